@@ -1,0 +1,227 @@
+#include "utils/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "utils/TextError.h"
+
+namespace velmora {
+namespace {
+
+struct Thing : Object {
+    std::string toString() const override { return "Thing"; }
+};
+
+struct ConversionCase {
+    const char* name;
+    Value value;
+    bool asBool;
+    std::int32_t asInt;
+    double asFloat;
+    std::string text;
+};
+
+TEST(ValueTest, ConversionsOfEveryKind) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const ConversionCase cases[] = {
+        {"null", Value(), false, 0, 0.0, "null"},
+        {"true", Value(true), true, 1, 1.0, "true"},
+        {"false", Value(false), false, 0, 0.0, "false"},
+        {"int", Value(-42), true, -42, -42.0, "-42"},
+        {"zero", Value(0), false, 0, 0.0, "0"},
+        {"whole float", Value(3.0), true, 3, 3.0, "3"},
+        {"negative zero", Value(-0.0), false, 0, -0.0, "0"},
+        {"float truncates toward zero", Value(-2.75), true, -2, -2.75, "-2.75"},
+        {"shortest float text", Value(0.1), true, 0, 0.1, "0.1"},
+        {"small float", Value(1e-7), true, 0, 1e-7, "1e-7"},
+        {"big float clamps", Value(1e12), true, 2147483647, 1e12, "1000000000000"},
+        {"huge float", Value(1e21), true, 2147483647, 1e21, "1e+21"},
+        {"negative big float clamps", Value(-1e12), true, std::numeric_limits<std::int32_t>::min(), -1e12,
+         "-1000000000000"},
+        {"nan", Value(nan), false, 0, nan, "NaN"},
+        {"infinity", Value(inf), true, 2147483647, inf, "Infinity"},
+        {"numeric string", Value("12.5"), false, 12, 12.5, "12.5"},
+        {"hex string", Value("0x1F"), false, 31, 31.0, "0x1F"},
+        {"padded string", Value(" 7 "), false, 7, 7.0, " 7 "},
+        {"word", Value("abc"), false, 0, 0.0, "abc"},
+        {"true text", Value("true"), true, 0, 0.0, "true"},
+        {"empty string", Value(""), false, 0, 0.0, ""},
+        {"list", Value::list({1, 2.5, "a", Value()}), true, 0, 0.0, "[1,2.5,a,null]"},
+        {"nested list", Value::list({Value::list({1}), Value::list()}), true, 0, 0.0, "[[1],[]]"},
+        {"function", Value::function([](Args) { return Value(); }), true, 0, 0.0, "<function>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value.toBool(), c.asBool);
+        EXPECT_EQ(c.value.toInt(), c.asInt);
+        if (std::isnan(c.asFloat)) {
+            EXPECT_TRUE(std::isnan(c.value.toFloat()));
+        } else {
+            EXPECT_EQ(c.value.toFloat(), c.asFloat);
+        }
+        EXPECT_EQ(c.value.toString(), c.text);
+    }
+}
+
+TEST(ValueTest, MapTextKeepsInsertionOrder) {
+    Value m = Value::map();
+    m.asMap()->set("b", 1);
+    m.asMap()->set("a", Value::list({true}));
+    EXPECT_EQ(m.toString(), "{b => 1, a => [true]}");
+}
+
+TEST(ValueTest, DynamicEquality) {
+    Value list = Value::list({1});
+    Value sameList = list;
+    Value otherList = Value::list({1});
+    Value f = Value::function([](Args) { return Value(); });
+    Thing thing;
+    struct Case {
+        const char* name;
+        Value a, b;
+        bool equal;
+    } cases[] = {
+        {"int and equal float", Value(1), Value(1.0), true},
+        {"int and other float", Value(1), Value(1.5), false},
+        {"null and null", Value(), Value(nullptr), true},
+        {"null and zero", Value(), Value(0), false},
+        {"null and empty string", Value(), Value(""), false},
+        {"bool and int", Value(true), Value(1), false},
+        {"strings by content", Value(std::string("ab")), Value("ab"), true},
+        {"number and its text", Value(3), Value("3"), false},
+        {"same list", list, sameList, true},
+        {"equal content, other list", list, otherList, false},
+        {"same function", f, f, true},
+        {"other function", f, Value::function([](Args) { return Value(); }), false},
+        {"same object", Value::object(thing), Value::object(&thing), true},
+        {"object and null", Value::object(thing), Value(), false},
+        {"nan and nan", Value(std::nan("")), Value(std::nan("")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.a == c.b, c.equal);
+        EXPECT_EQ(c.b == c.a, c.equal);
+        if (c.equal) {
+            EXPECT_EQ(c.a.hash(), c.b.hash());
+        }
+    }
+}
+
+TEST(ValueTest, ListsAndMapsAreSharedAndDeepCopiesAreNot) {
+    Value inner = Value::list({1});
+    Value outer = Value::list({inner, inner});
+    Value alias = outer;
+    alias.asList()->push_back(Value("added"));
+    EXPECT_EQ(outer.asList()->size(), 3u);
+
+    Value copy = outer.deepCopy();
+    ASSERT_TRUE(copy.isList());
+    EXPECT_FALSE(copy == outer);
+    EXPECT_EQ(copy.toString(), outer.toString());
+    // A list shared twice inside stays shared inside the copy, but is not the original.
+    const ValueList& c = *copy.asList();
+    EXPECT_TRUE(c[0] == c[1]);
+    EXPECT_FALSE(c[0] == inner);
+    c[0].asList()->push_back(2);
+    EXPECT_EQ(inner.asList()->size(), 1u);
+    EXPECT_EQ(c[1].asList()->size(), 2u);
+
+    // Cycles survive the copy.
+    Value cyclic = Value::map();
+    cyclic.asMap()->set("self", cyclic);
+    cyclic.asMap()->set("n", 5);
+    Value cyclicCopy = cyclic.deepCopy();
+    EXPECT_TRUE(cyclicCopy.asMap()->get("self") == cyclicCopy);
+    EXPECT_EQ(cyclicCopy.asMap()->get("n").toInt(), 5);
+    cyclic.asMap()->remove("self");  // breaks the cycle so the test does not leak
+    cyclicCopy.asMap()->remove("self");
+}
+
+TEST(ValueTest, MapKeepsOrderThroughSetRemoveAndGrowth) {
+    ValueMap m;
+    // Enough keys to pass from linear search to the hash index.
+    for (int i = 0; i < 40; ++i) m.set(Value("k" + std::to_string(i)), i);
+    m.set("k3", "again");  // existing key keeps its place
+    EXPECT_TRUE(m.remove("k0"));
+    EXPECT_FALSE(m.remove("k0"));
+    m.set("k0", "back");  // re-added at the end
+    ASSERT_EQ(m.size(), 40u);
+    EXPECT_EQ(m.entryAt(0).first.toString(), "k1");
+    EXPECT_EQ(m.entryAt(2).second.toString(), "again");
+    EXPECT_EQ(m.entryAt(39).first.toString(), "k0");
+    for (int i = 1; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(m.exists(Value("k" + std::to_string(i))));
+    }
+    EXPECT_TRUE(m.get("missing").isNull());
+
+    // Int and Float keys of the same number are one key, small map or large.
+    for (ValueMap* map : {&m, new ValueMap()}) {
+        map->set(7, "seven");
+        map->set(7.0, "seven again");
+        EXPECT_EQ(map->get(7).toString(), "seven again");
+        EXPECT_EQ(map->get(7.0).toString(), "seven again");
+        if (map != &m) delete map;
+    }
+}
+
+TEST(ValueTest, ObjectReferencesAreWeakUnlessOwning) {
+    Value v;
+    Ref<Thing> typed;
+    {
+        Thing t;
+        v = Value::object(t);
+        typed = Ref<Thing>(t);
+        EXPECT_EQ(v.type(), Value::Type::Object);
+        EXPECT_EQ(v.objectAs<Thing>(), &t);
+        EXPECT_EQ(v.toString(), "Thing");
+        EXPECT_EQ(typed.get(), &t);
+    }
+    // The object is gone: the value reads as null and is never dereferenced.
+    EXPECT_TRUE(v.isNull());
+    EXPECT_TRUE(v == Value());
+    EXPECT_EQ(v.asObject(), nullptr);
+    EXPECT_EQ(v.toString(), "null");
+    EXPECT_FALSE(v.toBool());
+    EXPECT_EQ(typed.get(), nullptr);
+    EXPECT_TRUE(typed.bound());
+
+    auto shared = std::make_shared<Thing>();
+    Thing* raw = shared.get();
+    Value owning(ObjectRef::owning(std::move(shared)));
+    Value weakToo = Value::object(raw);
+    EXPECT_EQ(owning.asObject(), raw);
+    owning = Value();  // last owner gone
+    EXPECT_TRUE(weakToo.isNull());
+
+    // A copy of an object is another object.
+    Thing a;
+    Thing b = a;
+    EXPECT_FALSE(Value::object(a) == Value::object(b));
+}
+
+TEST(ValueTest, FunctionsAreCalledWithArgumentLists) {
+    Value add = Value::function([](Args a) { return Value(a[0].toFloat() + a[1].toFloat()); });
+    EXPECT_EQ(add.call({1, 2.5}).toFloat(), 3.5);
+    try {
+        Value().call();
+        FAIL() << "calling null must raise";
+    } catch (const TextError& e) {
+        EXPECT_STREQ(e.text(), "Null Function Pointer");
+    }
+}
+
+TEST(ValueTest, NullPointersMakeNullValues) {
+    EXPECT_TRUE(Value(ListPtr()).isNull());
+    EXPECT_TRUE(Value(MapPtr()).isNull());
+    EXPECT_TRUE(Value(FunctionPtr()).isNull());
+    EXPECT_TRUE(Value(ObjectRef()).isNull());
+    EXPECT_TRUE(Value::object(nullptr).isNull());
+    EXPECT_TRUE(Value::function(nullptr).isNull());
+}
+
+}  // namespace
+}  // namespace velmora
