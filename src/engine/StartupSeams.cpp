@@ -1,0 +1,7 @@
+#include "engine/StartupSeams.h"
+
+namespace velmora {
+
+std::function<void()> StartupSeams::loadInputConfig;
+
+}  // namespace velmora
