@@ -1,0 +1,184 @@
+#include "platform/media/AudioSystem.h"
+
+#include "platform/Trace.h"
+#include "platform/media/MediaInternal.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+namespace platform::media {
+
+namespace {
+
+struct State {
+    AudioBackend backend = AudioBackend::None;
+    AudioSystem::Clock clock;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+    std::int64_t renderedFrames = 0;
+    std::uint64_t generation = 0;  // which OpenAL output the buffers belong to
+    std::vector<std::shared_ptr<SoundChannel>> playing;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+AudioSystem::Clock realClock() {
+    auto start = std::chrono::steady_clock::now();
+    return [start] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+}
+
+void closeOpenAL(State& s) {
+    if (s.context) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(s.context);
+        s.context = nullptr;
+    }
+    if (s.device) {
+        alcCloseDevice(s.device);
+        s.device = nullptr;
+    }
+    s.renderSamples = nullptr;
+}
+
+void openContext(State& s, const ALCint* attrs, const char* what) {
+    s.context = alcCreateContext(s.device, attrs);
+    if (!s.context || !alcMakeContextCurrent(s.context)) {
+        closeOpenAL(s);
+        throw std::runtime_error(std::string("OpenAL: cannot create a context on the ") + what);
+    }
+    alDistanceModel(AL_NONE);  // panning only, never attenuation by distance
+    ++s.generation;
+}
+
+}  // namespace
+
+void AudioSystem::start(AudioBackend backend, Clock clock) {
+    shutdown();
+    State& s = state();
+    switch (backend) {
+        case AudioBackend::None:
+            return;
+        case AudioBackend::Headless:
+            s.clock = clock ? std::move(clock) : realClock();
+            break;
+        case AudioBackend::Device:
+            s.device = alcOpenDevice(nullptr);
+            if (!s.device) {
+                trace("No audio output device: sounds play silently");
+                s.backend = AudioBackend::Headless;
+                s.clock = realClock();
+                return;
+            }
+            try {
+                openContext(s, nullptr, "audio output device");
+            } catch (const std::exception& e) {
+                trace(std::string(e.what()) + ": sounds play silently");
+                s.backend = AudioBackend::Headless;
+                s.clock = realClock();
+                return;
+            }
+            s.clock = realClock();
+            break;
+        case AudioBackend::Loopback: {
+            if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+                throw std::runtime_error("OpenAL: the loopback device (ALC_SOFT_loopback) is not available");
+            auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+                alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+            auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+            s.device = open ? open(nullptr) : nullptr;
+            if (!s.device || !render) throw std::runtime_error("OpenAL: cannot open a loopback device");
+            const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                    ALC_FREQUENCY, LOOPBACK_RATE, ALC_HRTF_SOFT, ALC_FALSE, 0};
+            openContext(s, attrs, "loopback device");
+            s.renderSamples = render;
+            s.renderedFrames = 0;
+            s.clock = [] { return static_cast<double>(state().renderedFrames) * 1000.0 / LOOPBACK_RATE; };
+            break;
+        }
+    }
+    s.backend = backend;
+}
+
+void AudioSystem::shutdown() {
+    State& s = state();
+    // Stopping frees each instance's OpenAL source while the context lives.
+    auto playing = s.playing;
+    for (auto& ch : playing) ch->stop();
+    s.playing.clear();
+    if (s.context) detail::releaseAllBuffers();
+    closeOpenAL(s);
+    s.backend = AudioBackend::None;
+    s.clock = nullptr;
+    s.renderedFrames = 0;
+}
+
+AudioBackend AudioSystem::backend() { return state().backend; }
+
+bool AudioSystem::usesOpenAL() { return state().context != nullptr; }
+
+double AudioSystem::now() {
+    ensureStarted();
+    return state().clock();
+}
+
+void AudioSystem::ensureStarted() {
+    if (state().backend == AudioBackend::None) {
+        trace("Sound used before the audio output was started: sounds play silently");
+        start(AudioBackend::Headless);
+    }
+}
+
+std::uint64_t AudioSystem::generation() { return state().generation; }
+
+void AudioSystem::update() {
+    State& s = state();
+    if (s.playing.empty()) return;
+    // The list can change under the events' listeners: walk a snapshot.
+    auto playing = s.playing;
+    std::vector<std::shared_ptr<SoundChannel>> ended;
+    for (auto& ch : playing)
+        if (ch->isPlaying() && ch->updateVoice()) ended.push_back(ch);
+    for (auto& ch : ended) {
+        ch->endPosition_ = ch->data_ ? ch->data_->lengthMs() : 0;
+        ch->playing_ = false;
+        ch->voice_.reset();
+        release(ch.get());
+    }
+    for (auto& ch : ended) ch->dispatch(SoundChannel::SOUND_COMPLETE);
+}
+
+void AudioSystem::render(std::int16_t* out, int frames) {
+    State& s = state();
+    if (!s.renderSamples) throw std::logic_error("AudioSystem::render needs the loopback output");
+    if (frames <= 0) return;
+    s.renderSamples(s.device, out, frames);
+    s.renderedFrames += frames;
+}
+
+int AudioSystem::playingCount() { return static_cast<int>(state().playing.size()); }
+
+bool AudioSystem::admit(const std::shared_ptr<SoundChannel>& channel) {
+    State& s = state();
+    if (static_cast<int>(s.playing.size()) >= MAX_PLAYING) return false;
+    s.playing.push_back(channel);
+    return true;
+}
+
+void AudioSystem::release(SoundChannel* channel) {
+    auto& v = state().playing;
+    v.erase(std::remove_if(v.begin(), v.end(), [channel](const auto& p) { return p.get() == channel; }), v.end());
+}
+
+}  // namespace platform::media

@@ -1,0 +1,63 @@
+#pragma once
+// The audio output shared by every sound: which backend plays, the clock that
+// positions are measured by, the list of playing sounds (at most 32) and the
+// per-frame update that refills streams and reports ends of sounds.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform::media {
+
+class SoundChannel;
+
+enum class AudioBackend {
+    None,      // not started
+    Device,    // the default OpenAL output device
+    Loopback,  // OpenAL loopback device, rendered on demand (tests)
+    Headless,  // no OpenAL at all: sounds keep state and positions on a clock
+};
+
+class AudioSystem {
+public:
+    static constexpr int MAX_PLAYING = 32;
+    static constexpr int LOOPBACK_RATE = 44100;
+    using Clock = std::function<double()>;  // milliseconds
+
+    // Starts the output. Device falls back to Headless on the real clock when
+    // there is no output device (start-up never fails for want of sound).
+    // Headless uses `clock` when given, else the real clock. Loopback throws
+    // std::runtime_error when OpenAL cannot open a loopback device. A running
+    // output is shut down first.
+    static void start(AudioBackend backend, Clock clock = {});
+    // Stops every sound and closes the output.
+    static void shutdown();
+    static void resetStatics() { shutdown(); }
+
+    // The backend actually running (Headless after a Device fallback).
+    static AudioBackend backend();
+    static bool usesOpenAL();
+    // Milliseconds on the output's clock: the real clock, the injected clock,
+    // or the time rendered so far by the loopback device.
+    static double now();
+
+    // Once per frame on the main thread: refills streams, restarts sources
+    // that ran dry, and dispatches "soundComplete" for sounds that ended.
+    static void update();
+
+    // Loopback only: mixes `frames` stereo 16-bit frames at LOOPBACK_RATE into
+    // `out` (2 x frames samples) and advances the clock by them.
+    static void render(std::int16_t* out, int frames);
+
+    static int playingCount();
+
+private:
+    friend class Sound;
+    friend class SoundChannel;
+    static bool admit(const std::shared_ptr<SoundChannel>& channel);  // false when 32 play
+    static void release(SoundChannel* channel);
+    static void ensureStarted();
+    static std::uint64_t generation();  // changes with every start of OpenAL
+};
+
+}  // namespace platform::media

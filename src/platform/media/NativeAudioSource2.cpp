@@ -1,0 +1,224 @@
+#include "platform/media/NativeAudioSource2.h"
+
+#include "platform/media/MediaInternal.h"
+
+#include <AL/al.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+namespace platform::media {
+
+NativeAudioSource2::NativeAudioSource2(std::unique_ptr<VorbisDecoder> decoder, double offsetMs, int loops)
+    : decoder_(std::move(decoder)), loops_(std::max(0, loops)), offsetMs_(std::max(0.0, offsetMs)) {}
+
+NativeAudioSource2::~NativeAudioSource2() { dispose(); }
+
+void NativeAudioSource2::init() {
+    dataLength_ = 0;
+    playing_ = false;
+    format_ = decoder_->channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    std::int64_t frames = decoder_->totalFrames();
+    if (frames > std::numeric_limits<std::int32_t>::max()) throw std::runtime_error("Overflow");
+    dataLength_ = frames * bytesPerFrame();
+    samples_ = frames;
+    bufferData_.assign(BUFFER_BYTES, 0);
+    alGenBuffers(BUFFER_COUNT, buffers_.data());
+    decoder_->seekFrame(0);
+    initHandle();
+}
+
+void NativeAudioSource2::initHandle() { handle_ = detail::newSource(decoder_->channels()); }
+
+void NativeAudioSource2::dispose() {
+    if (!handle_) return;
+    ALuint h = handle_;
+    alSourceStop(h);
+    flushBuffers();
+    alSourcei(h, AL_BUFFER, 0);
+    alDeleteSources(1, &h);
+    alDeleteBuffers(BUFFER_COUNT, buffers_.data());
+    buffers_ = {};
+    handle_ = 0;
+    playing_ = false;
+    bufferData_.clear();
+    bufferData_.shrink_to_fit();
+}
+
+NativeAudioSource2::Piece NativeAudioSource2::readVorbisFile(int length) {
+    long total = 0;
+    while (total < length) {
+        long n = decoder_->read(bufferData_.data() + total, std::min<int>(length - total, READ_BYTES));
+        if (n < 1) break;  // end of stream, or a decode error that ends the piece
+        total += n;
+    }
+    return {total, total < length};
+}
+
+NativeAudioSource2::Piece NativeAudioSource2::fillBuffer(unsigned buffer, std::int64_t& startFrame) {
+    startFrame = decoder_->tellFrame();
+    if (startFrame > std::numeric_limits<std::int32_t>::max()) throw std::runtime_error("Overflow");
+    Piece p = readVorbisFile();
+    p.amount -= p.amount % bytesPerFrame();
+    if (p.amount > 0)
+        alBufferData(buffer, format_, bufferData_.data(), static_cast<ALsizei>(p.amount), decoder_->sampleRate());
+    return p;
+}
+
+NativeAudioSource2::Piece NativeAudioSource2::refill(unsigned buffer) {
+    std::int64_t start = 0;
+    Piece p = fillBuffer(buffer, start);
+    if (p.ended && loops_ > 0 && samples_ > 0) {
+        // The next piece starts the next pass.
+        decoder_->seekFrame(0);
+        if (p.amount <= 0) p = fillBuffer(buffer, start);
+        --loops_;
+        p.ended = false;
+    }
+    if (p.amount > 0) queue(buffer, start, p.amount);
+    return p;
+}
+
+void NativeAudioSource2::queue(unsigned buffer, std::int64_t startFrame, long amount) {
+    ALuint b = buffer;
+    alSourceQueueBuffers(handle_, 1, &b);
+    queued_.push_back({buffer, startFrame, amount / bytesPerFrame()});
+}
+
+void NativeAudioSource2::initBuffers() {
+    for (unsigned b : buffers_)
+        if (refill(b).ended) break;  // a stream shorter than one piece queues one buffer
+}
+
+void NativeAudioSource2::flushBuffers() {
+    ALint n = 0;
+    alGetSourcei(handle_, AL_BUFFERS_QUEUED, &n);
+    for (ALint i = 0; i < n; ++i) {
+        ALuint b;
+        alSourceUnqueueBuffers(handle_, 1, &b);
+    }
+    queued_.clear();
+}
+
+void NativeAudioSource2::play() {
+    if (playing_ || !handle_) return;
+    playing_ = true;
+    setCurrentTime(static_cast<int>(offsetMs_));
+}
+
+int NativeAudioSource2::setCurrentTime(int ms) {
+    if (!handle_) return ms;
+    alSourceStop(handle_);
+    flushBuffers();
+    auto frame = static_cast<std::int64_t>(static_cast<double>(std::max(0, ms)) * decoder_->sampleRate() / 1000.0);
+    if (frame >= samples_) {
+        // Nothing left of this pass: the next one, or nothing at all.
+        frame = samples_;
+        if (loops_ > 0) {
+            frame = 0;
+            --loops_;
+        }
+    }
+    decoder_->seekFrame(frame);
+    initBuffers();
+    if (playing_ && !queued_.empty()) alSourcePlay(handle_);
+    return ms;
+}
+
+bool NativeAudioSource2::update() {
+    if (!playing_) return false;
+    bool complete = queued_.empty();
+    ALint processed = 0;
+    alGetSourcei(handle_, AL_BUFFERS_PROCESSED, &processed);
+    for (ALint i = 0; i < std::min<ALint>(processed, BUFFER_COUNT); ++i) {
+        ALuint b;
+        alSourceUnqueueBuffers(handle_, 1, &b);
+        queued_.pop_front();
+        Piece p = refill(b);
+        if (p.ended && queued_.empty()) complete = true;
+    }
+    if (complete) {
+        alSourceStop(handle_);
+        playing_ = false;
+        return true;
+    }
+    ALint st = 0;
+    alGetSourcei(handle_, AL_SOURCE_STATE, &st);
+    if (st == AL_STOPPED) alSourcePlay(handle_);  // the queue ran dry before the refill
+    return false;
+}
+
+void NativeAudioSource2::pause() {
+    playing_ = false;
+    if (handle_) alSourcePause(handle_);
+}
+
+void NativeAudioSource2::stop() {
+    if (playing_ && handle_) alSourceStop(handle_);
+    playing_ = false;
+}
+
+int NativeAudioSource2::getCurrentTime() {
+    if (!handle_ || queued_.empty()) return 0;
+    ALint offset = 0;
+    alGetSourcei(handle_, AL_SAMPLE_OFFSET, &offset);
+    std::int64_t left = std::max<ALint>(0, offset);
+    auto it = queued_.begin();
+    while (left >= it->frames && std::next(it) != queued_.end()) {
+        left -= it->frames;
+        ++it;
+    }
+    std::int64_t frame = it->startFrame + std::min(left, it->frames);
+    return static_cast<int>(frame * 1000 / decoder_->sampleRate());
+}
+
+float NativeAudioSource2::getGain() const {
+    if (!handle_) return 1.0f;
+    ALfloat g = 1.0f;
+    alGetSourcef(handle_, AL_GAIN, &g);
+    return g;
+}
+
+float NativeAudioSource2::setGain(float gain) {
+    if (handle_) alSourcef(handle_, AL_GAIN, gain);
+    return gain;
+}
+
+int NativeAudioSource2::getLength() const {
+    return static_cast<int>(static_cast<double>(dataLength_) / (bytesPerFrame() * decoder_->sampleRate()) * 1000.0);
+}
+
+namespace detail {
+
+namespace {
+
+class StreamVoice : public SoundChannel::Voice {
+public:
+    StreamVoice(const Sound::Data& data, double startMs, int loops, const SoundTransform& t)
+        : length_(data.lengthMs()),
+          source_(std::make_unique<VorbisDecoder>(data.bytes ? data.name : data.path, data.bytes), startMs, loops) {
+        source_.init();
+        applyTransform(source_.handle(), source_.channels(), t);
+        source_.play();
+    }
+    bool update() override { return source_.update(); }
+    double position() override { return source_.isPlaying() ? source_.getCurrentTime() : length_; }
+    void stop() override { source_.stop(); }
+    void apply(const SoundTransform& t) override { applyTransform(source_.handle(), source_.channels(), t); }
+
+private:
+    double length_;
+    NativeAudioSource2 source_;
+};
+
+}  // namespace
+
+std::unique_ptr<SoundChannel::Voice> streamVoice(const Sound::Data& data, double startMs, int loops,
+                                                 const SoundTransform& transform) {
+    return std::make_unique<StreamVoice>(data, startMs, loops, transform);
+}
+
+}  // namespace detail
+}  // namespace platform::media

@@ -1,0 +1,86 @@
+#pragma once
+// Streams one Ogg Vorbis decoder through one OpenAL source: the stream is
+// decoded piece by piece into two buffers queued on the source, and each
+// buffer is refilled on the main thread (update) once OpenAL has played it,
+// so only two pieces of decoded audio exist at any time. The source owns its
+// decoder: every play of a piece of music decodes on its own.
+#include "platform/media/VorbisDecoder.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace platform::media {
+
+class NativeAudioSource2 {
+public:
+    static constexpr int BUFFER_BYTES = 176000;  // one piece: ~1 s of 44.1 kHz 16-bit stereo
+    static constexpr int BUFFER_COUNT = 2;
+    static constexpr int READ_BYTES = 4096;      // one decode call
+
+    // `offsetMs`: where play() starts; `loops`: repetitions after the first pass.
+    NativeAudioSource2(std::unique_ptr<VorbisDecoder> decoder, double offsetMs, int loops);
+    ~NativeAudioSource2();
+    NativeAudioSource2(const NativeAudioSource2&) = delete;
+    NativeAudioSource2& operator=(const NativeAudioSource2&) = delete;
+
+    // Makes the buffers and the source; throws std::runtime_error("Overflow")
+    // when the stream's length does not fit in 32 bits.
+    void init();
+    void dispose();
+    // Refills played buffers; true once the last pass has played out.
+    bool update();
+    void play();
+    void pause();
+    void stop();
+
+    // Milliseconds into the stream's current pass (never negative).
+    int getCurrentTime();
+    int setCurrentTime(int ms);  // from the stream's start, ignoring the offset
+    float getGain() const;
+    float setGain(float gain);
+    int getLength() const;  // ms of the whole stream
+    int getLoops() const { return loops_; }
+    int setLoops(int count) { return loops_ = count; }
+    bool isPlaying() const { return playing_; }
+    unsigned handle() const { return handle_; }
+    int channels() const { return decoder_->channels(); }
+
+    std::int64_t dataLength() const { return dataLength_; }
+    std::int64_t samples() const { return samples_; }
+
+private:
+    struct Piece {
+        long amount = 0;
+        bool ended = false;
+    };
+    struct Queued {
+        unsigned buffer;
+        std::int64_t startFrame;
+        std::int64_t frames;
+    };
+    void initHandle();
+    void initBuffers();
+    Piece readVorbisFile(int length = BUFFER_BYTES);
+    Piece fillBuffer(unsigned buffer, std::int64_t& startFrame);
+    Piece refill(unsigned buffer);  // fillBuffer, wrapping to the start while repetitions remain
+    void flushBuffers();
+    void queue(unsigned buffer, std::int64_t startFrame, long amount);
+    int bytesPerFrame() const { return decoder_->channels() * 2; }
+
+    std::unique_ptr<VorbisDecoder> decoder_;
+    std::array<unsigned, BUFFER_COUNT> buffers_{};
+    unsigned handle_ = 0;
+    int format_ = 0;
+    int loops_ = 0;
+    bool playing_ = false;
+    double offsetMs_ = 0;
+    std::int64_t dataLength_ = 0;
+    std::int64_t samples_ = 0;
+    std::vector<char> bufferData_;
+    std::deque<Queued> queued_;  // mirrors the source's queue, oldest first
+};
+
+}  // namespace platform::media

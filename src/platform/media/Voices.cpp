@@ -1,0 +1,164 @@
+// Playback of one instance: on a clock without OpenAL, and from a decoded
+// clip's OpenAL buffer.
+#include "platform/media/AudioSystem.h"
+#include "platform/media/MediaInternal.h"
+
+#include <AL/al.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <numbers>
+
+namespace platform::media::detail {
+
+unsigned newSource(int channels) {
+    ALuint s = 0;
+    alGenSources(1, &s);
+    alSourcef(s, AL_PITCH, 1.0f);
+    alSourcei(s, AL_LOOPING, AL_FALSE);
+    alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(s, AL_VELOCITY, 0, 0, 0);
+    alSource3f(s, AL_POSITION, 0, 0, channels == 1 ? -1.0f : 0.0f);
+    return s;
+}
+
+void applyTransform(unsigned source, int channels, const SoundTransform& t) {
+    alSourcef(source, AL_GAIN, static_cast<ALfloat>(std::clamp(t.volume, 0.0, 1.0)));
+    double pan = std::clamp(t.pan, -1.0, 1.0);
+    constexpr double half = std::numbers::pi / 2;
+    if (channels == 1) {
+        // A mono source is placed on a circle around the listener.
+        double a = pan * half;
+        alSource3f(source, AL_POSITION, static_cast<ALfloat>(std::sin(a)), 0, static_cast<ALfloat>(-std::cos(a)));
+    } else {
+        // Stereo keeps its two channels and turns both towards one side;
+        // angles run counter-clockwise, left positive.
+        constexpr double wide = std::numbers::pi / 6;
+        double target = pan >= 0 ? -half : half;
+        double k = std::abs(pan);
+        ALfloat angles[2] = {static_cast<ALfloat>(wide + (target - wide) * k),
+                             static_cast<ALfloat>(-wide + (target + wide) * k)};
+        alSourcefv(source, AL_STEREO_ANGLES, angles);
+    }
+}
+
+void deleteSource(unsigned source) {
+    ALuint s = source;
+    alSourceStop(s);
+    alSourcei(s, AL_BUFFER, 0);
+    alDeleteSources(1, &s);
+}
+
+namespace {
+
+// No output: the position follows the clock, passes end when their time is up.
+class HeadlessVoice : public SoundChannel::Voice {
+public:
+    HeadlessVoice(const Sound::Data& data, double startMs, int loops)
+        : length_(data.lengthMs()), start_(AudioSystem::now()) {
+        if (startMs >= length_) {  // nothing left of the first pass
+            startMs = 0;
+            if (loops == 0) first_ = 0;
+            else --loops;
+        }
+        offset_ = startMs;
+        if (first_ < 0) first_ = length_ - startMs;
+        total_ = first_ + static_cast<double>(loops) * length_;
+    }
+    bool update() override { return elapsed() >= total_; }
+    double position() override {
+        double t = elapsed();
+        if (t >= total_ || length_ <= 0) return length_;
+        return std::fmod(offset_ + t, length_);
+    }
+    void stop() override {}
+    void apply(const SoundTransform&) override {}
+
+private:
+    double elapsed() const { return AudioSystem::now() - start_; }
+    double length_;
+    double start_;
+    double offset_ = 0;
+    double first_ = -1;
+    double total_ = 0;
+};
+
+// A decoded clip: the same buffer is queued once per pass, two passes ahead,
+// so that a repetition starts without a gap.
+class BufferVoice : public SoundChannel::Voice {
+public:
+    BufferVoice(Sound::Data& data, double startMs, int loops, const SoundTransform& t)
+        : data_(data), channels_(data.channels), frames_(data.frames) {
+        auto startFrame = static_cast<std::int64_t>(startMs * data.rate / 1000.0);
+        passesLeft_ = static_cast<std::int64_t>(loops) + 1;
+        if (startFrame >= frames_) {
+            startFrame = 0;
+            --passesLeft_;
+        }
+        source_ = newSource(channels_);
+        applyTransform(source_, channels_, t);
+        if (passesLeft_ <= 0 || frames_ <= 0) return;
+        buffer_ = data.buffer();
+        topUp();
+        alSourcei(source_, AL_SAMPLE_OFFSET, static_cast<ALint>(startFrame));
+        alSourcePlay(source_);
+    }
+    ~BufferVoice() override { deleteSource(source_); }
+
+    bool update() override {
+        if (queued_ == 0) return true;
+        ALint processed = 0;
+        alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+        for (ALint i = 0; i < processed; ++i) {
+            ALuint b;
+            alSourceUnqueueBuffers(source_, 1, &b);
+            --queued_;
+        }
+        topUp();
+        if (queued_ == 0) return true;
+        ALint st = 0;
+        alGetSourcei(source_, AL_SOURCE_STATE, &st);
+        if (st == AL_STOPPED) alSourcePlay(source_);  // ran dry before the refill
+        return false;
+    }
+    double position() override {
+        if (queued_ == 0 || frames_ <= 0) return data_.lengthMs();
+        ALint offset = 0;
+        alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+        return static_cast<double>(offset % frames_) * 1000.0 / data_.rate;
+    }
+    void stop() override { alSourceStop(source_); }
+    void apply(const SoundTransform& t) override { applyTransform(source_, channels_, t); }
+
+private:
+    void topUp() {
+        while (queued_ < 2 && passesLeft_ > 0) {
+            ALuint b = buffer_;
+            alSourceQueueBuffers(source_, 1, &b);
+            ++queued_;
+            --passesLeft_;
+        }
+    }
+    Sound::Data& data_;
+    int channels_;
+    std::int64_t frames_;
+    std::int64_t passesLeft_ = 0;
+    int queued_ = 0;
+    unsigned source_ = 0;
+    unsigned buffer_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<SoundChannel::Voice> headlessVoice(const Sound::Data& data, double startMs, int loops) {
+    return std::make_unique<HeadlessVoice>(data, startMs, loops);
+}
+
+std::unique_ptr<SoundChannel::Voice> bufferVoice(Sound::Data& data, double startMs, int loops,
+                                                 const SoundTransform& transform) {
+    return std::make_unique<BufferVoice>(data, startMs, loops, transform);
+}
+
+}  // namespace platform::media::detail

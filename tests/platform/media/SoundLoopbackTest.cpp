@@ -1,0 +1,241 @@
+// Playback through OpenAL, rendered on demand by the loopback device.
+#include "platform/media/AudioSystem.h"
+#include "platform/media/NativeAudioSource2.h"
+#include "platform/media/Sound.h"
+#include "platform/media/SoundChannel.h"
+#include "support/OggWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+using namespace platform::media;
+
+namespace {
+
+constexpr int RATE = AudioSystem::LOOPBACK_RATE;
+constexpr int CHUNK = 441;  // 10 ms: the engine's step
+
+using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+Bytes ogg(const std::vector<float>& samples, int channels, int rate = RATE) {
+    return std::make_shared<const std::vector<std::uint8_t>>(testsupport::encodeOgg(samples, channels, rate));
+}
+
+// Tone, then silence, then tone: where the output must follow the file.
+std::vector<float> toneGapTone(int channels, std::int64_t tone, std::int64_t gap) {
+    auto a = testsupport::sineWave(tone, channels, RATE);
+    auto g = testsupport::silence(gap, channels);
+    std::vector<float> out = a;
+    out.insert(out.end(), g.begin(), g.end());
+    out.insert(out.end(), a.begin(), a.end());
+    return out;
+}
+
+class Loopback : public ::testing::Test {
+protected:
+    void SetUp() override { AudioSystem::start(AudioBackend::Loopback); }
+    void TearDown() override { AudioSystem::shutdown(); }
+
+    // Renders `frames` in steps of 10 ms with an update after each, as the
+    // frame loop does; stops early when `until` turns true.
+    void render(std::int64_t frames, const std::function<bool()>& until = {}) {
+        std::vector<std::int16_t> buf(CHUNK * 2);
+        for (std::int64_t done = 0; done < frames; done += CHUNK) {
+            AudioSystem::render(buf.data(), CHUNK);
+            out.insert(out.end(), buf.begin(), buf.end());
+            AudioSystem::update();
+            if (until && until()) return;
+        }
+    }
+    std::int64_t renderedFrames() const { return static_cast<std::int64_t>(out.size() / 2); }
+    // Root mean square of the output frames [from, to) of one channel (0 left, 1 right).
+    double rms(std::int64_t from, std::int64_t to, int channel = -1) const {
+        double sum = 0;
+        std::int64_t n = 0;
+        for (std::int64_t f = std::max<std::int64_t>(0, from); f < std::min(to, renderedFrames()); ++f)
+            for (int c = 0; c < 2; ++c)
+                if (channel < 0 || channel == c) {
+                    double v = out[static_cast<std::size_t>(f * 2 + c)] / 32768.0;
+                    sum += v * v;
+                    ++n;
+                }
+        return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+    }
+    // Plays until "soundComplete"; returns the frames rendered until the
+    // update that reported it (-1 when it never came within `limit` frames).
+    std::int64_t playToEnd(const std::shared_ptr<SoundChannel>& ch, std::int64_t limit) {
+        std::int64_t endedAt = -1;
+        ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](SoundChannel&) { endedAt = renderedFrames(); });
+        render(limit, [&] { return endedAt >= 0; });
+        return endedAt;
+    }
+    std::vector<std::int16_t> out;
+};
+
+}  // namespace
+
+TEST_F(Loopback, EffectsAndStreamsPlayToTheirEndWithTheRightDuration) {
+    struct Case {
+        const char* what;
+        int channels;
+        std::int64_t frames;
+        bool stream;
+        int loops;
+    };
+    // 176000 bytes of 16-bit stereo are 44000 frames: one whole streaming piece.
+    const Case cases[] = {
+        {"short effect", 1, 22050, false, 0},
+        {"effect looped once", 2, 13230, false, 1},
+        {"stream of several pieces", 2, 110250, true, 0},
+        {"stream shorter than a piece", 1, 8820, true, 0},
+        {"stream of exactly two pieces", 2, 88000, true, 0},
+        {"stream looped once", 2, 66150, true, 1},
+        {"short stream looped twice", 1, 13230, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        out.clear();
+        auto data = ogg(testsupport::sineWave(c.frames, c.channels, RATE), c.channels);
+        auto sound = c.stream ? Sound::fromStreamBytes("fixture.ogg", data) : Sound::fromBytes("fixture.ogg", data);
+        auto ch = sound->play(0, c.loops);
+        ASSERT_TRUE(ch);
+        std::int64_t expected = c.frames * (c.loops + 1);
+        std::int64_t endedAt = playToEnd(ch, expected + RATE);
+        ASSERT_GE(endedAt, 0) << "never ended";
+        // Reported at the first update after the last sample played.
+        EXPECT_GE(endedAt, expected);
+        EXPECT_LE(endedAt, expected + 2 * CHUNK);
+        EXPECT_GT(rms(0, expected - CHUNK), 0.2);              // 0.5 sine: rms ~0.35
+        EXPECT_LT(rms(expected + CHUNK, renderedFrames()), 0.001);  // nothing after the end
+        EXPECT_EQ(AudioSystem::playingCount(), 0);
+    }
+}
+
+TEST_F(Loopback, OutputFollowsTheFileWhereItIsSilentAndWhereNot) {
+    // 0.5 s tone, 1.5 s silence, 0.5 s tone: the silence spans a streaming piece.
+    const std::int64_t tone = RATE / 2, gap = RATE * 3 / 2;
+    for (bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "stream" : "effect");
+        out.clear();
+        auto data = ogg(toneGapTone(2, tone, gap), 2);
+        auto sound = stream ? Sound::fromStreamBytes("fixture.ogg", data) : Sound::fromBytes("fixture.ogg", data);
+        auto ch = sound->play();
+        ASSERT_GE(playToEnd(ch, 3 * RATE), 0);
+        const std::int64_t margin = RATE / 20;
+        EXPECT_GT(rms(margin, tone - margin), 0.2);
+        EXPECT_LT(rms(tone + margin, tone + gap - margin), 0.002);
+        EXPECT_GT(rms(tone + gap + margin, 2 * tone + gap - margin), 0.2);
+    }
+}
+
+TEST_F(Loopback, AStreamPlaysFromAFileAndReportsItsPosition) {
+    auto dir = std::filesystem::temp_directory_path() / ("velmora-audio-" + std::to_string(::getpid()));
+    std::string path = (dir / "music" / "sound-9.ogg").string();
+    testsupport::writeFile(path, *ogg(testsupport::sineWave(RATE * 3, 2, RATE), 2));
+    auto sound = Sound::fromStreamFile(path);
+    ASSERT_TRUE(sound->hasData());
+    EXPECT_NEAR(sound->length(), 3000, 1e-6);
+    auto ch = sound->play(1200);
+    render(RATE / 2);  // 500 ms
+    // Within one 10 ms render step of where it should be.
+    EXPECT_NEAR(ch->position(), 1700, 12);
+    render(RATE);  // crosses into the stream's third piece
+    EXPECT_NEAR(ch->position(), 2700, 12);
+    ch->stop();
+    double at = ch->position();
+    EXPECT_NEAR(at, 2700, 12);
+    std::int64_t stoppedAt = renderedFrames();
+    render(RATE / 10);
+    EXPECT_LT(rms(stoppedAt + CHUNK, renderedFrames()), 0.001);
+    EXPECT_DOUBLE_EQ(ch->position(), at);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(Loopback, OverlappingPlaysOfOneStreamEachDecodeOnTheirOwn) {
+    // Two plays of one piece of music, the second starting 0.7 s later: each
+    // must keep its own position and end after its own full length.
+    const std::int64_t frames = RATE * 2;
+    auto sound = Sound::fromStreamBytes("music.ogg", ogg(testsupport::sineWave(frames, 2, RATE), 2));
+    auto first = sound->play();
+    std::int64_t firstEnd = -1, secondEnd = -1;
+    first->addEventListener(SoundChannel::SOUND_COMPLETE, [&](SoundChannel&) { firstEnd = renderedFrames(); });
+    render(RATE * 7 / 10);
+    auto second = sound->play();
+    second->addEventListener(SoundChannel::SOUND_COMPLETE, [&](SoundChannel&) { secondEnd = renderedFrames(); });
+    render(RATE / 2);
+    EXPECT_NEAR(first->position(), 1200, 12);
+    EXPECT_NEAR(second->position(), 500, 12);
+    render(frames, [&] { return secondEnd >= 0; });
+    EXPECT_GE(firstEnd, frames);
+    EXPECT_LE(firstEnd, frames + 2 * CHUNK);
+    EXPECT_GE(secondEnd, frames + RATE * 7 / 10);
+    EXPECT_LE(secondEnd, frames + RATE * 7 / 10 + 3 * CHUNK);
+}
+
+TEST_F(Loopback, VolumeAndPanShapeTheOutput) {
+    auto data = ogg(testsupport::sineWave(RATE, 1, RATE), 1);
+    struct Case {
+        SoundTransform t;
+        double leftOverRight;  // expected ratio of channel levels, roughly
+        double level;          // expected overall level relative to full volume
+    };
+    // Measure full volume, centre first.
+    auto reference = Sound::fromBytes("mono.ogg", data)->play();
+    render(RATE / 2);
+    double full = rms(RATE / 10, RATE / 2);
+    reference->stop();
+    ASSERT_GT(full, 0.1);
+    const Case cases[] = {
+        {{0.5, 0}, 1.0, 0.5},
+        {{1.0, 1}, 0.0, -1},
+        {{1.0, -1}, -1, -1},
+    };
+    for (const Case& c : cases) {
+        out.clear();
+        auto ch = Sound::fromBytes("mono.ogg", data)->play(0, 0, c.t);
+        render(RATE / 2);
+        ch->stop();
+        double l = rms(RATE / 10, RATE / 2, 0), r = rms(RATE / 10, RATE / 2, 1);
+        if (c.level > 0) {
+            EXPECT_NEAR(rms(RATE / 10, RATE / 2) / full, c.level, 0.05);
+        }
+        if (c.leftOverRight == 1.0) {
+            EXPECT_NEAR(l / r, 1.0, 0.05);
+        } else if (c.leftOverRight == 0.0) {
+            EXPECT_LT(l, r * 0.1) << "panned right";
+        } else {
+            EXPECT_LT(r, l * 0.1) << "panned left";
+        }
+    }
+    // A stereo clip turned to one side.
+    out.clear();
+    auto ch = Sound::fromBytes("stereo.ogg", ogg(testsupport::sineWave(RATE, 2, RATE), 2))->play(0, 0, {1.0, 1.0});
+    render(RATE / 2);
+    EXPECT_LT(rms(RATE / 10, RATE / 2, 0), rms(RATE / 10, RATE / 2, 1) * 0.1);
+}
+
+TEST_F(Loopback, StreamingSourceKeepsItsLength) {
+    // The length comes from the stream's sample count, whatever is decoded.
+    struct Case {
+        int channels;
+        int rate;
+        std::int64_t frames;
+        std::int64_t dataLength;
+        int lengthMs;
+    };
+    const Case cases[] = {{2, 44100, 44100, 176400, 1000}, {1, 22050, 33075, 66150, 1500}, {2, 48000, 100000, 400000, 2083}};
+    for (const Case& c : cases) {
+        auto bytes = ogg(testsupport::sineWave(c.frames, c.channels, c.rate), c.channels, c.rate);
+        NativeAudioSource2 src(std::make_unique<VorbisDecoder>("fixture.ogg", bytes), 0, 0);
+        src.init();
+        EXPECT_EQ(src.dataLength(), c.dataLength);
+        EXPECT_EQ(src.samples(), c.frames);
+        EXPECT_EQ(src.getLength(), c.lengthMs);
+        EXPECT_EQ(src.getCurrentTime(), 0);
+    }
+}
