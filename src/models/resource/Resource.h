@@ -1,0 +1,36 @@
+#pragma once
+// Base of every loadable resource: an ID, the atlas it belongs to and a name;
+// its graphics (or sound data) are loaded and unloaded with its atlas.
+#include <functional>
+#include <string>
+
+namespace velmora {
+
+class Resource {
+public:
+    Resource(int ID, std::string name, int atlasID);
+    virtual ~Resource() = default;
+    Resource(const Resource&) = delete;
+    Resource& operator=(const Resource&) = delete;
+
+    int ID;
+    int atlasID;
+    std::string name;
+    std::string sID;  // ID + "," + name
+
+    virtual void loadGraphics() {}
+    virtual void unloadGraphics() {}
+    // subID -1: everything; otherwise one part of the resource.
+    virtual void reloadGraphics(int subID);
+
+    // True when the game model knows this resource's atlas and it is active.
+    bool isAtlasActive() const;
+    const std::string& toString() const { return sID; }
+
+    // SEAM: the game model answers whether an atlas is active; until it is
+    // built, no atlas is.
+    static std::function<bool(int atlasID)> atlasActive;
+    static void resetStatics();
+};
+
+}  // namespace velmora

@@ -1,0 +1,153 @@
+#include "models/sound/SoundChannel.h"
+
+#include "models/sound/Sound.h"
+#include "models/sound/SoundHooks.h"
+#include "platform/media/Sound.h"
+
+namespace velmora {
+
+double SoundChannel::masterVolume = 1.0;
+
+SoundChannel::SoundChannel(int channelNum_) : channelNum(channelNum_), tweenVolume([this] { tweenUpdated(); }) {}
+
+SoundChannel::~SoundChannel() {
+    if (currentSound) {
+        unlisten(stoppedId_);
+        unlisten(loopedId_);
+        currentSound->stop();
+    }
+}
+
+void SoundChannel::resetStatics() { masterVolume = 1.0; }
+
+void SoundChannel::applyTransform() {
+    if (currentSound) currentSound->setSoundTransform(transform);
+}
+
+void SoundChannel::unlisten(platform::media::SoundChannel::ListenerId& id) {
+    if (id && currentSound) currentSound->removeEventListener(id);
+    id = 0;
+}
+
+// A channel listens only to the instance it plays now: an earlier instance's
+// end (a stopped or replaced one) is no news.
+void SoundChannel::listen(bool loop) {
+    auto* instance = currentSound.get();
+    auto& id = loop ? loopedId_ : stoppedId_;
+    id = currentSound->addEventListener(platform::media::SoundChannel::SOUND_COMPLETE,
+                                        [this, instance, loop](platform::media::SoundChannel&) {
+                                            if (currentSound.get() != instance) return;
+                                            if (loop) looped();
+                                            else stopped();
+                                        });
+}
+
+SoundChannel::Instance SoundChannel::start(Sound* clip, double pos, bool loop) {
+    if (currentSound) {
+        currentSound->stop();
+        if (!loop) paused = false;
+    }
+    if (clip) {
+        clip->volume = volume * masterVolume;
+        currentClip = clip;
+        transform.volume = volume * masterVolume;
+        transform.pan = panning;
+        currentSound = clip->play(channelNum, pos, &transform);
+        if (!currentSound) {  // no data, or 32 sounds play already
+            currentClip = nullptr;
+            return nullptr;
+        }
+        applyTransform();
+        listen(loop);
+        currentSource = clip->src;
+    }
+    looping = loop;
+    return currentSound;
+}
+
+SoundChannel::Instance SoundChannel::playSound(Sound* clip, double pos) { return start(clip, pos, false); }
+
+// Loops clip by clip: each pass is a new instance that gets the channel's
+// volume and pan again.
+SoundChannel::Instance SoundChannel::loopSound(Sound* clip, double pos) { return start(clip, pos, true); }
+
+void SoundChannel::looped() {
+    unlisten(loopedId_);
+    loopSound(currentClip);
+}
+
+void SoundChannel::stopped() {
+    unlisten(stoppedId_);
+    if (SoundHooks::soundFinished) SoundHooks::soundFinished(channelNum);
+}
+
+void SoundChannel::stopSound() {
+    if (!currentSound) return;
+    currentSound->stop();
+    position = 0;
+    currentSource = nullptr;
+    currentSound = nullptr;
+    paused = false;
+}
+
+void SoundChannel::setPause(bool pause) {
+    if (!currentSound) return;
+    if (pause) {
+        unlisten(loopedId_);
+        position = currentSound->position();
+        currentSound->stop();
+        paused = true;
+        return;
+    }
+    if (!currentSource || !paused) return;
+    // A clip started while paused (loopSound keeps the pause) gives way.
+    currentSound->stop();
+    currentSound = currentClip ? currentClip->play(channelNum, position, &transform) : nullptr;
+    paused = false;
+    if (!currentSound) {  // the clip lost its data, or 32 sounds play
+        currentSource = nullptr;
+        position = 0;
+        return;
+    }
+    applyTransform();
+    // Only the handler of the channel's mode: a looping channel loops on
+    // without reporting an end.
+    listen(looping);
+}
+
+void SoundChannel::setVolume(double v) {
+    volume = v;
+    if (currentSound) {
+        transform.volume = volume * masterVolume;
+        applyTransform();
+    }
+}
+
+void SoundChannel::setPanning(double pan) {
+    panning = pan;
+    if (currentSound) {
+        transform.pan = pan;
+        applyTransform();
+    }
+}
+
+// A fade tweens the channel's own volume; the master volume is applied on
+// top at each step, as for every other volume change.
+void SoundChannel::fadeSound(double seconds, double target) {
+    if (!currentSound) return;
+    tweenVolume.start(volume, target, static_cast<int>(seconds * 1000));
+}
+
+void SoundChannel::fadeInSound(double seconds) { fadeSound(seconds, 1.0); }
+
+void SoundChannel::fadeOutSound(double seconds) { fadeSound(seconds, 0.0); }
+
+void SoundChannel::tweenUpdated() {
+    volume = tweenVolume.value();
+    if (currentSound) {
+        transform.volume = masterVolume * volume;
+        applyTransform();
+    }
+}
+
+}  // namespace velmora
