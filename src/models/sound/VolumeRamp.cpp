@@ -8,7 +8,7 @@ namespace velmora {
 namespace {
 
 std::vector<VolumeRamp*>& active() {
-    static std::vector<VolumeRamp*> list;
+    static auto& list = *new std::vector<VolumeRamp*>;  // outlives every channel
     return list;
 }
 

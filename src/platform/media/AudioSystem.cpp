@@ -27,8 +27,10 @@ struct State {
     std::vector<std::shared_ptr<SoundChannel>> playing;
 };
 
+// Never destroyed: sounds and channels held by other statics may still reach
+// it while the process exits.
 State& state() {
-    static State s;
+    static State& s = *new State;
     return s;
 }
 

@@ -18,7 +18,7 @@ namespace {
 // Sounds whose data has an OpenAL buffer, so that shutting the output down
 // can free the buffers while their context still exists.
 std::unordered_set<Sound::Data*>& withBuffers() {
-    static std::unordered_set<Sound::Data*> set;
+    static auto& set = *new std::unordered_set<Sound::Data*>;  // outlives every sound
     return set;
 }
 
