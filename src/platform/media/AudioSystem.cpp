@@ -1,5 +1,6 @@
 #include "platform/media/AudioSystem.h"
 
+#include "platform/Timer.h"
 #include "platform/Trace.h"
 #include "platform/media/MediaInternal.h"
 
@@ -8,7 +9,6 @@
 #include <AL/alext.h>
 
 #include <algorithm>
-#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -34,11 +34,10 @@ State& state() {
     return s;
 }
 
-AudioSystem::Clock realClock() {
-    auto start = std::chrono::steady_clock::now();
-    return [start] {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    };
+// The platform's millisecond timer: real time in the game, the injected
+// clock in tests that set one.
+AudioSystem::Clock timerClock() {
+    return [] { return static_cast<double>(Timer::getTimer()); };
 }
 
 void closeOpenAL(State& s) {
@@ -73,14 +72,14 @@ void AudioSystem::start(AudioBackend backend, Clock clock) {
         case AudioBackend::None:
             return;
         case AudioBackend::Headless:
-            s.clock = clock ? std::move(clock) : realClock();
+            s.clock = clock ? std::move(clock) : timerClock();
             break;
         case AudioBackend::Device:
             s.device = alcOpenDevice(nullptr);
             if (!s.device) {
                 trace("No audio output device: sounds play silently");
                 s.backend = AudioBackend::Headless;
-                s.clock = realClock();
+                s.clock = timerClock();
                 return;
             }
             try {
@@ -88,10 +87,10 @@ void AudioSystem::start(AudioBackend backend, Clock clock) {
             } catch (const std::exception& e) {
                 trace(std::string(e.what()) + ": sounds play silently");
                 s.backend = AudioBackend::Headless;
-                s.clock = realClock();
+                s.clock = timerClock();
                 return;
             }
-            s.clock = realClock();
+            s.clock = timerClock();
             break;
         case AudioBackend::Loopback: {
             if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))

@@ -24,9 +24,10 @@ public:
     static constexpr int LOOPBACK_RATE = 44100;
     using Clock = std::function<double()>;  // milliseconds
 
-    // Starts the output. Device falls back to Headless on the real clock when
-    // there is no output device (start-up never fails for want of sound).
-    // Headless uses `clock` when given, else the real clock. Loopback throws
+    // Starts the output. Device falls back to Headless on the platform timer
+    // when there is no output device (start-up never fails for want of sound).
+    // Headless uses `clock` when given, else the platform timer
+    // (platform::Timer::getTimer, which tests may drive). Loopback throws
     // std::runtime_error when OpenAL cannot open a loopback device. A running
     // output is shut down first.
     static void start(AudioBackend backend, Clock clock = {});
@@ -37,8 +38,8 @@ public:
     // The backend actually running (Headless after a Device fallback).
     static AudioBackend backend();
     static bool usesOpenAL();
-    // Milliseconds on the output's clock: the real clock, the injected clock,
-    // or the time rendered so far by the loopback device.
+    // Milliseconds on the output's clock: the platform timer, the injected
+    // clock, or the time rendered so far by the loopback device.
     static double now();
 
     // Once per frame on the main thread: refills streams, restarts sources

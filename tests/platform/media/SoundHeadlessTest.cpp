@@ -1,3 +1,4 @@
+#include "platform/Timer.h"
 #include "platform/Trace.h"
 #include "platform/media/AudioSystem.h"
 #include "platform/media/Sound.h"
@@ -193,4 +194,22 @@ TEST_F(Headless, ClosingASoundLetsItsInstancesPlayOut) {
     ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](SoundChannel&) { ++ends; });
     advance(500);
     EXPECT_EQ(ends, 1);
+}
+
+TEST(HeadlessTimer, WithoutAClockPositionsFollowThePlatformTimer) {
+    platform::ManualClock manual;
+    manual.now = 5000;
+    platform::Timer::setClock(manual.clock());
+    AudioSystem::start(AudioBackend::Headless);
+    auto ch = Sound::fromPCM("tick", std::vector<std::int16_t>(800, 1), 1, 1000)->play();
+    int ends = 0;
+    ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](SoundChannel&) { ++ends; });
+    manual.advance(300);
+    AudioSystem::update();
+    EXPECT_DOUBLE_EQ(ch->position(), 300);
+    manual.advance(500);
+    AudioSystem::update();
+    EXPECT_EQ(ends, 1);
+    AudioSystem::shutdown();
+    platform::Timer::setClock({});
 }

@@ -177,6 +177,25 @@ TEST_F(Loopback, OverlappingPlaysOfOneStreamEachDecodeOnTheirOwn) {
     EXPECT_LE(secondEnd, frames + RATE * 7 / 10 + 3 * CHUNK);
 }
 
+TEST_F(Loopback, AStreamThatRanDryIsRestartedByTheNextUpdate) {
+    // A long stall (no update for 3 s, longer than both queued pieces) stops
+    // the source; the next update refills and restarts it, and the music
+    // plays on from where it ran dry to its end.
+    const std::int64_t frames = RATE * 4;
+    auto ch = Sound::fromStreamBytes("music.ogg", ogg(testsupport::sineWave(frames, 2, RATE), 2))->play();
+    std::vector<std::int16_t> stall(static_cast<std::size_t>(RATE * 3 * 2));
+    AudioSystem::render(stall.data(), RATE * 3);
+    out.insert(out.end(), stall.begin(), stall.end());
+    // Two pieces of 44000 frames played, then silence.
+    EXPECT_GT(rms(RATE / 10, 88000 - CHUNK), 0.2);
+    EXPECT_LT(rms(88000 + CHUNK, RATE * 3), 0.001);
+    std::int64_t endedAt = playToEnd(ch, frames);
+    ASSERT_GE(endedAt, 0);
+    const std::int64_t expected = RATE * 3 + (frames - 88000);
+    EXPECT_NEAR(static_cast<double>(endedAt), static_cast<double>(expected), 3.0 * CHUNK);
+    EXPECT_GT(rms(RATE * 3 + CHUNK, expected - 2 * CHUNK), 0.2);
+}
+
 TEST_F(Loopback, VolumeAndPanShapeTheOutput) {
     auto data = ogg(testsupport::sineWave(RATE, 1, RATE), 1);
     struct Case {
