@@ -1,0 +1,53 @@
+#include "utils/TimedTask.h"
+
+#include <limits>
+
+#include "platform/Trace.h"
+#include "utils/TextError.h"
+
+namespace velmora {
+namespace {
+
+// An interval shorter than the step keeps adding its overshoot; the bound
+// keeps a task that runs for weeks (or a huge delay) from overflowing.
+int clampToInt(long long v) {
+    constexpr long long lo = std::numeric_limits<int>::min() / 2;
+    constexpr long long hi = std::numeric_limits<int>::max();
+    return static_cast<int>(v < lo ? lo : (v > hi ? hi : v));
+}
+
+}  // namespace
+
+TimedTask::TimedTask(Function f, int intervalMs, bool repeat, Object* owner)
+    : toExecute(std::move(f)), interval(intervalMs), repeats(repeat), timer(intervalMs), hasActor_(owner != nullptr) {
+    if (owner) actor_ = owner->ref();
+}
+
+void TimedTask::update(int elapsed, const TimedTaskHost& host) {
+    if (hasActor_) {
+        Object* a = actor_.get();
+        if (!a || !host.isActorAlive(*a)) {
+            done = true;
+            return;
+        }
+        if (host.isActorPaused(*a)) return;
+    } else if (host.isPaused()) {
+        return;
+    }
+    timer = clampToInt(static_cast<long long>(timer) - elapsed);
+    if (timer > 0) return;
+    try {
+        if (!toExecute) throw TextError("Null Function Pointer");
+        toExecute(*this);
+    } catch (const TextError& e) {
+        // A failing task would fail again at every step: it ends here.
+        platform::trace(e.text());
+        done = true;
+        return;
+    }
+    done = !repeats;
+    // The overshoot carries over, so a periodic task does not drift.
+    if (repeats) timer = clampToInt(static_cast<long long>(timer) + interval);
+}
+
+}  // namespace velmora

@@ -1,0 +1,43 @@
+#pragma once
+// TimedTask: a function called once after a delay, or repeatedly at an
+// interval, in engine time (integer milliseconds advanced by fixed steps),
+// optionally bound to an actor: it waits while the actor is paused and ends
+// when the actor dies (or is destroyed: the actor is held by a weak reference).
+//
+// A TextError raised by the function is written to the trace log and ends
+// the task (it is not called again). Other exceptions propagate and leave
+// the task as it was before the call ended.
+#include <functional>
+
+#include "utils/Object.h"
+#include "utils/TimedTaskHost.h"
+
+namespace velmora {
+
+class TimedTask : public Object {
+public:
+    using Function = std::function<void(TimedTask&)>;
+
+    // actor may be null (a task of the scene).
+    TimedTask(Function toExecute, int interval, bool repeats, Object* actor);
+
+    Function toExecute;
+    int interval;  // the delay, and the period of a repeating task (ms)
+    bool repeats;  // set false: the task ends after its next call
+    int timer;     // ms left until the next call
+    bool done = false;  // set true: removed at the next step without a call
+    double actorCreateTime = 0;
+
+    // The bound actor, or nullptr (none, or gone).
+    Object* actor() const { return actor_.get(); }
+    bool hasActor() const { return hasActor_; }
+
+    // One step of `elapsed` ms.
+    void update(int elapsed, const TimedTaskHost& host);
+
+private:
+    ObjectRef actor_;
+    bool hasActor_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,183 @@
+#include "utils/TimedTask.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Trace.h"
+#include "utils/TextError.h"
+#include "utils/TimedTaskList.h"
+
+namespace velmora {
+namespace {
+
+struct FakeActor : Object {
+    bool alive = true;
+    bool paused = false;
+};
+
+struct FakeHost : TimedTaskHost {
+    bool paused = false;
+    bool isPaused() const override { return paused; }
+    bool isActorAlive(Object& a) const override { return dynamic_cast<FakeActor&>(a).alive; }
+    bool isActorPaused(Object& a) const override { return dynamic_cast<FakeActor&>(a).paused; }
+};
+
+class TimedTaskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = platform::setTraceOutput(
+            [this](std::string_view m, const platform::SourcePos&) { traced.emplace_back(m); });
+    }
+    void TearDown() override { platform::setTraceOutput(previous_); }
+    // Runs `steps` engine steps of 10 ms.
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) {
+            ++step;
+            list.update(10, host);
+        }
+    }
+    FakeHost host;
+    TimedTaskList list;
+    int step = 0;
+    std::vector<std::string> traced;
+
+private:
+    platform::TraceOutput previous_;
+};
+
+TEST_F(TimedTaskTest, CallsHappenAtTheRightUpdates) {
+    struct Case {
+        const char* name;
+        bool periodic;
+        double ms;
+        std::vector<int> calls;  // the updates (1-based) at which the function runs, over 10 updates
+    } cases[] = {
+        {"later 25: third update", false, 25, {3}},
+        {"later 0: first update", false, 0, {1}},
+        {"later 99.9 is 99 ms", false, 99.9, {10}},
+        {"later 100", false, 100, {10}},
+        {"every 10", true, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"every 15: overshoot carries over", true, 15, {2, 3, 5, 6, 8, 9}},
+        {"every 5: at most once per step", true, 5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"every 30", true, 30, {3, 6, 9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.clear();
+        step = 0;
+        std::vector<int> calls;
+        auto f = [&](TimedTask&) { calls.push_back(step); };
+        auto task = c.periodic ? list.runPeriodically(c.ms, f) : list.runLater(c.ms, f);
+        EXPECT_EQ(task->interval, static_cast<int>(c.ms));
+        steps(10);
+        EXPECT_EQ(calls, c.calls);
+        // A one-shot task leaves the list in the step it ran.
+        EXPECT_EQ(list.size(), c.periodic ? 1u : 0u);
+    }
+}
+
+TEST_F(TimedTaskTest, PausedEngineHoldsSceneTasksButNotActorTasks) {
+    FakeActor running, pausedActor;
+    pausedActor.paused = true;
+    std::string log;
+    auto scene = list.runLater(25, [&](TimedTask&) { log += "scene "; });
+    auto bound = list.runLater(25, [&](TimedTask&) { log += "actor "; }, &running);
+    auto held = list.runLater(25, [&](TimedTask&) { log += "paused-actor "; }, &pausedActor);
+    host.paused = true;
+    steps(5);
+    EXPECT_EQ(log, "actor ");
+    EXPECT_EQ(scene->timer, 25);  // kept its remaining time
+    EXPECT_EQ(held->timer, 25);
+    host.paused = false;
+    steps(3);
+    EXPECT_EQ(log, "actor scene ");
+    pausedActor.paused = false;
+    steps(3);
+    EXPECT_EQ(log, "actor scene paused-actor ");
+    EXPECT_EQ(list.size(), 0u);
+}
+
+TEST_F(TimedTaskTest, TaskOfADeadOrDestroyedActorNeverRuns) {
+    auto recycled = std::make_unique<FakeActor>();
+    auto destroyed = std::make_unique<FakeActor>();
+    int calls = 0;
+    list.runLater(20, [&](TimedTask&) { ++calls; }, recycled.get());
+    list.runPeriodically(10, [&](TimedTask&) { ++calls; }, destroyed.get());
+    recycled->alive = false;
+    destroyed.reset();
+    steps(1);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(list.size(), 0u);  // both removed at the next step
+}
+
+TEST_F(TimedTaskTest, TextErrorIsTracedAndEndsTheTask) {
+    int bad = 0, good = 0;
+    list.runPeriodically(10, [&](TimedTask&) {
+        ++bad;
+        throw TextError("task failed");
+    });
+    list.runPeriodically(10, [&](TimedTask&) { ++good; });
+    steps(3);
+    EXPECT_EQ(bad, 1);  // ended, not failing again at every step
+    EXPECT_EQ(good, 3);  // the walk went on in the same step
+    EXPECT_EQ(traced, std::vector<std::string>{"task failed"});
+    EXPECT_EQ(list.size(), 1u);
+
+    // Any other error propagates and leaves the task waiting to be called again.
+    list.clear();
+    auto fatal = list.runLater(10, [](TimedTask&) { throw std::runtime_error("fatal"); });
+    EXPECT_THROW(steps(1), std::runtime_error);
+    EXPECT_FALSE(fatal->done);
+    EXPECT_EQ(list.size(), 1u);
+}
+
+TEST_F(TimedTaskTest, WalkVisitsTasksAddedDuringTheStepAndHonoursFlags) {
+    std::string log;
+    list.runLater(10, [&](TimedTask&) {
+        log += "a ";
+        list.runLater(0, [&](TimedTask&) { log += "added "; });  // first updated in the same step
+    });
+    auto stopped = list.runPeriodically(10, [&](TimedTask& t) {
+        log += "b ";
+        t.repeats = false;  // ends after this call
+    });
+    auto cancelled = list.runLater(10, [&](TimedTask&) { log += "never "; });
+    cancelled->done = true;
+    steps(2);
+    EXPECT_EQ(log, "a b added ");
+    EXPECT_EQ(list.size(), 0u);
+
+    // removeTask removes the first occurrence only; removeTasksOf every task of the actor.
+    FakeActor actor;
+    auto twice = std::make_shared<TimedTask>([](TimedTask&) {}, 10, false, nullptr);
+    list.add(twice);
+    list.runLater(50, [](TimedTask&) {}, &actor);
+    list.add(twice);
+    list.runPeriodically(50, [](TimedTask&) {}, &actor);
+    EXPECT_TRUE(list.remove(*twice));
+    EXPECT_EQ(list.size(), 3u);
+    list.removeTasksOf(actor);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.tasks()[0], twice);
+}
+
+TEST_F(TimedTaskTest, ExtremeDelaysDoNotOverflow) {
+    EXPECT_EQ(TimedTaskList::toMilliseconds(1e300), 2147483647);
+    EXPECT_EQ(TimedTaskList::toMilliseconds(-1e300), -2147483647 - 1);
+    EXPECT_EQ(TimedTaskList::toMilliseconds(std::nan("")), 0);
+    EXPECT_EQ(TimedTaskList::toMilliseconds(-7.9), -7);
+    int calls = 0;
+    auto past = list.runLater(-1e300, [&](TimedTask&) { ++calls; });
+    auto far = list.runLater(1e300, [&](TimedTask&) { ++calls; });
+    steps(2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_GT(far->timer, 0);
+}
+
+}  // namespace
+}  // namespace velmora
