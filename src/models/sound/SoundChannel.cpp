@@ -24,7 +24,7 @@ void SoundChannel::applyTransform() {
     if (currentSound) currentSound->setSoundTransform(transform);
 }
 
-void SoundChannel::unlisten(platform::media::SoundChannel::ListenerId& id) {
+void SoundChannel::unlisten(platform::display::ListenerId& id) {
     if (id && currentSound) currentSound->removeEventListener(id);
     id = 0;
 }
@@ -35,7 +35,7 @@ void SoundChannel::listen(bool loop) {
     auto* instance = currentSound.get();
     auto& id = loop ? loopedId_ : stoppedId_;
     id = currentSound->addEventListener(platform::media::SoundChannel::SOUND_COMPLETE,
-                                        [this, instance, loop](platform::media::SoundChannel&) {
+                                        [this, instance, loop](platform::display::Event&) {
                                             if (currentSound.get() != instance) return;
                                             if (loop) looped();
                                             else stopped();

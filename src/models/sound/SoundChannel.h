@@ -62,10 +62,10 @@ public:
 private:
     Instance start(Sound* clip, double position, bool loop);
     void listen(bool loop);
-    void unlisten(platform::media::SoundChannel::ListenerId& id);
+    void unlisten(platform::display::ListenerId& id);
     void applyTransform();
-    platform::media::SoundChannel::ListenerId stoppedId_ = 0;
-    platform::media::SoundChannel::ListenerId loopedId_ = 0;
+    platform::display::ListenerId stoppedId_ = 0;
+    platform::display::ListenerId loopedId_ = 0;
 };
 
 }  // namespace velmora

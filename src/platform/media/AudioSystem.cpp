@@ -157,7 +157,7 @@ void AudioSystem::update() {
         ch->voice_.reset();
         release(ch.get());
     }
-    for (auto& ch : ended) ch->dispatch(SoundChannel::SOUND_COMPLETE);
+    for (auto& ch : ended) ch->complete();
 }
 
 void AudioSystem::render(std::int16_t* out, int frames) {

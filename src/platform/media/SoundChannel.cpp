@@ -31,36 +31,12 @@ void SoundChannel::setSoundTransform(const SoundTransform& transform) {
     if (playing_ && voice_) voice_->apply(transform_);
 }
 
-SoundChannel::ListenerId SoundChannel::addEventListener(std::string_view type, Listener listener) {
-    ListenerId id = nextId_++;
-    listeners_.push_back({id, std::string(type), std::move(listener)});
-    return id;
-}
-
-bool SoundChannel::removeEventListener(ListenerId id) {
-    auto it = std::find_if(listeners_.begin(), listeners_.end(), [id](const Entry& e) { return e.id == id; });
-    if (it == listeners_.end()) return false;
-    listeners_.erase(it);
-    return true;
-}
-
-bool SoundChannel::hasEventListener(std::string_view type) const {
-    return std::any_of(listeners_.begin(), listeners_.end(), [type](const Entry& e) { return e.type == type; });
-}
-
 bool SoundChannel::updateVoice() { return voice_ && voice_->update(); }
 
-void SoundChannel::dispatch(std::string_view type) {
-    auto keep = shared_from_this();
-    std::vector<ListenerId> ids;
-    for (const auto& e : listeners_)
-        if (e.type == type) ids.push_back(e.id);
-    for (ListenerId id : ids) {
-        auto it = std::find_if(listeners_.begin(), listeners_.end(), [id](const Entry& e) { return e.id == id; });
-        if (it == listeners_.end()) continue;  // removed by an earlier listener
-        Listener call = it->listener;          // the entry may go while it runs
-        call(*this);
-    }
+void SoundChannel::complete() {
+    auto keep = shared_from_this();  // a listener may drop the last reference
+    display::Event event(SOUND_COMPLETE);
+    dispatchEvent(event);
 }
 
 }  // namespace platform::media

@@ -65,7 +65,7 @@ TEST_F(Headless, PositionFollowsTheClockAndTheEndFiresOnce) {
         auto ch = sound->play(c.start, c.loops);
         ASSERT_TRUE(ch);
         int ends = 0;
-        ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](SoundChannel&) { ++ends; });
+        ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](platform::display::Event&) { ++ends; });
         if (c.endsAfter > 0) {
             advance(c.probeAt);
             EXPECT_DOUBLE_EQ(ch->position(), c.positionThen);
@@ -86,7 +86,7 @@ TEST_F(Headless, PositionFollowsTheClockAndTheEndFiresOnce) {
 TEST_F(Headless, StopKeepsThePositionAndReportsNothing) {
     auto ch = clip(1000)->play(100);
     int ends = 0;
-    ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](SoundChannel&) { ++ends; });
+    ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](platform::display::Event&) { ++ends; });
     advance(234);
     ch->stop();
     EXPECT_DOUBLE_EQ(ch->position(), 334);
@@ -118,14 +118,15 @@ TEST_F(Headless, ListenersMayStartSoundsAndRemoveEachOther) {
     auto ch = sound->play();
     std::vector<std::string> calls;
     std::shared_ptr<SoundChannel> next;
-    SoundChannel::ListenerId second = 0;
-    ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](SoundChannel& c) {
+    platform::display::ListenerId second = 0;
+    ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](platform::display::Event& e) {
+        EXPECT_EQ(e.target(), ch.get());
         calls.push_back("first");
-        c.removeEventListener(second);
+        ch->removeEventListener(second);
         next = sound->play();
     });
-    second = ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](SoundChannel&) { calls.push_back("second"); });
-    ch->addEventListener("other", [&](SoundChannel&) { calls.push_back("other"); });
+    second = ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](platform::display::Event&) { calls.push_back("second"); });
+    ch->addEventListener("other", [&](platform::display::Event&) { calls.push_back("other"); });
     advance(100);
     EXPECT_EQ(calls, std::vector<std::string>{"first"});
     ASSERT_TRUE(next);
@@ -191,7 +192,7 @@ TEST_F(Headless, ClosingASoundLetsItsInstancesPlayOut) {
     sound->close();
     EXPECT_FALSE(sound->play());
     int ends = 0;
-    ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](SoundChannel&) { ++ends; });
+    ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](platform::display::Event&) { ++ends; });
     advance(500);
     EXPECT_EQ(ends, 1);
 }
@@ -203,7 +204,7 @@ TEST(HeadlessTimer, WithoutAClockPositionsFollowThePlatformTimer) {
     AudioSystem::start(AudioBackend::Headless);
     auto ch = Sound::fromPCM("tick", std::vector<std::int16_t>(800, 1), 1, 1000)->play();
     int ends = 0;
-    ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](SoundChannel&) { ++ends; });
+    ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](platform::display::Event&) { ++ends; });
     manual.advance(300);
     AudioSystem::update();
     EXPECT_DOUBLE_EQ(ch->position(), 300);

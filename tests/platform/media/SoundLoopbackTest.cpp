@@ -70,7 +70,7 @@ protected:
     // update that reported it (-1 when it never came within `limit` frames).
     std::int64_t playToEnd(const std::shared_ptr<SoundChannel>& ch, std::int64_t limit) {
         std::int64_t endedAt = -1;
-        ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](SoundChannel&) { endedAt = renderedFrames(); });
+        ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](platform::display::Event&) { endedAt = renderedFrames(); });
         render(limit, [&] { return endedAt >= 0; });
         return endedAt;
     }
@@ -163,10 +163,10 @@ TEST_F(Loopback, OverlappingPlaysOfOneStreamEachDecodeOnTheirOwn) {
     auto sound = Sound::fromStreamBytes("music.ogg", ogg(testsupport::sineWave(frames, 2, RATE), 2));
     auto first = sound->play();
     std::int64_t firstEnd = -1, secondEnd = -1;
-    first->addEventListener(SoundChannel::SOUND_COMPLETE, [&](SoundChannel&) { firstEnd = renderedFrames(); });
+    first->addEventListener(SoundChannel::SOUND_COMPLETE, [&](platform::display::Event&) { firstEnd = renderedFrames(); });
     render(RATE * 7 / 10);
     auto second = sound->play();
-    second->addEventListener(SoundChannel::SOUND_COMPLETE, [&](SoundChannel&) { secondEnd = renderedFrames(); });
+    second->addEventListener(SoundChannel::SOUND_COMPLETE, [&](platform::display::Event&) { secondEnd = renderedFrames(); });
     render(RATE / 2);
     EXPECT_NEAR(first->position(), 1200, 12);
     EXPECT_NEAR(second->position(), 500, 12);
