@@ -3,12 +3,17 @@
 #include "models/sound/Sound.h"
 #include "models/sound/SoundHooks.h"
 #include "platform/media/Sound.h"
+#include "utils/motion/Easing.h"
+
+#include <algorithm>
 
 namespace velmora {
 
 double SoundChannel::masterVolume = 1.0;
 
-SoundChannel::SoundChannel(int channelNum_) : channelNum(channelNum_), tweenVolume([this] { tweenUpdated(); }) {}
+SoundChannel::SoundChannel(int channelNum_) : channelNum(channelNum_) {
+    tweenVolume.onUpdate = [this] { tweenUpdated(); };
+}
 
 SoundChannel::~SoundChannel() {
     if (currentSound) {
@@ -135,7 +140,8 @@ void SoundChannel::setPanning(double pan) {
 // top at each step, as for every other volume change.
 void SoundChannel::fadeSound(double seconds, double target) {
     if (!currentSound) return;
-    tweenVolume.start(volume, target, static_cast<int>(seconds * 1000));
+    // Under 1 ms the tween runs to its end at once.
+    tweenVolume.tween(volume, target, Easing::linear, std::max(0, static_cast<int>(seconds * 1000)));
 }
 
 void SoundChannel::fadeInSound(double seconds) { fadeSound(seconds, 1.0); }
@@ -143,7 +149,7 @@ void SoundChannel::fadeInSound(double seconds) { fadeSound(seconds, 1.0); }
 void SoundChannel::fadeOutSound(double seconds) { fadeSound(seconds, 0.0); }
 
 void SoundChannel::tweenUpdated() {
-    volume = tweenVolume.value();
+    volume = tweenVolume.value;
     if (currentSound) {
         transform.volume = masterVolume * volume;
         applyTransform();

@@ -3,9 +3,9 @@
 // once or looping clip by clip, with its own volume and pan under the
 // master volume; pause, resume and fades. The end of a clip on a channel
 // that does not loop is reported to the engine (SoundHooks::soundFinished).
-#include "models/sound/VolumeRamp.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/media/SoundTransform.h"
+#include "utils/motion/TweenFloat.h"
 
 #include <memory>
 
@@ -37,7 +37,7 @@ public:
     bool paused = false;
     double position = 0;  // ms to resume from
     platform::media::SoundTransform transform;
-    VolumeRamp tweenVolume;
+    TweenFloat tweenVolume;  // the fades; stepped by the TweenManager
 
     // Effective volume of every channel = its volume x masterVolume.
     static double masterVolume;

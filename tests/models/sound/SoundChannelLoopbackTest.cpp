@@ -2,7 +2,7 @@
 #include "models/sound/Sound.h"
 #include "models/sound/SoundChannel.h"
 #include "models/sound/SoundHooks.h"
-#include "models/sound/VolumeRamp.h"
+#include "utils/motion/TweenManager.h"
 #include "platform/media/AudioSystem.h"
 #include "platform/media/Sound.h"
 #include "support/OggWriter.h"
@@ -37,7 +37,7 @@ protected:
         media::AudioSystem::shutdown();
         SoundHooks::resetStatics();
         SoundChannel::resetStatics();
-        VolumeRamp::resetStatics();
+        TweenManager::resetStatics();
         std::filesystem::remove_all(dir);
     }
     void writeOgg(const std::string& asset, const std::vector<float>& samples, int channelCount) {
@@ -47,7 +47,7 @@ protected:
     void steps(int n) {
         std::vector<std::int16_t> buf(STEP * 2);
         for (int i = 0; i < n; ++i) {
-            VolumeRamp::updateAll(10);
+            TweenManager::update(10);
             media::AudioSystem::render(buf.data(), STEP);
             out.insert(out.end(), buf.begin(), buf.end());
             media::AudioSystem::update();

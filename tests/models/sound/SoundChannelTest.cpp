@@ -179,7 +179,7 @@ TEST_F(Fx, FadesTweenTheChannelVolumeToTheirTarget) {
         steps(c.stepsToEnd - 1);
         EXPECT_NEAR(chan.volume, c.target, 1e-9);
         EXPECT_NEAR(chan.currentSound->soundTransform().volume, 0.5 * c.target, 1e-9);
-        EXPECT_FALSE(chan.tweenVolume.running());
+        EXPECT_FALSE(chan.tweenVolume.active);
     }
     // A fade shorter than 1 ms takes effect at once.
     ch(3).fadeSound(0.0004, 0.6);
@@ -197,6 +197,6 @@ TEST_F(Fx, FadesTweenTheChannelVolumeToTheirTarget) {
     EXPECT_DOUBLE_EQ(ch(3).playSound(clip.get())->soundTransform().volume, 0.0);
     // An idle channel does not fade.
     ch(8).fadeOutSound(1);
-    EXPECT_FALSE(ch(8).tweenVolume.running());
+    EXPECT_FALSE(ch(8).tweenVolume.active);
     EXPECT_DOUBLE_EQ(ch(8).volume, 1.0);
 }

@@ -5,7 +5,7 @@
 #include "models/sound/Sound.h"
 #include "models/sound/SoundChannel.h"
 #include "models/sound/SoundHooks.h"
-#include "models/sound/VolumeRamp.h"
+#include "utils/motion/TweenManager.h"
 #include "platform/Trace.h"
 #include "platform/media/AudioSystem.h"
 #include "platform/media/Sound.h"
@@ -43,14 +43,14 @@ protected:
         velmora::SoundHooks::resetStatics();
         velmora::Resource::resetStatics();
         velmora::SoundChannel::resetStatics();
-        velmora::VolumeRamp::resetStatics();
+        velmora::TweenManager::resetStatics();
         platform::setTraceOutput(oldTrace);
     }
-    // Engine steps of 10 ms: the fades advance, then the output updates.
+    // Engine steps of 10 ms: the tweens advance, then the output updates.
     void steps(int n) {
         for (int i = 0; i < n; ++i) {
             clock += 10;
-            velmora::VolumeRamp::updateAll(10);
+            velmora::TweenManager::update(10);
             platform::media::AudioSystem::update();
         }
     }
