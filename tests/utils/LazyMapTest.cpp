@@ -1,0 +1,60 @@
+#include "utils/LazyMap.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "utils/LazyIntMap.h"
+#include "utils/LazyStringMap.h"
+
+namespace velmora {
+namespace {
+
+TEST(LazyMapTest, LoadsOnFirstDemandAndKeeps) {
+    int calls = 0;
+    LazyIntMap<> m({}, [&](const int& key) -> Value {
+        ++calls;
+        if (key < 0) return Value();  // "not found"
+        return Value("res" + std::to_string(key));
+    });
+    EXPECT_FALSE(m.exists(3));  // never asked: not loaded
+    EXPECT_EQ(m.get(3).toString(), "res3");
+    EXPECT_EQ(m.get(3).toString(), "res3");
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(m.exists(3));
+
+    m.set(5, "set");
+    EXPECT_EQ(m.get(5).toString(), "set");
+    EXPECT_EQ(calls, 1);
+
+    EXPECT_TRUE(m.get(-1).isNull());
+    EXPECT_TRUE(m.get(-1).isNull());
+    EXPECT_EQ(calls, 3);  // a null result is asked again
+    EXPECT_TRUE(m.exists(-1));  // but stored
+
+    EXPECT_TRUE(m.remove(3));
+    EXPECT_FALSE(m.remove(3));
+    m.get(3);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(m.keys(), (std::vector<int>{-1, 3, 5}));
+}
+
+TEST(LazyMapTest, FailingOrMissingLoader) {
+    LazyStringMap<std::shared_ptr<std::string>> byName({}, [](const std::string& name) -> std::shared_ptr<std::string> {
+        if (name == "bad") throw std::runtime_error("corrupt record");
+        return std::make_shared<std::string>(name + "!");
+    });
+    EXPECT_EQ(*byName.get("a"), "a!");
+    EXPECT_EQ(*byName.get(std::string_view("a")), "a!");
+    EXPECT_THROW(byName.get("bad"), std::runtime_error);
+    EXPECT_FALSE(byName.exists("bad"));  // nothing stored
+    ASSERT_EQ(byName.values().size(), 1u);
+
+    LazyIntMap<> noLoader;
+    EXPECT_THROW(noLoader.get(1), TextError);
+}
+
+}  // namespace
+}  // namespace velmora
