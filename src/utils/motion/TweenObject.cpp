@@ -6,8 +6,24 @@
 #include "utils/motion/TweenManager.h"
 
 namespace velmora {
+namespace {
 
-TweenObject::~TweenObject() { TweenManager::forget(*this); }
+// The tweens whose callbacks are running (innermost first). A tween destroyed
+// by its own callback clears its entry, so the caller stops touching it. A
+// chain on the stack costs no allocation and no atomic reference count.
+struct CallbackGuard {
+    TweenObject* tween;
+    CallbackGuard* outer;
+};
+CallbackGuard* runningCallbacks = nullptr;
+
+}  // namespace
+
+TweenObject::~TweenObject() {
+    for (CallbackGuard* g = runningCallbacks; g; g = g->outer)
+        if (g->tween == this) g->tween = nullptr;
+    TweenManager::forget(*this);
+}
 
 void TweenObject::_tween(const EasingFunction* curve, int durationMs) {
     easing = curve ? curve : Easing::linear;
@@ -27,14 +43,19 @@ void TweenObject::update(int elapsedMs) { advance(elapsedMs); }
 
 bool TweenObject::runCallback(const std::function<void()>& callback, bool& errored) {
     if (!callback) return true;
-    ObjectRef self = ref();
+    CallbackGuard guard{this, runningCallbacks};
+    runningCallbacks = &guard;
     try {
         callback();
     } catch (const TextError& e) {
         platform::trace(e.text());
         errored = true;
+    } catch (...) {
+        runningCallbacks = guard.outer;
+        throw;
     }
-    return self.alive();
+    runningCallbacks = guard.outer;
+    return guard.tween != nullptr;
 }
 
 bool TweenObject::advance(int elapsedMs) {
