@@ -1,0 +1,65 @@
+#pragma once
+// Shows one animation of a sprite: a bitmap whose image changes from frame to
+// frame. Synchronised looping animations follow the model's shared timer;
+// the others keep their own clock. Frame durations are the model's until an
+// instance changes them (copy on first write).
+#include <memory>
+#include <vector>
+
+#include "graphics/AbstractAnimation.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapFilter.h"
+
+namespace velmora {
+
+class Animation;
+
+class BitmapAnimation : public platform::display::Bitmap, public AbstractAnimation {
+public:
+    explicit BitmapAnimation(Animation& model);
+
+    Animation& model;
+
+    void update(double elapsedTime) override;
+    int getCurrentFrame() const override { return frameIndex_; }
+    int getNumFrames() const override { return numFrames_; }
+    void setFrame(int frame) override;
+    bool isFinished() const override { return finished_; }
+    void activate() override {}
+    void reset() override;
+    const std::vector<int>& getFrameDurations() const override { return *durations_; }
+    void setFrameDurations(int time) override;
+    void setFrameDuration(int frame, int time) override;
+    std::shared_ptr<platform::display::BitmapData> getCurrentImage() const override;
+
+    // Filters applied to every frame image (made on demand, cached per
+    // frame); an empty list shows the model's images again.
+    const platform::display::FilterList& filter() const { return filter_; }
+    void setFilter(platform::display::FilterList filters);
+    // After the model's images were reloaded: position and image again.
+    void framesUpdated();
+    void updateBitmap() { showFrame(); }
+    double timer() const { return timer_; }
+
+    static std::shared_ptr<platform::display::BitmapData> applyFilters(
+        std::shared_ptr<platform::display::BitmapData> target, const platform::display::BitmapData& source,
+        const platform::display::FilterList& filters);
+
+private:
+    std::shared_ptr<platform::display::BitmapData> imageOf(int index);
+    void showFrame();
+    void place();
+
+    int frameIndex_ = 0;
+    double timer_ = 0;
+    bool finished_;
+    const std::vector<int>* durations_;
+    std::vector<int> ownDurations_;
+    bool individualDurations_ = false;
+    int numFrames_;
+    platform::display::FilterList filter_;
+    std::vector<std::shared_ptr<platform::display::BitmapData>> frames_;
+    std::vector<bool> filteredFrames_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,161 @@
+#include "graphics/fonts/BitmapFont.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include <pugixml.hpp>
+
+namespace velmora {
+
+namespace {
+
+std::map<std::string, std::shared_ptr<BitmapFont>>& storedFonts() {
+    static std::map<std::string, std::shared_ptr<BitmapFont>> fonts;
+    return fonts;
+}
+
+int intAttr(const pugi::xml_node& n, const char* name) {
+    const char* v = n.attribute(name).value();
+    char* end = nullptr;
+    long x = std::strtol(v, &end, 10);
+    return end == v ? 0 : static_cast<int>(x);
+}
+
+bool hex4(std::string_view s, int& code) {
+    code = 0;
+    for (char c : s) {
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else return false;
+        code = code * 16 + d;
+    }
+    return true;
+}
+
+// One UTF-8 code point from the front of s; its byte length in len.
+int decodeUtf8(std::string_view s, size_t& len) {
+    unsigned char c = static_cast<unsigned char>(s[0]);
+    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (n > static_cast<int>(s.size())) n = 1;
+    int code = n == 1 ? c : c & (0x7F >> n);
+    for (int i = 1; i < n; ++i) code = (code << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    len = static_cast<size_t>(n);
+    return code;
+}
+
+}  // namespace
+
+template <class F>
+void BitmapFont::walk(std::string_view text, F f) {
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '~' && i + 1 < text.size() && text[i + 1] == 'x' && i + 6 <= text.size()) {
+            int code = 0;
+            if (!hex4(text.substr(i + 2, 4), code)) code = 0;
+            f(code, size_t{6});
+            i += 6;
+            continue;
+        }
+        size_t len = 1;
+        int code = decodeUtf8(text.substr(i), len);
+        f(code, len);
+        i += len;
+    }
+}
+
+BitmapFont& BitmapFont::loadAngelCode(std::shared_ptr<platform::display::BitmapData> image,
+                                      const pugi::xml_document& doc) {
+    reset();
+    if (!image) return *this;
+    tileset_ = std::make_shared<platform::display::Tileset>(std::move(image));
+    pugi::xml_node chars;
+    for (pugi::xml_node font : doc.children("font")) {
+        for (pugi::xml_node child : font.children()) {
+            if (child.type() != pugi::node_element) continue;
+            std::string_view name = child.name();
+            if (name == "common") lineSpacing = intAttr(child, "lineHeight");
+            else if (name == "chars") chars = child;
+        }
+    }
+    int tile = 0;
+    for (pugi::xml_node c : chars.children("char")) {
+        int x = intAttr(c, "x"), y = intAttr(c, "y"), w = intAttr(c, "width"), h = intAttr(c, "height");
+        int xoff = intAttr(c, "xoffset"), yoff = intAttr(c, "yoffset"), id = intAttr(c, "id");
+        int adv = intAttr(c, "xadvance");
+        glyphString_.push_back(static_cast<char32_t>(id));
+        if (w > adv) {
+            adv = w;
+            xoff = 0;
+        }
+        if (id == ' ' || id == 0) yoff = 1;
+        setGlyph(id, platform::display::Rectangle(x, y, w, h), tile, xoff, yoff, adv);
+        ++tile;
+    }
+    return *this;
+}
+
+void BitmapFont::setGlyph(int code, platform::display::Rectangle rect, int tileID, int xoffset, int yoffset,
+                          int xadvance) {
+    if (rect.width == 0) rect.width = 1;
+    if (rect.height == 0) rect.height = 1;
+    if (tileset_) tileset_->addRect(rect);
+    glyphs_[code] = FontSymbol{xoffset, yoffset, xadvance, tileID};
+    ++numLetters_;
+    int h = static_cast<int>(std::floor(rect.height)) + yoffset;
+    if (h > maxHeight_) maxHeight_ = h;
+}
+
+const FontSymbol* BitmapFont::glyph(int code) const {
+    auto it = glyphs_.find(code);
+    return it == glyphs_.end() ? nullptr : &it->second;
+}
+
+int BitmapFont::getTextWidth(std::string_view text, int letterSpacing, double fontScale) const {
+    double sum = 0;
+    walk(text, [&](int code, size_t) {
+        if (const FontSymbol* g = glyph(code)) sum += g->xadvance;
+    });
+    int width = static_cast<int>(std::floor(sum * fontScale + 0.5));
+    // Spacing counts the raw characters, as the text was written.
+    size_t length = 0;
+    walk(text, [&](int, size_t raw) { length += raw == 6 ? 6 : 1; });
+    if (length >= 2) width += static_cast<int>(length - 1) * letterSpacing;
+    return width;
+}
+
+bool BitmapFont::containsCharacter(std::string_view s) const {
+    bool found = false;
+    walk(s, [&](int code, size_t) {
+        if (!found && glyphString_.find(static_cast<char32_t>(code)) != std::u32string::npos) found = true;
+    });
+    return found;
+}
+
+void BitmapFont::reset() {
+    glyphs_.clear();
+    numLetters_ = 0;
+    glyphString_.clear();
+    maxHeight_ = 0;
+    tileset_.reset();
+}
+
+void BitmapFont::dispose() {
+    tileset_.reset();
+    glyphs_.clear();
+    numLetters_ = 0;
+}
+
+void BitmapFont::store(const std::string& name, std::shared_ptr<BitmapFont> font) {
+    storedFonts()[name] = std::move(font);
+}
+
+std::shared_ptr<BitmapFont> BitmapFont::fetch(const std::string& name) {
+    auto it = storedFonts().find(name);
+    return it == storedFonts().end() ? nullptr : it->second;
+}
+
+void BitmapFont::resetStatics() { storedFonts().clear(); }
+
+}  // namespace velmora

@@ -1,0 +1,66 @@
+#pragma once
+// A bitmap font: glyph rectangles cut out of one page image, with offsets and
+// advances per character code, read from an AngelCode description (XML form).
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/display/BitmapData.h"
+#include "platform/display/Rectangle.h"
+#include "platform/display/Tileset.h"
+
+namespace pugi {
+class xml_document;
+}
+
+namespace velmora {
+
+struct FontSymbol {
+    int xoffset = 0;
+    int yoffset = 0;
+    int xadvance = 0;
+    int tileID = 0;
+};
+
+class BitmapFont {
+public:
+    BitmapFont() = default;
+
+    // Reads the description's "common" line height and its "char" records.
+    // With no image the font stays empty.
+    BitmapFont& loadAngelCode(std::shared_ptr<platform::display::BitmapData> image, const pugi::xml_document& doc);
+    void setGlyph(int code, platform::display::Rectangle rect, int tileID, int xoffset = 0, int yoffset = 0,
+                  int xadvance = 0);
+
+    // Width in pixels: advances times fontScale, rounded, plus letterSpacing
+    // between characters ("~xHHHH" escapes stand for one character).
+    int getTextWidth(std::string_view text, int letterSpacing = 0, double fontScale = 1) const;
+    int getFontHeight() const { return maxHeight_; }
+    int numLetters() const { return numLetters_; }
+    const std::shared_ptr<platform::display::Tileset>& getTileset() const { return tileset_; }
+    const FontSymbol* glyph(int code) const;
+    bool containsCharacter(std::string_view s) const;
+    void reset();
+    void dispose();
+
+    bool isDefault = false;
+    int lineSpacing = 0;
+
+    static void store(const std::string& name, std::shared_ptr<BitmapFont> font);
+    static std::shared_ptr<BitmapFont> fetch(const std::string& name);
+    static void resetStatics();
+
+private:
+    // Calls f(code, rawLength) for each character of the text, escapes resolved.
+    template <class F>
+    static void walk(std::string_view text, F f);
+
+    std::map<int, FontSymbol> glyphs_;
+    int numLetters_ = 0;
+    std::shared_ptr<platform::display::Tileset> tileset_;
+    std::u32string glyphString_;
+    int maxHeight_ = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,142 @@
+#include "models/resource/Animation.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/Config.h"
+#include "engine/Engine.h"
+#include "models/resource/ResourceAssets.h"
+#include "models/resource/Sprite.h"
+#include "platform/Trace.h"
+#include "platform/display/BitmapData.h"
+
+namespace velmora {
+
+using platform::display::BitmapData;
+
+std::vector<Animation*> Animation::allAnimations;
+
+const Animation::Image& Animation::UNLOADED() {
+    static const Image placeholder = std::make_shared<BitmapData>(1, 1);
+    return placeholder;
+}
+
+Animation::Animation(int animID_, std::string animName_, Sprite* parent_, std::map<int, Hitbox> simpleShapes_,
+                     std::map<int, FixtureDef> physicsShapes_, bool looping_, bool sync_, int imgWidth_,
+                     int imgHeight_, double originX_, double originY_, std::vector<int> durations_, int frameCount_,
+                     int framesAcross_, int framesDown_)
+    : animID(animID_),
+      animName(std::move(animName_)),
+      parent(parent_),
+      simpleShapes(std::move(simpleShapes_)),
+      physicsShapes(std::move(physicsShapes_)),
+      looping(looping_),
+      sync(sync_),
+      durations(std::move(durations_)),
+      originX(originX_),
+      originY(originY_),
+      imgWidth(imgWidth_),
+      imgHeight(imgHeight_),
+      frameCount(std::max(0, frameCount_)),
+      // A grid of 0 would divide by zero in the frame size and the cutting.
+      framesAcross(std::max(1, framesAcross_)),
+      framesDown(std::max(1, framesDown_)) {
+    UNLOADED();
+    frames.assign(static_cast<size_t>(frameCount), UNLOADED());
+    frameWidth = imgWidth / framesAcross;
+    frameHeight = imgHeight / framesDown;
+    if (!parent) {
+        frames.assign(1, UNLOADED());
+        return;
+    }
+    if (parent->isAtlasActive()) loadGraphics();
+    if (frameCount > 1 && looping) allAnimations.push_back(this);
+}
+
+Animation::~Animation() {
+    auto it = std::find(allAnimations.begin(), allAnimations.end(), this);
+    if (it != allAnimations.end()) allAnimations.erase(it);
+}
+
+std::string Animation::imagePath() const {
+    return "assets/graphics/" + Engine::IMG_BASE + "/sprite-" + std::to_string(parent ? parent->ID : -1) + "-" +
+           std::to_string(animID) + ".png";
+}
+
+void Animation::loadGraphics() {
+    if (graphicsLoaded || !parent) return;
+    const std::string path = imagePath();
+    Image sheet;
+    std::string problem = "is missing";
+    try {
+        sheet = ResourceAssets::getBitmapData ? ResourceAssets::getBitmapData(path, false) : nullptr;
+    } catch (const std::exception& e) {
+        problem = std::string("cannot be read (") + e.what() + ")";
+        sheet = nullptr;
+    }
+    if (!sheet) {
+        frames.assign(static_cast<size_t>(frameCount), UNLOADED());
+        platform::trace("Sprite " + parent->sID + ", animation " + std::to_string(animID) + " \"" + animName +
+                        "\": image " + path + " " + problem + "; it shows the placeholder");
+        return;
+    }
+    if (frameCount == 1) {
+        frames.assign(1, sheet);
+    } else {
+        const int w = static_cast<int>(frameWidth * Engine::SCALE);
+        const int h = static_cast<int>(frameHeight * Engine::SCALE);
+        frames.clear();
+        frames.reserve(static_cast<size_t>(frameCount));
+        for (int i = 0; i < frameCount; ++i) {
+            const int column = i % framesAcross;
+            const int row = i / framesAcross;
+            auto frame = std::make_shared<BitmapData>(w, h, true, 0);
+            frame->copyPixels(*sheet, platform::display::Rectangle(column * w, row * h, w, h),
+                              platform::display::Point(0, 0));
+            frames.push_back(std::move(frame));
+        }
+        sheet->dispose();
+    }
+    if (Config::disposeImages && !parent->readableImages && ResourceAssets::uploadTexture) {
+        for (auto& frame : frames) {
+            ResourceAssets::uploadTexture(*frame);
+            frame->disposeSoftwareBuffer();
+        }
+    }
+    graphicsLoaded = true;
+}
+
+void Animation::unloadGraphics() {
+    if (!graphicsLoaded) return;
+    for (auto& frame : frames) {
+        if (frame && frame != UNLOADED() && frame->readable()) frame->dispose();
+        frame = UNLOADED();
+    }
+    graphicsLoaded = false;
+}
+
+void Animation::update(double elapsed) {
+    sharedTimer += elapsed;
+    if (frameCount <= 1) return;
+    const size_t index = static_cast<size_t>(sharedFrameIndex);
+    const double duration = index < durations.size() ? durations[index] : 0;
+    if (sharedTimer > duration) {
+        sharedTimer -= duration;
+        ++sharedFrameIndex;
+        if (sharedFrameIndex >= frameCount) sharedFrameIndex = looping ? 0 : frameCount - 1;
+    }
+}
+
+bool Animation::checkImageReadable() const {
+    if (frames.empty() || !frames.front() || frames.front()->readable()) return true;
+    platform::trace("Can't get actor image with disposeImages enabled: " + (parent ? parent->name : animName));
+    return false;
+}
+
+void Animation::updateAll(double elapsed) {
+    for (Animation* a : allAnimations) a->update(elapsed);
+}
+
+void Animation::resetStatics() { allAnimations.clear(); }
+
+}  // namespace velmora

@@ -1,0 +1,226 @@
+#include "models/resource/Animation.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/Config.h"
+#include "engine/Engine.h"
+#include "models/resource/ResourceAssets.h"
+#include "models/resource/Sprite.h"
+#include "support/MemoryAssets.h"
+#include "support/TraceCapture.h"
+
+using namespace velmora;
+using platform::display::BitmapData;
+
+namespace {
+
+struct AnimationTest : ::testing::Test {
+    test::MemoryAssets assets;
+    void SetUp() override {
+        Animation::resetStatics();
+        Resource::atlasActive = [](int atlasID) { return atlasID == 1; };
+    }
+    void TearDown() override {
+        Animation::resetStatics();
+        Resource::resetStatics();
+        Config::disposeImages = false;
+    }
+    // Adds an animation to the sprite (atlas 1 loads at once, 0 does not).
+    Animation* add(Sprite& s, int animID, std::vector<int> durations, bool looping, bool sync, int frames = -1,
+                   int across = 1, int down = 1, int w = 32, int h = 32) {
+        if (frames < 0) frames = static_cast<int>(durations.size());
+        auto a = std::make_unique<Animation>(animID, "anim" + std::to_string(animID), &s, std::map<int, Hitbox>{},
+                                             std::map<int, FixtureDef>{}, looping, sync, w, h, 0.0, 0.0,
+                                             std::move(durations), frames, across, down);
+        Animation* raw = a.get();
+        s.animations[animID] = std::move(a);
+        return raw;
+    }
+};
+
+// A sheet of `across` x `down` cells of w x h, cell k filled with colour 0xFF000000 + k + 1.
+const BitmapData& sheet(int across, int down, int w, int h) {
+    static std::vector<std::shared_ptr<BitmapData>> keep;
+    auto img = std::make_shared<BitmapData>(across * w, down * h, true, 0);
+    keep.push_back(img);
+    for (int k = 0; k < across * down; ++k)
+        img->fillRect(platform::display::Rectangle((k % across) * w, (k / across) * h, w, h), 0xFF000000u + k + 1);
+    return *img;
+}
+
+}  // namespace
+
+TEST_F(AnimationTest, SharedTimerTurnsOnTheStepAfterTheDurationAndKeepsTheRest) {
+    Sprite s(5, 0, "Hero", 0, false);
+    Animation* a = add(s, 0, {100, 50}, true, true);
+    ASSERT_EQ(Animation::allAnimations.size(), 1u);
+    std::vector<int> frameAfterStep;
+    for (int step = 1; step <= 17; ++step) {
+        Animation::updateAll(10);
+        frameAfterStep.push_back(a->sharedFrameIndex);
+    }
+    for (int step = 1; step <= 10; ++step) EXPECT_EQ(frameAfterStep[step - 1], 0) << "step " << step;
+    EXPECT_EQ(frameAfterStep[10], 1) << "step 11";
+    // 10 ms carried over: 50 is passed after 5 more steps (timer 60 > 50).
+    for (int step = 12; step <= 15; ++step) EXPECT_EQ(frameAfterStep[step - 1], 1) << "step " << step;
+    EXPECT_EQ(frameAfterStep[15], 0) << "step 16";
+    EXPECT_DOUBLE_EQ(a->sharedTimer, 20);
+
+    // One huge step advances one frame only.
+    Animation* b = add(s, 1, {100, 100, 100}, false, false);
+    b->update(1000);
+    EXPECT_EQ(b->sharedFrameIndex, 1);
+    b->update(0);
+    b->update(0);
+    b->update(0);
+    EXPECT_EQ(b->sharedFrameIndex, 2) << "a non-looping animation stops on its last frame";
+}
+
+TEST_F(AnimationTest, OnlyLoopingAnimationsOfTwoOrMoreFramesAreOnTheSharedTimer) {
+    struct Case {
+        const char* name;
+        int frames;
+        bool looping, sync;
+        bool registered;
+    };
+    const Case cases[] = {
+        {"one frame, looping, sync", 1, true, true, false},
+        {"one frame, looping", 1, true, false, false},
+        {"two frames, looping, not sync", 2, true, false, true},
+        {"two frames, sync, not looping", 2, false, true, false},
+        {"three frames, looping, sync", 3, true, true, true},
+    };
+    Sprite s(5, 0, "Hero", 0, false);
+    int id = 0;
+    for (const auto& c : cases) {
+        Animation::resetStatics();
+        Animation* a = add(s, id++, std::vector<int>(static_cast<size_t>(c.frames), 100), c.looping, c.sync);
+        bool found = !Animation::allAnimations.empty() && Animation::allAnimations.front() == a;
+        EXPECT_EQ(found, c.registered) << c.name;
+    }
+    // A placeholder animation without a sprite has one frame and is never registered.
+    Animation::resetStatics();
+    Animation orphan(0, "none", nullptr, {}, {}, true, true, 64, 32, 0, 0, {100, 100}, 2, 2, 1);
+    EXPECT_EQ(orphan.frames.size(), 1u);
+    EXPECT_EQ(orphan.frames[0], Animation::UNLOADED());
+    EXPECT_TRUE(Animation::allAnimations.empty());
+}
+
+TEST_F(AnimationTest, DestroyedAnimationLeavesTheSharedTimerList) {
+    {
+        Sprite s(5, 0, "Hero", 0, false);
+        add(s, 0, {10, 10}, true, false);
+        EXPECT_EQ(Animation::allAnimations.size(), 1u);
+    }
+    EXPECT_TRUE(Animation::allAnimations.empty());
+    Animation::updateAll(10);  // nothing dangling to step
+}
+
+TEST_F(AnimationTest, SheetIsCutByTheAssetScale) {
+    Engine::SCALE = 2;
+    Engine::IMG_BASE = "2x";
+    // 3 frames across, 96 x 40 game pixels: frames of 32 x 20, cells of 64 x 40 in the 2x sheet.
+    assets.addImage("assets/graphics/2x/sprite-7-0.png", sheet(3, 1, 64, 40));
+    Sprite s(7, 1, "Coin", 0, false);
+    Animation* a = add(s, 0, {100, 100, 100}, true, false, 3, 3, 1, 96, 20);
+    ASSERT_TRUE(a->graphicsLoaded);
+    EXPECT_EQ(a->frameWidth, 32);
+    ASSERT_EQ(a->frames.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        const auto& f = a->frames[static_cast<size_t>(k)];
+        EXPECT_EQ(f->width(), 64) << k;
+        EXPECT_EQ(f->height(), 40) << k;
+        EXPECT_EQ(f->getPixel32(0, 0), 0xFF000000u + k + 1) << k;
+        EXPECT_EQ(f->getPixel32(63, 39), 0xFF000000u + k + 1) << k;
+    }
+
+    // Two rows: frame 3 of a 2 x 2 grid is the bottom-right cell.
+    assets.addImage("assets/graphics/2x/sprite-7-1.png", sheet(2, 2, 10, 10));
+    Animation* grid = add(s, 1, {10, 10, 10, 10}, true, false, 4, 2, 2, 10, 10);
+    EXPECT_EQ(grid->frames[3]->getPixel32(5, 5), 0xFF000004u);
+
+    // One frame: the whole image, uncut, whatever its size.
+    assets.addImage("assets/graphics/2x/sprite-7-2.png", sheet(1, 1, 50, 30));
+    Animation* single = add(s, 2, {0}, false, false, 1, 1, 1, 10, 10);
+    EXPECT_EQ(single->frames[0]->width(), 50);
+}
+
+TEST_F(AnimationTest, MissingImageShowsThePlaceholderAndNamesTheSprite) {
+    test::TraceCapture trace;
+    Sprite s(12, 1, "Virus", 0, false);
+    Animation* a = add(s, 3, {100, 100}, true, false);
+    EXPECT_FALSE(a->graphicsLoaded);
+    ASSERT_EQ(a->frames.size(), 2u);
+    for (const auto& f : a->frames) EXPECT_EQ(f, Animation::UNLOADED());
+    EXPECT_EQ(Animation::UNLOADED()->width(), 1);
+    EXPECT_TRUE(trace.contains("Sprite 12,Virus"));
+    EXPECT_TRUE(trace.contains("assets/graphics/1x/sprite-12-3.png"));
+
+    // The image arrives later: the next load finds it.
+    assets.addImage("assets/graphics/1x/sprite-12-3.png", sheet(2, 1, 16, 32));
+    a->loadGraphics();
+    EXPECT_TRUE(a->graphicsLoaded);
+    EXPECT_NE(a->frames[0], Animation::UNLOADED());
+
+    // A corrupt PNG is reported the same way, never thrown.
+    assets.addText("assets/graphics/1x/sprite-12-4.png", "not a png");
+    Animation* bad = add(s, 4, {10}, false, false);
+    EXPECT_FALSE(bad->graphicsLoaded);
+    EXPECT_TRUE(trace.contains("sprite-12-4.png cannot be read"));
+}
+
+TEST_F(AnimationTest, LoadAndUnloadHappenOnceAndUnloadDisposes) {
+    assets.addImage("assets/graphics/1x/sprite-3-0.png", sheet(2, 1, 16, 16));
+    Sprite s(3, 0, "Card", 0, false);  // atlas 0 is not active: nothing loads at construction
+    Animation* a = add(s, 0, {10, 10}, true, false, 2, 2, 1, 32, 16);
+    EXPECT_FALSE(a->graphicsLoaded);
+    EXPECT_EQ(assets.requests["assets/graphics/1x/sprite-3-0.png"], 0);
+    s.loadGraphics();
+    s.loadGraphics();
+    EXPECT_EQ(assets.requests["assets/graphics/1x/sprite-3-0.png"], 1);
+    auto frame = a->frames[1];
+    s.unloadGraphics();
+    EXPECT_TRUE(frame->disposed());
+    EXPECT_EQ(a->frames[1], Animation::UNLOADED());
+    EXPECT_FALSE(Animation::UNLOADED()->disposed());
+    s.unloadGraphics();  // twice is harmless
+
+    int reloads = 0;
+    Sprite::reloadActorAnimations = [&](int spriteID, int subID) {
+        EXPECT_EQ(spriteID, 3);
+        EXPECT_EQ(subID, 0);
+        ++reloads;
+    };
+    s.reloadGraphics(0);
+    EXPECT_TRUE(a->graphicsLoaded);
+    EXPECT_EQ(reloads, 1);
+    Sprite::resetStatics();
+}
+
+TEST_F(AnimationTest, ZeroFrameGridCountsAsOne) {
+    Sprite s(4, 0, "Flat", 0, false);
+    Animation* a = add(s, 0, {10, 10}, true, false, 2, 0, 0, 64, 32);
+    EXPECT_EQ(a->framesAcross, 1);
+    EXPECT_EQ(a->framesDown, 1);
+    EXPECT_EQ(a->frameWidth, 64);
+    EXPECT_EQ(s.width(), 64);
+    EXPECT_EQ(s.height(), 32);
+}
+
+TEST_F(AnimationTest, UnreadableFramesAreReportedWithTheSpriteName) {
+    Config::disposeImages = true;
+    int uploads = 0;
+    ResourceAssets::uploadTexture = [&](BitmapData&) { ++uploads; };
+    assets.addImage("assets/graphics/1x/sprite-9-0.png", sheet(1, 1, 8, 8));
+    test::TraceCapture trace;
+    Sprite s(9, 1, "Pill", 0, false);
+    Animation* a = add(s, 0, {10}, false, false);
+    EXPECT_EQ(uploads, 1);
+    EXPECT_FALSE(a->checkImageReadable());
+    EXPECT_TRUE(trace.contains("Can't get actor image with disposeImages enabled: Pill"));
+
+    Sprite readable(10, 1, "Board", 0, true);
+    assets.addImage("assets/graphics/1x/sprite-10-0.png", sheet(1, 1, 8, 8));
+    Animation* b = add(readable, 0, {10}, false, false);
+    EXPECT_TRUE(b->checkImageReadable());
+}
