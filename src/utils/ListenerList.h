@@ -18,8 +18,8 @@
 //     raised does not make the walk skip the next one); a null listener
 //     raises the text error "Null Function Pointer" the same way;
 //   - any other exception ends the walk and propagates.
-// The list must outlive a walk over it (tables keep their lists alive while
-// they dispatch them, see ListenerTable).
+// A listener may even destroy the list being walked: the walk then ends
+// after that call, without touching the list again.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -45,6 +45,9 @@ public:
     explicit ListenerList(platform::SourcePos tracePosition) : tracePosition_(std::move(tracePosition)) {}
     ListenerList(const ListenerList&) = delete;
     ListenerList& operator=(const ListenerList&) = delete;
+    ~ListenerList() {
+        for (Walk* w = walking_; w; w = w->outer) w->listAlive = false;
+    }
 
     // Appends a new listener and returns its identity.
     Handle add(Function function) {
@@ -86,6 +89,8 @@ public:
 
     // The same, tracing caught text errors at the given position.
     void dispatchAt(const platform::SourcePos& position, const Args&... args) {
+        Walk walk{walking_};
+        walking_ = &walk;
         std::size_t i = 0;
         while (i < items_.size()) {
             Handle listener = items_[i];  // keeps it alive through its own removal
@@ -96,16 +101,28 @@ public:
             } catch (const TextError& e) {
                 platform::traceAt(e.text(), position);
             } catch (...) {
-                current_ = std::move(outer);
+                if (walk.listAlive) {
+                    current_ = std::move(outer);
+                    walking_ = walk.outer;
+                }
                 throw;
             }
+            if (!walk.listAlive) return;  // a listener destroyed the list
             current_ = std::move(outer);
             // Still in the list (the usual case: still at i) -> next index.
             if ((i < items_.size() && items_[i] == listener) || indexOf(listener) >= 0) ++i;
         }
+        walking_ = walk.outer;
     }
 
 private:
+    // One running walk over this list (innermost first).
+    struct Walk {
+        Walk* outer;
+        bool listAlive = true;
+    };
+    Walk* walking_ = nullptr;
+
     std::vector<Handle> items_;
     Handle current_;
     platform::SourcePos tracePosition_;

@@ -21,7 +21,7 @@ struct Walker : Object {
 
     void moveLeft(double amount, int times) {
         _Steps += times;
-        log += "left " + Value(amount).toString() + " x" + std::to_string(times) + ";";
+        log += "left " + Value(amount).toString() + std::string(" x") + std::to_string(times) + ";";
     }
     std::string describe(const std::string& prefix, bool loud) const {
         return prefix + _Name + (loud ? "!" : "");

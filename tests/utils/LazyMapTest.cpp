@@ -17,7 +17,7 @@ TEST(LazyMapTest, LoadsOnFirstDemandAndKeeps) {
     LazyIntMap<> m({}, [&](const int& key) -> Value {
         ++calls;
         if (key < 0) return Value();  // "not found"
-        return Value("res" + std::to_string(key));
+        return Value(std::string("res") + std::to_string(key));
     });
     EXPECT_FALSE(m.exists(3));  // never asked: not loaded
     EXPECT_EQ(m.get(3).toString(), "res3");

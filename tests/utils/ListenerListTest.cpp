@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -107,6 +108,29 @@ TEST(ListenerListTest, OtherErrorsEndTheWalkAndPropagate) {
     EXPECT_THROW(list.dispatch(0), std::runtime_error);
     EXPECT_EQ(calls, "A");
     EXPECT_EQ(list.current(), nullptr);
+}
+
+TEST(ListenerListTest, ListenerMayDestroyTheListBeingWalked) {
+    auto owned = std::make_unique<List>();
+    std::string calls;
+    bool nested = false;
+    owned->add([&](int, List& l) {
+        calls += 'A';
+        if (!nested) {
+            nested = true;
+            l.dispatch(1);  // a nested walk over the same list, in which B destroys it
+        }
+        calls += 'a';
+    });
+    owned->add([&](int v, List&) {
+        calls += 'B';
+        if (v == 1) owned.reset();
+    });
+    owned->add([&](int, List&) { calls += 'C'; });
+    owned->dispatch(0);
+    // Both walks end at once; nothing touches the destroyed list.
+    EXPECT_EQ(owned, nullptr);
+    EXPECT_EQ(calls, "AAaBa");
 }
 
 TEST(ListenerListTest, IdentityAcrossLists) {

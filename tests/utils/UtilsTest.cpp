@@ -307,7 +307,8 @@ TEST_F(UtilsTest, FilesAndEmbeddedResources) {
     auto previous = platform::setTraceOutput(
         [&](std::string_view m, const platform::SourcePos&) { traced.emplace_back(m); });
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("velmora-utils-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::path dir = fs::temp_directory_path() /
+                   (std::string("velmora-utils-") + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::create_directories(dir);
     std::string png = (dir / "out.png").string();
 

@@ -143,7 +143,7 @@ TEST(ValueTest, ListsAndMapsAreSharedAndDeepCopiesAreNot) {
 TEST(ValueTest, MapKeepsOrderThroughSetRemoveAndGrowth) {
     ValueMap m;
     // Enough keys to pass from linear search to the hash index.
-    for (int i = 0; i < 40; ++i) m.set(Value("k" + std::to_string(i)), i);
+    for (int i = 0; i < 40; ++i) m.set(Value(std::string("k") + std::to_string(i)), i);
     m.set("k3", "again");  // existing key keeps its place
     EXPECT_TRUE(m.remove("k0"));
     EXPECT_FALSE(m.remove("k0"));
@@ -154,7 +154,7 @@ TEST(ValueTest, MapKeepsOrderThroughSetRemoveAndGrowth) {
     EXPECT_EQ(m.entryAt(39).first.toString(), "k0");
     for (int i = 1; i < 40; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(m.exists(Value("k" + std::to_string(i))));
+        EXPECT_TRUE(m.exists(Value(std::string("k") + std::to_string(i))));
     }
     EXPECT_TRUE(m.get("missing").isNull());
 

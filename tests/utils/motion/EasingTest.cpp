@@ -76,7 +76,7 @@ TEST(EasingTest, EveryCurveInDeclarationOrder) {
         ASSERT_EQ(curve, all[i].second);
         distinct.insert(curve);
         for (int k = 0; k < 7; ++k) {
-            SCOPED_TRACE("t = " + std::to_string(kRates[k]));
+            SCOPED_TRACE(std::string("t = ") + std::to_string(kRates[k]));
             EXPECT_NEAR(curve->calculate(kRates[k]), row.values[k], 1e-12);
             EXPECT_EQ(curve->apply(kRates[k]), curve->calculate(kRates[k]));
         }
@@ -119,7 +119,7 @@ TEST(EasingTest, GuardsAndValuesOutsideTheUnitRange) {
         {"expoOutIn", 0.5, 0.5},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.t));
+        SCOPED_TRACE(std::string(c.name) + std::string(" at ") + std::to_string(c.t));
         double v = Easing::byName(c.name)->calculate(c.t);
         EXPECT_FALSE(std::isnan(v));
         EXPECT_NEAR(v, c.expected, 1e-12);

@@ -43,8 +43,8 @@ TEST_F(TweenManagerTest, LinearTweenStepsAndCompletesAfterItsLastUpdate) {
     TweenFloat t;
     std::string log;
     t.tween(0, 100, Easing::linear, 100)
-        .doOnUpdate([&] { log += "u" + std::to_string(static_cast<int>(t.value)) + " "; })
-        .doOnComplete([&] { log += "complete(active=" + std::to_string(t.active) + ") "; });
+        .doOnUpdate([&] { log += std::string("u") + std::to_string(static_cast<int>(t.value)) + " "; })
+        .doOnComplete([&] { log += std::string("complete(active=") + std::to_string(t.active) + ") "; });
     EXPECT_EQ(t.value, 0.0);
     std::string expected;
     for (int step = 1; step <= 10; ++step) {
@@ -52,7 +52,7 @@ TEST_F(TweenManagerTest, LinearTweenStepsAndCompletesAfterItsLastUpdate) {
         TweenManager::update(10);
         EXPECT_EQ(t.value, step * 10.0);
         EXPECT_TRUE(t.updated);
-        expected += "u" + std::to_string(step * 10) + " ";
+        expected += std::string("u") + std::to_string(step * 10) + " ";
     }
     expected += "complete(active=0) ";
     EXPECT_EQ(log, expected);  // the last update runs before the completion, once
