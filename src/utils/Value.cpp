@@ -81,6 +81,7 @@ Value Value::object(Object* object) { return object ? Value(object->ref()) : Val
 Value Value::list(std::initializer_list<Value> items) { return Value(std::make_shared<ValueList>(items)); }
 Value Value::list(ValueList items) { return Value(std::make_shared<ValueList>(std::move(items))); }
 Value Value::map() { return Value(std::make_shared<ValueMap>()); }
+Value Value::map(ValueMap entries) { return Value(std::make_shared<ValueMap>(std::move(entries))); }
 Value Value::function(NativeFunction function) {
     if (!function) return {};
     return Value(FunctionPtr(std::make_shared<const NativeFunction>(std::move(function))));

@@ -73,6 +73,7 @@ public:
     static Value list(std::initializer_list<Value> items = {});
     static Value list(ValueList items);
     static Value map();
+    static Value map(ValueMap entries);
     static Value function(NativeFunction function);
 
     Type type() const noexcept;

@@ -71,7 +71,11 @@ TEST(ValueTest, MapTextKeepsInsertionOrder) {
     m.asMap()->set("b", 1);
     m.asMap()->set("a", Value::list({true}));
     EXPECT_EQ(m.toString(), "{b => 1, a => [true]}");
+    EXPECT_EQ(Value::map({{"z", 1}, {2, Value()}}).toString(), "{z => 1, 2 => null}");
 }
+
+// Scalars live inside the value; the budget keeps lists of values compact.
+static_assert(sizeof(Value) <= 40);
 
 TEST(ValueTest, DynamicEquality) {
     Value list = Value::list({1});
