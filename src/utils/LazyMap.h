@@ -6,7 +6,8 @@
 // lazy map load all its keys. Keys are walked in key order.
 //
 // LazyIntMap<V> and LazyStringMap<V> are the two kinds the data loader uses
-// (resources by ID and by name, behaviour definitions by ID).
+// (resources by ID and by name, behaviour definitions by ID). Their Value
+// forms are reachable by name once registerKitClasses() ran.
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,13 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "utils/Object.h"
 #include "utils/TextError.h"
 #include "utils/Value.h"
 
 namespace velmora {
 
 template <class Key, class V>
-class LazyMap {
+class LazyMap : public Object {
 public:
     using Loader = std::function<V(const Key&)>;
     using Map = std::map<Key, V, std::less<>>;

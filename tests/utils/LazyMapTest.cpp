@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "utils/ClassRegistry.h"
+#include "utils/KitClasses.h"
 #include "utils/LazyIntMap.h"
 #include "utils/LazyStringMap.h"
 
@@ -54,6 +56,37 @@ TEST(LazyMapTest, FailingOrMissingLoader) {
 
     LazyIntMap<> noLoader;
     EXPECT_THROW(noLoader.get(1), TextError);
+}
+
+TEST(LazyMapTest, ReachableByName) {
+    registerKitClasses();
+    registerKitClasses();  // once is enough; again does nothing
+    int calls = 0;
+    Value loader = Value::function([&](Args a) {
+        ++calls;
+        return Value(std::string("loaded ") + a[0].toString());
+    });
+    Value initial = Value::map({{"pre", 1}});
+    std::unique_ptr<Object> m = ClassRegistry::create("LazyStringMap", std::vector<Value>{initial, loader});
+    ASSERT_NE(m, nullptr);
+    auto* typed = dynamic_cast<LazyStringMap<>*>(m.get());
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(ClassRegistry::invoke(*m, "get", std::vector<Value>{"pre"})->toInt(), 1);
+    EXPECT_EQ(ClassRegistry::invoke(*m, "get", std::vector<Value>{"x"})->toString(), "loaded x");
+    EXPECT_EQ(ClassRegistry::invoke(*m, "get", std::vector<Value>{"x"})->toString(), "loaded x");
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(ClassRegistry::invoke(*m, "exists", std::vector<Value>{"y"})->toBool());
+    ClassRegistry::invoke(*m, "set", std::vector<Value>{"y", 5});
+    EXPECT_EQ(ClassRegistry::get(*m, "map")->toString(), "{pre => 1, x => loaded x, y => 5}");
+    EXPECT_EQ(ClassRegistry::invoke(*m, "keys")->toString(), "[pre,x,y]");
+    EXPECT_EQ(ClassRegistry::invoke(*m, "iterator")->toString(), "[1,loaded x,5]");
+    EXPECT_TRUE(ClassRegistry::invoke(*m, "remove", std::vector<Value>{"x"})->toBool());
+    EXPECT_EQ(ClassRegistry::get(*m, "loader")->call({"z"}).toString(), "loaded z");
+
+    std::unique_ptr<Object> ints = ClassRegistry::create("LazyIntMap", std::vector<Value>{Value::map(), loader});
+    ASSERT_NE(ints, nullptr);
+    EXPECT_EQ(ClassRegistry::invoke(*ints, "get", std::vector<Value>{7.9})->toString(), "loaded 7");
+    EXPECT_FALSE(ClassRegistry::invoke(*ints, "iterator").has_value());  // the string map's only
 }
 
 }  // namespace
