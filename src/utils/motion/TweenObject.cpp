@@ -17,6 +17,10 @@ struct CallbackGuard {
 };
 CallbackGuard* runningCallbacks = nullptr;
 
+// Stands in a callback's slot while the callback runs, so that a callback
+// may replace or clear itself without destroying the function being run.
+void runningPlaceholder() {}
+
 }  // namespace
 
 TweenObject::~TweenObject() {
@@ -41,27 +45,38 @@ void TweenObject::_tween(const EasingFunction* curve, int durationMs) {
 
 void TweenObject::update(int elapsedMs) { advance(elapsedMs); }
 
-bool TweenObject::runCallback(const std::function<void()>& callback, bool& errored) {
-    if (!callback) return true;
+bool TweenObject::runCallback(std::function<void()> TweenObject::*which, bool& errored) {
+    std::function<void()>& slot = this->*which;
+    if (!slot) return true;
+    std::function<void()> running = std::move(slot);
+    slot = &runningPlaceholder;  // a plain function pointer: no allocation
     CallbackGuard guard{this, runningCallbacks};
     runningCallbacks = &guard;
+    auto restore = [&] {
+        runningCallbacks = guard.outer;
+        if (!guard.tween) return;  // destroyed by the callback
+        auto* still = slot.target<void (*)()>();
+        if (still && *still == &runningPlaceholder) slot = std::move(running);
+    };
     try {
-        callback();
+        running();
     } catch (const TextError& e) {
+        restore();
         platform::trace(e.text());
         errored = true;
+        return guard.tween != nullptr;
     } catch (...) {
-        runningCallbacks = guard.outer;
+        restore();
         throw;
     }
-    runningCallbacks = guard.outer;
+    restore();
     return guard.tween != nullptr;
 }
 
 bool TweenObject::advance(int elapsedMs) {
     if (paused) return true;
-    time += elapsedMs;
-    if (time > duration) time = duration;
+    long long t = static_cast<long long>(time) + elapsedMs;  // no overflow near the Int limit
+    time = t > duration ? duration : static_cast<int>(t);
     updateValue();
     updated = true;
     bool errored = false;
@@ -69,10 +84,10 @@ bool TweenObject::advance(int elapsedMs) {
         active = false;
         finished = true;
         // Each callback of the last step runs even when the other raised.
-        if (!runCallback(onUpdate, errored)) return false;
-        return runCallback(onComplete, errored);
+        if (!runCallback(&TweenObject::onUpdate, errored)) return false;
+        return runCallback(&TweenObject::onComplete, errored);
     }
-    if (!runCallback(onUpdate, errored)) return false;
+    if (!runCallback(&TweenObject::onUpdate, errored)) return false;
     // A failing update callback ends the tween instead of failing every step.
     if (errored && active && !finished) TweenManager::cancel(*this);
     return true;

@@ -57,9 +57,10 @@ private:
     friend class TweenManager;
     // update; false when a callback destroyed the tween.
     bool advance(int elapsedMs);
-    // Runs a callback; false when it destroyed the tween. A text error is
-    // traced and `errored` set.
-    bool runCallback(const std::function<void()>& callback, bool& errored);
+    // Runs one of the two callbacks; false when it destroyed the tween. A
+    // text error is traced and `errored` set. The callback may replace or
+    // clear itself while it runs.
+    bool runCallback(std::function<void()> TweenObject::*which, bool& errored);
 
     int activeIndex_ = -1;  // place in the manager's active list, -1 when not in it
     bool inFinishedList_ = false;

@@ -226,6 +226,46 @@ TEST_F(TweenManagerTest, RestartFromItsOwnCompletionKeepsOneEntry) {
     EXPECT_TRUE(TweenManager::activeObjects().empty());
 }
 
+TEST_F(TweenManagerTest, CallbacksMayReplaceOrClearThemselvesWhileRunning) {
+    TweenFloat t;
+    std::vector<std::string> log;
+    std::string big(100, 'x');  // captures too large to be stored inside the function object
+    t.doOnComplete([&, big] {
+        log.push_back("first " + std::to_string(big.size()));
+        t.tween(0, 1, nullptr, 10).doOnComplete([&, big] {
+            log.push_back("second " + std::to_string(big.size()));
+            t.onComplete = nullptr;  // clears itself
+            log.push_back("cleared " + std::to_string(big.size()));
+            t.tween(0, 1, nullptr, 10);
+        });
+        log.push_back("replaced " + std::to_string(big.size()));  // the running function is intact
+    });
+    t.tween(0, 1, nullptr, 10);
+    for (int i = 0; i < 4; ++i) TweenManager::update(10);
+    EXPECT_EQ(log, (std::vector<std::string>{"first 100", "replaced 100", "second 100", "cleared 100"}));
+    EXPECT_FALSE(static_cast<bool>(t.onComplete));
+
+    // A callback that finishes its own tween does not run itself again.
+    TweenFloat f;
+    int updates = 0;
+    f.tween(0, 10, nullptr, 100).doOnUpdate([&] {
+        ++updates;
+        TweenManager::finish(f);
+    });
+    TweenManager::update(10);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(f.value, 10.0);
+    EXPECT_TRUE(f.finished);
+    EXPECT_TRUE(static_cast<bool>(f.onUpdate));
+
+    // Durations at the Int limit do not overflow.
+    TweenFloat longest;
+    longest.tween(0, 1, nullptr, 2147483647);
+    longest.time = 2147483640;
+    TweenManager::update(10);
+    EXPECT_TRUE(longest.finished);
+}
+
 TEST_F(TweenManagerTest, OwnersMayDestroyTheirTweensAtAnyTime) {
     auto gone = std::make_unique<TweenFloat>();
     auto selfDestroying = std::make_unique<TweenFloat>();
