@@ -3,6 +3,7 @@
 namespace velmora {
 
 std::function<bool(int)> Resource::atlasActive;
+std::function<Resource*(int)> Resource::registry;
 
 Resource::Resource(int ID_, std::string name_, int atlasID_)
     : ID(ID_), atlasID(atlasID_), name(std::move(name_)), sID(std::to_string(ID_) + "," + name) {}
@@ -14,6 +15,9 @@ void Resource::reloadGraphics(int) {
 
 bool Resource::isAtlasActive() const { return atlasActive && atlasActive(atlasID); }
 
-void Resource::resetStatics() { atlasActive = nullptr; }
+void Resource::resetStatics() {
+    atlasActive = nullptr;
+    registry = nullptr;
+}
 
 }  // namespace velmora

@@ -30,6 +30,9 @@ public:
     // SEAM: the game model answers whether an atlas is active; until it is
     // built, no atlas is.
     static std::function<bool(int atlasID)> atlasActive;
+    // SEAM: the data loader's registry: the resource with that ID (built on
+    // first look-up), or null.
+    static std::function<Resource*(int ID)> registry;
     static void resetStatics();
 };
 

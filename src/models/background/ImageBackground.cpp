@@ -1,0 +1,106 @@
+#include "models/background/ImageBackground.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/Config.h"
+#include "engine/Engine.h"
+#include "models/resource/ResourceAssets.h"
+#include "platform/Trace.h"
+#include "platform/display/BitmapData.h"
+
+namespace velmora {
+
+using platform::display::BitmapData;
+
+std::function<void(ImageBackground&)> ImageBackground::reloadLayers;
+
+ImageBackground::ImageBackground(int ID_, int atlasID_, std::string name_, std::vector<int> durations_,
+                                 double parallaxX_, double parallaxY_, bool repeats_)
+    : Resource(ID_, std::move(name_), atlasID_),
+      durations(std::move(durations_)),
+      parallaxX(parallaxX_),
+      parallaxY(parallaxY_),
+      repeats(repeats_) {
+    img = std::make_shared<BitmapData>(1, 1);
+    frames.assign(std::max<size_t>(1, durations.size()), img);
+    if (isAtlasActive()) loadGraphics();
+    repeated = false;
+}
+
+std::string ImageBackground::framePath(int frame) const {
+    return "assets/graphics/" + Engine::IMG_BASE + "/background-" + std::to_string(ID) + "-" + std::to_string(frame) +
+           ".png";
+}
+
+void ImageBackground::loadGraphics() {
+    if (graphicsLoaded) return;
+    const int n = std::max<int>(1, static_cast<int>(durations.size()));
+    // The screen in asset pixels (the stage size, as the game asks for no scaling).
+    const int screenW = static_cast<int>(Config::stageWidth * Engine::SCALE);
+    const int screenH = static_cast<int>(Config::stageHeight * Engine::SCALE);
+    frames.clear();
+    for (int i = 0; i < n; ++i) {
+        const std::string path = framePath(i);
+        Image image;
+        try {
+            image = ResourceAssets::getBitmapData ? ResourceAssets::getBitmapData(path, false) : nullptr;
+            if (!image) platform::trace("Background " + sID + ": image " + path + " is missing");
+        } catch (const std::exception& e) {
+            platform::trace("Background " + sID + ": image " + path + " cannot be read (" + e.what() + ")");
+        }
+        if (!image) image = std::make_shared<BitmapData>(1, 1);
+        if (repeats) {
+            img = image;
+            drawRepeated(screenW, screenH);
+            frames.push_back(img);
+        } else {
+            frames.push_back(image);
+        }
+    }
+    img = frames.front();
+    graphicsLoaded = true;
+}
+
+void ImageBackground::unloadGraphics() {
+    if (!graphicsLoaded) return;
+    img = std::make_shared<BitmapData>(1, 1);
+    currFrame = 0;
+    repeated = false;
+    frames.assign(durations.size(), img);
+    graphicsLoaded = false;
+}
+
+void ImageBackground::reloadGraphics(int subID) {
+    Resource::reloadGraphics(subID);
+    if (reloadLayers) reloadLayers(*this);
+}
+
+void ImageBackground::drawRepeated(int width, int height) {
+    const int iw = img->width(), ih = img->height();
+    if (iw >= width && ih >= height) {
+        repeated = true;
+        return;
+    }
+    int w = width, h = height;
+    if (width > iw) w = width + (iw - width % iw);
+    if (height > ih) h = height + (ih - height % ih);
+    auto tiled = std::make_shared<BitmapData>(std::max(w, iw), std::max(h, ih));
+    for (int row = 0; row <= h / ih; ++row)
+        for (int col = 0; col <= w / iw; ++col)
+            tiled->copyPixels(*img, platform::display::Rectangle(0, 0, iw, ih),
+                              platform::display::Point(col * iw, row * ih));
+    img = tiled;
+    repeated = true;
+}
+
+void ImageBackground::resetStatics() { reloadLayers = nullptr; }
+
+ScrollingBackground::ScrollingBackground(int ID_, int atlasID_, std::string name_, std::vector<int> durations_,
+                                         double parallaxX_, double parallaxY_, bool repeats_, double xVelocity_,
+                                         double yVelocity_)
+    : ImageBackground(ID_, atlasID_, std::move(name_), std::move(durations_), parallaxX_, parallaxY_, repeats_),
+      xVelocity(xVelocity_),
+      yVelocity(yVelocity_) {}
+
+}  // namespace velmora

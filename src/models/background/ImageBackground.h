@@ -1,0 +1,58 @@
+#pragma once
+// An image background resource: its frames (possibly animated), parallax
+// factors and whether it repeats; a repeating image is tiled once per load to
+// cover the screen. The background layer shows it.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "models/resource/Resource.h"
+
+namespace platform::display {
+class BitmapData;
+}
+
+namespace velmora {
+
+class ImageBackground : public Resource {
+public:
+    using Image = std::shared_ptr<platform::display::BitmapData>;
+
+    ImageBackground(int ID, int atlasID, std::string name, std::vector<int> durations, double parallaxX,
+                    double parallaxY, bool repeats);
+
+    int currFrame = 0;
+    double currTime = 0;
+    Image img;
+    std::vector<Image> frames;
+    std::vector<int> durations;
+    double parallaxX;
+    double parallaxY;
+    bool repeats;
+    bool repeated = false;
+    bool graphicsLoaded = false;
+
+    // "assets/graphics/<IMG_BASE>/background-<ID>-<frame>.png"
+    std::string framePath(int frame) const;
+    // A missing frame is traced naming the background and shows a 1 x 1 placeholder.
+    void loadGraphics() override;
+    void unloadGraphics() override;
+    void reloadGraphics(int subID) override;
+    virtual void update() {}
+    // Tiles img to cover at least width x height.
+    void drawRepeated(int width, int height);
+
+    // SEAM: the engine reloads its background layers showing this background.
+    static std::function<void(ImageBackground&)> reloadLayers;
+    static void resetStatics();
+};
+
+class ScrollingBackground : public ImageBackground {
+public:
+    ScrollingBackground(int ID, int atlasID, std::string name, std::vector<int> durations, double parallaxX,
+                        double parallaxY, bool repeats, double xVelocity, double yVelocity);
+    double xVelocity;
+    double yVelocity;
+};
+
+}  // namespace velmora

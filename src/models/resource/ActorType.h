@@ -1,0 +1,36 @@
+#pragma once
+// An actor type: the group, sprite, behaviours and body template that actors
+// made from it share. Its graphics are its sprite's.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "models/resource/PhysicsDefs.h"
+#include "models/resource/Resource.h"
+
+namespace velmora {
+
+class BehaviorInstance;
+
+class ActorType : public Resource {
+public:
+    using BehaviorValues = std::map<std::string, std::shared_ptr<BehaviorInstance>>;
+
+    ActorType(int ID, int atlasID, std::string name, int groupID, int spriteID, BehaviorValues behaviorValues,
+              BodyDef bodyDef, int physicsMode, bool autoScale, bool pausable, bool ignoreGravity);
+
+    int groupID;
+    int spriteID;
+    BehaviorValues behaviorValues;  // by behaviour ID text
+    BodyDef bodyDef;
+    int physicsMode;
+    bool autoScale;
+    bool pausable;
+    bool ignoreGravity;
+
+    // Through the registry: the sprite is built when it is not yet.
+    void loadGraphics() override;
+    void unloadGraphics() override;
+};
+
+}  // namespace velmora

@@ -1,0 +1,122 @@
+#include "models/scene/Tile.h"
+
+#include <cmath>
+#include <exception>
+
+#include "engine/Engine.h"
+#include "models/resource/ResourceAssets.h"
+#include "models/scene/AutotileFormat.h"
+#include "models/scene/Tileset.h"
+#include "platform/Trace.h"
+
+namespace velmora {
+
+using platform::display::BitmapData;
+using platform::display::Point;
+using platform::display::Rectangle;
+
+std::function<bool()> Tile::enginePaused;
+
+Tile::Tile(int tileID_, int collisionID_, std::string metadata_, int frameIndex_, std::vector<int> durations_,
+           std::shared_ptr<AutotileFormat> autotileFormat_, std::optional<std::map<int, int>> autotileMergeSet_,
+           Tileset* parent_)
+    : tileID(tileID_),
+      collisionID(collisionID_),
+      metadata(std::move(metadata_)),
+      frameIndex(frameIndex_),
+      parent(parent_),
+      durations(std::move(durations_)) {
+    if (autotileFormat_) {
+        autotileFormat = std::move(autotileFormat_);
+        autotileMergeSet = std::move(autotileMergeSet_);
+        for (int i = 0; i < autotileFormat->autotileArrayLength; ++i)
+            autotiles.push_back(std::make_unique<Tile>(tileID, collisionID, metadata, frameIndex, durations, nullptr,
+                                                       std::nullopt, parent));
+    }
+    if (parent && parent->isAtlasActive()) loadGraphics();
+    currFrame = 0;
+    currTime = 0;
+    updateSource = false;
+}
+
+void Tile::update(double elapsedTime) {
+    if (durations.size() == 1 || (enginePaused && enginePaused())) return;
+    currTime += static_cast<int>(std::floor(elapsedTime));
+    const int d = static_cast<size_t>(currFrame) < durations.size() ? durations[static_cast<size_t>(currFrame)] : 0;
+    if (currTime > d) {
+        currTime -= d;
+        currFrame = currFrame + 1 >= static_cast<int>(durations.size()) ? 0 : currFrame + 1;
+        updateSource = true;
+    }
+}
+
+Rectangle Tile::getSource(double tw, double th) const {
+    const double s = Engine::SCALE;
+    return Rectangle(tw * currFrame * s, 0, tw * s, th * s);
+}
+
+void Tile::loadGraphics() {
+    Image image;
+    if ((durations.size() > 1 || autotileFormat) && parent) {
+        const std::string path = "assets/graphics/" + Engine::IMG_BASE + "/tileset-" + std::to_string(parent->ID) +
+                                 "-" + std::to_string(tileID) + ".png";
+        try {
+            image = ResourceAssets::getBitmapData ? ResourceAssets::getBitmapData(path, false) : nullptr;
+            if (!image) platform::trace("Tileset " + parent->sID + ", tile " + std::to_string(tileID) + ": image " +
+                                        path + " is missing");
+        } catch (const std::exception& e) {
+            platform::trace("Tileset " + parent->sID + ", tile " + std::to_string(tileID) + ": image " + path +
+                            " cannot be read (" + e.what() + ")");
+        }
+    }
+    if (!autotileFormat) {
+        loadAnimationPixels(image);
+        return;
+    }
+    if (!image) return;
+    auto images = createAutotileAnimations(*image, *autotileFormat);
+    for (size_t i = 0; i < autotiles.size() && i < images.size(); ++i) autotiles[i]->loadAnimationPixels(images[i]);
+}
+
+void Tile::unloadGraphics() {
+    pixels = nullptr;
+    data = nullptr;
+    for (auto& t : autotiles) t->unloadGraphics();
+}
+
+void Tile::loadAnimationPixels(Image image) {
+    if (!image || !parent) return;
+    pixels = image;
+    data = std::make_shared<platform::display::Tileset>(image);
+    for (size_t a = 0; a < durations.size(); ++a) {
+        currFrame = static_cast<int>(a);
+        data->addRect(getSource(parent->tileWidth, parent->tileHeight));
+    }
+}
+
+std::vector<Tile::Image> Tile::createAutotileAnimations(const BitmapData& image, const AutotileFormat& format) const {
+    std::vector<Image> out;
+    const int n = std::max<int>(1, static_cast<int>(durations.size()));
+    const int across = std::max(1, format.tilesAcross), down = std::max(1, format.tilesDown);
+    const int w = image.width() / n / across, h = image.height() / down;
+    const int hw = static_cast<int>(w * 0.5), hh = static_cast<int>(h * 0.5);
+    auto quarter = [&](const Point& corner, int offset) {
+        return Rectangle(hw * corner.x + offset, hh * corner.y, hw, hh);
+    };
+    for (const auto& c : format.animCorners) {
+        auto img = std::make_shared<BitmapData>(std::max(1, w * n), std::max(1, h));
+        if (c) {
+            for (int f = 0; f < n; ++f) {
+                const int ox = across * f * w;
+                img->copyPixels(image, quarter(c->tl, ox), Point(f * w, 0));
+                img->copyPixels(image, quarter(c->tr, ox), Point(f * w + hw, 0));
+                img->copyPixels(image, quarter(c->br, ox), Point(f * w + hw, hh));
+                img->copyPixels(image, quarter(c->bl, ox), Point(f * w, hh));
+            }
+        }
+        out.push_back(std::move(img));
+    }
+    return out;
+}
+
+}  // namespace velmora

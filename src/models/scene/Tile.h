@@ -1,0 +1,57 @@
+#pragma once
+// One tile of a tileset: its collision shape, metadata, frame in the tileset
+// image and, for animated tiles, frame durations; an autotile also has one
+// variant per distinct corner set of its format.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display/BitmapData.h"
+#include "platform/display/Rectangle.h"
+#include "platform/display/Tileset.h"
+
+namespace velmora {
+
+class AutotileFormat;
+class Corners;
+class Tileset;
+
+class Tile {
+public:
+    using Image = std::shared_ptr<platform::display::BitmapData>;
+
+    Tile(int tileID, int collisionID, std::string metadata, int frameIndex, std::vector<int> durations,
+         std::shared_ptr<AutotileFormat> autotileFormat, std::optional<std::map<int, int>> autotileMergeSet,
+         Tileset* parent);
+
+    int tileID;
+    int collisionID;
+    std::string metadata;
+    int frameIndex;
+    Tileset* parent;
+    std::shared_ptr<AutotileFormat> autotileFormat;
+    std::vector<std::unique_ptr<Tile>> autotiles;
+    std::optional<std::map<int, int>> autotileMergeSet;
+    Image pixels;
+    std::vector<int> durations;
+    int currFrame = 0;
+    int currTime = 0;
+    bool updateSource = false;
+    std::shared_ptr<platform::display::Tileset> data;
+
+    void update(double elapsedTime);
+    platform::display::Rectangle getSource(double tw, double th) const;
+    void loadGraphics();
+    void unloadGraphics();
+    void loadAnimationPixels(Image image);
+    std::vector<Image> createAutotileAnimations(const platform::display::BitmapData& image,
+                                                const AutotileFormat& format) const;
+
+    // SEAM: whether the engine is paused (animated tiles stand still then).
+    static std::function<bool()> enginePaused;
+};
+
+}  // namespace velmora

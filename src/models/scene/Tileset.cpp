@@ -1,0 +1,121 @@
+#include "models/scene/Tileset.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/Config.h"
+#include "engine/Engine.h"
+#include "models/resource/ResourceAssets.h"
+#include "platform/Trace.h"
+
+namespace velmora {
+
+using platform::display::BitmapData;
+using platform::display::Point;
+using platform::display::Rectangle;
+
+std::function<void()> Tileset::tilesChanged;
+
+Tileset::Tileset(int ID_, int atlasID_, std::string name_, int framesAcross_, int framesDown_, int tileWidth_,
+                 int tileHeight_, bool readableImages_, std::vector<std::unique_ptr<Tile>> tiles_)
+    : Resource(ID_, std::move(name_), atlasID_),
+      // A grid of 0 would divide by zero when tiles are placed.
+      framesAcross(std::max(1, framesAcross_)),
+      framesDown(framesDown_),
+      tileWidth(tileWidth_),
+      tileHeight(tileHeight_),
+      tiles(std::move(tiles_)),
+      readableImages(readableImages_) {}
+
+Tile* Tileset::getTile(int tileID) const {
+    return tileID >= 0 && static_cast<size_t>(tileID) < tiles.size() ? tiles[static_cast<size_t>(tileID)].get()
+                                                                      : nullptr;
+}
+
+std::string Tileset::imagePath() const {
+    return "assets/graphics/" + Engine::IMG_BASE + "/tileset-" + std::to_string(ID) + ".png";
+}
+
+void Tileset::loadGraphics() {
+    if (graphicsLoaded) return;
+    const std::string path = imagePath();
+    try {
+        pixels = ResourceAssets::getBitmapData ? ResourceAssets::getBitmapData(path, false) : nullptr;
+        if (!pixels) platform::trace("Tileset " + sID + ": image " + path + " is missing");
+    } catch (const std::exception& e) {
+        pixels = nullptr;
+        platform::trace("Tileset " + sID + ": image " + path + " cannot be read (" + e.what() + ")");
+    }
+    for (auto& t : tiles)
+        if (t) t->loadGraphics();
+    setupFLTileset();
+    if (Config::disposeImages && !readableImages && pixels) pixels->dispose();
+    graphicsLoaded = true;
+}
+
+void Tileset::unloadGraphics() {
+    if (!graphicsLoaded) return;
+    if (pixels && pixels->readable()) pixels->dispose();
+    pixels = nullptr;
+    flTileset = nullptr;
+    for (auto& t : tiles)
+        if (t) t->unloadGraphics();
+    graphicsLoaded = false;
+}
+
+void Tileset::reloadGraphics(int subID) {
+    if (subID == -1) {
+        unloadGraphics();
+        loadGraphics();
+        for (auto& t : tiles)
+            if (t) t->updateSource = true;
+    } else if (Tile* t = getTile(subID)) {
+        t->unloadGraphics();
+        t->loadGraphics();
+    }
+    if (tilesChanged) tilesChanged();
+}
+
+Tile::Image Tileset::convertPixels(const BitmapData& image) const {
+    const int tw = static_cast<int>(tileWidth * Engine::SCALE), th = static_cast<int>(tileHeight * Engine::SCALE);
+    const int across = tw > 0 ? image.width() / tw : 0, down = th > 0 ? image.height() / th : 0;
+    auto out = std::make_shared<BitmapData>(image.width() + 2 * across, image.height() + 2 * down, true, 0);
+    for (int r = 0; r < down; ++r)
+        for (int c = 0; c < across; ++c) {
+            const int x0 = 1 + c * (tw + 2), y0 = 1 + r * (th + 2);
+            out->copyPixels(image, Rectangle(c * tw, r * th, tw, th), Point(x0, y0));
+            for (int x = 0; x < tw; ++x) {
+                out->setPixel32(x0 + x, y0 - 1, out->getPixel32(x0 + x, y0));
+                out->setPixel32(x0 + x, y0 + th, out->getPixel32(x0 + x, y0 + th - 1));
+            }
+            for (int y = 0; y < th; ++y) {
+                out->setPixel32(x0 - 1, y0 + y, out->getPixel32(x0, y0 + y));
+                out->setPixel32(x0 + tw, y0 + y, out->getPixel32(x0 + tw - 1, y0 + y));
+            }
+        }
+    return out;
+}
+
+void Tileset::setupFLTileset() {
+    sheetMap.clear();
+    if (!pixels) return;
+    flTileset = std::make_shared<platform::display::Tileset>(convertPixels(*pixels));
+    for (auto& t : tiles)
+        if (t) sheetMap[t->tileID] = flTileset->addRect(getImageSourceForTile(t->tileID, tileWidth, tileHeight));
+}
+
+Rectangle Tileset::getImageSourceForTile(int tileID, int tw, int th) const {
+    const double s = Engine::SCALE;
+    if (Tile* t = getTile(tileID)) {
+        const int col = t->frameIndex % framesAcross, row = t->frameIndex / framesAcross;
+        return Rectangle(col * tw * s + 2 * col + 1, row * th * s + 2 * row + 1, tw * s, th * s);
+    }
+    return Rectangle(0, 0, tw * s, th * s);
+}
+
+void Tileset::resetStatics() {
+    tilesChanged = nullptr;
+    Tile::enginePaused = nullptr;
+}
+
+}  // namespace velmora

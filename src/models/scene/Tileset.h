@@ -1,0 +1,49 @@
+#pragma once
+// A tileset resource: one image cut into equal tiles and the tiles that
+// describe them. The image is drawn from a padded copy in which every tile
+// has a one-pixel border of its own edge colours, so neighbours never bleed.
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "models/resource/Resource.h"
+#include "models/scene/Tile.h"
+
+namespace velmora {
+
+class Tileset : public Resource {
+public:
+    // Does not load: the reader loads once the tiles are in place.
+    Tileset(int ID, int atlasID, std::string name, int framesAcross, int framesDown, int tileWidth, int tileHeight,
+            bool readableImages, std::vector<std::unique_ptr<Tile>> tiles);
+
+    int framesAcross;
+    int framesDown;
+    int tileWidth;
+    int tileHeight;
+    std::vector<std::unique_ptr<Tile>> tiles;  // by tile ID; entries may be null
+    bool readableImages;
+    Tile::Image pixels;
+    bool graphicsLoaded = false;
+    std::shared_ptr<platform::display::Tileset> flTileset;
+    std::map<int, int> sheetMap;
+
+    Tile* getTile(int tileID) const;
+    // "assets/graphics/<IMG_BASE>/tileset-<ID>.png"
+    std::string imagePath() const;
+
+    // A missing image is traced naming the tileset; tiles keep their own images.
+    void loadGraphics() override;
+    void unloadGraphics() override;
+    void reloadGraphics(int subID) override;
+    void setupFLTileset();
+    Tile::Image convertPixels(const platform::display::BitmapData& image) const;
+    platform::display::Rectangle getImageSourceForTile(int tileID, int tw, int th) const;
+
+    // SEAM: the engine's tiles-changed mark.
+    static std::function<void()> tilesChanged;
+    static void resetStatics();
+};
+
+}  // namespace velmora

@@ -1,0 +1,128 @@
+#include "models/scene/Tileset.h"
+
+#include <gtest/gtest.h>
+
+#include "models/scene/AutotileFormat.h"
+#include "support/MemoryAssets.h"
+#include "support/TraceCapture.h"
+
+using namespace velmora;
+using platform::display::BitmapData;
+using platform::display::Point;
+
+namespace {
+
+std::unique_ptr<Tile> tile(int id, int frame, std::vector<int> durations, Tileset* parent = nullptr,
+                           std::shared_ptr<AutotileFormat> format = nullptr) {
+    return std::make_unique<Tile>(id, -1, "", frame, std::move(durations), std::move(format), std::nullopt, parent);
+}
+
+}  // namespace
+
+TEST(TilesetTest, PaddedCopyGivesEveryTileABorderOfItsOwnEdges) {
+    test::MemoryAssets assets;
+    // 3 x 2 tiles of 32 x 32; tile k filled with colour k + 1, its left column 0xFF0000AA.
+    BitmapData image(96, 64, true, 0);
+    for (int k = 0; k < 6; ++k) {
+        image.fillRect(platform::display::Rectangle((k % 3) * 32, (k / 3) * 32, 32, 32), 0xFF000000u + k + 1);
+        image.fillRect(platform::display::Rectangle((k % 3) * 32, (k / 3) * 32, 1, 32), 0xFF0000AAu);
+    }
+    assets.addImage("assets/graphics/1x/tileset-4.png", image);
+    Tileset set(4, 0, "Ground", 3, 2, 32, 32, true, {});
+    set.tiles.push_back(nullptr);
+    set.tiles.push_back(tile(1, 4, {100}, &set));
+    set.loadGraphics();
+    ASSERT_TRUE(set.graphicsLoaded);
+    const auto& padded = set.flTileset->bitmapData();
+    EXPECT_EQ(padded->width(), 102);
+    EXPECT_EQ(padded->height(), 68);
+    auto rect = set.getImageSourceForTile(1, 32, 32);
+    EXPECT_EQ(rect.x, 35);
+    EXPECT_EQ(rect.y, 35);
+    EXPECT_EQ(rect.width, 32);
+    EXPECT_EQ(set.sheetMap.at(1), 0);
+    // Tile frame 4 sits at (35, 35): its left border repeats its left column,
+    // its right border its right column; the corner outside stays clear.
+    EXPECT_EQ(padded->getPixel32(35, 40), 0xFF0000AAu);
+    EXPECT_EQ(padded->getPixel32(34, 40), 0xFF0000AAu);
+    EXPECT_EQ(padded->getPixel32(67, 40), 0xFF000005u);
+    EXPECT_EQ(padded->getPixel32(50, 34), 0xFF000005u);
+    EXPECT_EQ(padded->getPixel32(34, 34), 0u);
+    EXPECT_EQ(set.getImageSourceForTile(9, 32, 32).x, 0) << "no such tile: the rectangle at the origin";
+
+    set.unloadGraphics();
+    EXPECT_FALSE(set.graphicsLoaded);
+    EXPECT_FALSE(set.flTileset);
+}
+
+TEST(TilesetTest, MissingImageIsTracedNamingTheTileset) {
+    test::MemoryAssets assets;
+    test::TraceCapture trace;
+    Tileset set(8, 0, "Water", 0, 1, 16, 16, false, {});
+    EXPECT_EQ(set.framesAcross, 1) << "0 across counts as 1";
+    set.loadGraphics();
+    EXPECT_TRUE(trace.contains("Tileset 8,Water: image assets/graphics/1x/tileset-8.png is missing"));
+    EXPECT_FALSE(set.flTileset);
+}
+
+TEST(TilesetTest, AnimatedTilesStepOneFrameAtATime) {
+    auto t = tile(0, 0, {100, 50});
+    std::vector<int> changes;
+    for (int step = 1; step <= 20; ++step) {
+        t->update(10);
+        if (t->updateSource) {
+            changes.push_back(step);
+            t->updateSource = false;
+        }
+    }
+    EXPECT_EQ(changes, (std::vector<int>{11, 16}));
+    auto still = tile(1, 0, {100});
+    for (int step = 0; step < 30; ++step) still->update(10);
+    EXPECT_EQ(still->currFrame, 0);
+    EXPECT_EQ(still->currTime, 0);
+    bool paused = true;
+    Tile::enginePaused = [&] { return paused; };
+    auto frozen = tile(2, 0, {10, 10});
+    frozen->update(100);
+    EXPECT_EQ(frozen->currTime, 0);
+    Tile::enginePaused = nullptr;
+}
+
+TEST(TilesetTest, AutotileFormatIndexesVariantsByIdentity) {
+    auto a = std::make_shared<Corners>(Point(0, 0), Point(1, 0), Point(0, 1), Point(1, 1));
+    AutotileFormat one("one", 1, 1, 1, std::vector<std::shared_ptr<Corners>>(256, a));
+    EXPECT_EQ(one.autotileArrayLength, 1);
+    EXPECT_EQ(one.defaultAnimationIndex, 0);
+    for (int i : one.animIndex) EXPECT_EQ(i, 0);
+
+    // Equal contents but separate objects are separate variants.
+    auto b = std::make_shared<Corners>(Point(0, 0), Point(1, 0), Point(0, 1), Point(1, 1));
+    AutotileFormat two("two", 2, 1, 1, {a, b, a});
+    EXPECT_EQ(two.autotileArrayLength, 3);  // a, b and null for the rest
+    EXPECT_EQ(two.animIndex[2], 0);
+    EXPECT_EQ(two.animIndex[3], 2);
+    EXPECT_EQ(two.animCorners[1], b);
+    EXPECT_EQ(two.defaultAnimationIndex, 2);
+}
+
+TEST(TilesetTest, AutotileVariantsAreComposedFromQuarterTiles) {
+    // 2 frames of a 3 x 4 block of 32 x 32 tiles: 192 x 128; each quarter (16 x 16) a distinct colour.
+    BitmapData image(192, 128, true, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x)
+            image.fillRect(platform::display::Rectangle(x * 16, y * 16, 16, 16), 0xFF000000u + y * 16 + x);
+    auto identity = std::make_shared<Corners>(Point(0, 0), Point(1, 0), Point(0, 1), Point(1, 1));
+    auto swapped = std::make_shared<Corners>(Point(1, 1), Point(0, 1), Point(1, 0), Point(0, 0));
+    AutotileFormat format("f", 1, 3, 4, {identity, swapped});
+    auto t = tile(0, 0, {100, 100});
+    auto images = t->createAutotileAnimations(image, format);
+    ASSERT_EQ(images.size(), 3u);
+    const auto& v0 = images[0];
+    EXPECT_EQ(v0->width(), 64);
+    EXPECT_EQ(v0->height(), 32);
+    // The identity set reproduces the block's top-left tile; frame 1's block starts at x = 96.
+    EXPECT_EQ(v0->getPixel32(0, 0), 0xFF000000u + 0);
+    EXPECT_EQ(v0->getPixel32(20, 20), 0xFF000000u + 16 + 1);
+    EXPECT_EQ(v0->getPixel32(32, 0), 0xFF000000u + 6);
+    EXPECT_EQ(images[1]->getPixel32(0, 0), 0xFF000000u + 16 + 1) << "tl from quarter (1, 1)";
+}
