@@ -16,6 +16,10 @@ int clampToInt(long long v) {
     return static_cast<int>(v < lo ? lo : (v > hi ? hi : v));
 }
 
+// Stands in toExecute while it runs, so that the function may replace
+// itself without destroying the function being run.
+void runningPlaceholder(TimedTask&) {}
+
 }  // namespace
 
 TimedTask::TimedTask(Function f, int intervalMs, bool repeat, Object* owner)
@@ -36,15 +40,26 @@ void TimedTask::update(int elapsed, const TimedTaskHost& host) {
     }
     timer = clampToInt(static_cast<long long>(timer) - elapsed);
     if (timer > 0) return;
+    Function running = std::move(toExecute);
+    toExecute = &runningPlaceholder;
+    auto restore = [&] {
+        auto* still = toExecute.target<void (*)(TimedTask&)>();
+        if (still && *still == &runningPlaceholder) toExecute = std::move(running);
+    };
     try {
-        if (!toExecute) throw TextError("Null Function Pointer");
-        toExecute(*this);
+        if (!running) throw TextError("Null Function Pointer");
+        running(*this);
     } catch (const TextError& e) {
+        restore();
         // A failing task would fail again at every step: it ends here.
         platform::trace(e.text());
         done = true;
         return;
+    } catch (...) {
+        restore();
+        throw;
     }
+    restore();
     done = !repeats;
     // The overshoot carries over, so a periodic task does not drift.
     if (repeats) timer = clampToInt(static_cast<long long>(timer) + interval);

@@ -5,7 +5,9 @@
 // when the actor dies (or is destroyed: the actor is held by a weak reference).
 //
 // A TextError raised by the function is written to the trace log and ends
-// the task (it is not called again). Other exceptions propagate and leave
+// the task (it is not called again). The function may replace toExecute
+// while it runs. The task must stay alive while its function runs (the
+// engine's list holds it by shared pointer). Other exceptions propagate and leave
 // the task as it was before the call ended.
 #include <functional>
 

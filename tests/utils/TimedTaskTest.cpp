@@ -166,6 +166,17 @@ TEST_F(TimedTaskTest, WalkVisitsTasksAddedDuringTheStepAndHonoursFlags) {
     EXPECT_EQ(list.tasks()[0], twice);
 }
 
+TEST_F(TimedTaskTest, FunctionMayReplaceItselfWhileRunning) {
+    std::vector<std::string> log;
+    std::string big(100, 'y');
+    list.runPeriodically(10, [&, big](TimedTask& t) {
+        t.toExecute = [&](TimedTask&) { log.push_back("second"); };
+        log.push_back(std::string("first ") + std::to_string(big.size()));  // the running function is intact
+    });
+    steps(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"first 100", "second", "second"}));
+}
+
 TEST_F(TimedTaskTest, ExtremeDelaysDoNotOverflow) {
     EXPECT_EQ(TimedTaskList::toMilliseconds(1e300), 2147483647);
     EXPECT_EQ(TimedTaskList::toMilliseconds(-1e300), -2147483647 - 1);

@@ -231,14 +231,14 @@ TEST_F(TweenManagerTest, CallbacksMayReplaceOrClearThemselvesWhileRunning) {
     std::vector<std::string> log;
     std::string big(100, 'x');  // captures too large to be stored inside the function object
     t.doOnComplete([&, big] {
-        log.push_back("first " + std::to_string(big.size()));
+        log.push_back(std::string("first ") + std::to_string(big.size()));
         t.tween(0, 1, nullptr, 10).doOnComplete([&, big] {
-            log.push_back("second " + std::to_string(big.size()));
+            log.push_back(std::string("second ") + std::to_string(big.size()));
             t.onComplete = nullptr;  // clears itself
-            log.push_back("cleared " + std::to_string(big.size()));
+            log.push_back(std::string("cleared ") + std::to_string(big.size()));
             t.tween(0, 1, nullptr, 10);
         });
-        log.push_back("replaced " + std::to_string(big.size()));  // the running function is intact
+        log.push_back(std::string("replaced ") + std::to_string(big.size()));  // the running function is intact
     });
     t.tween(0, 1, nullptr, 10);
     for (int i = 0; i < 4; ++i) TweenManager::update(10);
