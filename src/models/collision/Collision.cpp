@@ -1,0 +1,116 @@
+#include "models/collision/Collision.h"
+
+namespace velmora {
+
+namespace {
+struct Statics {
+    std::vector<std::unique_ptr<Collision>> recycledCollisions;
+    std::unordered_map<int, std::unordered_map<int, std::string>> collisionResponses;
+};
+Statics& statics() {
+    static Statics s;
+    return s;
+}
+}  // namespace
+
+Collision::Collision() : points(std::make_shared<std::vector<CollisionPoint*>>()) { clear(); }
+
+void Collision::clear() {
+    points->clear();
+    thisFromTop = thisFromLeft = thisFromBottom = thisFromRight = false;
+    thisCollidedWithActor = thisCollidedWithTile = thisCollidedWithSensor = thisCollidedWithTerrain = false;
+    otherFromTop = otherFromLeft = otherFromBottom = otherFromRight = false;
+    otherCollidedWithActor = otherCollidedWithTile = otherCollidedWithSensor = otherCollidedWithTerrain = false;
+    useBounds = remove = solidCollision = false;
+    thisActor = otherActor = actorA = actorB = nullptr;
+    thisShape = otherShape = nullptr;
+    maskA = maskB = nullptr;
+    unlink();
+    bounds.setTo(0, 0, 0, 0);
+}
+
+void Collision::unlink() {
+    if (linkedCollision && linkedCollision->linkedCollision == this) linkedCollision->linkedCollision = nullptr;
+    linkedCollision = nullptr;
+}
+
+Collision* Collision::switchData(Collision* other) {
+    if (!other) return nullptr;
+    writeSwitched(*other);
+    if (linkedCollision != other) {
+        unlink();
+        other->unlink();
+    }
+    other->linkedCollision = this;
+    linkedCollision = other;
+    return other;
+}
+
+void Collision::writeSwitched(Collision& o) const {
+    Collision* other = &o;
+    other->thisActor = otherActor;
+    other->thisShape = otherShape;
+    other->thisFromTop = otherFromTop;
+    other->thisFromLeft = otherFromLeft;
+    other->thisFromBottom = otherFromBottom;
+    other->thisFromRight = otherFromRight;
+    other->thisCollidedWithActor = otherCollidedWithActor;
+    other->thisCollidedWithTile = otherCollidedWithTile;
+    other->thisCollidedWithSensor = otherCollidedWithSensor;
+    other->thisCollidedWithTerrain = otherCollidedWithTerrain;
+
+    other->otherActor = thisActor;
+    other->otherShape = thisShape;
+    other->otherFromTop = thisFromTop;
+    other->otherFromLeft = thisFromLeft;
+    other->otherFromBottom = thisFromBottom;
+    other->otherFromRight = thisFromRight;
+    other->otherCollidedWithActor = thisCollidedWithActor;
+    other->otherCollidedWithTile = thisCollidedWithTile;
+    other->otherCollidedWithSensor = thisCollidedWithSensor;
+    other->otherCollidedWithTerrain = thisCollidedWithTerrain;
+
+    other->actorA = actorA;
+    other->actorB = actorB;
+    other->points = points;
+    other->useBounds = useBounds;
+    other->maskA = maskA;
+    other->maskB = maskB;
+    other->solidCollision = solidCollision;
+    other->groupA = groupA;
+    other->groupB = groupB;
+}
+
+Collision* Collision::get() {
+    auto& pool = statics().recycledCollisions;
+    if (pool.empty()) return new Collision();
+    Collision* event = pool.back().release();
+    pool.pop_back();
+    return event;
+}
+
+void Collision::recycle(Collision* event) {
+    if (!event) return;
+    event->clear();
+    statics().recycledCollisions.emplace_back(event);
+}
+
+std::size_t Collision::pooled() { return statics().recycledCollisions.size(); }
+
+void Collision::addResponse(int groupA, int groupB, const std::string& response) {
+    auto& table = statics().collisionResponses;
+    table[groupA][groupB] = response;
+    table[groupB][groupA] = response;
+}
+
+const std::string* Collision::response(int groupA, int groupB) {
+    const auto& table = statics().collisionResponses;
+    auto row = table.find(groupA);
+    if (row == table.end()) return nullptr;
+    auto cell = row->second.find(groupB);
+    return cell == row->second.end() ? nullptr : &cell->second;
+}
+
+void Collision::resetStatics() { statics() = Statics{}; }
+
+}  // namespace velmora

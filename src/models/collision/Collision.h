@@ -1,0 +1,82 @@
+#pragma once
+// Collision: one collision between two actors seen from one of them (the
+// "this" side) against the other. Both physics modes hand these to listeners.
+// Events are pooled: a listener receives one for the duration of one dispatch
+// and must not keep it.
+//
+// The actor fields hold CollisionActor pointers: every actor derives from
+// CollisionActor, so a listener may static_cast them to the actor class.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/display/Rectangle.h"
+
+class b2Fixture;
+
+namespace velmora {
+
+class CollisionActor;
+class CollisionPoint;
+class Mask;
+
+class Collision {
+public:
+    Collision();
+
+    bool thisFromTop = false, thisFromLeft = false, thisFromBottom = false, thisFromRight = false;
+    bool thisCollidedWithActor = false, thisCollidedWithTile = false, thisCollidedWithSensor = false,
+         thisCollidedWithTerrain = false;
+    bool otherFromTop = false, otherFromLeft = false, otherFromBottom = false, otherFromRight = false;
+    bool otherCollidedWithActor = false, otherCollidedWithTile = false, otherCollidedWithSensor = false,
+         otherCollidedWithTerrain = false;
+    // Contact points of a physics contact (empty in simple physics); linked
+    // events share one list. Whoever fills the points frees them.
+    std::shared_ptr<std::vector<CollisionPoint*>> points;
+    CollisionActor* thisActor = nullptr;
+    CollisionActor* otherActor = nullptr;
+    b2Fixture* thisShape = nullptr;
+    b2Fixture* otherShape = nullptr;
+    CollisionActor* actorA = nullptr;
+    CollisionActor* actorB = nullptr;
+    Mask* maskA = nullptr;
+    Mask* maskB = nullptr;
+    int groupA = 0;
+    int groupB = 0;
+    platform::display::Rectangle bounds;
+    bool useBounds = false;
+    bool remove = false;
+    bool solidCollision = false;
+    Collision* linkedCollision = nullptr;
+
+    // Empties points and resets every flag and reference; groupA and groupB keep their values.
+    // A linked partner loses its link to this event.
+    void clear();
+    // Writes this event seen from the other actor into other, links the two and returns other (null: null).
+    // Links are always mutual: a former partner of either event loses its link.
+    Collision* switchData(Collision* other);
+    // Writes this event seen from the other actor into other without touching any link
+    // (for a reversed view handed to listeners while this event stays linked).
+    void writeSwitched(Collision& other) const;
+
+    // A pooled event (cleared when it was recycled) or a new one; the caller owns it until recycle().
+    static Collision* get();
+    // Clears the event and returns it to the pool.
+    static void recycle(Collision* event);
+    static std::size_t pooled();
+
+    // Stores the response text for the pair of groups, both ways round.
+    // Callers pass an actor type's groupID, a group's ID, or -1 for anything else.
+    static void addResponse(int groupA, int groupB, const std::string& response);
+    // The response text for [groupA][groupB], or null when there is none.
+    static const std::string* response(int groupA, int groupB);
+
+    static void resetStatics();
+
+private:
+    void unlink();
+};
+
+}  // namespace velmora

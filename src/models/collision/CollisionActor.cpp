@@ -1,0 +1,407 @@
+#include "models/collision/CollisionActor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "models/collision/Grid.h"
+#include "models/collision/Hitbox.h"
+
+namespace velmora {
+
+namespace {
+
+ActorGroups*& groupsRef() {
+    static ActorGroups* groups = nullptr;
+    return groups;
+}
+
+// Puts the actor at (x, y) for the length of one query.
+class Placement {
+public:
+    Placement(CollisionActor& actor, double x, double y) : actor_(actor) {
+        actor_._x = actor_.realX;
+        actor_._y = actor_.realY;
+        actor_.resetReal(x, y);
+    }
+    ~Placement() { actor_.resetReal(actor_._x, actor_._y); }
+    Placement(const Placement&) = delete;
+    Placement& operator=(const Placement&) = delete;
+
+private:
+    CollisionActor& actor_;
+};
+
+bool boxesOverlap(const CollisionActor& a, const CollisionActor& b) {
+    return a.colX <= b.colX + b.cacheWidth && b.colX <= a.colX + a.cacheWidth && a.colY <= b.colY + b.cacheHeight &&
+           b.colY <= a.colY + a.cacheHeight;
+}
+
+int maskGroup(const Mask* mask) { return mask ? mask->groupID : 0; }
+
+bool horizontalHit(const Collision& e) { return e.thisFromLeft || e.thisFromRight; }
+bool verticalHit(const Collision& e) { return e.thisFromTop || e.thisFromBottom; }
+
+// The box of the obstacle part that blocked, in scene coordinates: the hit
+// cell of a grid, the member of a compound that was hit, the rectangle of a
+// hitbox, the parent's box of a plain mask. Taken from the obstacle's own
+// geometry because, depending on which side's test ran, the obstacle's
+// recorded bounds may be stale or describe the mover instead.
+platform::display::Rectangle obstacleBounds(const Mask& mask) {
+    const Mask* part = &mask;
+    if (mask.maskClass() == MaskClass::Masklist && mask.lastCheckedMask) part = mask.lastCheckedMask;
+    if (!part->parent) return mask.lastBounds;
+    switch (part->maskClass()) {
+        case MaskClass::Grid: return part->lastBounds;
+        case MaskClass::Mask: {
+            const CollisionActor& p = *part->parent;
+            return {p.colX, p.colY, p.cacheWidth, p.cacheHeight};
+        }
+        default: return static_cast<const Hitbox*>(part)->sceneRect();
+    }
+}
+
+}  // namespace
+
+// ---- SimpleCollisionTable
+
+Collision* SimpleCollisionTable::find(int key) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const Entry& e, int k) { return e.first < k; });
+    return it != entries_.end() && it->first == key ? it->second : nullptr;
+}
+
+Collision* SimpleCollisionTable::put(int key, Collision* event) {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const Entry& e, int k) { return e.first < k; });
+    if (it != entries_.end() && it->first == key) return std::exchange(it->second, event);
+    entries_.insert(it, Entry{key, event});
+    return nullptr;
+}
+
+// ---- CollisionActor
+
+CollisionActor::CollisionActor() {
+    HITBOX = std::make_shared<Mask>();
+    setShape(HITBOX);
+}
+
+CollisionActor::~CollisionActor() {
+    clearSimpleCollisions();
+    if (mask_ && mask_->parent == this) mask_->assignTo(nullptr);
+    if (HITBOX && HITBOX->parent == this) HITBOX->assignTo(nullptr);
+}
+
+void CollisionActor::setGroups(ActorGroups* groups) { groupsRef() = groups; }
+ActorGroups* CollisionActor::groups() { return groupsRef(); }
+void CollisionActor::resetStatics() { groupsRef() = nullptr; }
+
+Mask* CollisionActor::setShape(std::shared_ptr<Mask> mask) {
+    if (mask == mask_) return mask_.get();
+    if (mask_ && mask_->parent == this) mask_->assignTo(nullptr);
+    mask_ = std::move(mask);
+    if (mask_) mask_->assignTo(this);
+    return mask_.get();
+}
+
+void CollisionActor::resetReal(double x, double y) {
+    realX = x;
+    realY = y;
+    colX = realX - std::floor(cacheWidth * 0.5) - currOffset.x;
+    colY = realY - std::floor(cacheHeight * 0.5) - currOffset.y;
+}
+
+double CollisionActor::adjustByWidth(bool right) const {
+    const Mask* hit = mask_ ? mask_->lastCheckedMask : nullptr;
+    if (!hit || !hit->isHitbox()) return cacheWidth * 0.5;
+    const auto& h = static_cast<const Hitbox&>(*hit);
+    return right ? cacheWidth * 0.5 - (cacheWidth - (h._x + h._width)) : cacheWidth * 0.5 - h._x;
+}
+
+double CollisionActor::adjustByHeight(bool down) const {
+    const Mask* hit = mask_ ? mask_->lastCheckedMask : nullptr;
+    if (!hit || !hit->isHitbox()) return cacheHeight * 0.5;
+    const auto& h = static_cast<const Hitbox&>(*hit);
+    return down ? cacheHeight * 0.5 - (cacheHeight - (h._y + h._height)) : cacheHeight * 0.5 - h._y;
+}
+
+void CollisionActor::moveActorTowards(double x, double y, double speed, bool noCollision, bool sweep) {
+    double px = x - realX, py = y - realY;
+    const double length = std::sqrt(px * px + py * py);
+    if (length > 0) {
+        px = px / length * speed;
+        py = py / length * speed;
+    }
+    moveActorBy(px, py, noCollision, sweep);
+}
+
+void CollisionActor::moveActorBy(double dx, double dy, bool noCollision, bool sweep) {
+    if (dx == 0 && dy == 0) return;
+    clearCollisionInfoList();
+    if (noCollision || !collidable || !HITBOX) {
+        realX += dx;
+        realY += dy;
+    } else {
+        // Held for the walk: a region hook may change the actor's masks on the way.
+        const std::shared_ptr<Mask> own = HITBOX;
+        const std::vector<int>& types = own->collideTypes;
+        if (dx != 0) moveAxis(true, dx, sweep, types);
+        if (dy != 0) moveAxis(false, dy, sweep, types);
+    }
+    resetReal(realX, realY);
+}
+
+bool CollisionActor::moveAxis(bool horizontal, double d, bool sweep, const std::vector<int>& types) {
+    double& pos = horizontal ? realX : realY;
+    auto test = [&](double t) { return horizontal ? collideTypes(types, t, realY) : collideTypes(types, realX, t); };
+
+    const double target = d > 0 ? std::ceil(pos + d) : std::floor(pos + d);
+    clearCollidedList();
+    if (!sweep && !test(target)) {
+        pos += d;
+        return false;
+    }
+    clearCollidedList();
+    while (d != 0) {
+        double step = std::fabs(d) >= 1 ? 1 : std::fabs(d);
+        if (!(d > 0)) step = -step;
+        const double t = step > 0 ? std::ceil(pos + step) : std::floor(pos + step);
+        if (CollisionActor* region = horizontal ? collide(REGION_GROUP, t, realY) : collide(REGION_GROUP, realX, t))
+            region->regionAddActor(*this);
+        if (test(t)) {
+            Collision* event = horizontal ? getAllCollisionInfo(step, 0) : getAllCollisionInfo(0, step);
+            if (event) {
+                (horizontal ? xSpeed : ySpeed) = 0;
+                if (event->useBounds) {
+                    const auto& b = event->bounds;
+                    if (horizontal)
+                        pos = step > 0 ? b.x - std::ceil(adjustByWidth(true)) : b.x + b.width + std::floor(adjustByWidth(false));
+                    else
+                        pos = step > 0 ? b.y - std::ceil(adjustByHeight(true))
+                                       : b.y + b.height + std::floor(adjustByHeight(false));
+                }
+                return true;
+            }
+        }
+        pos += step;
+        d -= step;
+    }
+    return false;
+}
+
+// ---- mask queries
+
+bool CollisionActor::queryHits(CollisionActor& member) {
+    if (&member == this || member.collisionRecycled() || !member.collidable || !boxesOverlap(*this, member))
+        return false;
+    if (mask_) {
+        Mask* theirs = member.mask_ ? member.mask_.get() : member.HITBOX.get();
+        if (!theirs || !mask_->collide(*theirs)) return false;
+        colMask = theirs;
+        return true;
+    }
+    if (!member.mask_) {
+        colMask = nullptr;
+        return true;
+    }
+    if (!HITBOX || !member.mask_->collide(*HITBOX)) return false;
+    colMask = member.mask_.get();
+    return true;
+}
+
+class QueryVisitor final : public GroupVisitor {
+public:
+    QueryVisitor(CollisionActor& self, std::vector<CollisionActor*>* into) : self_(self), into_(into) {}
+    bool visit(CollisionActor& member) override {
+        if (!self_.queryHits(member)) return true;
+        if (!into_) {
+            found = &member;
+            return false;
+        }
+        if (std::find(into_->begin(), into_->end(), &member) == into_->end()) into_->push_back(&member);
+        return true;
+    }
+    CollisionActor* found = nullptr;
+
+private:
+    CollisionActor& self_;
+    std::vector<CollisionActor*>* into_;
+};
+
+CollisionActor* CollisionActor::collide(int groupID, double x, double y) {
+    ActorGroups* all = groups();
+    if (!all) return nullptr;
+    Placement at(*this, x, y);
+    QueryVisitor visitor(*this, nullptr);
+    all->visitGroup(groupID, visitor);
+    return visitor.found;
+}
+
+void CollisionActor::collideInto(int groupID, double x, double y, std::vector<CollisionActor*>& list) {
+    ActorGroups* all = groups();
+    if (!all) return;
+    Placement at(*this, x, y);
+    QueryVisitor visitor(*this, &list);
+    all->visitGroup(groupID, visitor);
+}
+
+CollisionActor* CollisionActor::collideTypes(const std::vector<int>& types, double x, double y) {
+    CollisionActor* last = nullptr;
+    for (int id : types) {
+        if (id == REGION_GROUP) continue;
+        const std::size_t before = collidedList.size();
+        collideInto(id, x, y, collidedList);
+        if (collidedList.size() > before) last = collidedList.back();
+    }
+    return last;
+}
+
+CollisionActor* CollisionActor::collideWith(CollisionActor& actor, double x, double y) {
+    Placement at(*this, x, y);
+    if (!collidable || !actor.collidable || !boxesOverlap(*this, actor)) return nullptr;
+    if (mask_) {
+        Mask* theirs = actor.mask_ ? actor.mask_.get() : actor.HITBOX.get();
+        return theirs && mask_->collide(*theirs) ? &actor : nullptr;
+    }
+    if (!actor.mask_) return &actor;
+    return HITBOX && actor.mask_->collide(*HITBOX) ? &actor : nullptr;
+}
+
+// ---- simple collision events
+
+Collision* CollisionActor::getAllCollisionInfo(double dx, double dy) {
+    if (listChecked >= static_cast<int>(collidedList.size())) return nullptr;
+    Collision* result = nullptr;
+    for (std::size_t i = static_cast<std::size_t>(listChecked); i < collidedList.size(); ++i) {
+        CollisionActor& other = *collidedList[i];
+        Collision* event = Collision::get();
+        colMask = other.mask_.get();
+        fillCollisionInfo(*event, other, dx, dy);
+        addCollision(event);
+        if (!event->linkedCollision) other.addCollision(event->switchData(Collision::get()));
+        if (event->solidCollision) result = event;
+        ++listChecked;
+    }
+    return result;
+}
+
+void CollisionActor::fillCollisionInfo(Collision& event, CollisionActor& other, double dx, double dy) {
+    if (other.collisionIsRegion()) {
+        other.regionAddActor(*this);
+        return;
+    }
+    event.actorA = event.thisActor = this;
+    event.actorB = event.otherActor = &other;
+    event.maskA = mask_.get();
+    event.maskB = colMask;
+
+    event.solidCollision = (!mask_ || mask_->solid) && (!colMask || colMask->solid);
+    const Mask* hitPart = mask_ ? mask_->lastCheckedMask : nullptr;
+    event.groupA = hitPart ? hitPart->groupID : (mask_ ? mask_->groupID : getGroupID());
+    event.groupB = hitPart ? hitPart->lastColID : -1;
+
+    const std::string* response = Collision::response(getGroupID(), other.getGroupID());
+    const bool sensorResponse = response && *response == "sensor";
+    if (response) event.solidCollision = !sensorResponse;
+
+    if (colMask) {
+        event.useBounds = true;
+        event.bounds = obstacleBounds(*colMask);
+    }
+
+    const bool tiles = other.collisionIsTileGrid();
+    if (dx != 0) {
+        event.thisFromLeft = tiles ? dx < 0 : colX > other.colX;
+        event.thisFromRight = tiles ? dx > 0 : other.colX > colX;
+        event.otherFromLeft = !event.thisFromLeft;
+        event.otherFromRight = !event.thisFromRight;
+        event.thisFromTop = event.thisFromBottom = event.otherFromTop = event.otherFromBottom = false;
+    }
+    if (dy != 0) {
+        event.thisFromTop = tiles ? dy < 0 : colY > other.colY;
+        event.thisFromBottom = tiles ? dy > 0 : other.colY > colY;
+        event.otherFromTop = !event.thisFromTop;
+        event.otherFromBottom = !event.thisFromBottom;
+        event.thisFromLeft = event.thisFromRight = event.otherFromLeft = event.otherFromRight = false;
+    }
+
+    event.thisCollidedWithActor = true;
+    event.thisCollidedWithTile = tiles;
+    event.thisCollidedWithSensor = response ? sensorResponse : (colMask && !colMask->solid);
+    event.thisCollidedWithTerrain = false;
+    event.otherCollidedWithActor = true;
+    event.otherCollidedWithTile = tiles;
+    event.otherCollidedWithSensor = mask_ && !mask_->solid;
+    event.otherCollidedWithTerrain = false;
+}
+
+int CollisionActor::alreadyCollided(const Collision& event) const {
+    for (const auto& [key, e] : simpleCollisions) {
+        const bool samePair = (e->maskA == event.maskA && e->maskB == event.maskB) ||
+                              (e->maskA == event.maskB && e->maskB == event.maskA);
+        if (!samePair) continue;
+        const bool tilePair = maskGroup(e->maskA) == 1 || maskGroup(e->maskB) == 1;
+        const bool sameAxis = (horizontalHit(*e) && horizontalHit(event)) || (verticalHit(*e) && verticalHit(event));
+        if (!e->solidCollision || !tilePair || sameAxis) return key;
+    }
+    return -1;
+}
+
+Collision* CollisionActor::addCollision(Collision* event) {
+    if (!event) return event;
+    const int key = alreadyCollided(*event);
+    if (key < 0) {
+        if (Collision* replaced = simpleCollisions.put(collisionsCount, event); replaced && replaced != event)
+            Collision::recycle(replaced);
+        ++collisionsCount;
+        return event;
+    }
+    Collision* old = simpleCollisions.find(key);
+    if (Collision* linked = event->switchData(old->linkedCollision)) linked->remove = false;
+    event->remove = false;
+    simpleCollisions.put(key, event);
+    Collision::recycle(old);
+    return event;
+}
+
+void CollisionActor::clearCollidedList() {
+    collidedList.clear();
+    listChecked = 0;
+}
+
+void CollisionActor::clearCollisionInfoList() {
+    if (collisionsCount <= 0) return;
+    for (const auto& [key, e] : simpleCollisions) {
+        e->remove = true;
+        if (e->linkedCollision) e->linkedCollision->remove = true;
+    }
+}
+
+void CollisionActor::handleCollisionsSimple() {
+    if (collisionsCount <= 0) return;
+    // By index: a listener may move this actor, which replaces or adds entries.
+    for (std::size_t i = 0; i < simpleCollisions.size(); ++i) {
+        Collision* event = simpleCollisions.at(i).second;
+        if (event && !event->remove) deliverCollision(*event);
+    }
+}
+
+void CollisionActor::disposeRemovedCollisionInfo() {
+    if (collisionsCount <= 0) return;
+    // A dropped event goes back to the pool; its partner in the other actor loses its link.
+    const int largest = simpleCollisions.removeIf([](Collision& e) {
+        if (!e.remove) return false;
+        Collision::recycle(&e);
+        return true;
+    });
+    collisionsCount = largest + 1;
+}
+
+void CollisionActor::clearSimpleCollisions() {
+    simpleCollisions.removeIf([](Collision& e) {
+        Collision::recycle(&e);
+        return true;
+    });
+    collisionsCount = 0;
+}
+
+}  // namespace velmora

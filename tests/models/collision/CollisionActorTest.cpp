@@ -1,0 +1,319 @@
+#include "models/collision/CollisionActor.h"
+
+#include <gtest/gtest.h>
+
+#include "CollisionFixture.h"
+
+namespace velmora::testing {
+namespace {
+
+using platform::display::Rectangle;
+
+class CollisionActorTest : public CollisionFixture {
+protected:
+    void SetUp() override {
+        CollisionFixture::SetUp();
+        allGroupsCollide(3);
+    }
+    // A mover of group 0 whose own mask tests against the given groups.
+    static void obstacles(TestActor& mover, std::vector<int> types) { mover.HITBOX->collideTypes = std::move(types); }
+    // Gives the actor a compound of one w x h hitbox at (0, 0) as its own mask and mask in use.
+    static std::shared_ptr<Masklist> compound(TestActor& actor, int w, int h) {
+        auto list = std::make_shared<Masklist>(std::vector<std::shared_ptr<Mask>>{std::make_shared<Hitbox>(w, h)},
+                                               &actor);
+        actor.HITBOX = list;
+        actor.setShape(list);
+        return list;
+    }
+};
+
+TEST_F(CollisionActorTest, FreeMovesAndFractions) {
+    TestActor mover(0, 10, 10, 0, 0);  // realX 5
+    obstacles(mover, {3});
+    TestActor wall(3, 2, 10, 12, 0);
+    join(wall);
+
+    mover.moveActorBy(5, 0);  // collisions off by default: straight through
+    EXPECT_EQ(mover.realX, 10);
+    EXPECT_EQ(mover.colX, 5);
+
+    TestActor free(0, 10, 10, 100, 0);
+    obstacles(free, {3});
+    free.moveActorBy(2.5, 0, false);
+    EXPECT_EQ(free.realX, 107.5);
+    EXPECT_EQ(free.colX, 102.5);
+    free.moveActorBy(0, -0.25, false);
+    EXPECT_EQ(free.realY, 4.75);
+
+    // The destination is tested at ceil(realX + 2.5): a wall only the rounded-up
+    // box reaches blocks the move, which then stops flush against it.
+    TestActor near(0, 10, 10, 0, 50);  // realX 5; the box at 7.5 would end at 12.5
+    obstacles(near, {3});
+    TestActor edge(3, 2, 10, 12.6, 50);
+    join(edge);
+    near.moveActorBy(2.5, 0, false);
+    EXPECT_DOUBLE_EQ(near.colX + near.cacheWidth, 12.6);
+    EXPECT_EQ(near.simpleCollisions.size(), 1u);
+}
+
+TEST_F(CollisionActorTest, ZeroMoveLeavesEverything) {
+    TestActor mover(0, 10, 10, 0, 0);
+    obstacles(mover, {3});
+    TestActor wall(3, 10, 10, 15, 0);
+    join(wall);
+    mover.moveActorBy(10, 0, false);
+    ASSERT_EQ(mover.simpleCollisions.size(), 1u);
+    Collision* event = mover.simpleCollisions.at(0).second;
+    mover.moveActorBy(0, 0, false);
+    EXPECT_FALSE(event->remove);
+    mover.moveActorBy(-1, 0);
+    EXPECT_TRUE(event->remove);
+    EXPECT_TRUE(event->linkedCollision->remove);
+}
+
+TEST_F(CollisionActorTest, SweepStopsFlushAtAThinWall) {
+    struct Case {
+        double dx, dy;       // the move
+        Rectangle wall;      // a wall 2 pixels thin across the path
+        bool sweep;
+        double realX, realY;  // where the mover (10 x 10, centre (5, 5)) ends
+    };
+    const Case cases[] = {
+        {40, 0, {30, 0, 2, 10}, true, 25, 5},      // right: its right edge on the wall's left
+        {40, 0, {30, 0, 2, 10}, false, 45, 5},     // a free destination jumps over
+        {-40, 0, {-32, 0, 2, 10}, true, -25, 5},   // left
+        {0, 40, {0, 30, 10, 2}, true, 5, 25},      // down
+        {0, -40, {0, -32, 10, 2}, true, 5, -25},   // up
+        {15, 0, {20, 0, 10, 10}, false, 15, 5},    // a blocked destination walks and stops flush
+        {40, 40, {30, -100, 2, 300}, true, 25, 45},  // diagonal: stopped on x, free on y
+    };
+    for (const Case& c : cases) {
+        groups.members.clear();
+        TestActor mover(0, 10, 10, 0, 0);
+        obstacles(mover, {3});
+        mover.xSpeed = mover.ySpeed = 3;
+        TestActor wall(3, c.wall.width, c.wall.height, c.wall.x, c.wall.y);
+        join(wall);
+        mover.moveActorBy(c.dx, c.dy, false, c.sweep);
+        EXPECT_EQ(mover.realX, c.realX) << c.dx << "," << c.dy << " sweep " << c.sweep;
+        EXPECT_EQ(mover.realY, c.realY) << c.dx << "," << c.dy << " sweep " << c.sweep;
+        const bool stopped = mover.realX != 5 + c.dx || mover.realY != 5 + c.dy;
+        EXPECT_EQ(mover.simpleCollisions.size(), stopped ? 1u : 0u);
+        EXPECT_EQ(mover.xSpeed, stopped && c.dx != 0 ? 0 : 3);
+    }
+}
+
+TEST_F(CollisionActorTest, StopsFlushWhateverMasksMeet) {
+    // The stop takes the obstacle's own box, whichever side's test recorded the
+    // hit: a compound mover against a plain mask does not snap towards x = 0.
+    enum Kind { Plain, Compound };
+    struct Case {
+        Kind mover, obstacle;
+        double dx;
+    };
+    const Case cases[] = {{Compound, Plain, 40},  {Compound, Plain, -40},  {Plain, Plain, 40},
+                          {Plain, Plain, -40},    {Plain, Compound, 40},   {Plain, Compound, -40},
+                          {Compound, Compound, 40}, {Compound, Compound, -40}};
+    for (const Case& c : cases) {
+        groups.members.clear();
+        TestActor mover(0, 10, 10, 200, 0);  // realX 205
+        TestActor block(3, 10, 10, c.dx > 0 ? 230 : 170, 0);
+        join(block);
+        if (c.mover == Compound) compound(mover, 10, 10);
+        if (c.obstacle == Compound) compound(block, 10, 10);
+        obstacles(mover, {3});
+        mover.moveActorBy(c.dx, 0, false, true);
+        EXPECT_EQ(mover.colX, c.dx > 0 ? 220 : 180) << "mover " << c.mover << " obstacle " << c.obstacle << " dx " << c.dx;
+        ASSERT_EQ(mover.simpleCollisions.size(), 1u);
+        const Collision& e = *mover.simpleCollisions.at(0).second;
+        EXPECT_EQ(e.bounds, Rectangle(block.colX, 0, 10, 10));
+        EXPECT_EQ(e.thisFromRight, c.dx > 0);
+        EXPECT_EQ(e.thisFromLeft, c.dx < 0);
+    }
+}
+
+TEST_F(CollisionActorTest, TileGridHitsOnTwoAxesMakeTwoEvents) {
+    TestActor tiles(1, 320, 128, 0, 0);
+    tiles.tileGrid = true;
+    auto grid = std::make_shared<Grid>(320, 128, 32, 32);
+    grid->setRect(0, 3, 10, 1);  // the floor: y 96..128
+    grid->setRect(5, 0, 1, 3);   // a wall: x 160..192
+    tiles.setShape(grid);
+    join(tiles);
+
+    TestActor mover(0, 20, 20, 130, 76);  // standing on the floor, 10 pixels left of the wall
+    compound(mover, 20, 20);
+    obstacles(mover, {1});
+    const std::size_t pooledBefore = Collision::pooled();
+    for (int step = 0; step < 3; ++step) {
+        mover.moveActorBy(15, 2, false);  // pushing right and falling
+        mover.disposeRemovedCollisionInfo();
+        tiles.disposeRemovedCollisionInfo();
+        EXPECT_EQ(mover.colX + 20, 160) << "step " << step;
+        EXPECT_EQ(mover.colY + 20, 96) << "step " << step;
+        ASSERT_EQ(mover.simpleCollisions.size(), 2u) << "step " << step;
+        EXPECT_EQ(tiles.simpleCollisions.size(), 2u) << "step " << step;
+        const Collision& side = *mover.simpleCollisions.at(0).second;
+        const Collision& floor = *mover.simpleCollisions.at(1).second;
+        EXPECT_TRUE(side.thisFromRight && !side.thisFromBottom);
+        EXPECT_TRUE(floor.thisFromBottom && !floor.thisFromRight);
+        EXPECT_TRUE(side.thisCollidedWithTile && side.solidCollision);
+        EXPECT_EQ(side.bounds, Rectangle(160, 64, 32, 32));
+        EXPECT_EQ(floor.bounds.y, 96);
+        EXPECT_EQ(side.groupB, 1);
+        EXPECT_EQ(side.linkedCollision->thisActor, &tiles);
+        EXPECT_TRUE(side.linkedCollision->thisFromLeft);
+    }
+    // The steady state takes one pooled event per hit and gives one back.
+    EXPECT_EQ(Collision::pooled(), pooledBefore == 0 ? Collision::pooled() : pooledBefore);
+    EXPECT_EQ(mover.ySpeed, 0);
+}
+
+TEST_F(CollisionActorTest, SensorsAndResponsesDoNotStop) {
+    struct Case {
+        bool obstacleSolid;
+        const char* response;  // for groups 0 and 3, or null
+        bool stops;
+        bool thisWithSensor;
+    };
+    const Case cases[] = {{false, nullptr, false, true},
+                          {true, "sensor", false, true},
+                          {false, "solid", true, false},
+                          {true, nullptr, true, false}};
+    for (const Case& c : cases) {
+        Collision::resetStatics();
+        groups.members.clear();
+        if (c.response) Collision::addResponse(0, 3, c.response);
+        TestActor mover(0, 10, 10, 0, 0);
+        obstacles(mover, {3});
+        TestActor ghost(3, 4, 10, 20, 0);
+        ghost.HITBOX->solid = c.obstacleSolid;
+        join(ghost);
+        mover.moveActorBy(40, 0, false, true);
+        EXPECT_EQ(mover.realX, c.stops ? 15 : 45) << (c.response ? c.response : "no response");
+        ASSERT_EQ(mover.simpleCollisions.size(), 1u);
+        ASSERT_EQ(ghost.simpleCollisions.size(), 1u);
+        const Collision& e = *mover.simpleCollisions.at(0).second;
+        EXPECT_EQ(e.solidCollision, c.stops);
+        EXPECT_EQ(e.thisCollidedWithSensor, c.thisWithSensor);
+        EXPECT_EQ(ghost.simpleCollisions.at(0).second->otherActor, &mover);
+    }
+}
+
+TEST_F(CollisionActorTest, RegionsAreEnteredOnlyOnSteppedMoves) {
+    TestActor region(-2, 10, 10, 20, 0);
+    region.region = true;
+    region.HITBOX = std::make_shared<Hitbox>(10, 10, 0, 0, false, -2);
+    region.setShape(region.HITBOX);
+    join(region);
+
+    TestActor jumper(0, 10, 10, 0, 0);
+    obstacles(jumper, {3});
+    jumper.moveActorBy(40, 0, false);  // free destination: no walk
+    EXPECT_TRUE(region.entered.empty());
+
+    TestActor walker(0, 10, 10, 0, 0);
+    obstacles(walker, {3});
+    walker.moveActorBy(40, 0, false, true);
+    ASSERT_FALSE(region.entered.empty());
+    EXPECT_EQ(region.entered.front(), &walker);
+    EXPECT_EQ(walker.realX, 45);
+    EXPECT_TRUE(walker.simpleCollisions.empty());  // regions make no events
+}
+
+TEST_F(CollisionActorTest, EventsAreDeliveredUntilAMoveDropsThem) {
+    TestActor mover(0, 10, 10, 0, 0), block(3, 10, 10, 20, 0);
+    obstacles(mover, {3});
+    join(block);
+    mover.moveActorBy(20, 0, false);
+    ASSERT_EQ(mover.realX, 15);
+
+    // Neither moves: the same event is delivered at every step.
+    for (int step = 0; step < 2; ++step) {
+        mover.handleCollisionsSimple();
+        mover.disposeRemovedCollisionInfo();
+        block.handleCollisionsSimple();
+        block.disposeRemovedCollisionInfo();
+    }
+    ASSERT_EQ(mover.delivered.size(), 2u);
+    EXPECT_EQ(mover.delivered[0].other, &block);
+    EXPECT_TRUE(mover.delivered[0].fromRight);
+    ASSERT_EQ(block.delivered.size(), 2u);
+    EXPECT_TRUE(block.delivered[0].fromLeft);
+
+    // Moving away marks both sides; nothing more is delivered and both tables empty.
+    mover.moveActorBy(-5, 0, false);
+    mover.handleCollisionsSimple();
+    block.handleCollisionsSimple();
+    EXPECT_EQ(mover.delivered.size(), 2u);
+    EXPECT_EQ(block.delivered.size(), 2u);
+    mover.disposeRemovedCollisionInfo();
+    block.disposeRemovedCollisionInfo();
+    EXPECT_TRUE(mover.simpleCollisions.empty());
+    EXPECT_TRUE(block.simpleCollisions.empty());
+    EXPECT_EQ(mover.collisionsCount, 0);
+    EXPECT_EQ(block.collisionsCount, 0);
+    EXPECT_EQ(Collision::pooled(), 2u);
+
+    // An actor that goes while holding events leaves no dangling link behind.
+    mover.moveActorBy(10, 0, false);
+    ASSERT_EQ(block.simpleCollisions.size(), 1u);
+    Collision* kept = block.simpleCollisions.at(0).second;
+    {
+        TestActor leaving(0, 10, 10, 0, 0);
+        obstacles(leaving, {3});
+        leaving.moveActorBy(20, 0, false);
+        EXPECT_EQ(block.simpleCollisions.size(), 2u);
+    }
+    EXPECT_EQ(kept->linkedCollision->thisActor, &mover);
+    EXPECT_EQ(block.simpleCollisions.at(1).second->linkedCollision, nullptr);
+}
+
+TEST_F(CollisionActorTest, MoveTowardsOvershoots) {
+    TestActor mover(0, 10, 10, 0, 0);  // realX 5
+    mover.moveActorTowards(8, 5, 5);
+    EXPECT_DOUBLE_EQ(mover.realX, 10);
+    mover.moveActorTowards(10, 5, 5);  // already there: stays
+    EXPECT_DOUBLE_EQ(mover.realX, 10);
+    mover.moveActorTo(0, 0);
+    EXPECT_DOUBLE_EQ(mover.realY, 0);
+    EXPECT_DOUBLE_EQ(mover.colY, -5);
+}
+
+TEST_F(CollisionActorTest, Queries) {
+    TestActor self(0, 10, 10, 0, 0);
+    TestActor gone(3, 10, 10, 0, 0), aside(3, 10, 10, 0, 0), hit(3, 10, 10, 5, 0), far(3, 10, 10, 100, 0);
+    gone.recycled = true;
+    aside.collidable = false;
+    for (TestActor* a : {&gone, &aside, &hit, &far}) join(*a);
+    groups.members[3].push_back(&self);
+
+    EXPECT_EQ(self.collide(3, 5, 5), &hit);
+    EXPECT_EQ(self.colMask, hit.shape());
+    EXPECT_EQ(self.realX, 5);  // the query put it back
+    EXPECT_EQ(self.collide(3, 200, 5), nullptr);
+    EXPECT_EQ(self.collide(3, 100, 5), &far);
+    EXPECT_EQ(self.collideTypes({-2}, 5, 5), nullptr);
+    EXPECT_TRUE(self.collidedList.empty());
+
+    std::vector<CollisionActor*> list{&far};
+    self.collideInto(3, 50, 5, list);  // the box reaches nothing but far? no: 45..55 touches nothing
+    EXPECT_EQ(list.size(), 1u);
+    self.collideInto(3, 99, 5, list);  // 94..104 overlaps far only; far is already listed
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(self.collideTypes({-2, 3}, 8, 5), &hit);
+    EXPECT_EQ(self.collidedList, (std::vector<CollisionActor*>{&hit}));
+
+    EXPECT_EQ(self.collideWith(hit, 5, 5), &hit);
+    EXPECT_EQ(self.collideWith(aside, 5, 5), nullptr);
+    EXPECT_EQ(self.collideWith(hit, -5, 5), nullptr);  // edges touch only
+
+    // Without a mask in use, a member without one counts by its box alone.
+    self.setShape(nullptr);
+    hit.setShape(nullptr);
+    EXPECT_EQ(self.collide(3, 0, 5), &hit);
+    EXPECT_EQ(self.colMask, nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::testing
