@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "CollisionFixture.h"
 #include "utils/TextError.h"
 
@@ -121,6 +123,15 @@ TEST_F(MasklistTest, MembersJoinTheCompoundAndItsGroups) {
     EXPECT_EQ(copy->parent, nullptr);
     EXPECT_EQ(copy->_width, 10);
     EXPECT_FALSE(copy->solid);
+    // So does a plain copy, as shape definitions keep them.
+    std::map<int, Hitbox> prototypes;
+    prototypes[0] = *inherits;
+    Hitbox second = prototypes[0];
+    EXPECT_EQ(second.list, nullptr);
+    EXPECT_EQ(second.parent, nullptr);
+    EXPECT_EQ(second.groupID, 5);
+    EXPECT_EQ(second._height, 10);
+    EXPECT_EQ(second.maskClass(), MaskClass::Hitbox);
 }
 
 TEST_F(MasklistTest, GroupMapFiltersTheMembers) {
