@@ -398,6 +398,8 @@ void CollisionActor::disposeRemovedCollisionInfo() {
 
 void CollisionActor::clearSimpleCollisions() {
     simpleCollisions.removeIf([](Collision& e) {
+        // The other actor's view names this actor: it is no longer delivered and goes at its next disposal.
+        if (e.linkedCollision) e.linkedCollision->remove = true;
         Collision::recycle(&e);
         return true;
     });

@@ -6,11 +6,27 @@
 // simple collision events (filled, kept one per pair of masks, delivered and
 // disposed of).
 //
-// What the actor class supplies (the hooks below): its group, whether it is
-// recycled, a region or the tile grid's actor, what a region does when an
-// actor enters it, and how one event is delivered (its own collision
-// listeners, then the engine's dispatch by type and group). The engine
-// supplies the run-time groups through setGroups().
+// Wiring for the actor class (class Actor : ..., public CollisionActor):
+// - hooks: getGroupID() (its groupID), collisionRecycled() (recycled),
+//   collisionIsRegion() (isRegion), collisionIsTileGrid() (ID ==
+//   TILE_GRID_ACTOR_ID), regionAddActor() (Region::addActor), and
+//   deliverCollision(): Actor::lastCollided = the event's otherActor, the
+//   actor's collisionListeners, then the engine's handleCollision. A reversed
+//   view for the other side is made with Collision::writeSwitched into a
+//   pooled event, never with switchData (which would relink the stored event).
+// - the constructor's mask: HITBOX is a plain Mask already in use; a region
+//   without a physics world sets HITBOX and setShape() to its not solid
+//   Hitbox of group REGION_GROUP; the animation switch in simple physics sets
+//   both HITBOX and setShape() to the animation's Masklist (one per actor,
+//   built from copies of the animation's boxes).
+// - the step, in simple physics: handleCollisionsSimple() when the actor or
+//   the engine has collision listeners for it, then
+//   disposeRemovedCollisionInfo() every step.
+// - the engine: setGroups() at scene load with the run-time groups (their
+//   visit must not hand out actors that have been destroyed), and
+//   GroupCollisionMap filled from the game model; Collision::addResponse for
+//   the script API (an actor type's groupID, a group's ID, else -1).
+// The fields below are the actor's own fields of the same names.
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -141,7 +157,9 @@ public:
     void handleCollisionsSimple();
     // Drops the marked events; collisionsCount becomes one past the largest key left.
     void disposeRemovedCollisionInfo();
-    // Recycles every event (their partners lose their links); for the actor's end.
+    // Recycles every event; their partners in other actors lose their links and
+    // are marked for removal, so nobody is handed an event naming a gone actor.
+    // Runs when the actor goes (the destructor calls it too).
     void clearSimpleCollisions();
 
 private:

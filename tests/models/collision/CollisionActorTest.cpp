@@ -267,6 +267,14 @@ TEST_F(CollisionActorTest, EventsAreDeliveredUntilAMoveDropsThem) {
     }
     EXPECT_EQ(kept->linkedCollision->thisActor, &mover);
     EXPECT_EQ(block.simpleCollisions.at(1).second->linkedCollision, nullptr);
+    // Its events are no longer delivered and go at the next disposal.
+    block.delivered.clear();
+    block.handleCollisionsSimple();
+    ASSERT_EQ(block.delivered.size(), 1u);
+    EXPECT_EQ(block.delivered[0].other, &mover);
+    block.disposeRemovedCollisionInfo();
+    EXPECT_EQ(block.simpleCollisions.size(), 1u);
+    EXPECT_EQ(block.simpleCollisions.at(0).second, kept);
 }
 
 TEST_F(CollisionActorTest, MoveTowardsOvershoots) {
