@@ -1,0 +1,46 @@
+#include "io/mbs/MbsDynamicHelper.h"
+
+namespace velmora {
+
+MbsDynamic MbsDynamicHelper::readDynamic(MbsReader* store, int at) {
+    const MbsType* t = store->readTypecode(at);
+    int p = at + 4;
+    if (t == &MbsTypes::BOOLEAN) return MbsDynamic::ofBool(store->readBool(p));
+    if (t == &MbsTypes::FLOAT) return MbsDynamic::ofFloat(store->readFloat(p));
+    if (t == &MbsTypes::INTEGER) return MbsDynamic::ofInt(store->readInt(p));
+    if (t == &MbsTypes::STRING) return MbsDynamic::ofString(&store->readString(p));
+    if (t == &MbsTypes::LIST) {
+        int a = store->readInt(p);
+        if (a == 0) return {};
+        return MbsDynamic::ofList(store, store->readListHeader(a).elementType, a, at);
+    }
+    if (!t->isComposed()) store->fail(at, "Can't create an instance of type " + t->getName());
+    int a = store->readInt(p);
+    store->checkRecord(a, t, p);
+    return MbsDynamic::ofRecord(store, t, a, at);
+}
+
+MbsDynamic MbsDynamicHelper::readDynamicUsingPool(MbsReader* store, int at, MbsObjectPool& pool) {
+    MbsDynamic d = readDynamic(store, at);
+    if (d.isRecord()) {
+        std::unique_ptr<MbsObject>& slot = pool[d.type()];
+        if (!slot) slot = d.type()->createInstance(store);
+        slot->setAddress(d.address());
+        d.setPooledView(slot.get());
+    }
+    return d;
+}
+
+void MbsDynamicHelper::writeDynamic(MbsReader* store, int at, const MbsDynamic& value) {
+    store->writeTypecode(at, value.type());
+}
+
+MbsDynamic MbsDynamicList::readObject() { return MbsDynamicHelper::readDynamic(data, advance()); }
+
+MbsDynamic MbsDynamicList::readObjectUsingPool(MbsObjectPool& pool) {
+    return MbsDynamicHelper::readDynamicUsingPool(data, advance(), pool);
+}
+
+void MbsDynamicList::writeObject(const MbsDynamic& value) { MbsDynamicHelper::writeDynamic(data, elementAddress, value); }
+
+}  // namespace velmora
