@@ -1,0 +1,12 @@
+#pragma once
+#include "io/readers/AbstractReader.h"
+
+namespace velmora {
+
+class FontReader : public AbstractReader {
+public:
+    bool accepts(std::string_view typeName) const override { return typeName == "MbsFont"; }
+    std::shared_ptr<Resource> read(MbsObject& record) const override;
+};
+
+}  // namespace velmora

@@ -1,0 +1,84 @@
+#pragma once
+// The game as a whole, built once from "assets/data/game.mbs" and the scene
+// list: collision groups (with the five every game has), the pairs that
+// collide and the square group collision map, atlases, autotile formats,
+// collision shapes, the game attributes' initial values and the scenes.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <box2d/b2_polygon_shape.h>
+
+#include "models/Atlas.h"
+#include "models/CollisionGroupDef.h"
+#include "models/GroupDef.h"
+#include "utils/Value.h"
+
+namespace velmora {
+
+class AutotileFormat;
+class MbsGame;
+class MbsMapElement;
+class MbsReader;
+class Scene;
+template <class T>
+class MbsList;
+
+class GameModel {
+public:
+    static constexpr int INHERIT_ID = -1000;
+    static constexpr int REGION_ID = -2;
+    static constexpr int PLAYER_ID = 0;
+    static constexpr int TERRAIN_ID = 1;
+    static constexpr int DOODAD_ID = 2;
+    static constexpr int ACTOR_ID = 3;
+
+    // Reads the game record (the engine's simple-physics flag decides the
+    // region pairs).
+    explicit GameModel(MbsGame& game);
+
+    std::vector<GroupDef> groups;
+    std::map<int, std::vector<int>> groupsCollidesWith;
+    std::vector<CollisionGroupDef> collisionGroups;
+    std::map<std::string, Value> gameAttributes;
+    std::map<int, std::vector<b2PolygonShape>> shapes;  // convex pieces per shape ID
+    std::map<int, Atlas> atlases;
+    // Scene ID -> name, from the scene list.
+    std::map<int, std::string> sceneNames;
+    // One unloaded scene per scene header (when the scene factory is set).
+    std::map<int, std::shared_ptr<Scene>> scenes;
+    std::map<int, std::shared_ptr<AutotileFormat>> autotileFormats;
+
+    // The instance; built from the data loader's game file on first call.
+    static GameModel& get();
+    // Fills the scenes from the data loader's scene list, then drops that file.
+    void loadScenes();
+    // Fills the scenes from a scene list file.
+    void loadScenes(MbsReader& sceneList);
+
+    static std::unique_ptr<GameModel> instance;
+    // Row a, column b: groups a and b may collide. Indexed 0 .. largest group ID.
+    static std::optional<std::vector<std::vector<bool>>> collisionMap;
+    static bool collides(int group1, int group2);
+
+    // SEAM: the behaviour reader's map of attribute values; until set, the
+    // game attributes stay empty.
+    static std::function<std::map<std::string, Value>(MbsList<MbsMapElement>&)> readAttributeMap;
+    // SEAM: the scene definitions make an unloaded scene from ID and name.
+    static std::function<std::shared_ptr<Scene>(int ID, const std::string& name)> newScene;
+
+    // Drops the instance and the collision map (the seams stay wired).
+    static void resetStatics();
+
+private:
+    void readShapes(MbsGame& game);
+    void readAtlases(MbsGame& game);
+    void readAutotileFormats(MbsGame& game);
+    void readGroups(MbsGame& game);
+    void readCollisionGroups(MbsGame& game);
+};
+
+}  // namespace velmora

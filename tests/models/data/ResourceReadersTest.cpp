@@ -1,0 +1,164 @@
+#include <cmath>
+
+#include "GameDataFixture.h"
+#include "io/Data.h"
+#include "io/readers/ShapeReader.h"
+#include "models/GameModel.h"
+#include "models/background/ImageBackground.h"
+#include "models/resource/ActorType.h"
+#include "models/resource/Font.h"
+#include "models/resource/Sprite.h"
+#include "models/scene/Tileset.h"
+#include "models/sound/Sound.h"
+#include "support/TraceCapture.h"
+
+using namespace velmora;
+using datatest::DataFixture;
+
+TEST_F(DataFixture, ActorTypeBodyDefinition) {
+    addAll();
+    Data& data = Data::get();
+    auto hero = std::dynamic_pointer_cast<ActorType>(data.resources.get(10));
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->spriteID, 11);
+    EXPECT_EQ(hero->groupID, 4);
+    EXPECT_EQ(hero->bodyDef.type, b2_dynamicBody);
+    EXPECT_FLOAT_EQ(hero->bodyDef.friction, 0.5f);
+    EXPECT_FLOAT_EQ(hero->bodyDef.bounciness, 0.25f);
+    EXPECT_FLOAT_EQ(hero->bodyDef.mass, 2.0f);
+    EXPECT_FLOAT_EQ(hero->bodyDef.aMass, 3.0f);
+    EXPECT_TRUE(hero->bodyDef.bullet);
+    EXPECT_FALSE(hero->bodyDef.allowSleep);
+    EXPECT_EQ(hero->bodyDef.groupID, 3);
+    EXPECT_FALSE(hero->ignoreGravity);
+    EXPECT_TRUE(hero->pausable);
+    auto villain = std::dynamic_pointer_cast<ActorType>(data.resources.get(17));
+    EXPECT_EQ(villain->bodyDef.type, b2_staticBody);
+    EXPECT_TRUE(villain->ignoreGravity) << "a static body never falls";
+}
+
+TEST_F(DataFixture, SpriteAnimationsShapesAndMasks) {
+    addAll();
+    GameModel::get();
+    test::TraceCapture trace;
+    auto sprite = std::dynamic_pointer_cast<Sprite>(Data::get().resources.get(11));
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->width(), 32);
+    EXPECT_EQ(sprite->height(), 32);
+    Animation* walk = sprite->getAnimation(0);
+    ASSERT_TRUE(walk);
+    EXPECT_EQ(walk->durations, (std::vector<int>{90, 100})) << "rounded down to 10 ms";
+    EXPECT_TRUE(walk->looping);
+    EXPECT_EQ(walk->frames.size(), 2u);
+    EXPECT_EQ(walk->frames[0]->width(), 32);
+
+    // The box listed from its bottom-right corner: the mask starts at its smallest corner.
+    ASSERT_EQ(walk->simpleShapes.count(1), 1u);
+    const Hitbox& mask = walk->simpleShapes.at(1);
+    EXPECT_EQ(mask.x(), 2);
+    EXPECT_EQ(mask.y(), 4);
+    EXPECT_EQ(mask.width(), 28);
+    EXPECT_EQ(mask.height(), 26);
+    EXPECT_TRUE(mask.solid);
+    EXPECT_EQ(mask.groupID, 4);
+    EXPECT_EQ(walk->simpleShapes.size(), 1u) << "circles and other polygons give no mask";
+
+    // Physics shapes in physics units, centred on the 32 x 32 frame.
+    const FixtureDef& box = walk->physicsShapes.at(1);
+    ASSERT_EQ(box.shapes.size(), 1u);
+    EXPECT_EQ(box.shape, box.shapes[0].get());
+    EXPECT_FLOAT_EQ(box.density, 1.0f);
+    EXPECT_EQ(box.groupID, 4);
+    auto* poly = static_cast<const b2PolygonShape*>(box.shape);
+    float minX = 1e9f, maxX = -1e9f;
+    for (int i = 0; i < poly->m_count; ++i) {
+        minX = std::min(minX, poly->m_vertices[i].x);
+        maxX = std::max(maxX, poly->m_vertices[i].x);
+    }
+    EXPECT_NEAR(minX, -1.4f, 1e-5f);  // (2 - 16) / 10
+    EXPECT_NEAR(maxX, 1.4f, 1e-5f);   // (30 - 16) / 10
+
+    const FixtureDef& circle = walk->physicsShapes.at(2);
+    EXPECT_TRUE(circle.isSensor);
+    auto* c = static_cast<const b2CircleShape*>(circle.shape);
+    EXPECT_NEAR(c->m_radius, 1.0f, 1e-6f);
+    EXPECT_NEAR(c->m_p.x, -0.6f, 1e-6f);  // (0 - (32 - 20) / 2) / 10
+
+    EXPECT_EQ(walk->physicsShapes.count(3), 0u) << "the collinear polygon is refused";
+    EXPECT_TRUE(trace.contains("Shape refused (sprite 11,Hero, animation 0, shape 3)"));
+}
+
+TEST_F(DataFixture, TilesetsBackgroundsFontsAndSounds) {
+    addAll();
+    GameModel::get();
+    Data& data = Data::get();
+    auto tileset = std::dynamic_pointer_cast<Tileset>(data.resources.get(13));
+    ASSERT_TRUE(tileset);
+    EXPECT_EQ(tileset->framesAcross, 1) << "across 0 counts as 1";
+    ASSERT_EQ(tileset->tiles.size(), 3u);
+    EXPECT_FALSE(tileset->tiles[0]);
+    ASSERT_TRUE(tileset->tiles[2]);
+    EXPECT_EQ(tileset->tiles[2]->durations, (std::vector<int>{100, 0}));
+    EXPECT_EQ(tileset->tiles[2]->metadata, "wall");
+    EXPECT_FALSE(tileset->graphicsLoaded) << "atlas 2 is not active";
+
+    auto sky = std::dynamic_pointer_cast<ScrollingBackground>(data.resources.get(14));
+    ASSERT_TRUE(sky);
+    EXPECT_EQ(sky->durations, (std::vector<int>{95})) << "background durations are kept as stored";
+    EXPECT_DOUBLE_EQ(sky->yVelocity, 0.5);
+    EXPECT_DOUBLE_EQ(sky->parallaxX, 0.5);
+
+    auto font = std::dynamic_pointer_cast<Font>(data.resources.get(12));
+    ASSERT_TRUE(font);
+    EXPECT_FALSE(font->isDefault);
+
+    auto sound = std::dynamic_pointer_cast<Sound>(data.resources.get(15));
+    ASSERT_TRUE(sound);
+    EXPECT_DOUBLE_EQ(sound->panning, -20);
+    EXPECT_TRUE(sound->looping);
+    EXPECT_FALSE(sound->streaming);
+}
+
+TEST(ShapeReaderTest, WindingCirclesAndTerrainOutlines) {
+    // Winding: the first non-zero turn decides; collinear points stay as they are.
+    std::vector<b2Vec2> ccw = {{0, 0}, {1, 0}, {1, 1}};
+    std::vector<b2Vec2> cw = {{0, 0}, {1, 1}, {1, 0}};
+    std::vector<b2Vec2> line = {{0, 0}, {1, 0}, {2, 0}};
+    EXPECT_TRUE(ShapeReader::CheckVertexDirection(ccw));
+    EXPECT_FALSE(ShapeReader::EnsureCorrectVertexDirection(cw));
+    EXPECT_FLOAT_EQ(cw[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(cw[1].y, 1.0f);
+    EXPECT_TRUE(ShapeReader::EnsureCorrectVertexDirection(line));
+    EXPECT_FLOAT_EQ(line[0].x, 0.0f);
+
+    // A circle of radius 10 at (0, 0) in a 40 x 40 frame is centred at (-1, -1).
+    auto c = ShapeReader::createCircle(10, 0, 0, 40, 40);
+    ASSERT_TRUE(c);
+    EXPECT_NEAR(c->m_p.x, -1.0f, 1e-6f);
+    EXPECT_NEAR(c->m_p.y, -1.0f, 1e-6f);
+
+    // A wireframe of 4 points gives 4 edges closing the loop, with ghost vertices.
+    std::vector<platform::display::Point> square = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+    auto result = ShapeReader::createPolygon("MbsWireframe", square);
+    auto* outline = std::get_if<ShapeReader::TerrainOutline>(&result);
+    ASSERT_TRUE(outline);
+    ASSERT_EQ(outline->edges.size(), 4u);
+    EXPECT_DOUBLE_EQ(outline->width, 10);
+    EXPECT_DOUBLE_EQ(outline->height, 5);
+    const b2EdgeShape& first = outline->edges[0];
+    EXPECT_FLOAT_EQ(first.m_vertex1.x, 0);
+    EXPECT_FLOAT_EQ(first.m_vertex2.x, 10);
+    EXPECT_FLOAT_EQ(first.m_vertex0.y, 5);   // point 3
+    EXPECT_FLOAT_EQ(first.m_vertex3.y, 5);   // point 2
+    EXPECT_FLOAT_EQ(first.m_vertex3.x, 10);
+    const b2EdgeShape& last = outline->edges[3];
+    EXPECT_FLOAT_EQ(last.m_vertex1.y, 5);
+    EXPECT_FLOAT_EQ(last.m_vertex2.x, 0);
+    EXPECT_FLOAT_EQ(last.m_vertex2.y, 0);
+
+    // A polygon 33 wide is offset by -16; unknown type names give nothing.
+    std::vector<platform::display::Point> tri = {{0, 0}, {33, 0}, {33, 20}};
+    auto poly = ShapeReader::createPolygon("MbsPolygon", tri, 33, 20);
+    ASSERT_TRUE(std::get_if<ShapeReader::Polygon>(&poly));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(ShapeReader::createPolygon("MbsCircle", tri)));
+}
