@@ -38,9 +38,10 @@ std::unique_ptr<Tile> TilesetReader::readTile(MbsTile& r, Tileset& tileset) cons
     std::vector<int> durations = roundedDurations(r.getDurations());
     std::shared_ptr<AutotileFormat> format;
     const int autotile = r.getAutotile();
-    if (autotile != -1 && GameModel::instance) {
-        auto it = GameModel::instance->autotileFormats.find(autotile);
-        if (it != GameModel::instance->autotileFormats.end()) format = it->second;
+    if (autotile != -1) {
+        auto& formats = GameModel::get().autotileFormats;
+        auto it = formats.find(autotile);
+        if (it != formats.end()) format = it->second;
     }
     std::optional<std::map<int, int>> mergeSet;
     MbsIntList& merge = r.getAutotileMerge();

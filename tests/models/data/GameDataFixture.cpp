@@ -105,6 +105,10 @@ Bytes resourcesFile() {
     auto tile = tileset.list("tiles").add();
     tile.set("id", 2).set("collision", 1).set("metadata", "wall").set("frames", 1).set("autotile", -1);
     tile.list("durations").add(105).add(9);
+    auto wall = tileset.list("tiles").add();
+    wall.set("id", 0).set("collision", -1).set("frames", 0).set("autotile", 3);
+    wall.list("durations").add(100);
+    wall.list("autotileMerge").add(1).add(2);
     list.add(tileset);
 
     auto sky = w.record("MbsBackground");

@@ -96,7 +96,11 @@ TEST_F(DataFixture, TilesetsBackgroundsFontsAndSounds) {
     ASSERT_TRUE(tileset);
     EXPECT_EQ(tileset->framesAcross, 1) << "across 0 counts as 1";
     ASSERT_EQ(tileset->tiles.size(), 3u);
-    EXPECT_FALSE(tileset->tiles[0]);
+    EXPECT_FALSE(tileset->tiles[1]);
+    ASSERT_TRUE(tileset->tiles[0]);
+    EXPECT_EQ(tileset->tiles[0]->autotileFormat, GameModel::get().autotileFormats.at(3));
+    EXPECT_EQ(tileset->tiles[0]->autotiles.size(), 3u) << "one variant per distinct corner set";
+    EXPECT_EQ(tileset->tiles[0]->autotileMergeSet, (std::map<int, int>{{1, 1}, {2, 2}}));
     ASSERT_TRUE(tileset->tiles[2]);
     EXPECT_EQ(tileset->tiles[2]->durations, (std::vector<int>{100, 0}));
     EXPECT_EQ(tileset->tiles[2]->metadata, "wall");
