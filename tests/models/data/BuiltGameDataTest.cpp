@@ -7,6 +7,8 @@
 #include "GameDataFixture.h"
 #include "io/Data.h"
 #include "models/GameModel.h"
+#include "graphics/fonts/BitmapFont.h"
+#include "models/resource/Font.h"
 #include "models/resource/Resource.h"
 #include "models/resource/ResourceAssets.h"
 #include "platform/display/BitmapData.h"
@@ -26,10 +28,7 @@ ResourceAssets::Bytes readFile(const std::string& path) {
                                                        std::istreambuf_iterator<char>());
 }
 
-}  // namespace
-
-TEST_F(DataFixture, EveryResourceOfTheBuiltGameLoads) {
-    if (!std::filesystem::exists(root() + Data::GAME_FILE)) GTEST_SKIP() << "no game data built in " << root();
+void readFromBuildTree() {
     ResourceAssets::getBytes = readFile;
     ResourceAssets::getText = [](const std::string& path) -> std::optional<std::string> {
         auto bytes = readFile(path);
@@ -40,6 +39,37 @@ TEST_F(DataFixture, EveryResourceOfTheBuiltGameLoads) {
         auto bytes = readFile(path);
         return bytes ? platform::display::BitmapData::fromPNG(*bytes, path) : nullptr;
     };
+}
+
+}  // namespace
+
+TEST_F(DataFixture, TheBuiltFontsLoadAndMeasureText) {
+    if (!std::filesystem::exists(root() + Font::DEFAULT_FONT_PATH)) GTEST_SKIP() << "no fonts built in " << root();
+    readFromBuildTree();
+    test::TraceCapture trace;
+    Font def(-1, 0, "", true);
+    def.loadGraphics();
+    ASSERT_TRUE(def.graphicsLoaded) << (trace.lines.empty() ? "" : trace.lines.front());
+    EXPECT_GT(def.font->numLetters(), 90);
+    EXPECT_GT(def.getHeight(), 0);
+    EXPECT_GT(def.getTextWidth("Level 12"), def.getTextWidth("Level"));
+    int fonts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root() + "assets/graphics/1x")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("font-", 0) != 0 || entry.path().extension() != ".fnt") continue;
+        const int id = std::stoi(name.substr(5));
+        Font f(id, 0, "font", false);
+        f.loadGraphics();
+        EXPECT_TRUE(f.graphicsLoaded) << name;
+        EXPECT_GT(f.getTextWidth("Tovaki"), 0) << name;
+        ++fonts;
+    }
+    EXPECT_GT(fonts, 0);
+}
+
+TEST_F(DataFixture, EveryResourceOfTheBuiltGameLoads) {
+    if (!std::filesystem::exists(root() + Data::GAME_FILE)) GTEST_SKIP() << "no game data built in " << root();
+    readFromBuildTree();
     test::TraceCapture trace;
     Data& data = Data::get();
     GameModel& model = GameModel::get();
