@@ -124,11 +124,12 @@ public:
 
     std::shared_ptr<DisplayObject> sharedFromThis() { return shared_from_this(); }
 
+    // Bounds of content and children mapped through contentToTarget
+    // (the scrollRect, when set, stands for both).
+    virtual Rectangle boundsThrough(const Matrix& contentToTarget) const;
+
 protected:
     explicit DisplayObject(DisplayKind kind) : kind_(kind) {}
-
-    // Bounds of content and children through contentToTarget.
-    virtual Rectangle boundsThrough(const Matrix& contentToTarget) const;
     // local: content coordinates; global: the same point in root coordinates.
     virtual bool hitTestLocal(const Point& local, const Point& global, bool ignoreVisibility) const;
     // The checks shared by every kind: visibility, scrollRect, mask.

@@ -46,9 +46,10 @@ public:
     bool mouseChildren() const { return mouseChildren_; }
     void setMouseChildren(bool v) { mouseChildren_ = v; }
 
+    Rectangle boundsThrough(const Matrix& contentToTarget) const override;
+
 protected:
     explicit DisplayObjectContainer(DisplayKind kind) : DisplayObject(kind) {}
-    Rectangle boundsThrough(const Matrix& contentToTarget) const override;
     bool hitTestLocal(const Point& local, const Point& global, bool ignoreVisibility) const override;
 
 private:

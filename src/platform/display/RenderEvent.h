@@ -1,0 +1,36 @@
+#pragma once
+#include "platform/display/Event.h"
+#include "platform/display/Matrix.h"
+
+namespace platform::display {
+
+class Renderer;
+
+// Dispatched as "renderOpenGL" to a plain DisplayObject that listens for it,
+// at its place in the drawing order. The listener may make any GL call on
+// the current context; the renderer restores its own state afterwards.
+class RenderEvent : public Event {
+public:
+    RenderEvent(Renderer* renderer, const Matrix& matrix, double alpha, unsigned framebuffer, int targetWidth,
+                int targetHeight)
+        : Event(Event::RENDER_OPENGL),
+          renderer(renderer),
+          matrix(matrix),
+          alpha(alpha),
+          framebuffer(framebuffer),
+          targetWidth(targetWidth),
+          targetHeight(targetHeight) {}
+
+    Renderer* renderer;
+    // The object's content coordinates -> target pixels (y down).
+    Matrix matrix;
+    // The alpha multiplied down the tree.
+    double alpha;
+    // The GL framebuffer being drawn into, bound when the listener runs. Its
+    // colour buffer is a texture whose row 0 is the top of the picture.
+    unsigned framebuffer;
+    int targetWidth;
+    int targetHeight;
+};
+
+}  // namespace platform::display

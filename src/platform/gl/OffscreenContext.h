@@ -1,0 +1,27 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace platform::display {
+
+// An OpenGL ES 2.0 context without any window or display server: EGL on
+// Mesa's surfaceless platform. Drawing goes into framebuffer objects.
+class OffscreenContext {
+public:
+    // Throws std::runtime_error with the failing step when EGL or GLES 2 is unavailable.
+    OffscreenContext();
+    ~OffscreenContext();
+    OffscreenContext(const OffscreenContext&) = delete;
+    OffscreenContext& operator=(const OffscreenContext&) = delete;
+
+    // Makes this context current on the calling thread.
+    void makeCurrent();
+    // "renderer | version" of the GL implementation.
+    std::string description() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::display

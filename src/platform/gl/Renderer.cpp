@@ -1,0 +1,1361 @@
+#include "platform/gl/Renderer.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Trace.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapFilter.h"
+#include "platform/display/ColorMatrixFilter.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/RenderEvent.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/display/Tilemap.h"
+#include "platform/gl/Tessellator.h"
+
+namespace platform::display {
+
+namespace {
+
+// ---- shaders ---------------------------------------------------------------
+
+const char* kPrecision =
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\n"
+    "precision highp float;\n"
+    "#else\n"
+    "precision mediump float;\n"
+    "#endif\n";
+
+const char* kMainVertex = R"(
+attribute vec2 aPos;
+attribute vec2 aUV;
+attribute vec4 aColor;
+attribute vec4 aClamp;
+uniform vec4 uProj;
+varying vec2 vUV;
+varying vec4 vColor;
+varying vec4 vClamp;
+void main() {
+    gl_Position = vec4(aPos * uProj.xy + uProj.zw, 0.0, 1.0);
+    vUV = aUV;
+    vColor = aColor;
+    vClamp = aClamp;
+}
+)";
+
+// Texels are premultiplied. The clamp rectangle keeps sampling inside a
+// tile's own texels, so that smoothing never picks up a neighbour.
+const char* kMainFragment = R"(
+uniform sampler2D uTex;
+uniform float uRepeat;
+uniform float uUseCM;
+uniform mat4 uCM;
+uniform vec4 uCMOff;
+varying vec2 vUV;
+varying vec4 vColor;
+varying vec4 vClamp;
+void main() {
+    vec2 uv = vUV;
+    if (uRepeat > 0.5) uv = fract(uv);
+    uv = clamp(uv, vClamp.xy, vClamp.zw);
+    vec4 c = texture2D(uTex, uv);
+    if (uUseCM > 0.5) {
+        vec4 s = c.a > 0.0 ? vec4(c.rgb / c.a, c.a) : vec4(0.0);
+        s = clamp(uCM * s + uCMOff, 0.0, 1.0);
+        c = vec4(s.rgb * s.a, s.a);
+    }
+    gl_FragColor = c * vColor;
+}
+)";
+
+const char* kCompositeVertex = R"(
+attribute vec2 aPos;
+uniform vec4 uProj;
+void main() { gl_Position = vec4(aPos * uProj.xy + uProj.zw, 0.0, 1.0); }
+)";
+
+// Puts a group picture onto the target: colour matrix, alpha and colour
+// multipliers, an optional mask (its alpha) and the blend modes that GL
+// blending cannot do (on premultiplied colours, with a copy of the target).
+const char* kCompositeFragment = R"(
+uniform sampler2D uSrc;
+uniform sampler2D uMask;
+uniform sampler2D uDst;
+uniform vec2 uSize;
+uniform float uHasMask;
+uniform float uMode;
+uniform float uUseCM;
+uniform mat4 uCM;
+uniform vec4 uCMOff;
+uniform vec4 uColor;
+float hard(float a, float b) { return a <= 0.5 ? 2.0 * a * b : 1.0 - 2.0 * (1.0 - a) * (1.0 - b); }
+void main() {
+    vec2 uv = gl_FragCoord.xy / uSize;
+    vec4 s = texture2D(uSrc, uv);
+    if (uUseCM > 0.5) {
+        vec4 u = s.a > 0.0 ? vec4(s.rgb / s.a, s.a) : vec4(0.0);
+        u = clamp(uCM * u + uCMOff, 0.0, 1.0);
+        s = vec4(u.rgb * u.a, u.a);
+    }
+    s *= uColor;
+    if (uHasMask > 0.5) s *= texture2D(uMask, uv).a;
+    if (uMode > 0.5) {
+        vec4 d = texture2D(uDst, uv);
+        vec3 cs = s.a > 0.0 ? s.rgb / s.a : vec3(0.0);
+        vec3 cd = d.a > 0.0 ? d.rgb / d.a : vec3(0.0);
+        vec3 b;
+        if (uMode < 1.5) b = abs(cs - cd);
+        else if (uMode < 2.5) b = max(cs, cd);
+        else if (uMode < 3.5) b = min(cs, cd);
+        else if (uMode < 4.5) b = vec3(hard(cd.r, cs.r), hard(cd.g, cs.g), hard(cd.b, cs.b));
+        else if (uMode < 5.5) b = vec3(hard(cs.r, cd.r), hard(cs.g, cd.g), hard(cs.b, cd.b));
+        else b = vec3(1.0) - cd;
+        vec3 rgb = (1.0 - d.a) * s.rgb + (1.0 - s.a) * d.rgb + s.a * d.a * b;
+        gl_FragColor = vec4(rgb, s.a + d.a - s.a * d.a);
+    } else {
+        gl_FragColor = s;
+    }
+}
+)";
+
+GLuint compile(GLenum type, const std::string& src) {
+    GLuint s = glCreateShader(type);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        throw std::runtime_error(std::string("renderer: shader does not compile: ") + log);
+    }
+    return s;
+}
+
+GLuint link(const char* vs, const char* fs, const std::vector<std::pair<GLuint, const char*>>& attribs) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs);
+    GLuint f = compile(GL_FRAGMENT_SHADER, std::string(kPrecision) + fs);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    for (auto& [loc, name] : attribs) glBindAttribLocation(p, loc, name);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        glDeleteProgram(p);
+        throw std::runtime_error(std::string("renderer: shader program does not link: ") + log);
+    }
+    return p;
+}
+
+// ---- helpers ---------------------------------------------------------------
+
+struct Vertex {
+    float x, y, u, v;
+    float r, g, b, a;
+    float c0, c1, c2, c3;  // uv clamp rectangle
+};
+
+struct Target {
+    GLuint fbo = 0;
+    GLuint tex = 0;
+    int w = 0;
+    int h = 0;
+};
+
+struct IRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool operator==(const IRect&) const = default;
+    IRect intersect(const IRect& o) const {
+        int l = std::max(x, o.x), t = std::max(y, o.y);
+        int r = std::min(x + w, o.x + o.w), b = std::min(y + h, o.y + o.h);
+        return {l, t, std::max(0, r - l), std::max(0, b - t)};
+    }
+};
+
+IRect outerPixels(const Rectangle& r) {
+    if (r.isEmpty()) return {};
+    int l = static_cast<int>(std::floor(r.x)), t = static_cast<int>(std::floor(r.y));
+    int rr = static_cast<int>(std::ceil(r.right())), b = static_cast<int>(std::ceil(r.bottom()));
+    return {l, t, rr - l, b - t};
+}
+
+bool isDirectBlend(BlendMode m) {
+    switch (m) {
+        case BlendMode::DIFFERENCE:
+        case BlendMode::LIGHTEN:
+        case BlendMode::DARKEN:
+        case BlendMode::OVERLAY:
+        case BlendMode::HARDLIGHT:
+        case BlendMode::INVERT:
+            return false;
+        default:
+            return true;
+    }
+}
+
+float compositeMode(BlendMode m) {
+    switch (m) {
+        case BlendMode::DIFFERENCE: return 1;
+        case BlendMode::LIGHTEN: return 2;
+        case BlendMode::DARKEN: return 3;
+        case BlendMode::OVERLAY: return 4;
+        case BlendMode::HARDLIGHT: return 5;
+        case BlendMode::INVERT: return 6;
+        default: return 0;
+    }
+}
+
+bool axisAligned(const Matrix& m) { return std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9; }
+
+// A colour matrix in 0..1 units: rows (r, g, b, a), offsets separate.
+struct ColorMatrix {
+    std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // row-major
+    std::array<float, 4> off{0, 0, 0, 0};
+    bool operator==(const ColorMatrix&) const = default;
+
+    static ColorMatrix fromTransform(const ColorTransform& ct) {
+        ColorMatrix c;
+        c.m = {static_cast<float>(ct.redMultiplier), 0, 0, 0, 0, static_cast<float>(ct.greenMultiplier), 0, 0,
+               0, 0, static_cast<float>(ct.blueMultiplier), 0, 0, 0, 0, static_cast<float>(ct.alphaMultiplier)};
+        c.off = {static_cast<float>(ct.redOffset / 255), static_cast<float>(ct.greenOffset / 255),
+                 static_cast<float>(ct.blueOffset / 255), static_cast<float>(ct.alphaOffset / 255)};
+        return c;
+    }
+    static ColorMatrix fromFilter(const ColorMatrixFilter& f) {
+        ColorMatrix c;
+        const auto& s = f.matrix();
+        for (int r = 0; r < 4; ++r) {
+            for (int k = 0; k < 4; ++k) c.m[r * 4 + k] = static_cast<float>(s[r * 5 + k]);
+            c.off[r] = static_cast<float>(s[r * 5 + 4] / 255);
+        }
+        return c;
+    }
+    // this, then next (clamping between the two is not modelled)
+    ColorMatrix then(const ColorMatrix& n) const {
+        ColorMatrix r;
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                float v = 0;
+                for (int k = 0; k < 4; ++k) v += n.m[i * 4 + k] * m[k * 4 + j];
+                r.m[i * 4 + j] = v;
+            }
+            float o = n.off[i];
+            for (int k = 0; k < 4; ++k) o += n.m[i * 4 + k] * off[k];
+            r.off[i] = o;
+        }
+        return r;
+    }
+    // Column-major for glUniformMatrix4fv.
+    std::array<float, 16> columnMajor() const {
+        std::array<float, 16> c{};
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 4; ++k) c[k * 4 + r] = m[r * 4 + k];
+        return c;
+    }
+};
+
+// How a leaf's colours are changed: plain multipliers go into the vertex
+// colour; offsets and filters need the colour matrix in the shader.
+struct Tint {
+    float mr = 1, mg = 1, mb = 1, ma = 1;
+    bool useMatrix = false;
+    ColorMatrix matrix;
+};
+
+Tint tintFor(const ColorTransform& ct, const FilterList& filters) {
+    Tint t;
+    bool offsets = ct.redOffset != 0 || ct.greenOffset != 0 || ct.blueOffset != 0 || ct.alphaOffset != 0;
+    std::vector<const ColorMatrixFilter*> cms;
+    for (const auto& f : filters)
+        if (auto* cm = dynamic_cast<const ColorMatrixFilter*>(f.get())) cms.push_back(cm);
+    if (!offsets && cms.empty()) {
+        t.mr = static_cast<float>(ct.redMultiplier);
+        t.mg = static_cast<float>(ct.greenMultiplier);
+        t.mb = static_cast<float>(ct.blueMultiplier);
+        t.ma = static_cast<float>(ct.alphaMultiplier);
+        return t;
+    }
+    // The object's own filters apply to its picture first, then the colour transform.
+    t.useMatrix = true;
+    ColorMatrix m;
+    bool first = true;
+    for (auto* cm : cms) {
+        m = first ? ColorMatrix::fromFilter(*cm) : m.then(ColorMatrix::fromFilter(*cm));
+        first = false;
+    }
+    if (!ct.isIdentity()) m = first ? ColorMatrix::fromTransform(ct) : m.then(ColorMatrix::fromTransform(ct));
+    t.matrix = m;
+    return t;
+}
+
+// The GPU copy of an image.
+class GLTexture : public GpuTexture {
+public:
+    GLTexture(std::uint64_t owner, std::shared_ptr<bool> alive) : owner(owner), alive(std::move(alive)) {
+        glGenTextures(1, &id);
+    }
+    ~GLTexture() override {
+        if (*alive) {
+            if (fbo) glDeleteFramebuffers(1, &fbo);
+            glDeleteTextures(1, &id);
+        }
+    }
+    std::uint64_t owner;
+    std::shared_ptr<bool> alive;
+    GLuint id = 0;
+    GLuint fbo = 0;
+    int w = 0;
+    int h = 0;
+    int filter = -1;  // the GL filter last set, -1 unknown
+};
+
+std::uint64_t nextRendererId() {
+    static std::uint64_t id = 0;
+    return ++id;
+}
+
+}  // namespace
+
+// ---- the renderer ----------------------------------------------------------
+
+struct Renderer::Impl {
+    Renderer* self = nullptr;
+    std::uint64_t id = nextRendererId();
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    bool installed = false;
+
+    GLuint mainProgram = 0, compositeProgram = 0;
+    GLint uProj = -1, uTex = -1, uRepeat = -1, uUseCM = -1, uCM = -1, uCMOff = -1;
+    GLint cProj = -1, cSrc = -1, cMask = -1, cDst = -1, cSize = -1, cHasMask = -1, cMode = -1, cUseCM = -1, cCM = -1,
+          cCMOff = -1, cColor = -1;
+    GLuint vbo = 0, ibo = 0;
+    GLuint whiteTex = 0;
+    bool blendMinMax = false;
+
+    Target frame;
+    std::vector<Target> pool;  // free group targets
+    std::vector<Target> allTargets;
+    std::map<std::string, std::pair<GLuint, std::uint64_t>> ramps;  // gradient stops -> texture, last use
+
+    struct Mesh {
+        std::uint64_t version = 0;
+        std::vector<std::vector<Point>> tris;  // per primitive
+        std::uint64_t lastUse = 0;
+    };
+    std::unordered_map<const Graphics*, Mesh> meshes;
+    std::uint64_t frameNo = 0;
+
+    // Current drawing state.
+    Target target;
+    IRect scissor;  // always set; the full target when nothing clips
+    Matrix rootToTarget;
+
+    // The open batch.
+    std::vector<Vertex> verts;
+    std::vector<GLushort> indices;
+    GLuint batchTex = 0;
+    bool batchSmooth = false;
+    bool batchRepeat = false;
+    BlendMode batchBlend = BlendMode::NORMAL;
+    bool batchUseCM = false;
+    ColorMatrix batchCM;
+
+    // GL state cache; invalid after foreign GL calls.
+    bool stateValid = false;
+    GLuint boundProgram = 0;
+    BlendMode appliedBlend = BlendMode::NORMAL;
+    bool blendKnown = false;
+    IRect appliedScissor{-1, -1, -1, -1};
+
+    Stats stats;
+    Stats building;
+
+    // ------------------------------------------------------------------
+
+    void init() {
+        mainProgram = link(kMainVertex, kMainFragment, {{0, "aPos"}, {1, "aUV"}, {2, "aColor"}, {3, "aClamp"}});
+        uProj = glGetUniformLocation(mainProgram, "uProj");
+        uTex = glGetUniformLocation(mainProgram, "uTex");
+        uRepeat = glGetUniformLocation(mainProgram, "uRepeat");
+        uUseCM = glGetUniformLocation(mainProgram, "uUseCM");
+        uCM = glGetUniformLocation(mainProgram, "uCM");
+        uCMOff = glGetUniformLocation(mainProgram, "uCMOff");
+        compositeProgram = link(kCompositeVertex, kCompositeFragment, {{0, "aPos"}});
+        cProj = glGetUniformLocation(compositeProgram, "uProj");
+        cSrc = glGetUniformLocation(compositeProgram, "uSrc");
+        cMask = glGetUniformLocation(compositeProgram, "uMask");
+        cDst = glGetUniformLocation(compositeProgram, "uDst");
+        cSize = glGetUniformLocation(compositeProgram, "uSize");
+        cHasMask = glGetUniformLocation(compositeProgram, "uHasMask");
+        cMode = glGetUniformLocation(compositeProgram, "uMode");
+        cUseCM = glGetUniformLocation(compositeProgram, "uUseCM");
+        cCM = glGetUniformLocation(compositeProgram, "uCM");
+        cCMOff = glGetUniformLocation(compositeProgram, "uCMOff");
+        cColor = glGetUniformLocation(compositeProgram, "uColor");
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ibo);
+        glGenTextures(1, &whiteTex);
+        glBindTexture(GL_TEXTURE_2D, whiteTex);
+        const GLubyte white[4] = {255, 255, 255, 255};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        setParams(GL_NEAREST);
+        const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        blendMinMax = ext && std::strstr(ext, "GL_EXT_blend_minmax");
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    }
+
+    void shutdown() {
+        *alive = false;
+        glDeleteProgram(mainProgram);
+        glDeleteProgram(compositeProgram);
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+        glDeleteTextures(1, &whiteTex);
+        for (auto& t : allTargets) deleteTarget(t);
+        deleteTarget(frame);
+        for (auto& [k, v] : ramps) glDeleteTextures(1, &v.first);
+    }
+
+    static void setParams(GLint filter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    // ---- targets ---------------------------------------------------------
+
+    Target makeTarget(int w, int h) {
+        flush();  // the pending batch belongs to the framebuffer bound now
+        Target t;
+        t.w = w;
+        t.h = h;
+        glGenTextures(1, &t.tex);
+        glBindTexture(GL_TEXTURE_2D, t.tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        setParams(GL_NEAREST);
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.tex, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            trace("renderer: an offscreen target of " + std::to_string(w) + " x " + std::to_string(h) +
+                  " is incomplete; its drawing is lost");
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        stateValid = false;
+        return t;
+    }
+
+    static void deleteTarget(Target& t) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.tex) glDeleteTextures(1, &t.tex);
+        t = Target{};
+    }
+
+    Target acquire(int w, int h) {
+        for (std::size_t i = 0; i < pool.size(); ++i) {
+            if (pool[i].w == w && pool[i].h == h) {
+                Target t = pool[i];
+                pool.erase(pool.begin() + static_cast<long>(i));
+                return t;
+            }
+        }
+        Target t = makeTarget(w, h);
+        allTargets.push_back(t);
+        return t;
+    }
+
+    void release(const Target& t) { pool.push_back(t); }
+
+    // Drops pooled targets of sizes that the current frame does not use.
+    void trimPool() {
+        std::vector<Target> keep;
+        for (auto& t : pool) {
+            if (t.w == frame.w && t.h == frame.h) {
+                keep.push_back(t);
+            } else {
+                auto it = std::find_if(allTargets.begin(), allTargets.end(), [&](const Target& a) { return a.fbo == t.fbo; });
+                if (it != allTargets.end()) allTargets.erase(it);
+                Target copy = t;
+                deleteTarget(copy);
+            }
+        }
+        pool = std::move(keep);
+    }
+
+    void bindTarget(const Target& t) {
+        flush();
+        target = t;
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glViewport(0, 0, t.w, t.h);
+        appliedScissor = IRect{-1, -1, -1, -1};
+    }
+
+    // ---- textures --------------------------------------------------------
+
+    GLTexture* textureFor(const BitmapData& bdConst) {
+        auto& bd = const_cast<BitmapData&>(bdConst);  // the GPU copy is a cache of the image
+        if (bd.disposed() || bd.width() <= 0) return nullptr;
+        auto* tex = dynamic_cast<GLTexture*>(bd.gpuTexture());
+        if (tex && tex->owner != id) tex = nullptr;
+        if (!tex) {
+            if (!bd.readable()) return nullptr;
+            bd.setGpuTexture(std::make_unique<GLTexture>(id, alive));
+            tex = static_cast<GLTexture*>(bd.gpuTexture());
+            bd.setGpuVersion(0);
+        }
+        if (bd.readable() && bd.gpuVersion() != bd.version()) upload(bd, *tex);
+        return tex;
+    }
+
+    void upload(BitmapData& bd, GLTexture& tex) {
+        flushIfUsing(tex.id);
+        const int w = bd.width(), h = bd.height();
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+        const std::uint32_t* src = bd.data();
+        const bool opaque = !bd.transparent();
+        for (std::size_t i = 0, n = static_cast<std::size_t>(w) * h; i < n; ++i) {
+            std::uint32_t p = src[i];
+            std::uint32_t a = opaque ? 255 : p >> 24;
+            std::uint8_t* q = &rgba[i * 4];
+            if (a == 255) {
+                q[0] = static_cast<std::uint8_t>(p >> 16);
+                q[1] = static_cast<std::uint8_t>(p >> 8);
+                q[2] = static_cast<std::uint8_t>(p);
+                q[3] = 255;
+            } else {
+                q[0] = static_cast<std::uint8_t>((((p >> 16) & 0xFF) * a + 127) / 255);
+                q[1] = static_cast<std::uint8_t>((((p >> 8) & 0xFF) * a + 127) / 255);
+                q[2] = static_cast<std::uint8_t>(((p & 0xFF) * a + 127) / 255);
+                q[3] = static_cast<std::uint8_t>(a);
+            }
+        }
+        glBindTexture(GL_TEXTURE_2D, tex.id);
+        if (tex.w == w && tex.h == h) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            tex.w = w;
+            tex.h = h;
+            tex.filter = -1;
+            if (tex.fbo) {
+                glDeleteFramebuffers(1, &tex.fbo);
+                tex.fbo = 0;
+            }
+        }
+        bd.setGpuVersion(bd.version());
+    }
+
+    GLuint rampFor(const GradientFill& g) {
+        std::string key;
+        for (std::size_t i = 0; i < g.colors.size(); ++i)
+            key += std::to_string(g.colors[i]) + "/" + std::to_string(g.alphas[i]) + "/" + std::to_string(g.ratios[i]) + ";";
+        auto it = ramps.find(key);
+        if (it != ramps.end()) {
+            it->second.second = frameNo;
+            return it->second.first;
+        }
+        if (ramps.size() >= 64) {
+            flush();
+            for (auto& [k, v] : ramps) glDeleteTextures(1, &v.first);
+            ramps.clear();
+        }
+        std::vector<std::uint8_t> px(256 * 4);
+        for (int i = 0; i < 256; ++i) {
+            double r = i;
+            std::size_t hi = 0;
+            while (hi < g.ratios.size() && g.ratios[hi] < r) ++hi;
+            std::size_t lo = hi == 0 ? 0 : hi - 1;
+            if (hi >= g.ratios.size()) hi = lo = g.ratios.size() - 1;
+            double t = (hi == lo || g.ratios[hi] == g.ratios[lo]) ? 0 : (r - g.ratios[lo]) / (g.ratios[hi] - g.ratios[lo]);
+            if (hi == 0) t = 0;
+            auto ch = [&](int shift) {
+                double a = ((g.colors[lo] >> shift) & 0xFF), b = ((g.colors[hi] >> shift) & 0xFF);
+                return a + (b - a) * t;
+            };
+            double alpha = g.alphas[lo] + (g.alphas[hi] - g.alphas[lo]) * t;
+            px[i * 4 + 0] = static_cast<std::uint8_t>(std::lround(ch(16) * alpha));
+            px[i * 4 + 1] = static_cast<std::uint8_t>(std::lround(ch(8) * alpha));
+            px[i * 4 + 2] = static_cast<std::uint8_t>(std::lround(ch(0) * alpha));
+            px[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
+        }
+        GLuint tex = 0;
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 256, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        setParams(GL_LINEAR);
+        ramps[key] = {tex, frameNo};
+        return tex;
+    }
+
+    // ---- GL state ---------------------------------------------------------
+
+    void applyBlend(BlendMode m) {
+        if (blendKnown && appliedBlend == m) return;
+        blendKnown = true;
+        appliedBlend = m;
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        switch (m) {
+            case BlendMode::ADD: glBlendFunc(GL_ONE, GL_ONE); break;
+            case BlendMode::MULTIPLY: glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA); break;
+            case BlendMode::SCREEN: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR); break;
+            case BlendMode::ERASE: glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA); break;
+            case BlendMode::ALPHA: glBlendFunc(GL_ZERO, GL_SRC_ALPHA); break;
+            case BlendMode::SUBTRACT:
+                glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
+                glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+                break;
+            default: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+        }
+    }
+
+    void applyScissor() {
+        if (appliedScissor == scissor) return;
+        appliedScissor = scissor;
+        if (scissor.x <= 0 && scissor.y <= 0 && scissor.x + scissor.w >= target.w && scissor.y + scissor.h >= target.h) {
+            glDisable(GL_SCISSOR_TEST);
+        } else {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(scissor.x, scissor.y, std::max(0, scissor.w), std::max(0, scissor.h));
+        }
+    }
+
+    void setScissor(const IRect& r) {
+        if (r == scissor) return;
+        flush();
+        scissor = r;
+    }
+
+    void useMainProgram() {
+        if (stateValid && boundProgram == mainProgram) return;
+        glUseProgram(mainProgram);
+        boundProgram = mainProgram;
+        glUniform1i(uTex, 0);
+        stateValid = true;
+    }
+
+    // ---- batching ----------------------------------------------------------
+
+    void flushIfUsing(GLuint tex) {
+        if (batchTex == tex && !indices.empty()) flush();
+    }
+
+    void begin(GLuint tex, bool smooth, bool repeat, BlendMode blend, const Tint& tint, int vertsNeeded) {
+        bool same = !indices.empty() && batchTex == tex && batchSmooth == smooth && batchRepeat == repeat &&
+                    batchBlend == blend && batchUseCM == tint.useMatrix && (!tint.useMatrix || batchCM == tint.matrix) &&
+                    verts.size() + static_cast<std::size_t>(vertsNeeded) <= 65535;
+        if (same) return;
+        flush();
+        batchTex = tex;
+        batchSmooth = smooth;
+        batchRepeat = repeat;
+        batchBlend = blend;
+        batchUseCM = tint.useMatrix;
+        batchCM = tint.matrix;
+    }
+
+    void flush() {
+        if (indices.empty()) return;
+        useMainProgram();
+        glUniform4f(uProj, 2.0f / target.w, 2.0f / target.h, -1.0f, -1.0f);
+        glUniform1f(uRepeat, batchRepeat ? 1.0f : 0.0f);
+        glUniform1f(uUseCM, batchUseCM ? 1.0f : 0.0f);
+        if (batchUseCM) {
+            auto cm = batchCM.columnMajor();
+            glUniformMatrix4fv(uCM, 1, GL_FALSE, cm.data());
+            glUniform4fv(uCMOff, 1, batchCM.off.data());
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, batchTex);
+        GLint filter = batchSmooth ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        applyBlend(batchBlend);
+        applyScissor();
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                     GL_STREAM_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, c0)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        ++building.drawCalls;
+        verts.clear();
+        indices.clear();
+    }
+
+    // One textured quad: corners p0..p3 (clockwise from the top-left), uv rectangle, clamp rectangle.
+    void quad(const Point p[4], float u0, float v0, float u1, float v1, const std::array<float, 4>& clamp,
+              const std::array<float, 4>& color) {
+        auto base = static_cast<GLushort>(verts.size());
+        const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+        for (int i = 0; i < 4; ++i)
+            verts.push_back({static_cast<float>(p[i].x), static_cast<float>(p[i].y), us[i], vs[i], color[0], color[1],
+                             color[2], color[3], clamp[0], clamp[1], clamp[2], clamp[3]});
+        for (GLushort k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<GLushort>(base + k));
+        ++building.quads;
+    }
+
+    // ---- drawing the tree ----------------------------------------------------
+
+    static std::array<float, 4> premultiplied(float r, float g, float b, float a) { return {r * a, g * a, b * a, a}; }
+
+    std::array<float, 4> vertexColor(double alpha, const Tint& tint) const {
+        if (tint.useMatrix) {
+            auto a = static_cast<float>(alpha);
+            return {a, a, a, a};
+        }
+        float a = static_cast<float>(alpha) * tint.ma;
+        return {tint.mr * a, tint.mg * a, tint.mb * a, a};
+    }
+
+    void drawBitmap(const Bitmap& bmp, const Matrix& m, double alpha, BlendMode blend, const Tint& tint) {
+        const auto& bd = bmp.bitmapData();
+        if (!bd) return;
+        GLTexture* tex = textureFor(*bd);
+        if (!tex) return;
+        Matrix mm = m;
+        bool snap = bmp.pixelSnapping() == PixelSnapping::ALWAYS ||
+                    (bmp.pixelSnapping() == PixelSnapping::AUTO && axisAligned(mm) && std::abs(mm.a - 1) < 1e-3 &&
+                     std::abs(mm.d - 1) < 1e-3);
+        if (snap) {
+            mm.tx = std::round(mm.tx);
+            mm.ty = std::round(mm.ty);
+        }
+        const double w = bd->width(), h = bd->height();
+        Point p[4] = {mm.transformPoint({0, 0}), mm.transformPoint({w, 0}), mm.transformPoint({w, h}),
+                      mm.transformPoint({0, h})};
+        begin(tex->id, bmp.smoothing(), false, blend, tint, 4);
+        std::array<float, 4> clamp{static_cast<float>(0.5 / w), static_cast<float>(0.5 / h),
+                                   static_cast<float>(1 - 0.5 / w), static_cast<float>(1 - 0.5 / h)};
+        quad(p, 0, 0, 1, 1, clamp, vertexColor(alpha, tint));
+    }
+
+    void drawTilemap(const Tilemap& map, const Matrix& m, double alpha, BlendMode blend, const Tint& tint) {
+        if (map.numTiles() == 0) return;
+        // Tiles outside the map's own rectangle are clipped: by the scissor
+        // when the map is axis-aligned.
+        IRect saved = scissor;
+        bool clipped = false;
+        if (axisAligned(m)) {
+            Rectangle tr = m.transformRect(Rectangle(0, 0, map.mapWidth(), map.mapHeight()));
+            IRect exact{static_cast<int>(std::lround(tr.x)), static_cast<int>(std::lround(tr.y)),
+                        static_cast<int>(std::lround(tr.right())) - static_cast<int>(std::lround(tr.x)),
+                        static_cast<int>(std::lround(tr.bottom())) - static_cast<int>(std::lround(tr.y))};
+            IRect want = scissor.intersect(exact);
+            // Only clip when some tile reaches outside (keeps batches across maps).
+            for (const auto& t : map.tiles()) {
+                const Tileset* ts = t->tileset ? t->tileset.get() : map.tileset().get();
+                const Rectangle* r = ts ? ts->getRect(t->id) : nullptr;
+                if (!r) continue;
+                Rectangle tb = t->matrix().transformRect(Rectangle(0, 0, r->width, r->height));
+                if (tb.x < 0 || tb.y < 0 || tb.right() > map.mapWidth() || tb.bottom() > map.mapHeight()) {
+                    clipped = true;
+                    break;
+                }
+            }
+            if (clipped) setScissor(want);
+        }
+        const double mapAlpha = alpha;
+        for (const auto& t : map.tiles()) {
+            if (!t->visible) continue;
+            double a = map.tileAlphaEnabled() ? mapAlpha * t->alpha : mapAlpha;
+            if (a <= 0) continue;
+            const Tileset* ts = t->tileset ? t->tileset.get() : map.tileset().get();
+            if (!ts || !ts->bitmapData()) continue;
+            const Rectangle* r = ts->getRect(t->id);
+            if (!r) continue;
+            GLTexture* tex = textureFor(*ts->bitmapData());
+            if (!tex) continue;
+            Matrix tm = t->matrix();
+            tm.concat(m);
+            const double W = ts->bitmapData()->width(), H = ts->bitmapData()->height();
+            Point p[4] = {tm.transformPoint({0, 0}), tm.transformPoint({r->width, 0}),
+                          tm.transformPoint({r->width, r->height}), tm.transformPoint({0, r->height})};
+            begin(tex->id, map.smoothing(), false, blend, tint, 4);
+            std::array<float, 4> clamp{static_cast<float>((r->x + 0.5) / W), static_cast<float>((r->y + 0.5) / H),
+                                       static_cast<float>((r->right() - 0.5) / W),
+                                       static_cast<float>((r->bottom() - 0.5) / H)};
+            quad(p, static_cast<float>(r->x / W), static_cast<float>(r->y / H), static_cast<float>(r->right() / W),
+                 static_cast<float>(r->bottom() / H), clamp, vertexColor(a, tint));
+        }
+        if (clipped) setScissor(saved);
+    }
+
+    const Mesh& meshFor(const Graphics& g) {
+        Mesh& mesh = meshes[&g];
+        mesh.lastUse = frameNo;
+        if (mesh.version == g.version()) return mesh;
+        mesh.version = g.version();
+        mesh.tris.clear();
+        for (const auto& prim : g.primitives()) {
+            std::vector<Point> tris;
+            if (auto* f = std::get_if<GraphicsFillPrimitive>(&prim))
+                tessellator::fill(f->contours, tris);
+            else if (auto* s = std::get_if<GraphicsStrokePrimitive>(&prim))
+                tessellator::stroke(*s, tris);
+            mesh.tris.push_back(std::move(tris));
+        }
+        return mesh;
+    }
+
+    void triangles(const std::vector<Point>& local, const Matrix& m, GLuint tex, bool smooth, bool repeat,
+                   BlendMode blend, const Tint& tint, const std::array<float, 4>& color,
+                   const std::array<float, 4>& clamp, const Matrix* uvMatrix, bool gradient) {
+        std::size_t i = 0;
+        while (i < local.size()) {
+            std::size_t n = std::min<std::size_t>(local.size() - i, 65535 / 3 * 3);
+            begin(tex, smooth, repeat, blend, tint, static_cast<int>(n));
+            for (std::size_t k = 0; k < n; ++k) {
+                const Point& lp = local[i + k];
+                Point p = m.transformPoint(lp);
+                float u = 0.5f, v = 0.5f;
+                if (uvMatrix) {
+                    Point q = uvMatrix->transformPoint(lp);
+                    if (gradient) {
+                        u = static_cast<float>((q.x + 819.2) / 1638.4);
+                    } else {
+                        u = static_cast<float>(q.x);
+                        v = static_cast<float>(q.y);
+                    }
+                }
+                indices.push_back(static_cast<GLushort>(verts.size()));
+                verts.push_back({static_cast<float>(p.x), static_cast<float>(p.y), u, v, color[0], color[1], color[2],
+                                 color[3], clamp[0], clamp[1], clamp[2], clamp[3]});
+            }
+            building.triangles += static_cast<int>(n / 3);
+            i += n;
+        }
+    }
+
+    void drawGraphics(const Graphics& g, const Matrix& m, double alpha, BlendMode blend, const Tint& tint) {
+        if (g.empty()) return;
+        const Mesh& mesh = meshFor(g);
+        const auto& prims = g.primitives();
+        const std::array<float, 4> whiteClamp{0.5f, 0.5f, 0.5f, 0.5f};
+        for (std::size_t i = 0; i < prims.size() && i < mesh.tris.size(); ++i) {
+            const auto& tris = mesh.tris[i];
+            if (tris.empty()) continue;
+            auto solid = [&](std::uint32_t rgb, double a) {
+                auto base = vertexColor(alpha * a, tint);
+                float r = ((rgb >> 16) & 0xFF) / 255.0f, gg = ((rgb >> 8) & 0xFF) / 255.0f, b = (rgb & 0xFF) / 255.0f;
+                std::array<float, 4> c{base[0] * r, base[1] * gg, base[2] * b, base[3]};
+                triangles(tris, m, whiteTex, false, false, blend, tint, c, whiteClamp, nullptr, false);
+            };
+            if (auto* s = std::get_if<GraphicsStrokePrimitive>(&prims[i])) {
+                solid(s->line.color, s->line.alpha);
+                continue;
+            }
+            const auto& f = std::get<GraphicsFillPrimitive>(prims[i]);
+            if (auto* sf = std::get_if<SolidFill>(&f.fill)) {
+                solid(sf->color, sf->alpha);
+            } else if (auto* bf = std::get_if<BitmapFill>(&f.fill)) {
+                if (!bf->bitmap) continue;
+                GLTexture* tex = textureFor(*bf->bitmap);
+                if (!tex) continue;
+                const double w = bf->bitmap->width(), h = bf->bitmap->height();
+                Matrix uvm = bf->matrix.inverted();
+                uvm.concat(Matrix(1 / w, 0, 0, 1 / h, 0, 0));
+                std::array<float, 4> clamp{static_cast<float>(0.5 / w), static_cast<float>(0.5 / h),
+                                           static_cast<float>(1 - 0.5 / w), static_cast<float>(1 - 0.5 / h)};
+                triangles(tris, m, tex->id, bf->smooth, bf->repeat, blend, tint, vertexColor(alpha, tint), clamp, &uvm, false);
+            } else if (auto* gf = std::get_if<GradientFill>(&f.fill)) {
+                GLuint ramp = rampFor(*gf);
+                Matrix uvm = gf->matrix.inverted();
+                std::array<float, 4> clamp{0.5f / 256, 0.5f, 1 - 0.5f / 256, 0.5f};
+                triangles(tris, m, ramp, true, false, blend, tint, vertexColor(alpha, tint), clamp, &uvm, true);
+            }
+        }
+    }
+
+    void drawCustom(const DisplayObject& o, const Matrix& m, double alpha) {
+        flush();
+        RenderEvent e(self, m, alpha, target.fbo, target.w, target.h);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glViewport(0, 0, target.w, target.h);
+        const_cast<DisplayObject&>(o).dispatchEvent(e);
+        restoreAfterForeignCalls();
+    }
+
+    void restoreAfterForeignCalls() {
+        stateValid = false;
+        blendKnown = false;
+        appliedScissor = IRect{-1, -1, -1, -1};
+        for (GLuint i = 4; i < 8; ++i) glDisableVertexAttribArray(i);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glViewport(0, 0, target.w, target.h);
+        glActiveTexture(GL_TEXTURE0);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    }
+
+    bool needsGroup(const DisplayObject& o) const {
+        if (o.mask()) return true;
+        if (o.scrollRect() && !axisAligned(o.contentToParent())) return true;
+        if (o.isContainer())
+            return o.blendMode() == BlendMode::LAYER || (o.blendMode() != BlendMode::NORMAL && o.blendMode() != BlendMode::SHADER) ||
+                   !o.filters().empty();
+        return !isDirectBlend(o.blendMode());
+    }
+
+    // Draws o's content and children (not o's own clip, mask or group).
+    void drawInside(const DisplayObject& o, const Matrix& m, double alpha, const ColorTransform& ct, BlendMode leafBlend,
+                    const FilterList& leafFilters) {
+        switch (o.kind()) {
+            case DisplayKind::BITMAP:
+                drawBitmap(static_cast<const Bitmap&>(o), m, alpha, leafBlend, tintFor(ct, leafFilters));
+                break;
+            case DisplayKind::TILEMAP:
+                drawTilemap(static_cast<const Tilemap&>(o), m, alpha, leafBlend, tintFor(ct, leafFilters));
+                break;
+            case DisplayKind::SHAPE:
+                drawGraphics(static_cast<const Shape&>(o).graphics(), m, alpha, leafBlend, tintFor(ct, leafFilters));
+                break;
+            case DisplayKind::SPRITE:
+                drawGraphics(static_cast<const Sprite&>(o).graphics(), m, alpha, BlendMode::NORMAL, tintFor(ct, {}));
+                break;
+            case DisplayKind::OBJECT:
+                if (o.hasEventListener(Event::RENDER_OPENGL)) drawCustom(o, m, alpha);
+                break;
+            default:
+                break;
+        }
+        if (o.isContainer()) {
+            for (const auto& c : static_cast<const DisplayObjectContainer&>(o).children()) {
+                Matrix cm = c->contentToParent();
+                cm.concat(m);
+                drawNode(*c, cm, alpha, ct);
+            }
+        }
+    }
+
+    // m: o's content -> target; parentAlpha and parentCT: what the ancestors multiply in.
+    void drawNode(const DisplayObject& o, const Matrix& m, double parentAlpha, const ColorTransform& parentCT) {
+        if (!o.visible() || o.isMask()) return;
+        double alpha = parentAlpha * o.alpha();
+        if (alpha <= 0 && o.blendMode() != BlendMode::ERASE) return;
+        ColorTransform ct = o.colorTransform();
+        ct.concat(parentCT);
+        if (needsGroup(o)) {
+            drawGroup(o, m, alpha, ct);
+            return;
+        }
+        IRect saved = scissor;
+        bool clip = false;
+        if (o.scrollRect()) {
+            clip = true;
+            Rectangle tr = m.transformRect(*o.scrollRect());
+            IRect r{static_cast<int>(std::lround(tr.x)), static_cast<int>(std::lround(tr.y)),
+                      static_cast<int>(std::lround(tr.right())) - static_cast<int>(std::lround(tr.x)),
+                      static_cast<int>(std::lround(tr.bottom())) - static_cast<int>(std::lround(tr.y))};
+            setScissor(scissor.intersect(r));
+            if (scissor.empty()) {
+                setScissor(saved);
+                return;
+            }
+        }
+        drawInside(o, m, alpha, ct, o.blendMode(), o.filters());
+        if (clip) setScissor(saved);
+    }
+
+    // Renders o into an offscreen picture, then puts it onto the target with
+    // its blend mode, filters, alpha and mask.
+    void drawGroup(const DisplayObject& o, const Matrix& m, double alpha, const ColorTransform& ct) {
+        Rectangle bounds = o.boundsThrough(m);
+        IRect region = outerPixels(bounds);
+        region.x -= 1;
+        region.y -= 1;
+        region.w += 2;
+        region.h += 2;
+        region = region.intersect(scissor);
+        if (region.empty()) return;
+        flush();
+        ++building.groups;
+        Target outer = target;
+        IRect outerScissor = scissor;
+        Target picture = acquire(outer.w, outer.h);
+        bindTarget(picture);
+        scissor = region;
+        applyScissor();
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // Inside the group the object draws plainly; its own effects come at the composite.
+        bool clipRect = o.scrollRect().has_value();
+        if (clipRect && axisAligned(o.contentToParent())) {
+            Rectangle tr = m.transformRect(*o.scrollRect());
+            setScissor(scissor.intersect(IRect{static_cast<int>(std::lround(tr.x)), static_cast<int>(std::lround(tr.y)),
+                                               static_cast<int>(std::lround(tr.right())) - static_cast<int>(std::lround(tr.x)),
+                                               static_cast<int>(std::lround(tr.bottom())) - static_cast<int>(std::lround(tr.y))}));
+        }
+        ColorTransform identity;
+        drawInside(o, m, 1.0, identity, BlendMode::NORMAL, FilterList{});
+        flush();
+
+        Target maskPicture;
+        bool hasMask = false;
+        if (o.mask() || (clipRect && !axisAligned(o.contentToParent()))) {
+            maskPicture = acquire(outer.w, outer.h);
+            bindTarget(maskPicture);
+            scissor = region;
+            applyScissor();
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (o.mask()) {
+                const DisplayObject& mk = *o.mask();
+                Matrix mm = mk.contentToRoot();
+                mm.concat(rootToTarget);
+                drawInside(mk, mm, 1.0, identity, BlendMode::NORMAL, FilterList{});
+            } else {
+                Shape rect;
+                const Rectangle& sr = *o.scrollRect();
+                rect.graphics().beginFill(0xFFFFFF);
+                rect.graphics().drawRect(sr.x, sr.y, sr.width, sr.height);
+                drawInside(rect, m, 1.0, identity, BlendMode::NORMAL, FilterList{});
+                meshes.erase(&rect.graphics());
+            }
+            flush();
+            hasMask = true;
+        }
+
+        bindTarget(outer);
+        scissor = outerScissor;
+        Tint tint = tintFor(ct, o.filters());
+        composite(picture, hasMask ? &maskPicture : nullptr, region, alpha, tint, o.blendMode());
+        release(picture);
+        if (hasMask) release(maskPicture);
+    }
+
+    void composite(const Target& src, const Target* mask, const IRect& region, double alpha, const Tint& tint,
+                   BlendMode blend) {
+        flush();
+        Target dstCopy;
+        bool complex = !isDirectBlend(blend);
+        if (complex) {
+            dstCopy = acquire(target.w, target.h);
+            glBindTexture(GL_TEXTURE_2D, dstCopy.tex);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.x, region.y, region.w, region.h);
+        }
+        glUseProgram(compositeProgram);
+        boundProgram = compositeProgram;
+        glUniform4f(cProj, 2.0f / target.w, 2.0f / target.h, -1.0f, -1.0f);
+        glUniform2f(cSize, static_cast<float>(target.w), static_cast<float>(target.h));
+        glUniform1i(cSrc, 0);
+        glUniform1i(cMask, 1);
+        glUniform1i(cDst, 2);
+        glUniform1f(cHasMask, mask ? 1.0f : 0.0f);
+        glUniform1f(cMode, compositeMode(blend));
+        glUniform1f(cUseCM, tint.useMatrix ? 1.0f : 0.0f);
+        auto cm = tint.matrix.columnMajor();
+        glUniformMatrix4fv(cCM, 1, GL_FALSE, cm.data());
+        glUniform4fv(cCMOff, 1, tint.matrix.off.data());
+        auto color = vertexColor(alpha, tint);
+        glUniform4f(cColor, color[0], color[1], color[2], color[3]);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, complex ? dstCopy.tex : whiteTex);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, mask ? mask->tex : whiteTex);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, src.tex);
+        if (complex) {
+            glDisable(GL_BLEND);
+            blendKnown = false;
+        } else {
+            applyBlend(blend);
+        }
+        IRect savedScissor = scissor;
+        scissor = scissor.intersect(region);
+        applyScissor();
+        const float x0 = static_cast<float>(region.x), y0 = static_cast<float>(region.y);
+        const float x1 = static_cast<float>(region.x + region.w), y1 = static_cast<float>(region.y + region.h);
+        const float quadPos[12] = {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1};
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof quadPos, quadPos, GL_STREAM_DRAW);
+        glEnableVertexAttribArray(0);
+        glDisableVertexAttribArray(1);
+        glDisableVertexAttribArray(2);
+        glDisableVertexAttribArray(3);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++building.drawCalls;
+        scissor = savedScissor;
+        stateValid = false;  // the main program must be bound again
+        if (complex) release(dstCopy);
+    }
+
+    // ---- frame ---------------------------------------------------------------
+
+    void beginPass(const Target& t, const IRect& clip, const Matrix& rootToTargetMatrix) {
+        bindTarget(t);
+        scissor = clip.intersect(IRect{0, 0, t.w, t.h});
+        rootToTarget = rootToTargetMatrix;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_CULL_FACE);
+        blendKnown = false;
+    }
+
+    void sweepCaches() {
+        if (frameNo % 120 != 0) return;
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (frameNo - it->second.lastUse > 120)
+                it = meshes.erase(it);
+            else
+                ++it;
+        }
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
+    impl_->self = this;
+    impl_->init();
+}
+
+Renderer::~Renderer() {
+    if (impl_->installed && BitmapData::drawBackend() == this) BitmapData::setDrawBackend(nullptr);
+    impl_->shutdown();
+}
+
+void Renderer::installAsDrawBackend() {
+    BitmapData::setDrawBackend(this);
+    impl_->installed = true;
+}
+
+void Renderer::invalidateState() {
+    impl_->stateValid = false;
+    impl_->blendKnown = false;
+    impl_->appliedScissor = IRect{-1, -1, -1, -1};
+}
+
+const Renderer::Stats& Renderer::lastFrameStats() const { return impl_->stats; }
+unsigned Renderer::frameTexture() const { return impl_->frame.tex; }
+unsigned Renderer::frameFramebuffer() const { return impl_->frame.fbo; }
+
+void Renderer::render(Stage& stage, int viewportW, int viewportH) {
+    Impl& d = *impl_;
+    if (viewportW <= 0 || viewportH <= 0) return;
+    GLint callerFbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &callerFbo);
+    ++d.frameNo;
+    d.building = Stats{};
+    d.stateValid = false;
+    d.blendKnown = false;
+    if (d.frame.w != viewportW || d.frame.h != viewportH) {
+        Impl::deleteTarget(d.frame);
+        d.frame = d.makeTarget(viewportW, viewportH);
+        d.trimPool();
+    }
+    d.beginPass(d.frame, IRect{0, 0, viewportW, viewportH}, Matrix());
+    d.applyScissor();
+    std::uint32_t c = stage.color();
+    glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ColorTransform identity;
+    for (const auto& child : stage.children()) d.drawNode(*child, child->contentToParent(), 1.0, identity);
+    d.flush();
+    d.stats = d.building;
+    d.sweepCaches();
+
+    // Show the frame in the caller's framebuffer (the window's is bottom-up).
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(callerFbo));
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glViewport(0, 0, viewportW, viewportH);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        d.blendKnown = false;
+        d.useMainProgram();
+        bool bottomUp = callerFbo == 0;
+        glUniform4f(d.uProj, 2.0f / viewportW, (bottomUp ? -2.0f : 2.0f) / viewportH, -1.0f, bottomUp ? 1.0f : -1.0f);
+        glUniform1f(d.uRepeat, 0);
+        glUniform1f(d.uUseCM, 0);
+        d.target = Target{static_cast<GLuint>(callerFbo), 0, viewportW, viewportH};
+        d.batchTex = d.frame.tex;
+        Point p[4] = {{0, 0}, {static_cast<double>(viewportW), 0}, {static_cast<double>(viewportW), static_cast<double>(viewportH)},
+                      {0, static_cast<double>(viewportH)}};
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.frame.tex);
+        Tint none;
+        d.begin(d.frame.tex, false, false, BlendMode::NORMAL, none, 4);
+        d.quad(p, 0, 0, 1, 1, {0, 0, 1, 1}, {1, 1, 1, 1});
+        // The projection above is the one flush would overwrite: draw here.
+        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+        glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.verts.size() * sizeof(Vertex)), d.verts.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(GLushort)), d.indices.data(),
+                     GL_STREAM_DRAW);
+        for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, c0)));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        d.verts.clear();
+        d.indices.clear();
+        d.stats.quads -= 1;
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(callerFbo));
+    }
+    d.target = d.frame;
+    d.stateValid = false;
+}
+
+std::shared_ptr<BitmapData> Renderer::readPixels() const {
+    const Impl& d = *impl_;
+    if (!d.frame.fbo) return nullptr;
+    auto img = std::make_shared<BitmapData>(d.frame.w, d.frame.h, true, 0);
+    GLint prev = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.frame.fbo);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(d.frame.w) * d.frame.h * 4);
+    glReadPixels(0, 0, d.frame.w, d.frame.h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prev));
+    std::uint32_t* px = img->mutableData();
+    for (std::size_t i = 0, n = rgba.size() / 4; i < n; ++i) {
+        const std::uint8_t* q = &rgba[i * 4];
+        std::uint32_t a = q[3];
+        auto un = [a](std::uint32_t v) { return a == 0 ? 0u : std::min(255u, (v * 255 + a / 2) / a); };
+        px[i] = (a << 24) | (un(q[0]) << 16) | (un(q[1]) << 8) | un(q[2]);
+    }
+    return img;
+}
+
+bool Renderer::saveScreenshot(const std::string& path) const {
+    auto img = readPixels();
+    return img && img->savePNG(path);
+}
+
+bool Renderer::draw(BitmapData& target, const DisplayObject* sourceObject, const BitmapData* sourceImage,
+                    const Matrix& matrix, const ColorTransform* colorTransform, BlendMode blendMode,
+                    const Rectangle* clipRect, bool smoothing) {
+    Impl& d = *impl_;
+    if (target.disposed()) return true;
+    GLTexture* tex = d.textureFor(target);
+    if (!tex) return false;
+    d.flush();
+    // Draws may come while a frame is being drawn (from a custom GL object).
+    Target savedTarget = d.target;
+    IRect savedScissor = d.scissor;
+    Matrix savedRoot = d.rootToTarget;
+    GLint callerFbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &callerFbo);
+
+    if (!tex->fbo) {
+        glGenFramebuffers(1, &tex->fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, tex->fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex->id, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            trace("BitmapData.draw: the image cannot be a render target; nothing drawn");
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(callerFbo));
+            return true;
+        }
+    }
+    Target t{tex->fbo, tex->id, tex->w, tex->h};
+    IRect clip{0, 0, t.w, t.h};
+    if (clipRect) clip = outerPixels(*clipRect).intersect(clip);
+    ColorTransform ct = colorTransform ? *colorTransform : ColorTransform();
+    if (!clip.empty()) {
+        if (sourceImage) {
+            // An image drawn as a bitmap that does not own it.
+            std::shared_ptr<BitmapData> view(std::shared_ptr<BitmapData>(), const_cast<BitmapData*>(sourceImage));
+            auto bmp = std::make_shared<Bitmap>(view, PixelSnapping::NEVER, smoothing);
+            bmp->setBlendMode(blendMode);
+            d.beginPass(t, clip, Matrix());
+            d.drawNode(*bmp, matrix, 1.0, ct);
+        } else if (sourceObject) {
+            // The source's own transform, alpha, blend mode and clip are left out;
+            // the call's blend mode applies to the whole drawing.
+            Matrix rootToTarget = sourceObject->contentToRoot().inverted();
+            rootToTarget.concat(matrix);
+            d.beginPass(t, clip, rootToTarget);
+            if (blendMode == BlendMode::NORMAL || blendMode == BlendMode::SHADER) {
+                d.drawInside(*sourceObject, matrix, 1.0, ct, BlendMode::NORMAL, FilterList{});
+            } else {
+                // The whole drawing is one group put on with the blend mode.
+                Rectangle bounds = sourceObject->boundsThrough(matrix);
+                IRect region = outerPixels(bounds).intersect(d.scissor);
+                if (!region.empty()) {
+                    Target picture = d.acquire(t.w, t.h);
+                    d.bindTarget(picture);
+                    d.scissor = region;
+                    d.applyScissor();
+                    glClearColor(0, 0, 0, 0);
+                    glClear(GL_COLOR_BUFFER_BIT);
+                    d.drawInside(*sourceObject, matrix, 1.0, ColorTransform(), BlendMode::NORMAL, FilterList{});
+                    d.flush();
+                    d.bindTarget(t);
+                    d.scissor = clip;
+                    d.composite(picture, nullptr, region, 1.0, tintFor(ct, {}), blendMode);
+                    d.release(picture);
+                }
+            }
+        }
+        d.flush();
+        // Read back into the CPU copy (straight alpha).
+        if (target.readable()) {
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            std::vector<std::uint8_t> rgba(static_cast<std::size_t>(t.w) * t.h * 4);
+            glReadPixels(0, 0, t.w, t.h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            std::uint32_t* px = target.mutableData();
+            const bool opaque = !target.transparent();
+            for (std::size_t i = 0, n = rgba.size() / 4; i < n; ++i) {
+                const std::uint8_t* q = &rgba[i * 4];
+                std::uint32_t a = q[3];
+                if (opaque) {
+                    px[i] = 0xFF000000u | (std::uint32_t(q[0]) << 16) | (std::uint32_t(q[1]) << 8) | q[2];
+                    continue;
+                }
+                auto un = [a](std::uint32_t v) { return a == 0 ? 0u : std::min(255u, (v * 255 + a / 2) / a); };
+                px[i] = (a << 24) | (un(q[0]) << 16) | (un(q[1]) << 8) | un(q[2]);
+            }
+            // The GPU copy already holds this picture.
+            target.setGpuVersion(target.version());
+        }
+    }
+    d.target = savedTarget;
+    d.scissor = savedScissor;
+    d.rootToTarget = savedRoot;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(callerFbo));
+    if (savedTarget.w > 0) glViewport(0, 0, savedTarget.w, savedTarget.h);
+    d.appliedScissor = IRect{-1, -1, -1, -1};
+    d.stateValid = false;
+    return true;
+}
+
+}  // namespace platform::display

@@ -1,0 +1,65 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/display/BitmapData.h"
+
+namespace platform::display {
+
+class DisplayObject;
+class Stage;
+
+// Draws the display tree with OpenGL ES 2.0 on the context current at
+// construction (the window's, or an offscreen one). Every frame goes into
+// the renderer's own frame texture first, which is then shown in the
+// framebuffer bound by the caller; readPixels reads that frame back.
+//
+// Images are uploaded premultiplied and read back unpremultiplied; the GPU
+// copy of an image follows its CPU pixels by version. Bitmaps and tiles that
+// share a texture are drawn in one batch; vector drawing is tessellated and
+// cached per Graphics version.
+class Renderer : public BitmapDrawBackend {
+public:
+    // Needs a current GLES 2 context; throws std::runtime_error when the
+    // shaders cannot be built.
+    Renderer();
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Renders the stage, cleared to its colour, at viewportW x viewportH
+    // stage pixels, and shows the frame in the framebuffer that is bound at
+    // the call, when that framebuffer is complete.
+    void render(Stage& stage, int viewportW, int viewportH);
+    // The last frame as an image (opaque).
+    std::shared_ptr<BitmapData> readPixels() const;
+    bool saveScreenshot(const std::string& path) const;
+
+    // Makes BitmapData::draw go through this renderer (until it is destroyed).
+    void installAsDrawBackend();
+
+    bool draw(BitmapData& target, const DisplayObject* sourceObject, const BitmapData* sourceImage,
+              const Matrix& matrix, const ColorTransform* colorTransform, BlendMode blendMode,
+              const Rectangle* clipRect, bool smoothing) override;
+
+    // Forgets the cached GL state, after GL calls made by others.
+    void invalidateState();
+
+    struct Stats {
+        int drawCalls = 0;   // glDrawElements calls of the last frame
+        int quads = 0;       // bitmap and tile quads
+        int triangles = 0;   // vector triangles
+        int groups = 0;      // objects composited through an offscreen group
+    };
+    const Stats& lastFrameStats() const;
+
+    // The frame's texture and framebuffer (for passes that read the frame).
+    unsigned frameTexture() const;
+    unsigned frameFramebuffer() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::display
