@@ -1,0 +1,141 @@
+#include "models/scene/ScnReader.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "models/resource/Resource.h"
+#include "models/scene/Tile.h"
+#include "models/scene/TileLayer.h"
+#include "models/scene/Tileset.h"
+
+namespace velmora {
+
+namespace {
+
+// Bounds-checked big-endian reads over the file's bytes.
+class Cursor {
+public:
+    Cursor(const std::vector<std::uint8_t>& bytes, const std::string& file) : bytes_(bytes), file_(file) {}
+
+    std::size_t pos() const { return pos_; }
+    std::size_t left() const { return bytes_.size() - pos_; }
+    void seek(std::size_t p) { pos_ = p; }
+
+    std::int32_t int32(const char* what) {
+        need(4, what);
+        const std::uint32_t v = (std::uint32_t(bytes_[pos_]) << 24) | (std::uint32_t(bytes_[pos_ + 1]) << 16) |
+                                (std::uint32_t(bytes_[pos_ + 2]) << 8) | std::uint32_t(bytes_[pos_ + 3]);
+        pos_ += 4;
+        return static_cast<std::int32_t>(v);
+    }
+    std::int16_t int16() {
+        const auto v = static_cast<std::uint16_t>((bytes_[pos_] << 8) | bytes_[pos_ + 1]);
+        pos_ += 2;
+        return static_cast<std::int16_t>(v);
+    }
+    void need(std::size_t n, const char* what) const {
+        if (left() < n)
+            throw ScnError(file_ + ": file ends at byte " + std::to_string(bytes_.size()) + " inside " + what +
+                           " at byte " + std::to_string(pos_));
+    }
+
+private:
+    const std::vector<std::uint8_t>& bytes_;
+    const std::string& file_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+void SceneGeometry::check(const std::string& fileName) const {
+    if (tileWidth <= 0 || tileHeight <= 0)
+        throw ScnError(fileName + ": tile size " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) +
+                       " (must be at least 1 x 1)");
+    if (sceneWidth < 0 || sceneHeight < 0)
+        throw ScnError(fileName + ": scene size " + std::to_string(sceneWidth) + " x " + std::to_string(sceneHeight) +
+                       " is negative");
+}
+
+int SceneGeometry::columns(const std::string& fileName) const {
+    check(fileName);
+    return sceneWidth / tileWidth;
+}
+
+int SceneGeometry::rows(const std::string& fileName) const {
+    check(fileName);
+    return sceneHeight / tileHeight;
+}
+
+namespace {
+
+std::shared_ptr<TileLayer> readRawLayer(Cursor& in, std::int32_t size, const SceneGeometry& g, const std::string& file,
+                                        std::vector<Tile*>& animated, std::unordered_set<Tile*>& seen,
+                                        const ScnReader::Lookup& lookup) {
+    const std::size_t start = in.pos();
+    if (size < 8)
+        throw ScnError(file + ": layer block at byte " + std::to_string(start) + " has size " + std::to_string(size) +
+                       " (at least 8 bytes: layer ID and a second word)");
+    in.need(static_cast<std::size_t>(size), "a layer block");
+    const int columns = g.columns(file), rows = g.rows(file);
+    const int layerID = in.int32("a layer block");
+    in.int32("a layer block");  // not used
+    auto layer = std::make_shared<TileLayer>(layerID, g.tileWidth, g.tileHeight, columns, rows);
+    // A scene smaller than one tile has no cells, hence no grid.
+    if (g.sceneWidth > 0 && g.sceneHeight > 0)
+        layer->grid = std::make_unique<Grid>(g.sceneWidth, g.sceneHeight, g.tileWidth, g.tileHeight);
+
+    const std::int64_t runs = (static_cast<std::int64_t>(size) - 8) / 8;
+    const std::int64_t cells = static_cast<std::int64_t>(rows) * columns;
+    std::int64_t cell = 0;
+    for (std::int64_t i = 0; i < runs; ++i) {
+        int flag = in.int16();
+        const int tilesetID = in.int16();
+        const int tileID = in.int16();
+        const int length = in.int16();
+        if (flag < 0) flag = -(flag + 1);
+        Tileset* tileset = nullptr;
+        if (tilesetID != -1) tileset = dynamic_cast<Tileset*>(lookup ? lookup(tilesetID) : nullptr);
+        Tile* tile = nullptr;
+        if (tileset && tileID >= 0 && tileID < static_cast<int>(tileset->tiles.size()))
+            tile = tileset->tiles[static_cast<std::size_t>(tileID)].get();
+        // Cells past the last row cannot be stored: the rest of the run is ignored.
+        const std::int64_t end = std::min<std::int64_t>(cells, cell + std::max(0, length));
+        for (; cell < end; ++cell) {
+            const int row = static_cast<int>(cell / columns), col = static_cast<int>(cell % columns);
+            layer->setTileAt(row, col, tile, false);
+            if (!tile) continue;
+            layer->autotileData[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = flag;
+            if (tile->collisionID >= 0 && layer->grid) layer->grid->setTile(col, row, true);
+            if (tile->durations.size() > 1 && seen.insert(tile).second) animated.push_back(tile);
+        }
+    }
+    // The next block starts where this block's stated size ends, whatever its runs covered.
+    in.seek(start + static_cast<std::size_t>(size));
+    return layer;
+}
+
+}  // namespace
+
+ScnReader::TileLayers ScnReader::readRawLayers(const std::vector<std::uint8_t>* bytes, int depth,
+                                               const SceneGeometry& geometry, const std::string& fileName,
+                                               std::vector<Tile*>& animatedTiles, const Lookup& lookup) {
+    TileLayers result;
+    geometry.check(fileName);
+    if (!bytes) return result;
+    if (depth < 0) throw ScnError(fileName + ": negative layer count " + std::to_string(depth));
+    Cursor in(*bytes, fileName);
+    in.need(static_cast<std::size_t>(depth) * 4, "the block sizes");
+    std::vector<std::int32_t> sizes;
+    sizes.reserve(static_cast<std::size_t>(depth));
+    for (int i = 0; i < depth; ++i) sizes.push_back(in.int32("the block sizes"));
+    const Lookup find = lookup ? lookup : Lookup(Resource::registry);
+    std::unordered_set<Tile*> seen(animatedTiles.begin(), animatedTiles.end());
+    for (std::int32_t size : sizes) {
+        auto layer = readRawLayer(in, size, geometry, fileName, animatedTiles, seen, find);
+        const int id = layer->layerID;
+        result[id] = std::move(layer);
+    }
+    return result;
+}
+
+}  // namespace velmora

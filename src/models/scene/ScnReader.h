@@ -1,0 +1,60 @@
+#pragma once
+// Reader of a scene's tile-layer file ("assets/data/scene-<ID>.scn"): big-endian,
+// first one int32 block size per tile layer, then the blocks; a block is the
+// int32 layer ID, an unused int32 and 8-byte runs (int16 autotile flag, int16
+// tileset ID, int16 tile ID, int16 run length) that fill the layer's cells row
+// by row.
+//
+// Hostile files end in a ScnError naming the file: a block size smaller than
+// its head or running past the end of the file, a zero or negative tile size.
+// Runs that cover more cells than the layer has are cut at the last cell, and
+// the next block always starts where the stated size of this one ends.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class Resource;
+class Tile;
+class TileLayer;
+
+class ScnError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SceneGeometry {
+    int sceneWidth = 0;
+    int sceneHeight = 0;
+    int tileWidth = 0;
+    int tileHeight = 0;
+
+    // floor(sceneWidth / tileWidth) and floor(sceneHeight / tileHeight);
+    // a tile size or scene size below 1 throws a ScnError naming fileName.
+    int columns(const std::string& fileName) const;
+    int rows(const std::string& fileName) const;
+    void check(const std::string& fileName) const;
+};
+
+class ScnReader {
+public:
+    using TileLayers = std::map<int, std::shared_ptr<TileLayer>>;
+    using Lookup = std::function<Resource*(int ID)>;
+
+    // bytes null: the file is missing and no layer has tiles. Animated tiles
+    // met in the cells are appended to animatedTiles once each, in order of
+    // first use. lookup finds tilesets by resource ID (null: the registry).
+    static TileLayers readRawLayers(const std::vector<std::uint8_t>* bytes, int depth, const SceneGeometry& geometry,
+                                    const std::string& fileName, std::vector<Tile*>& animatedTiles,
+                                    const Lookup& lookup = nullptr);
+
+    // The path of a scene's tile-layer file.
+    static std::string path(int sceneID) { return "assets/data/scene-" + std::to_string(sceneID) + ".scn"; }
+};
+
+}  // namespace velmora
