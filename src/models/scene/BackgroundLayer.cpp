@@ -1,0 +1,170 @@
+#include "models/scene/BackgroundLayer.h"
+
+#include <stdexcept>
+
+#include "engine/Config.h"
+#include "engine/Engine.h"
+#include "models/background/ImageBackground.h"
+#include "models/scene/ScrollingBitmap.h"
+#include "platform/Trace.h"
+#include "platform/display/BitmapData.h"
+
+namespace velmora {
+
+std::function<BackgroundLayer::View()> BackgroundLayer::view;
+std::function<Resource*(int)> BackgroundLayer::lookup;
+
+void BackgroundLayer::resetStatics() {
+    view = nullptr;
+    lookup = nullptr;
+}
+
+BackgroundLayer::BackgroundLayer(int ID_, std::string layerName_, int order_, double scrollFactorX_,
+                                 double scrollFactorY_, double opacity_, platform::display::BlendMode blendMode,
+                                 int resourceID_, bool customScroll_)
+    : RegularLayer(ID_, std::move(layerName_), order_, scrollFactorX_, scrollFactorY_, opacity_, blendMode),
+      resourceID(resourceID_),
+      customScroll(customScroll_) {
+    findModel();
+}
+
+void BackgroundLayer::findModel() {
+    ownModel_.reset();
+    model = nullptr;
+    Resource* r = lookup ? lookup(resourceID) : (Resource::registry ? Resource::registry(resourceID) : nullptr);
+    if (!r) return;
+    model = dynamic_cast<ImageBackground*>(r);
+    if (!model)
+        throw std::invalid_argument("Background layer " + layerName + ": resource " + r->toString() +
+                                    " is not an image background");
+}
+
+void BackgroundLayer::load() {
+    if (!model || !model->img) {
+        platform::trace("Warning: Could not load a background. Ignoring...");
+        return;
+    }
+    const View v = view ? view() : View{Config::stageWidth, Config::stageHeight, Config::stageWidth, Config::stageHeight};
+    const double s = Engine::SCALE;
+    bitmap = std::make_shared<platform::display::Bitmap>(model->img, platform::display::PixelSnapping::AUTO, Config::antialias);
+    currIndex = 0;
+    currTime = 0;
+    frameCount = static_cast<int>(model->frames.size());
+    isAnimated = frameCount >= 2;
+    if (model->repeats && !model->repeated)
+        model->drawRepeated(static_cast<int>(v.screenWidth * s), static_cast<int>(v.screenHeight * s));
+
+    double px = 0, py = 0;
+    if (customScroll) {
+        px = scrollFactorX;
+        py = scrollFactorY;
+    } else if (model->repeats) {
+        px = model->parallaxX;
+        py = model->parallaxY;
+    } else {
+        const int iw = model->img->width(), ih = model->img->height();
+        const int sw = static_cast<int>(v.screenWidth * s), sh = static_cast<int>(v.screenHeight * s);
+        const int cw = static_cast<int>(v.sceneWidth * s), ch = static_cast<int>(v.sceneHeight * s);
+        // An image between the screen and the scene size reaches the scene's far edge with the camera.
+        if (sw < iw && iw < cw) px = 1 - static_cast<double>(cw - iw) / (cw - sw);
+        if (sh < ih && ih < ch) py = 1 - static_cast<double>(ch - ih) / (ch - sh);
+    }
+
+    if (auto* scrolling = dynamic_cast<ScrollingBackground*>(model)) {
+        bgChild = std::make_shared<ScrollingBitmap>(model->img, scrolling->xVelocity, scrolling->yVelocity, px, py,
+                                                    resourceID, model->repeats);
+    } else if (model->repeats) {
+        bgChild = std::make_shared<ScrollingBitmap>(model->img, 0, 0, px, py, resourceID);
+    } else {
+        cacheWidth = model->img->width();
+        cacheHeight = model->img->height();
+        scrollFactorX = px;
+        scrollFactorY = py;
+        bgChild = bitmap;
+    }
+    addChild(bgChild);
+}
+
+void BackgroundLayer::reload(int resourceID_) {
+    if (bgChild) {
+        removeChild(bgChild.get());
+        bgChild.reset();
+    }
+    resourceID = resourceID_;
+    findModel();
+    load();
+}
+
+void BackgroundLayer::loadFromImg(std::shared_ptr<platform::display::BitmapData> img, bool tiled) {
+    if (bgChild) {
+        removeChild(bgChild.get());
+        bgChild.reset();
+    }
+    auto made = std::make_shared<ScrollingBackground>(-1, -1, "", std::vector<int>{100}, 0, 0, tiled, 0, 0);
+    made->img = img;
+    made->frames = {img};
+    ownModel_ = made;
+    model = made.get();
+    load();
+}
+
+void BackgroundLayer::setImage(std::shared_ptr<platform::display::BitmapData> bitmapData) {
+    if (bitmap) bitmap->setBitmapData(std::move(bitmapData));
+    currIndex = 0;
+    currTime = 0;
+    frameCount = model ? static_cast<int>(model->frames.size()) : 0;
+    isAnimated = frameCount >= 2;
+}
+
+void BackgroundLayer::setScrollFactor(double x, double y) {
+    scrollFactorX = x;
+    scrollFactorY = y;
+    if (auto* s = dynamic_cast<ScrollingBitmap*>(bgChild.get())) {
+        s->parallaxX = x;
+        s->parallaxY = y;
+        s->parallax = x != 0 || y != 0;
+    }
+}
+
+void BackgroundLayer::setScrollSpeed(double xSpeed, double ySpeed) {
+    if (auto* s = dynamic_cast<ScrollingBitmap*>(bgChild.get())) {
+        s->xVelocity = xSpeed;
+        s->yVelocity = ySpeed;
+        s->scrolling = xSpeed != 0 || ySpeed != 0;
+    }
+}
+
+void BackgroundLayer::updateAnimation(double elapsedTime) {
+    currTime += elapsedTime;
+    if (!model) return;
+    const double d = currIndex >= 0 && currIndex < static_cast<int>(model->durations.size())
+                         ? model->durations[static_cast<std::size_t>(currIndex)]
+                         : 0;
+    if (currTime < d) return;
+    currTime = 0;
+    currIndex = currIndex + 1 >= frameCount ? 0 : currIndex + 1;
+    if (currIndex >= static_cast<int>(model->frames.size())) return;
+    const auto& frame = model->frames[static_cast<std::size_t>(currIndex)];
+    if (auto* s = dynamic_cast<ScrollingBitmap*>(bgChild.get())) {
+        cacheIndex = currIndex;
+        if (model->repeats) {
+            const View v = view ? view() : View{Config::stageWidth, Config::stageHeight, Config::stageWidth, Config::stageHeight};
+            model->drawRepeated(static_cast<int>(v.screenWidth * Engine::SCALE), static_cast<int>(v.screenHeight * Engine::SCALE));
+        }
+        s->setImage(frame);
+    } else if (bitmap) {
+        bitmap->setBitmapData(frame);
+    }
+}
+
+void BackgroundLayer::updatePosition(double x, double y, double elapsedTime) {
+    if (auto* s = dynamic_cast<ScrollingBitmap*>(bgChild.get())) {
+        s->update(x, y, elapsedTime);
+    } else {
+        setX(-static_cast<int>(scrollFactorX * x));
+        setY(-static_cast<int>(scrollFactorY * y));
+    }
+    if (isAnimated) updateAnimation(elapsedTime);
+}
+
+}  // namespace velmora

@@ -1,0 +1,86 @@
+#include "models/scene/ScrollingBitmap.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+
+namespace velmora {
+
+namespace {
+// Offsets of image1 .. image9 in widths and heights.
+constexpr int OFFSETS[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}, {-1, 1}, {0, 1}, {1, 1}};
+}  // namespace
+
+ScrollingBitmap::ScrollingBitmap(std::shared_ptr<platform::display::BitmapData> image, double dx, double dy,
+                                 double parallaxX_, double parallaxY_, int backgroundID_, bool repeats_)
+    : repeats(repeats_) {
+    images[0] = std::make_shared<platform::display::Bitmap>(image);
+    addChild(images[0]);
+    cacheWidth = images[0]->width();
+    cacheHeight = images[0]->height();
+    if (repeats) {
+        for (int i = 1; i < 9; ++i) {
+            images[i] = std::make_shared<platform::display::Bitmap>(image);
+            images[i]->setX(OFFSETS[i][0] * cacheWidth);
+            images[i]->setY(OFFSETS[i][1] * cacheHeight);
+            addChild(images[i]);
+        }
+    }
+    xVelocity = dx;
+    yVelocity = dy;
+    parallaxX = parallaxX_;
+    parallaxY = parallaxY_;
+    scrolling = dx != 0 || dy != 0;
+    parallax = parallaxX != 0 || parallaxY != 0;
+    backgroundID = backgroundID_;
+}
+
+void ScrollingBitmap::update(double x, double y, double) {
+    bool place = false;
+    if (parallax) {
+        xPos = -static_cast<int>(parallaxX * x);
+        yPos = -static_cast<int>(parallaxY * y);
+        place = true;
+    } else if (running) {
+        xPos = yPos = 0;
+    } else {
+        xPos = xP;
+        yPos = yP;
+    }
+    if (scrolling && running) {
+        xP += xVelocity / 10 * Engine::SCALE;
+        yP += yVelocity / 10 * Engine::SCALE;
+        if (repeats) {
+            if (xP < -cacheWidth || xP > cacheWidth) xP = 0;
+            if (yP < -cacheHeight || yP > cacheHeight) yP = 0;
+        }
+        xPos += std::floor(xP);
+        yPos += std::floor(yP);
+        curStep += 1;
+        if (curStep >= 1) {
+            curStep -= std::floor(curStep);
+            resetPositions();
+        }
+        return;
+    }
+    if (place) resetPositions();
+}
+
+void ScrollingBitmap::resetPositions() {
+    cacheWidth = images[0]->width();
+    cacheHeight = images[0]->height();
+    if (repeats) {
+        if (xPos < -cacheWidth && cacheWidth > 0) xPos = std::fmod(xPos, cacheWidth);
+        if (yPos < -cacheHeight && cacheHeight > 0) yPos = std::fmod(yPos, cacheHeight);
+    }
+    for (int i = 0; i < (repeats ? 9 : 1); ++i) {
+        images[i]->setX(xPos + OFFSETS[i][0] * cacheWidth);
+        images[i]->setY(yPos + OFFSETS[i][1] * cacheHeight);
+    }
+}
+
+void ScrollingBitmap::setImage(const std::shared_ptr<platform::display::BitmapData>& image) {
+    for (int i = 0; i < (repeats ? 9 : 1); ++i) images[i]->setBitmapData(image);
+}
+
+}  // namespace velmora

@@ -1,0 +1,42 @@
+#pragma once
+// A background image that scrolls by itself and/or with the camera: image1
+// and, when it repeats, eight copies around it (a 3 x 3 grid) that wrap.
+#include <array>
+#include <memory>
+
+#include "platform/display/Bitmap.h"
+#include "platform/display/Sprite.h"
+
+namespace velmora {
+
+class ScrollingBitmap : public platform::display::Sprite {
+public:
+    // dx, dy: automatic scroll speed (per engine step, divided by 10).
+    ScrollingBitmap(std::shared_ptr<platform::display::BitmapData> image, double dx, double dy, double parallaxX = 0,
+                    double parallaxY = 0, int backgroundID = 0, bool repeats = true);
+
+    // images[0] is image1; images[1..8] are the copies (null unless repeats).
+    std::array<std::shared_ptr<platform::display::Bitmap>, 9> images;
+    double curStep = 0;
+    bool running = true;
+    bool parallax = false;
+    bool scrolling = false;
+    double cacheWidth = 0;
+    double cacheHeight = 0;
+    double xP = 0, yP = 0;
+    double xPos = 0, yPos = 0;
+    double xVelocity = 0, yVelocity = 0;
+    double parallaxX = 0, parallaxY = 0;
+    int backgroundID = 0;
+    bool repeats = true;
+
+    void start() { running = true; }
+    void stop() { running = false; }
+    // x, y: the camera position; the speed is per call (one call per step).
+    void update(double x, double y, double elapsedTime);
+    void resetPositions();
+    // Shows another image on image1 (and on the copies when it repeats).
+    void setImage(const std::shared_ptr<platform::display::BitmapData>& image);
+};
+
+}  // namespace velmora

@@ -1,0 +1,158 @@
+#include "models/scene/LayerStack.h"
+
+#include <gtest/gtest.h>
+
+#include "models/scene/TileLayer.h"
+#include "support/TraceCapture.h"
+
+using namespace velmora;
+using platform::display::BlendMode;
+
+namespace {
+
+std::shared_ptr<Layer> interactive(int id, int order) {
+    return std::make_shared<Layer>(id, "L" + std::to_string(id), order, 1, 1, 1, BlendMode::NORMAL,
+                                   std::make_shared<TileLayer>(id, 32, 32, 2, 2));
+}
+
+std::shared_ptr<BackgroundLayer> background(int id, int order) {
+    BackgroundLayer::lookup = [](int) -> Resource* { return nullptr; };
+    return std::make_shared<BackgroundLayer>(id, "B" + std::to_string(id), order, 1, 1, 1, BlendMode::NORMAL, 99, false);
+}
+
+struct Stack {
+    platform::display::Sprite master;
+    LayerStack stack;
+    test::TraceCapture trace;
+    ~Stack() { BackgroundLayer::resetStatics(); }
+    void init(std::vector<LayerStack::LayerPtr> list) {
+        std::map<int, LayerStack::LayerPtr> byID;
+        for (auto& l : list) byID[l->ID] = l;
+        stack.initLayers(master, byID, 32, 32, 10, 7);
+    }
+    int idAt(int child) const { return dynamic_cast<RegularLayer&>(*master.getChildAt(child)).ID; }
+};
+
+}  // namespace
+
+TEST(LayerStackTest, DataFrontBecomesLastChildAndFrontMiddleBackFollowTheCount) {
+    // Interactive layers with IDs 0..n-1, data order = ID (0 is the front).
+    struct Case {
+        int count;
+        int middleID;
+    };
+    for (Case c : {Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{4, 1}}) {
+        SCOPED_TRACE(c.count);
+        Stack s;
+        std::vector<LayerStack::LayerPtr> list;
+        for (int i = 0; i < c.count; ++i) list.push_back(interactive(i, i));
+        s.init(list);
+        ASSERT_EQ(s.master.numChildren(), c.count);
+        EXPECT_EQ(s.idAt(c.count - 1), 0);  // the data's front layer is drawn last
+        EXPECT_EQ(s.stack.topLayer->ID, 0);
+        EXPECT_EQ(s.stack.bottomLayer->ID, c.count - 1);
+        EXPECT_EQ(s.stack.middleLayer->ID, c.middleID);
+        for (int i = 0; i < c.count; ++i) EXPECT_EQ(s.stack.getLayerById(i)->order, c.count - 1 - i);
+    }
+}
+
+TEST(LayerStackTest, RepeatedOrGappedOrdersAreSortedAndRenumbered) {
+    Stack s;
+    // Orders 0, 0, 5, 9: the stack still gets one layer per place, front to back by (order, ID).
+    s.init({interactive(3, 0), interactive(1, 0), interactive(7, 9), background(2, 5)});
+    ASSERT_EQ(s.master.numChildren(), 4);
+    EXPECT_EQ(s.idAt(0), 7);
+    EXPECT_EQ(s.idAt(1), 2);
+    EXPECT_EQ(s.idAt(2), 3);
+    EXPECT_EQ(s.idAt(3), 1);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(s.stack.layersToDraw.at(i));
+        EXPECT_EQ(s.stack.layersToDraw.at(i)->order, i);
+    }
+    EXPECT_EQ(s.stack.topLayer->ID, 1);
+    EXPECT_EQ(s.stack.bottomLayer->ID, 7);
+}
+
+TEST(LayerStackTest, SceneWithoutLayersGetsTheDefaultLayer) {
+    Stack s;
+    s.init({});
+    Layer* d = s.stack.topLayer;
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->ID, 0);
+    EXPECT_EQ(d->layerName, "default");
+    EXPECT_EQ(d, s.stack.middleLayer);
+    EXPECT_EQ(d, s.stack.bottomLayer);
+    EXPECT_EQ(d->tiles->numCols, 10);
+    EXPECT_EQ(d->tiles->numRows, 7);
+}
+
+TEST(LayerStackTest, LookUpsFallBackToTheTopLayerWithATrace) {
+    Stack s;
+    s.init({interactive(0, 0), interactive(3, 1), interactive(7, 2)});
+    EXPECT_EQ(s.stack.getNextLayerID(), 8);
+    EXPECT_EQ(s.stack.getLayerById(-1), nullptr);
+    EXPECT_TRUE(s.trace.lines.empty());
+    EXPECT_EQ(s.stack.getLayerById(5, false), nullptr);
+    EXPECT_EQ(s.stack.getLayerById(5), s.stack.topLayer);
+    EXPECT_EQ(s.stack.getLayerByName("nope"), s.stack.topLayer);
+    EXPECT_EQ(s.stack.getLayerByOrder(4), s.stack.topLayer);
+    EXPECT_EQ(s.trace.lines,
+              (std::vector<std::string>{"Layer ID \"5\" does not exist", "Assuming top layer",
+                                        "Layer name \"nope\" does not exist", "Assuming top layer",
+                                        "Layer order identifier \"4\" is not FRONT, MIDDLE, or BACK.",
+                                        "Assuming top layer"}));
+    EXPECT_EQ(s.stack.getLayerByName("L3"), s.stack.getLayerById(3));
+    EXPECT_EQ(s.stack.getLayerByOrder(LayerStack::BACK)->ID, 7);
+}
+
+TEST(LayerStackTest, MovesInsertionsAndRemovalsKeepOrdersAndFrontMiddleBack) {
+    Stack s;
+    s.init({interactive(0, 0), interactive(1, 1), interactive(2, 2), interactive(3, 3)});
+    RegularLayer* back = s.stack.getLayerById(3);
+    s.stack.moveLayerToOrder(back, 99);
+    EXPECT_EQ(back->order, 3);
+    EXPECT_EQ(s.stack.topLayer, back);
+    s.stack.moveLayerToOrder(back, -5);
+    EXPECT_EQ(back->order, 0);
+    EXPECT_EQ(s.stack.bottomLayer, back);
+
+    auto extra = interactive(9, 0);
+    s.stack.insertLayer(extra, 2);
+    EXPECT_EQ(extra->order, 2);
+    EXPECT_EQ(s.stack.getNumberOfLayers(), 5);
+    EXPECT_EQ(s.stack.getLayerByName("L9"), extra.get());
+    for (auto& [order, layer] : s.stack.layersToDraw) EXPECT_EQ(layer->order, order);
+
+    s.stack.removeLayer(s.stack.topLayer);
+    EXPECT_EQ(s.stack.getNumberOfLayers(), 4);
+    EXPECT_EQ(s.stack.layersToDraw.size(), 4u);
+    EXPECT_EQ(s.stack.interactiveLayers.size(), 4u);
+    EXPECT_EQ(s.stack.topLayer, s.stack.layersToDraw.at(3));
+}
+
+TEST(LayerStackTest, StepsForwardAndBackwardSkipBackgroundLayers) {
+    Stack s;
+    // Back to front: A (interactive), B (background), C (interactive).
+    s.init({interactive(0, 0), background(1, 1), interactive(2, 2)});
+    Layer* a = dynamic_cast<Layer*>(s.stack.getLayerById(2));
+    Layer* c = dynamic_cast<Layer*>(s.stack.getLayerById(0));
+    EXPECT_EQ(s.stack.nextInteractive(a->order, +1), c);
+    EXPECT_EQ(s.stack.nextInteractive(c->order, -1), a);
+    EXPECT_EQ(s.stack.nextInteractive(c->order, +1), nullptr);
+    EXPECT_EQ(s.stack.nextInteractive(a->order, -1), nullptr);
+}
+
+TEST(LayerStackTest, ScrollFactorsAndClearing) {
+    Stack s;
+    s.init({interactive(0, 0), interactive(1, 1)});
+    s.stack.setScrollFactor(1, 0.5, 0.5);
+    EXPECT_EQ(s.stack.getLayerById(1)->scrollFactorY, 0.5);
+    s.stack.setScrollFactor(-1, 0.25, 0.25);  // names no layer: nothing changes
+    EXPECT_EQ(s.stack.topLayer->scrollFactorX, 1);
+    auto actor = std::make_shared<platform::display::Sprite>();
+    s.stack.topLayer->actorContainer->addChild(actor);
+    s.stack.clear();
+    EXPECT_EQ(s.master.numChildren(), 0);
+    EXPECT_EQ(actor->parent(), nullptr);
+    EXPECT_EQ(s.stack.topLayer, nullptr);
+}
