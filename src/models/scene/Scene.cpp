@@ -1,0 +1,331 @@
+#include "models/scene/Scene.h"
+
+#include <span>
+#include <stdexcept>
+
+#include "engine/Engine.h"
+#include "io/mbs/MbsReader.h"
+#include "io/mbs/MbsRecords.h"
+#include "io/mbs/Typedefs.h"
+#include "io/readers/ShapeReader.h"
+#include "models/GameModel.h"
+#include "models/resource/ResourceAssets.h"
+#include "models/scene/BackgroundLayer.h"
+#include "models/scene/Layer.h"
+#include "models/scene/ScnReader.h"
+#include "models/scene/TileLayer.h"
+#include "platform/Trace.h"
+
+namespace velmora {
+
+std::function<ActorType::BehaviorValues(MbsList<MbsSnippet>&)> Scene::readBehaviors;
+std::function<std::shared_ptr<BehaviorInstance>(int)> Scene::eventSheet;
+std::function<Resource*(int)> Scene::lookup;
+std::function<std::optional<bool>(int)> Scene::atlasAllScenes;
+
+void Scene::resetStatics() {
+    readBehaviors = nullptr;
+    eventSheet = nullptr;
+    lookup = nullptr;
+    atlasAllScenes = nullptr;
+}
+
+Scene::Scene(int ID_, std::string name_) : ID(ID_), name(std::move(name_)) {}
+
+Resource* Scene::find(int id) const {
+    if (lookup) return lookup(id);
+    return Resource::registry ? Resource::registry(id) : nullptr;
+}
+
+void Scene::load() {
+    const std::string path = recordPath();
+    ResourceAssets::Bytes bytes = ResourceAssets::getBytes ? ResourceAssets::getBytes(path) : nullptr;
+    if (!bytes) throw std::runtime_error(path + ": scene " + std::to_string(ID) + " (" + name + ") has no record file");
+    MbsReader reader(&Typedefs::get(), false, true);
+    reader.readData(std::span<const std::uint8_t>(*bytes), path);
+    MbsScene record = reader.getRoot().as<MbsScene>();
+    ResourceAssets::Bytes tiles = ResourceAssets::getBytes ? ResourceAssets::getBytes(tilePath()) : nullptr;
+    load(record, tiles.get());
+}
+
+void Scene::load(MbsScene& record, const std::vector<std::uint8_t>* tileBytes) {
+    unload();
+    try {
+        const int depth = record.getDepth();
+        sceneWidth = record.getWidth();
+        sceneHeight = record.getHeight();
+        tileWidth = record.getTileWidth();
+        tileHeight = record.getTileHeight();
+        gravityX = record.getGravityX();
+        gravityY = record.getGravityY();
+        // The tile size divides the scene into cells: refuse 0 before anything is built.
+        const SceneGeometry geometry{sceneWidth, sceneHeight, tileWidth, tileHeight};
+        geometry.check(tileBytes ? tilePath() : recordPath());
+
+        readActors(record.getActorInstances());
+        if (readBehaviors) behaviorValues = readBehaviors(record.getSnippets());
+        if (record.getEventSnippetID() > -1) {
+            const int sheet = record.getEventSnippetID();
+            behaviorValues[std::to_string(sheet)] = eventSheet ? eventSheet(sheet) : nullptr;
+            if (!behaviorValues[std::to_string(sheet)]) behaviorValues.erase(std::to_string(sheet));
+        }
+        readJoints(record.getJoints());
+        readRegions(record.getRegions());
+        readTerrainRegions(record);
+        readWireframes(record);
+
+        auto tileLayers = ScnReader::readRawLayers(tileBytes, depth, geometry, tilePath(), animatedTiles, lookup);
+        readAllLayers(record.getLayers(), tileLayers);
+
+        retainsAtlases = record.getRetainAtlases();
+        atlases.clear();
+        if (!retainsAtlases) {
+            MbsIntList& members = record.getAtlasMembers();
+            for (int i = 0, n = members.length(); i < n; ++i) {
+                const int atlasID = members.readInt();
+                std::optional<bool> all;
+                if (atlasAllScenes) {
+                    all = atlasAllScenes(atlasID);
+                } else if (GameModel::instance) {
+                    auto it = GameModel::instance->atlases.find(atlasID);
+                    if (it != GameModel::instance->atlases.end()) all = it->second.allScenes;
+                }
+                if (!all) {
+                    platform::trace("Scene " + std::to_string(ID) + ": atlas " + std::to_string(atlasID) +
+                                    " is not in the game model; left out");
+                } else if (!*all) {
+                    atlases.push_back(atlasID);
+                }
+            }
+        }
+        loaded = true;
+    } catch (...) {
+        unload();
+        throw;
+    }
+}
+
+void Scene::unload() {
+    colorBackground.reset();
+    layers.clear();
+    actors.clear();
+    behaviorValues.clear();
+    wireframes.clear();
+    joints.clear();
+    regions.clear();
+    terrainRegions.clear();
+    animatedTiles.clear();
+    loaded = false;
+}
+
+void Scene::readActors(MbsList<MbsActorInstance>& list) {
+    for (int i = 0, n = list.length(); i < n; ++i) {
+        MbsActorInstance& r = list.getNextObject();
+        ActorInstance a;
+        a.elementID = r.getAid();
+        a.x = r.getX();
+        a.y = r.getY();
+        a.scaleX = r.getScaleX();
+        a.scaleY = r.getScaleY();
+        a.layerID = r.getZ();
+        a.orderInLayer = r.getOrderInLayer();
+        a.angle = static_cast<int>(r.getAngle());
+        a.groupID = r.getGroupID();
+        a.actorID = r.getId();
+        a.isCustomized = r.getCustomized();
+        if (a.isCustomized && readBehaviors) a.behaviorValues = readBehaviors(r.getSnippets());
+        if (a.scaleX == 0 || a.scaleY == 0) a.scaleX = a.scaleY = 1;
+        a.actorType = dynamic_cast<ActorType*>(find(a.actorID));
+        if (!a.actorType) {
+            platform::trace("Scene " + std::to_string(ID) + ": placed actor " + std::to_string(a.elementID) +
+                            " names actor type " + std::to_string(a.actorID) + ", which does not exist; dropped");
+            continue;
+        }
+        a.groupID = a.actorType->groupID;
+        actors.insert_or_assign(a.elementID, std::move(a));
+    }
+}
+
+void Scene::readJoints(MbsDynamicList& list) {
+    for (int i = 0, n = list.length(); i < n; ++i) {
+        MbsDynamic value = list.readObject();
+        JointDef j;
+        auto common = [&j](MbsJoint& r) {
+            j.ID = r.getId();
+            j.name = r.getName();
+            j.actor1 = r.getActor1();
+            j.actor2 = r.getActor2();
+            j.collideConnected = r.getCollide();
+        };
+        if (value.is<MbsStickJoint>()) {
+            auto r = value.as<MbsStickJoint>();
+            common(r);
+            j.kind = JointDef::Kind::STICK;
+            j.frequencyHz = r.getFrequency();
+            j.dampingRatio = r.getDamping();
+        } else if (value.is<MbsHingeJoint>()) {
+            auto r = value.as<MbsHingeJoint>();
+            common(r);
+            j.kind = JointDef::Kind::HINGE;
+            j.enableLimit = r.getLimit();
+            j.enableMotor = r.getMotor();
+            j.lower = r.getLower();
+            j.upper = r.getUpper();
+            j.maxMotorTorque = r.getTorque();
+            j.motorSpeed = r.getSpeed();
+        } else if (value.is<MbsSlidingJoint>()) {
+            auto r = value.as<MbsSlidingJoint>();
+            common(r);
+            j.kind = JointDef::Kind::SLIDING;
+            j.enableLimit = r.getLimit();
+            j.enableMotor = r.getMotor();
+            j.lower = r.getLower();
+            j.upper = r.getUpper();
+            j.maxMotorForce = r.getForce();
+            j.motorSpeed = r.getSpeed();
+            j.axisX = r.getX();
+            j.axisY = r.getY();
+        } else {
+            platform::trace("Error: unsuppported joint type:" + value.describe());
+            continue;
+        }
+        // A joint needs both of its bodies: one whose placed actors are missing is dropped.
+        if (!actors.contains(j.actor1) || !actors.contains(j.actor2)) {
+            platform::trace("Scene " + std::to_string(ID) + ": joint " + std::to_string(j.ID) + " joins actors " +
+                            std::to_string(j.actor1) + " and " + std::to_string(j.actor2) +
+                            ", which are not both placed; dropped");
+            continue;
+        }
+        joints.insert_or_assign(j.ID, std::move(j));
+    }
+}
+
+namespace {
+
+// The convex pieces or the circle of a region's shape; false when it is neither.
+bool readShape(MbsRegion& r, std::vector<RegionShape>& shapes, int& w, int& h, bool physics) {
+    MbsDynamic shape = r.getShape();
+    if (shape.is<MbsPolyRegion>()) {
+        auto poly = shape.as<MbsPolyRegion>();
+        w = poly.getWidth();
+        h = poly.getHeight();
+        if (!physics) return true;
+        auto result = ShapeReader::createPolygon("MbsPolyRegion", ShapeReader::readPoints(poly.getPoints()), w, h,
+                                                 "region " + r.getName());
+        if (auto* pieces = std::get_if<ShapeReader::Polygon>(&result))
+            for (auto& p : *pieces) shapes.emplace_back(p);
+        return true;
+    }
+    if (shape.is<MbsCircle>()) {
+        auto circle = shape.as<MbsCircle>();
+        const double radius = circle.getRadius();
+        w = h = static_cast<int>(radius * 2);
+        if (!physics) return true;
+        b2CircleShape c;
+        c.m_radius = static_cast<float>(ShapeReader::toPhysicalUnits(radius));
+        shapes.emplace_back(c);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void Scene::readRegions(MbsList<MbsRegion>& list) {
+    for (int i = 0, n = list.length(); i < n; ++i) {
+        MbsRegion& r = list.getNextObject();
+        RegionDef d;
+        d.ID = r.getId();
+        d.name = r.getName();
+        d.x = r.getX();
+        d.y = r.getY();
+        int w = 0, h = 0;
+        if (!readShape(r, d.shapes, w, h, !Engine::NO_PHYSICS)) {
+            platform::trace("Scene " + std::to_string(ID) + ": region " + std::to_string(d.ID) + " has no shape; dropped");
+            continue;
+        }
+        if (Engine::NO_PHYSICS) d.simpleBounds = platform::display::Rectangle(0, 0, w, h);
+        regions.insert_or_assign(d.ID, std::move(d));
+    }
+}
+
+void Scene::readTerrainRegions(MbsScene& record) {
+    MbsList<MbsTerrainRegion>& list = record.getTerrainRegions();
+    for (int i = 0, n = list.length(); i < n; ++i) {
+        MbsTerrainRegion& r = list.getNextObject();
+        TerrainDef d;
+        d.ID = r.getId();
+        d.name = r.getName();
+        d.groupID = r.getGroupID();
+        d.x = ShapeReader::toPhysicalUnits(r.getX());
+        d.y = ShapeReader::toPhysicalUnits(r.getY());
+        d.fillColor = r.getColor();
+        int w = 0, h = 0;
+        // Terrain regions always get shapes, whatever the physics mode.
+        if (!readShape(r, d.shapes, w, h, true)) {
+            platform::trace("Scene " + std::to_string(ID) + ": terrain region " + std::to_string(d.ID) +
+                            " has no shape; dropped");
+            continue;
+        }
+        terrainRegions.insert_or_assign(d.ID, std::move(d));
+    }
+}
+
+void Scene::readWireframes(MbsScene& record) {
+    if (Engine::NO_PHYSICS) return;
+    MbsList<MbsWireframe>& list = record.getTerrain();
+    for (int i = 0, n = list.length(); i < n; ++i) {
+        MbsWireframe& r = list.getNextObject();
+        Wireframe w;
+        MbsPoint& p = r.getPosition();
+        w.x = p.getX();
+        w.y = p.getY();
+        auto result = ShapeReader::createPolygon("MbsWireframe", ShapeReader::readPoints(r.getPoints()), 0, 0,
+                                                 "terrain outline");
+        if (auto* outline = std::get_if<ShapeReader::TerrainOutline>(&result)) {
+            w.shape = std::move(outline->edges);
+            w.width = outline->width;
+            w.height = outline->height;
+        }
+        wireframes.push_back(std::move(w));
+    }
+}
+
+void Scene::readAllLayers(MbsDynamicList& list, std::map<int, std::shared_ptr<TileLayer>>& tileLayers) {
+    const SceneGeometry geometry{sceneWidth, sceneHeight, tileWidth, tileHeight};
+    for (int i = 0, n = list.length(); i < n; ++i) {
+        MbsDynamic value = list.readObject();
+        if (value.is<MbsColorBackground>()) {
+            colorBackground = std::make_shared<ColorBackground>(value.as<MbsColorBackground>().getColor());
+            continue;
+        }
+        if (value.is<MbsGradientBackground>()) {
+            auto g = value.as<MbsGradientBackground>();
+            colorBackground = std::make_shared<GradientBackground>(g.getColor1(), g.getColor2());
+            continue;
+        }
+        if (!value.is<MbsLayer>()) continue;
+        auto r = value.as<MbsLayer>();
+        const int id = r.getId();
+        const std::string layerName = r.getName();
+        const double opacity = r.getOpacity() / 100.0;
+        const auto blend = platform::display::blendModeFromName(r.getBlendmode()).value_or(platform::display::BlendMode::NORMAL);
+        if (value.is<MbsInteractiveLayer>()) {
+            std::shared_ptr<TileLayer> tiles;
+            auto it = tileLayers.find(id);
+            if (it != tileLayers.end()) tiles = it->second;
+            else tiles = std::make_shared<TileLayer>(id, tileWidth, tileHeight, geometry.columns(recordPath()),
+                                                     geometry.rows(recordPath()));
+            tiles->setName(layerName);
+            layers[id] = std::make_shared<Layer>(id, layerName, r.getOrder(), r.getScrollFactorX(),
+                                                 r.getScrollFactorY(), opacity, blend, tiles);
+        } else if (value.is<MbsImageBackground>()) {
+            auto b = value.as<MbsImageBackground>();
+            layers[id] = std::make_shared<BackgroundLayer>(id, layerName, r.getOrder(), r.getScrollFactorX(),
+                                                           r.getScrollFactorY(), opacity, blend, b.getResourceID(),
+                                                           b.getCustomScroll());
+        }
+    }
+}
+
+}  // namespace velmora

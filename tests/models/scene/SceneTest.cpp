@@ -1,0 +1,269 @@
+#include "models/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "io/mbs/MbsReader.h"
+#include "io/mbs/MbsRecords.h"
+#include "io/mbs/Typedefs.h"
+#include "mbs/MbsWriter.h"
+#include "models/scene/BackgroundLayer.h"
+#include "models/scene/Layer.h"
+#include "models/scene/ScnReader.h"
+#include "models/scene/TileLayer.h"
+#include "support/MemoryAssets.h"
+#include "support/TraceCapture.h"
+
+using namespace velmora;
+using tools::MbsWriter;
+
+namespace {
+
+// Actor types 10 (group 3) and 11 (group 4); every other ID names nothing.
+struct Fixture {
+    ActorType hero{10, -1, "Hero", 3, -1, {}, {}, 0, false, true, false};
+    ActorType card{11, -1, "Card", 4, -1, {}, {}, 0, false, true, false};
+    bool noPhysics = Engine::NO_PHYSICS;
+    test::TraceCapture trace;
+    std::unique_ptr<MbsReader> reader;
+
+    Fixture() {
+        Scene::lookup = [this](int id) -> Resource* {
+            return id == 10 ? static_cast<Resource*>(&hero) : id == 11 ? static_cast<Resource*>(&card) : nullptr;
+        };
+        Scene::atlasAllScenes = [](int id) -> std::optional<bool> {
+            if (id == 1) return true;
+            if (id == 2 || id == 5) return false;
+            return std::nullopt;
+        };
+        BackgroundLayer::lookup = [](int) -> Resource* { return nullptr; };
+    }
+    ~Fixture() {
+        Engine::NO_PHYSICS = noPhysics;
+        Scene::resetStatics();
+        BackgroundLayer::resetStatics();
+    }
+
+    MbsWriter w;
+    MbsWriter::Record scene() {
+        auto s = w.record("MbsScene");
+        s.set("id", 3).set("name", "Board").set("width", 96).set("height", 64).set("tileWidth", 32).set("tileHeight", 32);
+        s.set("eventSnippetID", -1).set("gravityY", 9.5);
+        return s;
+    }
+    static void actor(MbsWriter::Record a, int aid, int type, double scaleX, double scaleY, int group, double angle) {
+        a.set("aid", aid).set("id", type).set("scaleX", scaleX).set("scaleY", scaleY).set("groupID", group);
+        a.set("angle", angle).set("x", 5).set("y", 6).set("z", 1).set("orderInLayer", 2);
+    }
+    // Reads the written scene into a fresh Scene 3.
+    Scene load(MbsWriter::Record root, const std::vector<std::uint8_t>* tiles = nullptr) {
+        w.setRoot(root);
+        auto bytes = w.finish();
+        reader = std::make_unique<MbsReader>(&Typedefs::get(), false, true);
+        reader->readData(std::span<const std::uint8_t>(bytes), "assets/data/scene-3.mbs");
+        MbsScene record = reader->getRoot().as<MbsScene>();
+        Scene s(3, "Board");
+        s.load(record, tiles);
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST(SceneTest, PlacedActorsKeepTheirTypesGroupScaleAndAngle) {
+    Fixture f;
+    auto s = f.scene();
+    auto list = s.list("actorInstances");
+    Fixture::actor(list.add(), 1, 10, 0, 2, 5, 45.9);     // scale (0, 2) -> (1, 1); group 5 -> the type's 3
+    Fixture::actor(list.add(), 2, 11, 2, 0.5, 4, -45.9);  // kept as stored; angle -45
+    Fixture::actor(list.add(), 3, 77, 1, 1, 3, 0);        // no such actor type: dropped
+    Scene scene = f.load(s);
+    ASSERT_EQ(scene.actors.size(), 2u);
+    const ActorInstance& a = scene.actors.at(1);
+    EXPECT_EQ(a.scaleX, 1);
+    EXPECT_EQ(a.scaleY, 1);
+    EXPECT_EQ(a.groupID, 3);
+    EXPECT_EQ(a.angle, 45);
+    EXPECT_EQ(a.actorType, &f.hero);
+    EXPECT_EQ(a.layerID, 1);
+    EXPECT_EQ(a.orderInLayer, 2);
+    const ActorInstance& b = scene.actors.at(2);
+    EXPECT_EQ(b.scaleX, 2);
+    EXPECT_EQ(b.scaleY, 0.5);
+    EXPECT_EQ(b.angle, -45);
+    EXPECT_EQ(b.groupID, 4);
+    EXPECT_TRUE(f.trace.contains("placed actor 3 names actor type 77"));
+    EXPECT_EQ(scene.gravityY, 9.5);
+}
+
+TEST(SceneTest, JointsNeedBothPlacedActors) {
+    Fixture f;
+    auto s = f.scene();
+    auto list = s.list("actorInstances");
+    Fixture::actor(list.add(), 1, 10, 1, 1, 3, 0);
+    Fixture::actor(list.add(), 2, 10, 1, 1, 3, 0);
+    Fixture::actor(list.add(), 3, 99, 1, 1, 3, 0);  // dropped, so joint 8 loses a body
+    auto joints = s.list("joints");
+    joints.add(f.w.record("MbsHingeJoint").set("id", 7).set("actor1", 1).set("actor2", 2).set("collide", true)
+                   .set("limit", true).set("lower", -0.5).set("upper", 0.5).set("torque", 30.0).set("speed", 2.0));
+    joints.add(f.w.record("MbsStickJoint").set("id", 8).set("actor1", 1).set("actor2", 3));
+    joints.add(f.w.record("MbsSlidingJoint").set("id", 9).set("actor1", 2).set("actor2", 1).set("force", 4.0)
+                   .set("x", 0.0).set("y", 1.0));
+    Scene scene = f.load(s);
+    ASSERT_EQ(scene.joints.size(), 2u);
+    const JointDef& hinge = scene.joints.at(7);
+    EXPECT_EQ(hinge.kind, JointDef::Kind::HINGE);
+    EXPECT_TRUE(hinge.collideConnected);
+    EXPECT_TRUE(hinge.enableLimit);
+    EXPECT_FLOAT_EQ(hinge.lower, -0.5);
+    EXPECT_FLOAT_EQ(hinge.maxMotorTorque, 30);
+    const JointDef& slide = scene.joints.at(9);
+    EXPECT_EQ(slide.kind, JointDef::Kind::SLIDING);
+    EXPECT_FLOAT_EQ(slide.maxMotorForce, 4);
+    EXPECT_FLOAT_EQ(slide.axisY, 1);
+    EXPECT_TRUE(f.trace.contains("joint 8 joins actors 1 and 3"));
+}
+
+TEST(SceneTest, RegionsInPhysicsAndSimplePhysicsModes) {
+    for (bool simple : {false, true}) {
+        SCOPED_TRACE(simple ? "simple physics" : "physics");
+        Fixture f;
+        Engine::NO_PHYSICS = simple;
+        auto s = f.scene();
+        auto circle = s.list("regions").add();
+        circle.set("id", 1).set("name", "Round").set("x", 100).set("y", 50);
+        circle.set("shape", f.w.record("MbsCircle").set("radius", 16.0));
+        auto box = s.list("regions").add();
+        box.set("id", 2).set("name", "Box").set("x", 0).set("y", 0);
+        auto poly = f.w.record("MbsPolyRegion").set("width", 64).set("height", 32);
+        for (auto [x, y] : {std::pair{0.0, 0.0}, {64.0, 0.0}, {64.0, 32.0}, {0.0, 32.0}})
+            poly.list("points").add().set("x", x).set("y", y);
+        box.set("shape", poly);
+        auto terrain = s.list("terrainRegions").add();
+        terrain.set("id", 4).set("name", "Floor").set("x", 100).set("y", 50).set("groupID", 1).set("color", 0x336699);
+        terrain.set("shape", f.w.record("MbsCircle").set("radius", 16.0));
+        Scene scene = f.load(s);
+
+        const RegionDef& round = scene.regions.at(1);
+        EXPECT_EQ(round.x, 100);
+        EXPECT_EQ(round.y, 50);
+        const RegionDef& rect = scene.regions.at(2);
+        if (simple) {
+            EXPECT_TRUE(round.shapes.empty());
+            ASSERT_TRUE(round.simpleBounds);
+            EXPECT_EQ(round.simpleBounds->width, 32);
+            ASSERT_TRUE(rect.simpleBounds);
+            EXPECT_EQ(rect.simpleBounds->width, 64);
+            EXPECT_EQ(rect.simpleBounds->height, 32);
+            EXPECT_EQ(rect.shape(), nullptr);
+        } else {
+            ASSERT_EQ(round.shapes.size(), 1u);
+            EXPECT_FLOAT_EQ(std::get<b2CircleShape>(round.shapes[0]).m_radius, 1.6f);
+            EXPECT_FALSE(round.simpleBounds);
+            EXPECT_FALSE(rect.shapes.empty());
+        }
+        // Terrain regions are in physics units and always have shapes.
+        const TerrainDef& floor = scene.terrainRegions.at(4);
+        EXPECT_DOUBLE_EQ(floor.x, 10);
+        EXPECT_DOUBLE_EQ(floor.y, 5);
+        EXPECT_EQ(floor.groupID, 1);
+        EXPECT_EQ(floor.fillColor, 0x336699);
+        EXPECT_EQ(floor.shapes.size(), 1u);
+    }
+}
+
+TEST(SceneTest, LayersBackgroundsTileLayersAndAtlases) {
+    Fixture f;
+    auto s = f.scene();
+    s.set("depth", 1);
+    auto layers = s.list("layers");
+    layers.add(f.w.record("MbsColorBackground").set("color", 0x112233));
+    layers.add(f.w.record("MbsGradientBackground").set("color1", 0x000000).set("color2", 0xFFFFFF));
+    layers.add(f.w.record("MbsInteractiveLayer").set("id", 4).set("name", "Cards").set("order", 0).set("opacity", 35)
+                   .set("scrollFactorX", 1.0).set("scrollFactorY", 1.0).set("blendmode", "multiply"));
+    layers.add(f.w.record("MbsInteractiveLayer").set("id", 6).set("name", "Empty").set("order", 1).set("opacity", 100));
+    layers.add(f.w.record("MbsImageBackground").set("id", 8).set("name", "Sky").set("order", 2).set("opacity", 100)
+                   .set("resourceID", 50).set("customScroll", true).set("scrollFactorX", 0.5));
+    s.list("atlasMembers").add(1).add(2).add(3).add(5);
+    // Tile layer file: layer 4 only, one empty run.
+    std::vector<std::uint8_t> tiles = {0, 0, 0, 16, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 2};
+    Scene scene = f.load(s, &tiles);
+    ASSERT_TRUE(scene.colorBackground);
+    auto* gradient = dynamic_cast<GradientBackground*>(scene.colorBackground.get());
+    ASSERT_TRUE(gradient);  // the later of the two
+    EXPECT_EQ(gradient->bottomColor, 0xFFFFFF);
+    ASSERT_EQ(scene.layers.size(), 3u);
+    auto* cards = dynamic_cast<Layer*>(scene.layers.at(4).get());
+    ASSERT_TRUE(cards);
+    EXPECT_DOUBLE_EQ(cards->alpha(), 0.35);
+    EXPECT_EQ(cards->blendMode(), platform::display::BlendMode::MULTIPLY);
+    ASSERT_TRUE(cards->tiles);
+    EXPECT_TRUE(cards->tiles->grid);  // from the file
+    EXPECT_EQ(cards->tiles->name(), "Cards");
+    auto* empty = dynamic_cast<Layer*>(scene.layers.at(6).get());
+    ASSERT_TRUE(empty && empty->tiles);
+    EXPECT_FALSE(empty->tiles->grid);  // not in the file: an empty tile layer without a grid
+    EXPECT_EQ(empty->tiles->numCols, 3);
+    auto* sky = dynamic_cast<BackgroundLayer*>(scene.layers.at(8).get());
+    ASSERT_TRUE(sky);
+    EXPECT_EQ(sky->resourceID, 50);
+    EXPECT_TRUE(sky->customScroll);
+    EXPECT_EQ(scene.atlases, (std::vector<int>{2, 5}));  // all-scenes and unknown atlases left out
+}
+
+TEST(SceneTest, RetainedAtlasesAndUnload) {
+    Fixture f;
+    auto s = f.scene();
+    s.set("retainAtlases", true);
+    s.list("atlasMembers").add(2);
+    Scene scene = f.load(s);
+    EXPECT_TRUE(scene.retainsAtlases);
+    EXPECT_TRUE(scene.atlases.empty());
+    EXPECT_TRUE(scene.loaded);
+    scene.unload();
+    EXPECT_FALSE(scene.loaded);
+    EXPECT_TRUE(scene.layers.empty());
+    EXPECT_TRUE(scene.retainsAtlases);  // survives the unload
+}
+
+TEST(SceneTest, ZeroTileSizeFailsNamingTheFileAndLeavesNothing) {
+    Fixture f;
+    auto s = f.scene();
+    s.set("tileWidth", 0);
+    Fixture::actor(s.list("actorInstances").add(), 1, 10, 1, 1, 3, 0);
+    try {
+        f.load(s);
+        ADD_FAILURE() << "no error";
+    } catch (const ScnError& e) {
+        EXPECT_NE(std::string(e.what()).find("assets/data/scene-3.mbs: tile size 0 x 32"), std::string::npos) << e.what();
+    }
+}
+
+TEST(SceneTest, LoadsFromItsFilesAgainOnEveryEntryAndNamesAMissingFile) {
+    Fixture f;
+    test::MemoryAssets assets;
+    Scene scene(3, "Board");
+    try {
+        scene.load();
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("assets/data/scene-3.mbs"), std::string::npos) << e.what();
+    }
+    auto s = f.scene();
+    s.set("depth", 1);
+    Fixture::actor(s.list("actorInstances").add(), 1, 10, 1, 1, 3, 0);
+    s.list("layers").add(f.w.record("MbsInteractiveLayer").set("id", 4).set("name", "Cards").set("opacity", 100));
+    f.w.setRoot(s);
+    assets.addBytes("assets/data/scene-3.mbs", f.w.finish());
+    assets.addBytes("assets/data/scene-3.scn", {0, 0, 0, 16, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 2});
+    scene.load();
+    ASSERT_EQ(scene.layers.size(), 1u);
+    const RegularLayer* first = scene.layers.at(4).get();
+    scene.unload();
+    EXPECT_TRUE(scene.actors.empty());
+    scene.load();
+    ASSERT_EQ(scene.layers.size(), 1u);
+    EXPECT_NE(scene.layers.at(4).get(), first);  // new objects, equal content
+    EXPECT_EQ(scene.actors.size(), 1u);
+    EXPECT_TRUE(dynamic_cast<Layer&>(*scene.layers.at(4)).tiles->grid);
+}
