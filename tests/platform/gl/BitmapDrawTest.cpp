@@ -124,3 +124,37 @@ TEST_F(BitmapDrawTest, DrawIntoAnImageThatIsAlsoOnScreen) {
     EXPECT_TRUE(pixelNear(*frame, 4, 4, 0xFFFFFF00, 0));  // GPU copy
     EXPECT_TRUE(pixelNear(*frame, 1, 1, 0xFF000000, 0));
 }
+
+TEST_F(BitmapDrawTest, ObjectDrawnWithABlendModeAndAMaskedChild) {
+    // The call's blend mode applies to the whole drawing of the object.
+    auto box = std::make_shared<Sprite>();
+    box->setX(50);  // ignored: the source's own transform
+    auto square = std::make_shared<Shape>();
+    square->graphics().beginFill(0x202020);
+    square->graphics().drawRect(0, 0, 4, 4);
+    box->addChild(square);
+    auto img = std::make_shared<BitmapData>(8, 4, true, 0xFF400000);
+    img->draw(*box, nullptr, nullptr, BlendMode::ADD);
+    keep(img);
+    EXPECT_TRUE(pixelNear(*img, 1, 1, 0xFF602020, 1));
+    EXPECT_TRUE(pixelNear(*img, 6, 1, 0xFF400000, 0));
+
+    // A mask inside the drawn object is placed relative to that object.
+    auto scene = std::make_shared<Sprite>();
+    scene->setX(30);
+    auto content = std::make_shared<Shape>();
+    content->graphics().beginFill(0x00FF00);
+    content->graphics().drawRect(0, 0, 8, 8);
+    auto mask = std::make_shared<Shape>();
+    mask->graphics().beginFill(0);
+    mask->graphics().drawRect(2, 2, 3, 3);
+    content->setMask(mask);
+    scene->addChild(content);
+    scene->addChild(mask);
+    auto picture = std::make_shared<BitmapData>(8, 8, true, 0);
+    picture->draw(*scene);
+    keep(picture);
+    EXPECT_TRUE(pixelNear(*picture, 3, 3, 0xFF00FF00, 0));
+    EXPECT_TRUE(pixelNear(*picture, 1, 1, 0x00000000, 0));
+    EXPECT_TRUE(pixelNear(*picture, 6, 6, 0x00000000, 0));
+}
