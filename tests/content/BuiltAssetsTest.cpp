@@ -1,6 +1,7 @@
 // Checks the assets that the normal build made from content/ into the build tree.
 #include "content/ContentLoader.h"
 #include "content/PngFile.h"
+#include "graphics/fonts/BitmapFont.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -146,6 +147,27 @@ TEST(BuiltAssets, FontsCoverEveryCharacterOfTheGameTexts) {
             EXPECT_LE(c.attribute("y").as_int() + c.attribute("height").as_int(), ph) << fnt;
         }
         for (char32_t c : needed) EXPECT_TRUE(have.count(c)) << fnt.filename() << " lacks U+" << std::hex << unsigned(c);
+    }
+}
+
+TEST(BuiltAssets, FontsLoadThroughTheEngineAndMeasureTheGameTexts) {
+    for (const tools::FontDef& f : model().fonts) {
+        fs::path fnt = kBuild / ("assets/graphics/1x/font-" + std::to_string(f.id) + ".fnt");
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(fnt.c_str()));
+        auto image = platform::display::BitmapData::loadPNG(
+            (kBuild / ("assets/graphics/1x/font-" + std::to_string(f.id) + ".png")).string());
+        ASSERT_TRUE(image) << fnt;
+        velmora::BitmapFont font;
+        font.loadAngelCode(image, doc);
+        EXPECT_EQ(font.numLetters(), int(model().charset.size())) << fnt;
+        EXPECT_GT(font.lineSpacing, f.size) << fnt;
+        // An escaped accent measures as one letter: as wide as the plain letter's advance.
+        int plain = font.getTextWidth("Prparez-vous !");
+        int accented = font.getTextWidth("Pr~x00e9parez-vous !");
+        ASSERT_NE(font.glyph(0xE9), nullptr);
+        EXPECT_EQ(accented - plain, font.glyph(0xE9)->xadvance) << fnt;
+        EXPECT_GT(font.getFontHeight(), f.size / 2) << fnt;
     }
 }
 

@@ -31,6 +31,8 @@ public:
                 {"id": 64, "name": "SelectionLevel", "type": "actor",
                  "attributes": [{"id": 0, "name": "SCENE", "type": "scene"}, {"id": 1, "name": "level", "type": "number"}]},
                 {"id": 10004, "name": "SceneEvents_4", "type": "scene", "event": true}]})"},
+            {"resources/tiles.json", R"({"tilesets": [{"id": 3001, "name": "T", "image": "dot.svg",
+                "tileWidth": 4, "tileHeight": 8, "across": 2, "down": 1}]})"},
             {"resources/art.json", R"({
                 "sprites": [{"id": 1001, "name": "Dot", "animations": [{"image": "dot.svg"}]}],
                 "backgrounds": [{"id": 2001, "name": "Sky", "frames": ["dot.svg"]}],
@@ -86,7 +88,7 @@ TEST(ContentLoader, ReadsAValidFolder) {
     ASSERT_EQ(scene.actors[0].behaviors[0].values.size(), 2u);
     EXPECT_EQ(scene.actors[0].behaviors[0].values[1].second.kind, tools::DataValue::Kind::Float);
     ASSERT_EQ(model.game.atlases.size(), 1u);
-    EXPECT_EQ(model.game.atlases[0].members, (std::vector<int>{12, 1001, 2001}));
+    EXPECT_EQ(model.game.atlases[0].members, (std::vector<int>{12, 1001, 2001, 3001}));
 }
 
 struct BrokenSource {
@@ -170,6 +172,18 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSource{"scene without its event sheet", "scenes/other.json",
                      R"({"id": 9, "name": "Other", "events": true, "layers": [{"name": "main"}]})",
                      "content/scenes/other.json", "/events", "no behaviour is named SceneEvents_9"},
+        BrokenSource{"tile row wider than the scene", "scenes/other.json",
+                     R"({"id": 9, "name": "Other", "width": 64, "height": 64, "layers": [{"name": "main",
+                         "tiles": {"tileset": 3001, "legend": {"a": 0}, "rows": ["aa", "aaa"]}}]})",
+                     "content/scenes/other.json", "/layers/0/tiles/rows/1", "more cells than the scene's 2 columns"},
+        BrokenSource{"tile code missing from the legend", "scenes/other.json",
+                     R"({"id": 9, "name": "Other", "layers": [{"name": "main",
+                         "tiles": {"tileset": 3001, "legend": {"a": 0}, "rows": ["a.b"]}}]})",
+                     "content/scenes/other.json", "/layers/0/tiles/rows/0", "the legend has no 'b'"},
+        BrokenSource{"tile outside its tileset", "scenes/other.json",
+                     R"({"id": 9, "name": "Other", "layers": [{"name": "main",
+                         "tiles": {"tileset": 3001, "legend": {"a": 2}, "rows": ["a"]}}]})",
+                     "content/scenes/other.json", "/layers/0/tiles/legend/a", "no tile 2 in tileset 3001"},
         BrokenSource{"not JSON", "game.json", R"({"groups": [)", "content/game.json", "/", "not valid JSON"}),
     [](const ::testing::TestParamInfo<BrokenSource>& info) {
         std::string name;

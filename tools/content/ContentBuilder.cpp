@@ -10,7 +10,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iostream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -76,8 +79,48 @@ void ContentBuilder::build() {
     renderArt();
     renderFonts();
     renderSounds();
+    copyDataFiles();
     compileData();
     writeManifest();
+    removeStale();
+}
+
+void ContentBuilder::copyDataFiles() {
+    // Files of content/data (shaders and other text the engine reads by name)
+    // go to assets/data unchanged.
+    fs::path dir = fs::path(options_.contentDir) / "data";
+    if (!fs::is_directory(dir)) return;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        std::string name = f.filename().string();
+        if (name.size() > 4 && (name.substr(name.size() - 4) == ".mbs" || name.substr(name.size() - 4) == ".scn"))
+            throw SourceError("content/data/" + name, "", "game data files are built from the sources, not copied");
+        std::string rel = "assets/data/" + name;
+        fs::create_directories(fs::path(out(rel)).parent_path());
+        fs::copy_file(f, out(rel), fs::copy_options::overwrite_existing);
+        addAsset(rel, "TEXT", false);
+    }
+}
+
+void ContentBuilder::removeStale() {
+    // Outputs of sources that no longer exist (a removed scene, a renumbered
+    // sprite) would otherwise linger in the build tree.
+    std::set<std::string> built;
+    for (const Asset& a : assets_) built.insert(a.path);
+    static const std::regex ours(
+        R"(assets/(data/scene-\d+\.(mbs|scn)|graphics/1x/(sprite|background|tileset|font)-[-\d]+\.(png|fnt)|(sfx|music)/sound-\d+\.ogg))");
+    fs::path assets = fs::path(options_.outDir) / "assets";
+    if (!fs::exists(assets)) return;
+    std::vector<fs::path> stale;
+    for (const auto& e : fs::recursive_directory_iterator(assets)) {
+        if (!e.is_regular_file()) continue;
+        std::string rel = e.path().lexically_relative(options_.outDir).generic_string();
+        if (!built.count(rel) && std::regex_match(rel, ours)) stale.push_back(e.path());
+    }
+    for (const fs::path& p : stale) fs::remove(p);
 }
 
 void ContentBuilder::load() {
@@ -112,6 +155,16 @@ void ContentBuilder::renderArt() {
             a.height = h;
             addAsset(png, "IMAGE", true);
         }
+    }
+    for (const TilesetDef& t : model_.tilesets) {
+        std::string png = std::string(kGraphics) + "tileset-" + std::to_string(t.id) + ".png";
+        auto [w, h] = render(t.image, png);
+        if (w != t.across * t.tileWidth || h != t.down * t.tileHeight)
+            throw SourceError(t.source.file, t.source.path,
+                              t.image + " is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, not " +
+                                  std::to_string(t.across) + " x " + std::to_string(t.down) + " tiles of " +
+                                  std::to_string(t.tileWidth) + " x " + std::to_string(t.tileHeight));
+        addAsset(png, "IMAGE", true);
     }
     for (BackgroundDef& b : model_.backgrounds) {
         for (std::size_t i = 0; i < b.frames.size(); ++i) {

@@ -11,6 +11,7 @@ namespace tools {
 //   assets/graphics/default-font.fnt/.png
 //   assets/sfx, assets/music    Ogg Vorbis sounds
 //   assets/data/*.mbs, *.scn    the game data
+//   assets/data/...             files of content/data copied as they are (shaders)
 //   manifest/default.json       the asset manifest
 //   config/preloadPaths.txt     the preload list
 // Renders are skipped when their output is newer than their source (art) or
@@ -43,8 +44,10 @@ public:
     void renderArt();
     void renderFonts();
     void renderSounds();
+    void copyDataFiles();
     void compileData();
     void writeManifest();
+    void removeStale();
 
 private:
     Options options_;

@@ -616,6 +616,64 @@ private:
         model_.backgrounds.push_back(std::move(def));
     }
 
+    void readTileset(const JsonNode& t) {
+        TilesetDef def;
+        def.source = ref(t);
+        def.id = t.getInt("id");
+        if (def.id < 0 || def.id > 32767) t.at("id").fail("a tileset ID must fit the tile-layer file (0 to 32767)");
+        claimResource(t.at("id"), def.id, "tileset");
+        def.name = t.getString("name");
+        def.image = t.getString("image");
+        requireImage(t.at("image"), def.image);
+        def.tileWidth = t.getInt("tileWidth", 32);
+        def.tileHeight = t.getInt("tileHeight", 32);
+        def.across = t.getInt("across");
+        def.down = t.getInt("down");
+        if (def.tileWidth < 1 || def.tileHeight < 1 || def.across < 1 || def.down < 1)
+            t.fail("tile sizes, across and down must be at least 1");
+        if (auto solid = t.get("solid")) {
+            for (const JsonNode& n : solid->items()) {
+                int id = n.asInt();
+                if (id < 0 || id >= def.across * def.down) n.fail("no tile " + std::to_string(id) + " in this tileset");
+                def.solid.push_back(id);
+            }
+        }
+        def.readableImages = t.getBool("readableImages", false);
+        t.finish();
+        model_.tilesets.push_back(std::move(def));
+    }
+
+    void readTiles(const JsonNode& n, LayerDef& layer, const SceneDef& scene) {
+        layer.tileset = n.getInt("tileset");
+        requireResource(n.at("tileset"), layer.tileset, "tileset");
+        int count = 0;
+        for (const TilesetDef& t : model_.tilesets)
+            if (t.id == layer.tileset) count = t.across * t.down;
+        JsonNode legend = n.at("legend");
+        std::map<std::string, int> codes = {{".", -1}};
+        for (const std::string& k : legend.keys()) {
+            if (k.size() != 1) legend.at(k).fail("a legend key is one character");
+            int id = legend.at(k).asInt();
+            if (id < -1 || id >= count) legend.at(k).fail("no tile " + std::to_string(id) + " in tileset " + std::to_string(layer.tileset));
+            codes[k] = id;
+        }
+        const int columns = scene.width / scene.tileWidth, rows = scene.height / scene.tileHeight;
+        JsonNode list = n.at("rows");
+        if (int(list.size()) > rows) list.fail("more rows than the scene's " + std::to_string(rows));
+        for (const JsonNode& r : list.items()) {
+            std::string text = r.asString();
+            if (int(text.size()) > columns) r.fail("more cells than the scene's " + std::to_string(columns) + " columns");
+            std::vector<int> row;
+            for (char c : text) {
+                auto it = codes.find(std::string(1, c));
+                if (it == codes.end()) r.fail(std::string("the legend has no '") + c + "'");
+                row.push_back(it->second);
+            }
+            layer.tiles.push_back(std::move(row));
+        }
+        n.finish();
+    }
+
     void readResources(const fs::path& path) {
         JsonNode root = open(path);
         if (auto list = root.get("sprites"))
@@ -624,6 +682,8 @@ private:
             for (const JsonNode& s : list->items()) readSound(s);
         if (auto list = root.get("backgrounds"))
             for (const JsonNode& s : list->items()) readBackground(s);
+        if (auto list = root.get("tilesets"))
+            for (const JsonNode& s : list->items()) readTileset(s);
         if (auto cs = root.get("charset")) readCharset(*cs);
         if (auto d = root.get("defaultFont")) {
             if (model_.defaultFont) d->fail("the default font is defined twice");
@@ -765,6 +825,9 @@ private:
                 ld.background = bg->asInt();
                 requireResource(*bg, ld.background, "background");
                 ld.customScroll = l.getBool("customScroll", false);
+                if (l.has("tiles")) l.at("tiles").fail("a background layer holds no tiles");
+            } else if (auto tiles = l.get("tiles")) {
+                readTiles(*tiles, ld, def);
             }
             l.finish();
             def.layers.push_back(ld);
@@ -824,6 +887,18 @@ private:
                 def.terrainRegions.push_back(readRegion(r, k++, true));
                 if (!ids.insert(def.terrainRegions.back().id).second)
                     r.fail("duplicate terrain region ID " + std::to_string(def.terrainRegions.back().id));
+            }
+        }
+        if (auto terrain = s.get("terrain")) {
+            for (const JsonNode& t : terrain->items()) {
+                WireframeDef w;
+                w.x = float(t.getNumber("x", 0));
+                w.y = float(t.getNumber("y", 0));
+                JsonNode pts = t.at("points");
+                for (const JsonNode& p : pts.items()) w.points.push_back(readPair(p));
+                if (w.points.size() < 2) pts.fail("an outline has at least 2 points");
+                t.finish();
+                def.terrain.push_back(std::move(w));
             }
         }
         s.allow("template");

@@ -138,6 +138,16 @@ struct BackgroundDef {
     SourceRef source;
 };
 
+struct TilesetDef {
+    int id = 0;
+    std::string name;
+    std::string image;      // SVG sheet of across x down tiles
+    int tileWidth = 32, tileHeight = 32, across = 1, down = 1;
+    std::vector<int> solid; // tiles with a collision
+    bool readableImages = false;
+    SourceRef source;
+};
+
 struct GroupDef {
     int id = 0;
     std::string name;
@@ -160,6 +170,13 @@ struct LayerDef {
     float scrollX = 1, scrollY = 1;
     int background = -1;    // image layers: background resource
     bool customScroll = false;
+    int tileset = -1;       // actor layers: the tileset of `tiles`
+    std::vector<std::vector<int>> tiles; // rows of tile IDs, -1 empty
+};
+
+struct WireframeDef {
+    float x = 0, y = 0;
+    std::vector<std::pair<float, float>> points;
 };
 
 struct ActorInstanceDef {
@@ -201,6 +218,7 @@ struct SceneDef {
     std::vector<ActorInstanceDef> actors;
     std::vector<RegionDef> regions;
     std::vector<RegionDef> terrainRegions;
+    std::vector<WireframeDef> terrain;
     SourceRef source;
 };
 
@@ -221,6 +239,7 @@ struct ContentModel {
     std::vector<char32_t> charset;
     std::vector<SoundDef> sounds;
     std::vector<BackgroundDef> backgrounds;
+    std::vector<TilesetDef> tilesets;
     std::vector<SceneDef> scenes;        // by ID
 };
 
