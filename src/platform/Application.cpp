@@ -1,0 +1,114 @@
+#include "platform/Application.h"
+
+#include <stdexcept>
+
+#include "platform/HeadlessWindowBackend.h"
+#include "platform/LoaderInfo.h"
+#include "platform/Timer.h"
+#include "platform/Trace.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/sdl/SdlWindowBackend.h"
+
+namespace platform {
+namespace {
+
+Application* gCurrent = nullptr;
+
+std::map<std::string, Application::BackendFactory>& backends() {
+    static std::map<std::string, Application::BackendFactory> b = {
+        {"sdl", [] { return std::unique_ptr<WindowBackend>(new SdlWindowBackend()); }},
+        {"headless", [] { return std::unique_ptr<WindowBackend>(new HeadlessWindowBackend()); }},
+    };
+    return b;
+}
+
+std::map<std::string, Application::EntryPoint>& entryPoints() {
+    static std::map<std::string, Application::EntryPoint> e;
+    return e;
+}
+
+}  // namespace
+
+void Application::registerEntryPoint(const std::string& name, EntryPoint entry) { entryPoints()[name] = std::move(entry); }
+
+Application::EntryPoint Application::entryPoint(const std::string& name) {
+    auto it = entryPoints().find(name);
+    return it == entryPoints().end() ? EntryPoint() : it->second;
+}
+
+Application::Application(std::string backend) : backend_(std::move(backend)), loaderInfo_(std::make_unique<LoaderInfo>()) {
+    if (!hasBackend(backend_)) throw std::runtime_error("Unknown platform backend \"" + backend_ + "\"");
+    previous_ = gCurrent;
+    gCurrent = this;
+}
+
+Application::~Application() {
+    root_.reset();
+    window_.reset();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+Application* Application::current() { return gCurrent; }
+
+void Application::registerBackend(const std::string& name, BackendFactory factory) { backends()[name] = std::move(factory); }
+
+bool Application::hasBackend(const std::string& name) { return backends().count(name) > 0; }
+
+Window& Application::createWindow(const WindowAttributes& attributes) {
+    if (window_) {
+        trace("createWindow refused: the application already has its window");
+        return *window_;
+    }
+    window_ = std::make_unique<Window>(attributes, backends().at(backend_)());
+    window_->onClose.add([this] { exit(0); });
+    root_ = std::make_shared<display::Sprite>();
+    window_->stage().addChild(root_);
+    return *window_;
+}
+
+void Application::exit(int code) {
+    exitRequested_ = true;
+    exitCode_ = code;
+}
+
+void Application::handleUncaughtError(std::exception_ptr error) {
+    if (!errorHandler_) std::rethrow_exception(error);
+    errorHandler_(error);
+}
+
+bool Application::runFrame() {
+    if (!window_) throw std::logic_error("The application has no window to run");
+    try {
+        window_->backend().pollEvents();
+        if (exitRequested_) return false;
+        onFrame.dispatch();
+        window_->stage().dispatchEnterFrame();
+    } catch (...) {
+        handleUncaughtError(std::current_exception());
+    }
+    if (exitRequested_) return false;
+    window_->present();
+    return !exitRequested_;
+}
+
+int Application::exec() {
+    if (!window_) throw std::logic_error("The application has no window to run");
+    const bool paced = window_->backend().paced();
+    double next = static_cast<double>(Timer::realMillis());
+    while (!exitRequested_) {
+        if (!runFrame()) break;
+        if (paced) {
+            // Vsync does not throttle every driver: keep to the frame rate ourselves.
+            double period = 1000.0 / window_->frameRate();
+            next += period;
+            double now = static_cast<double>(Timer::realMillis());
+            if (next < now - period) next = now;  // fell behind: do not try to catch up
+            Timer::sleepMillis(next - now);
+        }
+    }
+    onExit.dispatch(exitCode_);
+    return exitCode_;
+}
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#pragma once
+// The application: its metadata, its one window with the display root on the
+// stage, and the event loop. The backend ("sdl", "headless" or one that is
+// registered, such as "offscreen") is chosen when the application is made.
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Notification.h"
+#include "platform/Window.h"
+
+namespace platform::display {
+class Sprite;
+}
+
+namespace platform {
+
+class LoaderInfo;
+
+class Application {
+public:
+    using BackendFactory = std::function<std::unique_ptr<WindowBackend>()>;
+
+    explicit Application(std::string backend = "sdl");
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The application being run (the last one made and not yet destroyed).
+    static Application* current();
+    // Makes a backend known by name; "sdl" and "headless" are built in.
+    static void registerBackend(const std::string& name, BackendFactory factory);
+    static bool hasBackend(const std::string& name);
+
+    // Entry points by name: the platform may start the system through one,
+    // passing a start-up configuration object (or null).
+    using EntryPoint = std::function<int(const nlohmann::json* config)>;
+    static void registerEntryPoint(const std::string& name, EntryPoint entry);
+    // Empty when no entry point has that name.
+    static EntryPoint entryPoint(const std::string& name);
+
+    const std::string& backendName() const { return backend_; }
+    std::map<std::string, std::string> meta;
+
+    // Creates the one window and the display root on its stage; a second
+    // call is refused (traced) and returns the existing window.
+    Window& createWindow(const WindowAttributes& attributes);
+    Window* window() { return window_.get(); }
+    // The root of the application's display tree (a child of the stage).
+    display::Sprite* displayRoot() { return root_.get(); }
+    const std::shared_ptr<display::Sprite>& displayRootPtr() const { return root_; }
+    // Loading progress of the display root ("progress", "complete").
+    LoaderInfo& loaderInfo() { return *loaderInfo_; }
+
+    // Runs frames until exit() or the window closes; returns the exit code
+    // (0 when the window was closed). Errors not handled inside a frame
+    // propagate to the caller.
+    int exec();
+    // One frame: native events, frame listeners, "enterFrame", drawing.
+    // False once the loop is to end.
+    bool runFrame();
+    void exit(int code);
+    bool exiting() const { return exitRequested_; }
+    int exitCode() const { return exitCode_; }
+
+    // Called at the start of every frame, before "enterFrame" (the platform
+    // preloader loads here).
+    Notification<> onFrame;
+    // Dispatched once when the loop ends, with the exit code.
+    Notification<int> onExit;
+
+    // Where errors raised by handlers inside a frame go: to the handler when
+    // one is set (the loop goes on), otherwise on to exec's caller.
+    using ErrorHandler = std::function<void(std::exception_ptr)>;
+    void setUncaughtErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }
+    bool hasUncaughtErrorHandler() const { return static_cast<bool>(errorHandler_); }
+    // Hands an error to the handler, or rethrows it when there is none.
+    void handleUncaughtError(std::exception_ptr error);
+
+private:
+    std::string backend_;
+    std::unique_ptr<Window> window_;
+    std::shared_ptr<display::Sprite> root_;
+    std::unique_ptr<LoaderInfo> loaderInfo_;
+    ErrorHandler errorHandler_;
+    bool exitRequested_ = false;
+    int exitCode_ = 0;
+    Application* previous_ = nullptr;
+};
+
+}  // namespace platform

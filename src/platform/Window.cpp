@@ -1,0 +1,113 @@
+#include "platform/Window.h"
+
+#include "platform/Trace.h"
+#include "platform/display/Event.h"
+#include "platform/display/Stage.h"
+
+namespace platform {
+
+Window::Window(const WindowAttributes& attributes, std::unique_ptr<WindowBackend> backend)
+    : attributes_(attributes),
+      backend_(std::move(backend)),
+      width_(attributes.width),
+      height_(attributes.height),
+      fullscreen_(attributes.fullscreen),
+      maximized_(attributes.maximized),
+      minimized_(attributes.minimized),
+      title_(attributes.title),
+      frameRate_(attributes.frameRate) {
+    stage_ = std::make_shared<display::Stage>(width_, height_, frameRate_, attributes.context.background);
+    backend_->open(*this, attributes_);
+    auto [dw, dh] = backend_->displaySize();
+    stage_->setFullScreenSize(dw, dh);
+    stage_->setDisplayState(fullscreen_ ? "fullScreenInteractive" : "normal");
+}
+
+Window::~Window() { backend_->close(); }
+
+void Window::resize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        trace("window resize to " + std::to_string(width) + " x " + std::to_string(height) + " refused");
+        return;
+    }
+    backend_->resize(width, height);
+}
+
+void Window::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    backend_->setFullscreen(on);
+}
+
+void Window::setTitle(const std::string& title) {
+    title_ = title;
+    backend_->setTitle(title);
+}
+
+void Window::setFrameRate(double fps) {
+    if (!(fps > 0)) {
+        trace("frame rate " + std::to_string(fps) + " refused");
+        return;
+    }
+    frameRate_ = fps;
+    stage_->setFrameRate(fps);
+}
+
+void Window::present() {
+    backend_->makeCurrent();
+    if (presenter_)
+        presenter_(width_, height_);
+    else
+        backend_->clear(stage_->color());
+    backend_->swap();
+}
+
+void Window::notifyActivate() {
+    active_ = true;
+    display::Event e(display::Event::ACTIVATE);
+    stage_->dispatchEvent(e);
+    onActivate.dispatch();
+}
+
+void Window::notifyDeactivate() {
+    active_ = false;
+    display::Event e(display::Event::DEACTIVATE);
+    stage_->dispatchEvent(e);
+    onDeactivate.dispatch();
+}
+
+void Window::notifyRestore() {
+    maximized_ = false;
+    minimized_ = false;
+    onRestore.dispatch();
+}
+
+void Window::notifyMaximize() {
+    maximized_ = true;
+    minimized_ = false;
+    onMaximize.dispatch();
+}
+
+void Window::notifyMinimize() {
+    minimized_ = true;
+    onMinimize.dispatch();
+}
+
+void Window::notifyFullscreen(bool on) {
+    fullscreen_ = on;
+    stage_->setDisplayState(on ? "fullScreenInteractive" : "normal");
+    auto [dw, dh] = backend_->displaySize();
+    stage_->setFullScreenSize(dw, dh);
+    onFullscreen.dispatch(on);
+}
+
+void Window::notifyResize(int width, int height) {
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    stage_->setSize(width, height);  // dispatches the stage's "resize"
+    onResize.dispatch(width, height);
+}
+
+void Window::notifyClose() { onClose.dispatch(); }
+
+}  // namespace platform

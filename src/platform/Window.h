@@ -1,0 +1,91 @@
+#pragma once
+// The application's one window: its size and state, its stage, and the
+// notices of what happens to it. The loop draws a frame through the
+// presenter (the renderer) or, until one is set, clears to the stage colour.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Notification.h"
+#include "platform/WindowAttributes.h"
+#include "platform/WindowBackend.h"
+
+namespace platform::display {
+class Stage;
+}
+
+namespace platform {
+
+class Window {
+public:
+    Window(const WindowAttributes& attributes, std::unique_ptr<WindowBackend> backend);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The attributes the window was created with.
+    const WindowAttributes& attributes() const { return attributes_; }
+    // The rendering context in effect.
+    ContextAttributes context() const { return backend_->context(); }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void resize(int width, int height);
+    bool fullscreen() const { return fullscreen_; }
+    void setFullscreen(bool on);
+    bool maximized() const { return maximized_; }
+    bool minimized() const { return minimized_; }
+    bool active() const { return active_; }
+    std::pair<int, int> displaySize() const { return backend_->displaySize(); }
+    const std::string& title() const { return title_; }
+    void setTitle(const std::string& title);
+    double frameRate() const { return frameRate_; }
+    void setFrameRate(double fps);
+
+    display::Stage& stage() { return *stage_; }
+    const std::shared_ptr<display::Stage>& stagePtr() const { return stage_; }
+
+    // Draws the stage for one frame into a drawing area of the given size
+    // (the renderer sets it); empty: clear to the stage colour.
+    using Presenter = std::function<void(int width, int height)>;
+    void setPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
+    // Draws and shows one frame.
+    void present();
+
+    WindowBackend& backend() { return *backend_; }
+
+    Notification<> onActivate;
+    Notification<> onDeactivate;
+    Notification<> onRestore;
+    Notification<> onMaximize;
+    Notification<> onMinimize;
+    Notification<bool> onFullscreen;
+    Notification<int, int> onResize;
+    Notification<> onClose;
+
+    // Called by the backend when these things happened to the native window.
+    void notifyActivate();
+    void notifyDeactivate();
+    void notifyRestore();
+    void notifyMaximize();
+    void notifyMinimize();
+    void notifyFullscreen(bool on);
+    void notifyResize(int width, int height);
+    void notifyClose();
+
+private:
+    WindowAttributes attributes_;
+    std::unique_ptr<WindowBackend> backend_;
+    std::shared_ptr<display::Stage> stage_;
+    Presenter presenter_;
+    int width_;
+    int height_;
+    bool fullscreen_ = false;
+    bool maximized_ = false;
+    bool minimized_ = false;
+    bool active_ = true;
+    std::string title_;
+    double frameRate_;
+};
+
+}  // namespace platform

@@ -1,0 +1,167 @@
+#include "platform/sdl/SdlWindowBackend.h"
+
+#include <SDL.h>
+#include <GLES2/gl2.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/Trace.h"
+#include "platform/Window.h"
+
+namespace platform {
+namespace {
+
+void setGlAttributes(const ContextAttributes& c, bool multisample) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, c.hardware ? 1 : 0);
+    if (c.colorDepth == 16) {
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, c.colorDepth >= 32 ? 8 : 0);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, c.depth ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, c.stencil ? 8 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? c.antialiasing : 0);
+}
+
+}  // namespace
+
+SdlWindowBackend::~SdlWindowBackend() { close(); }
+
+void SdlWindowBackend::open(Window& window, const WindowAttributes& a) {
+    window_ = &window;
+    context_ = a.context;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
+        ownsVideo_ = true;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (a.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (a.borderless) flags |= SDL_WINDOW_BORDERLESS;
+    if (a.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (a.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (a.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+    if (a.minimized) flags |= SDL_WINDOW_MINIMIZED;
+    if (a.allowHighDPI) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    if (a.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int x = a.x ? *a.x : SDL_WINDOWPOS_UNDEFINED;
+    int y = a.y ? *a.y : SDL_WINDOWPOS_UNDEFINED;
+
+    bool multisample = a.context.antialiasing > 0;
+    setGlAttributes(a.context, multisample);
+    sdlWindow_ = SDL_CreateWindow(a.title.c_str(), x, y, a.width, a.height, flags);
+    if (!sdlWindow_ && multisample) {
+        trace(std::string("antialiasing refused by the platform (") + SDL_GetError() + "): window made without it");
+        multisample = false;
+        context_.antialiasing = 0;
+        setGlAttributes(a.context, false);
+        sdlWindow_ = SDL_CreateWindow(a.title.c_str(), x, y, a.width, a.height, flags);
+    }
+    if (!sdlWindow_) throw std::runtime_error(std::string("Cannot create the window: ") + SDL_GetError());
+    glContext_ = SDL_GL_CreateContext(sdlWindow_);
+    if (!glContext_) {
+        std::string error = SDL_GetError();
+        close();
+        throw std::runtime_error("Cannot create the OpenGL ES 2.0 context: " + error);
+    }
+    if (SDL_GL_SetSwapInterval(context_.vsync ? 1 : 0) != 0 && context_.vsync) {
+        trace(std::string("vsync refused by the platform: ") + SDL_GetError());
+        context_.vsync = false;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdlWindow_, &w, &h);
+    if (w != a.width || h != a.height) window.notifyResize(w, h);
+}
+
+void SdlWindowBackend::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            window_->notifyClose();
+        } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(sdlWindow_)) {
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED: window_->notifyResize(e.window.data1, e.window.data2); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: window_->notifyActivate(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: window_->notifyDeactivate(); break;
+                case SDL_WINDOWEVENT_RESTORED: window_->notifyRestore(); break;
+                case SDL_WINDOWEVENT_MAXIMIZED: window_->notifyMaximize(); break;
+                case SDL_WINDOWEVENT_MINIMIZED: window_->notifyMinimize(); break;
+                case SDL_WINDOWEVENT_CLOSE: window_->notifyClose(); break;
+                default: break;
+            }
+        }
+        // Keyboard, mouse and controller events belong to the input layer.
+    }
+}
+
+void SdlWindowBackend::makeCurrent() {
+    if (sdlWindow_ && glContext_) SDL_GL_MakeCurrent(sdlWindow_, glContext_);
+}
+
+void SdlWindowBackend::clear(std::uint32_t rgb) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
+    glViewport(0, 0, w, h);
+    glClearColor(((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void SdlWindowBackend::swap() { SDL_GL_SwapWindow(sdlWindow_); }
+
+void SdlWindowBackend::resize(int width, int height) {
+    if (window_->fullscreen()) return;  // takes effect when the window leaves full screen
+    SDL_SetWindowSize(sdlWindow_, width, height);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdlWindow_, &w, &h);
+    window_->notifyResize(w, h);
+}
+
+void SdlWindowBackend::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(sdlWindow_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        trace(std::string("full screen refused by the platform: ") + SDL_GetError());
+        return;
+    }
+    window_->notifyFullscreen(on);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdlWindow_, &w, &h);
+    window_->notifyResize(w, h);
+}
+
+std::pair<int, int> SdlWindowBackend::displaySize() const {
+    int index = sdlWindow_ ? SDL_GetWindowDisplayIndex(sdlWindow_) : 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &mode) != 0) return {0, 0};
+    return {mode.w, mode.h};
+}
+
+void SdlWindowBackend::setTitle(const std::string& title) { SDL_SetWindowTitle(sdlWindow_, title.c_str()); }
+
+void SdlWindowBackend::close() {
+    if (glContext_) {
+        SDL_GL_DeleteContext(glContext_);
+        glContext_ = nullptr;
+    }
+    if (sdlWindow_) {
+        SDL_DestroyWindow(sdlWindow_);
+        sdlWindow_ = nullptr;
+    }
+    if (ownsVideo_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        ownsVideo_ = false;
+    }
+}
+
+}  // namespace platform

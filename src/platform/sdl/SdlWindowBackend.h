@@ -1,0 +1,36 @@
+#pragma once
+// An SDL2 window with an OpenGL ES 2.0 context.
+#include "platform/WindowBackend.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+class SdlWindowBackend : public WindowBackend {
+public:
+    ~SdlWindowBackend() override;
+    void open(Window& window, const WindowAttributes& attributes) override;
+    ContextAttributes context() const override { return context_; }
+    void pollEvents() override;
+    void makeCurrent() override;
+    void clear(std::uint32_t rgb) override;
+    void swap() override;
+    void resize(int width, int height) override;
+    void setFullscreen(bool on) override;
+    std::pair<int, int> displaySize() const override;
+    void setTitle(const std::string& title) override;
+    bool paced() const override { return true; }
+    void close() override;
+
+    // The native window (the input layer reads events for it).
+    SDL_Window* nativeWindow() const { return sdlWindow_; }
+
+private:
+    Window* window_ = nullptr;
+    SDL_Window* sdlWindow_ = nullptr;
+    void* glContext_ = nullptr;
+    ContextAttributes context_;
+    bool ownsVideo_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/HeadlessWindowBackend.h"
+#include "platform/Trace.h"
+#include "platform/display/Event.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+
+using platform::Application;
+using platform::WindowAttributes;
+using Json = nlohmann::json;
+
+namespace {
+
+WindowAttributes gameWindow() {
+    WindowAttributes a;
+    a.title = "TovakiPlenthorn";
+    a.width = 640;
+    a.height = 480;
+    a.frameRate = 65;
+    a.context.antialiasing = 2;
+    return a;
+}
+
+platform::HeadlessWindowBackend& headless(platform::Window& w) {
+    return dynamic_cast<platform::HeadlessWindowBackend&>(w.backend());
+}
+
+TEST(WindowAttributes, StartUpConfigurationOverridesWindowThenContextAttributesByName) {
+    platform::TraceOutput saved = platform::setTraceOutput([](std::string_view, const platform::SourcePos&) {});
+    WindowAttributes a = gameWindow();
+    a.applyOverrides(Json::parse(R"({"width": 800, "vsync": false, "title": "Other", "antialiasing": 0,
+        "x": 10, "y": null, "background": 16711680, "rootPath": "/data/", "nonsense": 1, "height": "tall",
+        "context": {"stencil": false}})"));
+    platform::setTraceOutput(saved);
+    EXPECT_EQ(a.width, 800);
+    EXPECT_EQ(a.height, 480);  // wrong kind: refused, kept
+    EXPECT_EQ(a.title, "Other");
+    EXPECT_EQ(a.x, 10);
+    EXPECT_FALSE(a.y);
+    EXPECT_FALSE(a.context.vsync);
+    EXPECT_EQ(a.context.antialiasing, 0);
+    EXPECT_EQ(a.context.background, 0xFF0000u);
+    EXPECT_FALSE(a.context.stencil);
+    EXPECT_TRUE(a.context.depth);
+    EXPECT_DOUBLE_EQ(a.frameRate, 65);
+}
+
+TEST(Window, HeadlessWindowKeepsItsStateAndNotifiesTheStage) {
+    Application app("headless");
+    auto& w = app.createWindow(gameWindow());
+    auto& backend = headless(w);
+    backend.displayWidth = 1280;
+    backend.displayHeight = 1024;
+    std::vector<std::string> seen;
+    for (const auto& type : {"activate", "deactivate", "resize"})
+        w.stage().addEventListener(type, [&seen](platform::display::Event& e) { seen.push_back("stage " + e.type()); });
+    w.onResize.add([&](int width, int height) { seen.push_back("resize " + std::to_string(width) + "x" + std::to_string(height)); });
+    w.onFullscreen.add([&](bool on) { seen.push_back(on ? "fullscreen on" : "fullscreen off"); });
+    w.onRestore.add([&] { seen.push_back("restore"); });
+    w.onMaximize.add([&] { seen.push_back("maximize"); });
+
+    EXPECT_EQ(w.width(), 640);
+    EXPECT_EQ(w.stage().stageWidth(), 640);
+    EXPECT_EQ(w.title(), "TovakiPlenthorn");
+    EXPECT_EQ(app.displayRoot()->parent(), &w.stage());
+
+    w.resize(800, 600);
+    w.setFullscreen(true);
+    EXPECT_EQ(w.stage().displayState(), "fullScreenInteractive");
+    EXPECT_EQ(w.stage().fullScreenWidth(), 1280);
+    EXPECT_EQ(w.width(), 1280);
+    w.setFullscreen(false);
+    w.notifyMaximize();
+    EXPECT_TRUE(w.maximized());
+    w.notifyRestore();
+    w.notifyDeactivate();
+    w.notifyActivate();
+    w.resize(0, 10);  // refused
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "stage resize", "resize 800x600", "fullscreen on", "stage resize", "resize 1280x1024",
+                        "fullscreen off", "stage resize", "resize 800x600", "maximize", "restore",
+                        "stage deactivate", "stage activate"}));
+    EXPECT_EQ(w.stage().displayState(), "normal");
+}
+
+TEST(Application, LoopDispatchesFramesAndEndsWithTheExitCode) {
+    Application app("headless");
+    auto& w = app.createWindow(gameWindow());
+    int frames = 0;
+    int framesAtFrameNotice = 0;
+    app.onFrame.add([&] { ++framesAtFrameNotice; });
+    w.stage().addEventListener("enterFrame", [&](platform::display::Event&) {
+        if (++frames == 3) app.exit(7);
+    });
+    std::vector<int> exits;
+    app.onExit.add([&](int code) { exits.push_back(code); });
+    EXPECT_EQ(app.exec(), 7);
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(framesAtFrameNotice, 3);
+    EXPECT_EQ(exits, std::vector<int>{7});
+    EXPECT_EQ(headless(w).framesShown, 2);  // the frame that asked to exit is not shown
+}
+
+TEST(Application, ClosingTheWindowEndsTheLoopWithZeroAndFramesUseThePresenter) {
+    Application app("headless");
+    auto& w = app.createWindow(gameWindow());
+    w.stage().setColor(0x336699);
+    app.runFrame();
+    EXPECT_EQ(headless(w).lastClear, 0x336699u);
+    std::vector<std::pair<int, int>> drawn;
+    w.setPresenter([&](int width, int height) { drawn.emplace_back(width, height); });
+    app.runFrame();
+    EXPECT_EQ(drawn, (std::vector<std::pair<int, int>>{{640, 480}}));
+    w.stage().addEventListener("enterFrame", [&](platform::display::Event&) { w.notifyClose(); });
+    EXPECT_EQ(app.exec(), 0);
+}
+
+TEST(Application, ErrorsInAFrameGoToTheHandlerOrOnToTheCaller) {
+    Application app("headless");
+    auto& w = app.createWindow(gameWindow());
+    w.stage().addEventListener("enterFrame", [](platform::display::Event&) { throw std::runtime_error("broken listener"); });
+    EXPECT_THROW(app.runFrame(), std::runtime_error);
+    std::vector<std::string> handled;
+    app.setUncaughtErrorHandler([&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            handled.emplace_back(ex.what());
+        }
+    });
+    EXPECT_TRUE(app.runFrame());
+    EXPECT_EQ(handled, std::vector<std::string>{"broken listener"});
+}
+
+TEST(Application, UnknownBackendsAndASecondWindowAreRefused) {
+    EXPECT_THROW(Application("nosuch"), std::runtime_error);
+    platform::TraceOutput saved = platform::setTraceOutput([](std::string_view, const platform::SourcePos&) {});
+    Application app("headless");
+    auto& first = app.createWindow(gameWindow());
+    EXPECT_EQ(&app.createWindow(gameWindow()), &first);
+    platform::setTraceOutput(saved);
+    EXPECT_EQ(Application::current(), &app);
+}
+
+}  // namespace
