@@ -1,0 +1,200 @@
+#include "engine/ApplicationMain.h"
+
+#include <stdexcept>
+
+#include "engine/Config.h"
+#include "engine/Engine.h"
+#include "engine/ManifestResources.h"
+#include "engine/StartupSeams.h"
+#include "engine/Universal.h"
+#include "engine/VelmoraPreloader.h"
+#include "platform/Application.h"
+#include "platform/EmbeddedResources.h"
+#include "platform/Preloader.h"
+#include "platform/Trace.h"
+#include "platform/display/Sprite.h"
+#include "platform/utils/AssetLibrary.h"
+
+namespace velmora {
+
+std::unique_ptr<platform::Application> ApplicationMain::app;
+std::shared_ptr<Universal> ApplicationMain::universal;
+std::vector<std::function<void()>> ApplicationMain::reloadListeners;
+std::string ApplicationMain::backend = "sdl";
+bool ApplicationMain::runLoop = true;
+std::shared_ptr<VelmoraPreloader> ApplicationMain::preloaderView;
+std::unique_ptr<platform::Preloader> ApplicationMain::preloader;
+
+namespace {
+
+constexpr const char* PRELOAD_LIST = "config/preloadPaths.txt";
+
+Universal::EntryClass& entryClass() {
+    static Universal::EntryClass entry{[] { ApplicationMain::reloadGame(); }, &ApplicationMain::reloadListeners};
+    return entry;
+}
+
+std::map<std::string, std::function<void()>>& resetters() {
+    static std::map<std::string, std::function<void()>> r = {{"Engine", [] { Engine::resetStatics(); }}};
+    return r;
+}
+
+}  // namespace
+
+const std::vector<std::string>& ApplicationMain::resetOrder() {
+    static const std::vector<std::string> order = {
+        "Script", "G",         "Actor",          "Font",      "GameModel",    "Joystick", "SoundChannel", "Animation", "Collision",
+        "CollisionPoint", "CollisionInfo", "TileLayer", "TweenManager", "Utils", "Data",         "Input",     "Engine",
+    };
+    return order;
+}
+
+bool ApplicationMain::setResetStatics(const std::string& className, std::function<void()> reset) {
+    for (const auto& name : resetOrder()) {
+        if (name == className) {
+            resetters()[className] = std::move(reset);
+            return true;
+        }
+    }
+    platform::trace("setResetStatics refused: \"" + className + "\" is not reset by a game reload");
+    return false;
+}
+
+int ApplicationMain::main() {
+    Universal::am = &entryClass();
+    Universal::setupTracing(true);
+    Config::load();
+    StartupSeams::callLoadInputConfig();
+    Universal::setupTracing(false);
+    platform::Application::registerEntryPoint("TovakiPlenthorn", [](const nlohmann::json* config) { return create(config); });
+    return create(nullptr);
+}
+
+std::vector<std::string> ApplicationMain::preloadPaths(const std::string& text, const std::string& imgBase) {
+    std::vector<std::string> paths;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) {
+            for (std::size_t at = line.find("IMG_BASE"); at != std::string::npos; at = line.find("IMG_BASE", at + imgBase.size()))
+                line.replace(at, 8, imgBase);
+            paths.push_back(std::move(line));
+        }
+        start = end + 1;
+    }
+    return paths;
+}
+
+int ApplicationMain::create(const nlohmann::json* config) {
+    if (!Universal::am) Universal::am = &entryClass();
+    app = std::make_unique<platform::Application>(backend);
+    ManifestResources::init(config);
+    app->meta = {
+        {"build", "1"},
+        {"company", "Velmora"},
+        {"file", "TovakiPlenthorn"},
+        {"name", "TovakiPlenthorn"},
+        {"packageName", "org.velmora.tovakiplenthorn"},
+        {"version", "1.0.0"},
+    };
+
+    platform::WindowAttributes attributes;
+    attributes.allowHighDPI = false;
+    attributes.alwaysOnTop = false;
+    attributes.borderless = false;
+    attributes.frameRate = 65;
+    attributes.fullscreen = false;
+    attributes.height = 480;
+    attributes.hidden = false;
+    attributes.maximized = false;
+    attributes.minimized = false;
+    attributes.resizable = true;
+    attributes.title = "TovakiPlenthorn";
+    attributes.width = 640;
+    attributes.context.antialiasing = Config::antialias ? 2 : 0;
+    attributes.context.background = 0;
+    attributes.context.colorDepth = 32;
+    attributes.context.depth = true;
+    attributes.context.hardware = true;
+    attributes.context.stencil = true;
+    attributes.context.vsync = true;
+    if (!app->window() && config) attributes.applyOverrides(*config);
+
+    platform::Window& window = app->createWindow(attributes);
+    if (!Config::releaseMode) app->setUncaughtErrorHandler(uncaughtErrorHandler);
+    Universal::initWindow(&window);
+
+    universal = std::make_shared<Universal>();
+    app->displayRoot()->addChild(universal);
+
+    auto text = platform::EmbeddedResources::getText(PRELOAD_LIST);
+    if (!text) throw std::runtime_error(std::string("The preload list \"") + PRELOAD_LIST + "\" is not embedded in the executable");
+    for (platform::utils::AssetLibrary* library : ManifestResources::preloadLibraries)
+        for (const auto& path : preloadPaths(*text, Engine::IMG_BASE)) library->preload[path] = true;
+
+    preloaderView = VelmoraPreloader::create(*app);
+    preloaderView->onComplete.add([] {
+        if (universal) universal->preloaderComplete();
+    });
+    preloader = std::make_unique<platform::Preloader>(*app);
+    preloader->onProgress.add([](std::size_t loaded, std::size_t total) {
+        if (preloaderView) preloaderView->onUpdate(loaded, total);
+    });
+    preloader->onComplete.add([] {
+        if (preloaderView) preloaderView->onLoaded();
+    });
+    for (platform::utils::AssetLibrary* library : ManifestResources::preloadLibraries) preloader->addLibrary(library);
+    for (const auto& name : ManifestResources::preloadLibraryNames) preloader->addLibraryName(name);
+    preloader->load();
+
+    if (!runLoop) return 0;
+    return app->exec();
+}
+
+void ApplicationMain::reloadGame() {
+    auto listeners = reloadListeners;  // a listener may add another
+    for (auto& listener : listeners)
+        if (listener) listener();
+    for (const auto& name : resetOrder()) {
+        auto it = resetters().find(name);
+        if (it != resetters().end() && it->second) it->second();
+    }
+    if (universal && universal->parent()) universal->parent()->removeChild(universal.get());
+    StartupSeams::callLoadInputConfig();
+    universal = std::make_shared<Universal>();
+    if (app && app->displayRoot())
+        app->displayRoot()->addChild(universal);
+    else
+        platform::trace("reloadGame: no application to show the new root view");
+    universal->preloaderComplete();
+}
+
+void ApplicationMain::uncaughtErrorHandler(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        platform::trace(e.what());
+    } catch (...) {
+        platform::trace("an error that is not an error object");
+    }
+    // An error that reached this far ends the game whatever the release mode:
+    // tracing alone would leave a window that no longer runs.
+    std::rethrow_exception(error);
+}
+
+void ApplicationMain::resetStatics() {
+    preloader.reset();
+    preloaderView.reset();
+    universal.reset();
+    Engine::engine.reset();
+    app.reset();
+    reloadListeners.clear();
+    backend = "sdl";
+    runLoop = true;
+    ManifestResources::resetStatics();
+}
+
+}  // namespace velmora
