@@ -1,45 +1,24 @@
 #include "models/resource/ResourceAssets.h"
 
-#include <fstream>
-#include <iterator>
-#include <map>
-
 #include "platform/display/BitmapData.h"
+#include "platform/utils/Assets.h"
 
 namespace velmora {
 
 namespace {
 
+// The defaults go through the platform's asset front-end.
 ResourceAssets::Bytes readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                             std::istreambuf_iterator<char>());
-    return bytes;
-}
-
-std::map<std::string, ResourceAssets::Image>& imageCache() {
-    static std::map<std::string, ResourceAssets::Image> cache;
-    return cache;
+    auto bytes = platform::utils::Assets::getBytes(path);
+    if (!bytes) return nullptr;
+    return ResourceAssets::Bytes(bytes, &bytes->data());
 }
 
 ResourceAssets::Image defaultImage(const std::string& path, bool useCache) {
-    if (useCache) {
-        auto it = imageCache().find(path);
-        if (it != imageCache().end()) return it->second;
-    }
-    auto bytes = readFile(path);
-    if (!bytes) return nullptr;
-    auto image = platform::display::BitmapData::fromPNG(*bytes, path);
-    if (useCache) imageCache()[path] = image;
-    return image;
+    return platform::utils::Assets::getBitmapData(path, useCache);
 }
 
-std::optional<std::string> defaultText(const std::string& path) {
-    auto bytes = readFile(path);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
-}
+std::optional<std::string> defaultText(const std::string& path) { return platform::utils::Assets::getText(path); }
 
 }  // namespace
 
@@ -53,7 +32,6 @@ void ResourceAssets::resetStatics() {
     getText = defaultText;
     getBytes = readFile;
     uploadTexture = nullptr;
-    imageCache().clear();
 }
 
 }  // namespace velmora

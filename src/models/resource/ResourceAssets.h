@@ -2,8 +2,8 @@
 // What the resources need of the asset front-end: images, texts and bytes by
 // asset path, null when there is no such asset, and the GPU upload that lets
 // an image drop its memory copy. SEAM: each function can be replaced (tests
-// serve assets from memory); by default assets are files under the working
-// directory.
+// serve assets from memory); by default the platform's asset front-end
+// (platform::utils::Assets) serves them.
 #include <cstdint>
 #include <functional>
 #include <memory>
