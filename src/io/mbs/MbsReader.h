@@ -105,6 +105,10 @@ public:
     // Strings decoded so far.
     int decodedStringCount() const;
 
+    // Expires when the reader is destroyed: values that may outlive the
+    // reader (stored attribute values) hold it to detect that.
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
     // Raises the reader's error for the file at `at`.
     [[noreturn]] void fail(int at, std::string reason) const;
 
@@ -142,6 +146,7 @@ private:
     mutable std::vector<std::uint8_t> decoded_;
     std::vector<const MbsType*> typeTable_;
     std::unique_ptr<MbsHeader> header;
+    std::shared_ptr<const void> lifetime_ = std::make_shared<char>(0);
     mutable int depth_ = 0;
     mutable long long budget_ = 0;
 };
