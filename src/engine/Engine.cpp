@@ -1,5 +1,25 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "behavior/Behavior.h"
+#include "behavior/BehaviorSeams.h"
+#include "behavior/Script.h"
+#include "engine/Config.h"
+#include "engine/EngineSeams.h"
+#include "graphics/transitions/Transition.h"
+#include "models/sound/SoundChannel.h"
+#include "models/sound/SoundHooks.h"
+#include "platform/Timer.h"
+#include "platform/display/Event.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "utils/TextError.h"
+#include "utils/motion/TweenManager.h"
+
 namespace velmora {
 
 int Engine::STEP_SIZE = STEP_SIZE_DEFAULT;
@@ -8,13 +28,211 @@ double Engine::SCALE = 1.0;
 std::string Engine::IMG_BASE = "1x";
 double Engine::screenScaleX = 1.0;
 double Engine::screenScaleY = 1.0;
+double Engine::unzoomedScaleX = 0;
+double Engine::unzoomedScaleY = 0;
+int Engine::screenOffsetX = 0;
+int Engine::screenOffsetY = 0;
+int Engine::screenWidth = 0;
+int Engine::screenHeight = 0;
+int Engine::screenWidthHalf = 0;
+int Engine::screenHeightHalf = 0;
+int Engine::sceneWidth = 0;
+int Engine::sceneHeight = 0;
 bool Engine::DEBUG_DRAW = false;
 bool Engine::NO_PHYSICS = false;
+bool Engine::limitCameraToScene = true;
+double Engine::cameraX = 0;
+double Engine::cameraY = 0;
+bool Engine::paused = false;
+bool Engine::started = false;
+bool Engine::inFocus = true;
+int Engine::ITERATIONS = 3;
+bool Engine::preservePadding = false;
+int Engine::paddingLeft = 0;
+int Engine::paddingRight = 0;
+int Engine::paddingTop = 0;
+int Engine::paddingBottom = 0;
+int Engine::MS_PER_SEC = 1000;
+double Engine::elapsedTime = 0;
+double Engine::timeScale = 1.0;
+std::int64_t Engine::totalElapsedTime = 0;
 platform::display::Stage* Engine::stage = nullptr;
 std::unique_ptr<Engine> Engine::engine;
 Engine::Factory Engine::factory;
 
+namespace {
+
+using platform::display::Event;
+
+std::mt19937& randomEngine() {
+    static std::mt19937 generator(0x5eed);
+    return generator;
+}
+
+// The engine whose channels the sound classes report to.
+Engine* soundHookOwner = nullptr;
+
+platform::SourcePos enginePos(int line, const char* method) {
+    return platform::SourcePos{"velmora/Engine", line, "velmora.Engine", method};
+}
+
+}  // namespace
+
+double Engine::random() { return std::uniform_real_distribution<double>(0.0, 1.0)(randomEngine()); }
+
+void Engine::seedRandom(std::uint32_t seed) { randomEngine().seed(seed); }
+
+const platform::SourcePos& Engine::dispatchPosition(std::size_t argumentCount) {
+    static const platform::SourcePos positions[] = {
+        enginePos(__LINE__, "invokeListeners"),  enginePos(__LINE__, "invokeListeners2"),
+        enginePos(__LINE__, "invokeListeners3"), enginePos(__LINE__, "invokeListeners4"),
+        enginePos(__LINE__, "invokeListeners5"), enginePos(__LINE__, "invokeListeners6"),
+    };
+    return positions[std::min<std::size_t>(argumentCount, 5)];
+}
+
+// ---------------------------------------------------------------- construction
+
+Engine::Engine(platform::display::Sprite& rootView, std::shared_ptr<platform::display::DisplayObject> rootMask)
+    : rootMask_(std::move(rootMask)) {
+    isFullScreen = false;
+    ignoreResize = false;
+    keyPollOccurred = false;
+    sceneInitialized = false;
+    isHUDZoomable = false;
+    zoomMultiplier = 1.0;
+
+    std::string context = EngineSeams::renderContextType ? EngineSeams::renderContextType() : std::string();
+    if (context != "opengl" && context != "opengles" && context != "webgl")
+        platform::trace("WARNING: Unexpectedly running without a GL context.");
+    else if (EngineSeams::glInitialize)
+        EngineSeams::glInitialize();
+
+    shaderLayer = std::make_shared<platform::display::Sprite>();
+    rootView.setMouseChildren(false);
+    rootView.setMouseEnabled(false);
+
+    Script::engine = this;
+    if (Config::debugDraw) DEBUG_DRAW = true;
+
+    root = &rootView;
+    isFullScreen = Config::startInFullScreen;
+    screenScaleX = unzoomedScaleX = rootView.scaleX();
+    screenScaleY = unzoomedScaleY = rootView.scaleY();
+    screenOffsetX = static_cast<int>(rootView.x());
+    screenOffsetY = static_cast<int>(rootView.y());
+    NO_PHYSICS = Config::physicsMode == 1;
+
+    subscribe();
+    begin(Config::initSceneID);
+}
+
+Engine::Engine() = default;
+
+Engine::~Engine() {
+    unsubscribe();
+    // The scene's behaviours may still reach the engine while they go.
+    behaviors.destroy();
+    tasks.clear();
+    if (soundHookOwner == this) {
+        SoundHooks::soundFinished = nullptr;
+        SoundHooks::channel = nullptr;
+        soundHookOwner = nullptr;
+    }
+    if (Script::engine == this) Script::engine = nullptr;
+}
+
+void Engine::subscribe() {
+    platform::display::Stage* st = stage ? stage : root->stage();
+    if (!st) {
+        platform::trace("No stage: the engine's frame loop does not run");
+        return;
+    }
+    subscribedStage_ = st;
+    enterFrameId_ = st->addEventListener(Event::ENTER_FRAME, [this](Event&) { onUpdate(); });
+    deactivateId_ = st->addEventListener(Event::DEACTIVATE, [this](Event&) { onFocusLost(); });
+    activateId_ = st->addEventListener(Event::ACTIVATE, [this](Event&) { onFocus(); });
+    resizeId_ = st->addEventListener(Event::RESIZE, [this](Event&) { onWindowResize(); });
+}
+
+void Engine::unsubscribe() {
+    if (!subscribedStage_) return;
+    for (auto* id : {&enterFrameId_, &deactivateId_, &activateId_, &resizeId_}) {
+        if (*id) subscribedStage_->removeEventListener(*id);
+        *id = 0;
+    }
+    subscribedStage_ = nullptr;
+}
+
+void Engine::begin(int initSceneID) {
+    loadedAtlases.clear();
+    atlasesToLoad.clear();
+    atlasesToUnload.clear();
+
+    if (EngineSeams::inputEnable) EngineSeams::inputEnable();
+    if (EngineSeams::inputDefine) {
+        EngineSeams::inputDefine(INTERNAL_SHIFT, {16});
+        EngineSeams::inputDefine(INTERNAL_CTRL, {17});
+        EngineSeams::inputDefine(INTERNAL_COMMAND, {15});
+    }
+
+    // The logical screen is the configured stage size (no full-screen fit here).
+    screenWidth = Config::stageWidth;
+    screenHeight = Config::stageHeight;
+    screenWidthHalf = static_cast<int>(screenWidth * 0.5);
+    screenHeightHalf = static_cast<int>(screenHeight * 0.5);
+
+    if (EngineSeams::openGameData) EngineSeams::openGameData();
+    if (EngineSeams::activeAtlases)
+        for (int id : EngineSeams::activeAtlases()) atlasesToLoad[id] = id;
+
+    started = true;
+    shakeIntensity = 0.01;
+    tileUpdated = false;
+    shakeTimer = 0;
+    isShaking = false;
+    leave = enter = nullptr;
+    cameraX = cameraY = 0;
+    acc = 0;
+    lastTime = platform::Timer::getTimer();
+
+    sceneWidth = screenWidth;
+    sceneHeight = screenHeight;
+
+    colorLayer = std::make_shared<platform::display::Shape>();
+    master = std::make_shared<platform::display::Sprite>();
+    hudLayer = std::make_shared<platform::display::Sprite>();
+    hudLayer->setName("__hud__");
+    transitionLayer = std::make_shared<platform::display::Sprite>();
+    debugLayer = std::make_shared<platform::display::Sprite>();
+    root->addChild(colorLayer);
+    root->addChild(master);
+    root->addChild(hudLayer);
+    root->addChild(transitionLayer);
+    root->addChild(debugLayer);
+    root->addChild(shaderLayer);
+    if (rootMask_) root->addChild(rootMask_);
+
+    gameAttributes = std::make_shared<ValueMap>();
+    setStatsVisible(Config::showConsole);
+    if (EngineSeams::gameModelAttributes)
+        for (auto& [name, value] : EngineSeams::gameModelAttributes()) gameAttributes->set(Value(name), value);
+
+    channels.clear();
+    for (int n = 0; n < SoundChannel::CHANNEL_COUNT; ++n) channels.push_back(std::make_unique<SoundChannel>(n));
+    soundHookOwner = this;
+    SoundHooks::soundFinished = [this](int n) { soundFinished(n); };
+    SoundHooks::channel = [this](int n) -> SoundChannel* {
+        return n >= 0 && n < static_cast<int>(channels.size()) ? channels[static_cast<std::size_t>(n)].get() : nullptr;
+    };
+
+    sceneToEnter = initSceneID;
+    loadScene(initSceneID);
+    sceneInitialized = true;
+}
+
 void Engine::resetStatics() {
+    if (engine) engine->unsubscribe();
     engine.reset();
     STEP_SIZE = STEP_SIZE_DEFAULT;
     physicsScale = 10.0;
@@ -22,9 +240,437 @@ void Engine::resetStatics() {
     IMG_BASE = "1x";
     screenScaleX = 1.0;
     screenScaleY = 1.0;
+    unzoomedScaleX = unzoomedScaleY = 0;
+    screenOffsetX = screenOffsetY = 0;
+    screenWidth = screenHeight = 0;
+    screenWidthHalf = screenHeightHalf = 0;
+    sceneWidth = sceneHeight = 0;
     DEBUG_DRAW = false;
     NO_PHYSICS = false;
+    cameraX = cameraY = 0;
+    paused = false;
+    started = false;
+    ITERATIONS = 3;
+    preservePadding = false;
+    paddingLeft = paddingRight = paddingTop = paddingBottom = 0;
+    MS_PER_SEC = 1000;
+    elapsedTime = 0;
+    timeScale = 1.0;
+    totalElapsedTime = 0;
     stage = nullptr;
+}
+
+// ---------------------------------------------------------------- listeners
+
+void Engine::resetListeners() {
+    whenKeyPressedListeners.clear();
+    hasKeyPressedListeners = false;
+    whenAnyKeyPressedListeners.clear();
+    whenAnyKeyReleasedListeners.clear();
+    whenAnyGamepadPressedListeners.clear();
+    whenAnyGamepadReleasedListeners.clear();
+    whenTypeGroupCreatedListeners.clear();
+    whenTypeGroupDiesListeners.clear();
+    typeGroupPositionListeners.clear();
+    collisionListeners.clear();
+    soundListeners.clear();
+    channelListeners.clear();
+    whenUpdatedListeners.clear();
+    whenDrawingListeners.clear();
+    whenMousePressedListeners.clear();
+    whenMouseReleasedListeners.clear();
+    whenMouseMovedListeners.clear();
+    whenMouseDraggedListeners.clear();
+    whenPausedListeners.clear();
+    fullscreenListeners.clear();
+    screenSizeListeners.clear();
+    gameScaleListeners.clear();
+    whenSwipedListeners.clear();
+    whenMTStartListeners.clear();
+    whenMTDragListeners.clear();
+    whenMTEndListeners.clear();
+    whenFocusChangedListeners.clear();
+    nativeListeners.clear();
+}
+
+// ---------------------------------------------------------------- behaviours
+
+void Engine::initBehaviors(BehaviorManager& manager, const BehaviorInstanceMap* behaviorValues, Object* owner,
+                           Engine* eng, bool initialize) {
+    if (!behaviorValues) return;
+    for (const auto& [key, instance] : *behaviorValues) {
+        if (!instance || !instance->enabled) continue;
+        std::shared_ptr<Behavior> definition =
+            BehaviorSeams::definition ? BehaviorSeams::definition(instance->behaviorID) : nullptr;
+        if (!definition) {
+            platform::traceAt("Non-Existent Behavior ID (Init): " + std::to_string(instance->behaviorID),
+                              enginePos(__LINE__, "initBehaviors"));
+            continue;
+        }
+        AttributeMap attributes;
+        auto copyOf = [&](const Attribute& a, Value value) {
+            return std::make_shared<Attribute>(a.ID, a.fieldName, a.fullName, std::move(value), a.type, owner,
+                                               a.hidden);
+        };
+        if (definition->isEvent) {
+            for (const auto& [id, a] : definition->attributes) {
+                if (a->type == "list") attributes[id] = copyOf(*a, Value::list());
+                else if (a->type == "map") attributes[id] = copyOf(*a, Value::map());
+            }
+        }
+        for (const auto& [name, value] : *instance->values) {
+            std::string id = name.isString() ? name.asString() : name.toString();
+            auto it = definition->attributes.find(id);
+            if (it != definition->attributes.end()) attributes[id] = copyOf(*it->second, value);
+        }
+        manager.add(std::make_shared<Behavior>(owner, eng, definition->ID, definition->name, definition->classname,
+                                               true, false, std::move(attributes), definition->type,
+                                               definition->isEvent));
+    }
+    if (initialize) manager.initScripts();
+}
+
+void Engine::initActorScripts() {
+    // SEAM: Actor.initScripts; until actors exist their behaviours start here.
+    std::vector<ActorBase*> created = std::exchange(actorsToCreate, {});
+    for (ActorBase* a : created)
+        if (a) a->behaviors.initScripts();
+}
+
+Value Engine::say(const std::string& behaviorName, const std::string& msg, const ValueList& args) {
+    return behaviors.call2(behaviorName, msg, args);
+}
+
+Value Engine::shout(const std::string& msg, const ValueList& args) { return behaviors.call(msg, args); }
+
+Value Engine::getValue(const std::string& behaviorName, const std::string& attributeName) {
+    return behaviors.getAttribute(behaviorName, attributeName);
+}
+
+void Engine::setValue(const std::string& behaviorName, const std::string& attributeName, const Value& value) {
+    behaviors.setAttribute(behaviorName, attributeName, value);
+}
+
+// ---------------------------------------------------------------- game attributes, tasks, sounds
+
+Value Engine::getGameAttribute(const std::string& name) const {
+    return gameAttributes ? gameAttributes->get(Value(name)) : Value();
+}
+
+void Engine::setGameAttribute(const std::string& name, const Value& value) {
+    if (!gameAttributes) gameAttributes = std::make_shared<ValueMap>();
+    gameAttributes->set(Value(name), value);
+}
+
+void Engine::addTask(std::shared_ptr<TimedTask> task) { tasks.add(std::move(task)); }
+
+void Engine::removeTask(const TimedTask& task) { tasks.remove(task); }
+
+bool Engine::isActorAlive(Object& actor) const {
+    if (EngineSeams::isActorAlive) return EngineSeams::isActorAlive(actor);
+    auto* a = dynamic_cast<ActorBase*>(&actor);
+    return !a || a->isAlive();
+}
+
+bool Engine::isActorPaused(Object& actor) const {
+    if (EngineSeams::isActorPaused) return EngineSeams::isActorPaused(actor);
+    auto* a = dynamic_cast<ActorBase*>(&actor);
+    return a && a->isPaused();
+}
+
+void Engine::soundFinished(int channelNum) {
+    if (channelNum < 0 || channelNum >= static_cast<int>(channels.size())) {
+        platform::trace("soundFinished refused: no channel " + std::to_string(channelNum));
+        return;
+    }
+    SoundChannel& channel = *channels[static_cast<std::size_t>(channelNum)];
+    auto list = soundListeners.find(channel.currentClip);
+    channel.currentSound = nullptr;  // the channel is free for the next sound
+    if (list) list->dispatchAt(dispatchPosition(0));
+    if (auto byChannel = channelListeners.find(channelNum)) byChannel->dispatchAt(dispatchPosition(0));
+}
+
+// ---------------------------------------------------------------- scene objects
+
+ActorBase* Engine::getActor(int id) const { return EngineSeams::getActor ? EngineSeams::getActor(id) : nullptr; }
+
+Value Engine::getRegion(int id) const { return EngineSeams::getRegion ? EngineSeams::getRegion(id) : Value(); }
+
+Value Engine::getGroup(int id) const { return EngineSeams::getGroup ? EngineSeams::getGroup(id) : Value(); }
+
+// ---------------------------------------------------------------- scene change
+
+bool Engine::isTransitioning() const { return (enter && enter->isActive()) || (leave && leave->isActive()); }
+
+void Engine::switchScene(int id, std::shared_ptr<Transition> leaveTransition,
+                         std::shared_ptr<Transition> enterTransition) {
+    if (isTransitioning()) {
+        platform::trace("switchScene refused: a transition is running");
+        return;
+    }
+    platform::trace("Switching to scene " + std::to_string(id));
+    if (leaveTransition && leaveTransition->isComplete()) leaveTransition->reset();
+    if (!leaveTransition || leaveTransition->getDuration() == 0) leaveTransition = std::make_shared<Transition>(0);
+    if (!enterTransition || enterTransition->getDuration() == 0) enterTransition = std::make_shared<Transition>(1);
+    leave = std::move(leaveTransition);
+    enter = std::move(enterTransition);
+    if (!leave->isComplete()) leave->start();
+    sceneToEnter = id;
+}
+
+void Engine::enterScene() {
+    if (enter && !enter->isComplete()) {
+        enter->start();
+        if (leave) leave->cleanup();
+    }
+    leave = nullptr;
+    sceneInitialized = false;
+    cleanup();
+    loadScene(sceneToEnter);
+    sceneInitialized = true;
+}
+
+void Engine::cleanup() {
+    if (EngineSeams::cleanupScene) EngineSeams::cleanupScene(*this);
+    if (master) master->removeChildren();
+    behaviors.destroy();
+    sceneBehaviorValues.clear();
+    actorsToCreate.clear();
+    tasks.clear();
+    collisionPairs.clear();
+    disableCollisionList.clear();
+    resetListeners();
+    sceneLoaded = false;
+    Script::lastCreatedActor = {};
+    Script::lastCreatedJoint = {};
+    Script::lastCreatedRegion = {};
+    Script::lastCreatedTerrainRegion = {};
+    if (EngineSeams::inputUpdate) EngineSeams::inputUpdate();
+}
+
+void Engine::loadScene(int id) {
+    collisionPairs.clear();
+    if (!preservePadding) paddingTop = paddingLeft = paddingBottom = paddingRight = 0;
+    tasks.clear();
+    auto exists = [](int sid) { return sid != -1 && (!EngineSeams::sceneExists || EngineSeams::sceneExists(sid)); };
+    int chosen = id;
+    if (!exists(chosen)) chosen = Config::initSceneID;
+    if (!exists(chosen)) {
+        platform::trace("Could not load scene: " + std::to_string(id));
+        if (subscribedStage_ && enterFrameId_) subscribedStage_->removeEventListener(enterFrameId_);
+        enterFrameId_ = 0;
+        return;
+    }
+    resetListeners();
+    behaviors.reset();
+    sceneBehaviorValues.clear();
+    sceneID = chosen;
+    sceneLoaded = true;
+    if (EngineSeams::buildScene) EngineSeams::buildScene(*this, chosen);
+    initBehaviors(behaviors, &sceneBehaviorValues, this, this, true);
+    initActorScripts();
+}
+
+// ---------------------------------------------------------------- screen shake
+
+void Engine::shakeScreen(double intensity, double seconds) {
+    shakeTimer = static_cast<int>(MS_PER_SEC * seconds);
+    isShaking = true;
+    shakeIntensity = intensity;
+}
+
+void Engine::stopShakingScreen() {
+    shakeTimer = 0;
+    isShaking = false;
+    if (master) {
+        master->setX(0);
+        master->setY(0);
+    }
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void Engine::onUpdate() {
+    double now = platform::Timer::getTimer();
+    // A clock that went back credits nothing rather than taking time away.
+    double elapsed = std::clamp(now - lastTime, 0.0, MAX_FRAME_MS);
+    acc += elapsed;
+    elapsedTime = elapsed;
+    totalElapsedTime += static_cast<std::int64_t>(elapsed);
+
+    if (leave) {
+        if (leave->isComplete()) {
+            leave->deactivate();
+            enterScene();
+            if (!frameLoopRunning()) return;  // no scene could be loaded
+        }
+        postUpdate(now);
+    } else {
+        if (enter && enter->isComplete()) {
+            std::shared_ptr<Transition> done = std::move(enter);
+            enter = nullptr;
+            done->deactivate();
+            done->cleanup();
+        }
+        if (sceneInitialized) postUpdate(now);
+    }
+}
+
+void Engine::postUpdate(double currentTime) {
+    const int step = STEP_SIZE > 0 ? STEP_SIZE : STEP_SIZE_DEFAULT;
+    while (acc > step) {
+        update(step);
+        acc -= step;
+        if (EngineSeams::inputUpdate) EngineSeams::inputUpdate();
+    }
+    lastTime = currentTime;
+    if (EngineSeams::actorBookkeeping) EngineSeams::actorBookkeeping();
+    draw();
+}
+
+void Engine::update(double elapsed) {
+    if (!sceneLoaded) return;
+
+    TweenManager::update(static_cast<int>(elapsed));
+
+    if (!NO_PHYSICS && EngineSeams::setPhysicsScreenBounds) {
+        double lowerX = (cameraX / SCALE - paddingLeft) / physicsScale;
+        double lowerY = (cameraY / SCALE - paddingTop) / physicsScale;
+        double upperX = lowerX + (paddingRight + screenWidth + paddingLeft) / physicsScale;
+        double upperY = lowerY + (paddingBottom + screenHeight + paddingTop) / physicsScale;
+        EngineSeams::setPhysicsScreenBounds(lowerX, lowerY, upperX, upperY);
+    }
+
+    if (EngineSeams::mouse) {
+        MouseState m = EngineSeams::mouse();
+        double x = std::trunc(m.x / SCALE);
+        double y = std::trunc(m.y / SCALE);
+        if (m.pressed) {
+            Script::mpx = x;
+            Script::mpy = y;
+            invokeListeners(whenMousePressedListeners);
+        }
+        if (m.released) {
+            Script::mrx = x;
+            Script::mry = y;
+            invokeListeners(whenMouseReleasedListeners);
+        }
+        if (x != mx || y != my) {
+            mx = x;
+            my = y;
+            invokeListeners(whenMouseMovedListeners);
+            if (m.down && !m.pressed) invokeListeners(whenMouseDraggedListeners);
+        }
+    }
+
+    tasks.update(STEP_SIZE, *this);
+
+    if (hasKeyPressedListeners) {
+        for (const std::string& control : whenKeyPressedListeners.keys()) {
+            bool pressed = EngineSeams::inputPressed && EngineSeams::inputPressed(control);
+            bool released = EngineSeams::inputReleased && EngineSeams::inputReleased(control);
+            if (pressed || released)
+                whenKeyPressedListeners.dispatchAt(control, false, dispatchPosition(2), pressed, released);
+        }
+        keyPollOccurred = true;
+    }
+
+    invokeListeners(whenUpdatedListeners, elapsed);
+
+    if (!NO_PHYSICS && EngineSeams::stepPhysics) EngineSeams::stepPhysics();
+    if (EngineSeams::updateRegions) EngineSeams::updateRegions(elapsed);
+    disableCollisionList.clear();
+    collisionPairs.clear();
+    if (EngineSeams::updateAnimations) EngineSeams::updateAnimations(elapsed);
+    if (EngineSeams::updateActors) disableCollisionList = EngineSeams::updateActors(elapsed);
+    keyPollOccurred = false;
+    if (EngineSeams::disableCollisions)
+        for (ActorBase* a : disableCollisionList)
+            if (a) EngineSeams::disableCollisions(*a);
+
+    if (EngineSeams::updateTiles && EngineSeams::updateTiles(elapsed)) tileUpdated = true;
+
+    if (leave && leave->isActive())
+        leave->update(elapsed);
+    else if (enter && enter->isActive())
+        enter->update(elapsed);
+
+    if (EngineSeams::updateLayers) EngineSeams::updateLayers(cameraX, cameraY, elapsed);
+
+    if (!NO_PHYSICS && DEBUG_DRAW && debugLayer) {
+        debugLayer->setX(-cameraX);
+        debugLayer->setY(-cameraY);
+    }
+
+    if (isShaking) {
+        shakeTimer -= STEP_SIZE;
+        if (shakeTimer <= 0) {
+            stopShakingScreen();
+        } else if (master) {
+            double r1 = random();
+            double r2 = random();
+            double i = shakeIntensity;
+            master->setX((2 * i * screenWidth * r1 - i * screenWidth) * SCALE);
+            master->setY((2 * i * screenHeight * r2 - i * screenHeight) * SCALE);
+        }
+    }
+}
+
+void Engine::draw() {
+    if (EngineSeams::clearOverlays) EngineSeams::clearOverlays();
+    if (hudLayer) hudLayer->graphics().clear();
+    if (transitionLayer) transitionLayer->graphics().clear();
+    if (EngineSeams::drawActors) EngineSeams::drawActors(g);
+    if (EngineSeams::drawTileLayers) EngineSeams::drawTileLayers(tileUpdated);
+    tileUpdated = false;
+    invokeListeners(whenDrawingListeners, g, 0.0, 0.0);
+    if (EngineSeams::visitStringCache) EngineSeams::visitStringCache();
+    if (leave && leave->isActive())
+        leave->draw(nullptr);
+    else if (enter && enter->isActive())
+        enter->draw(nullptr);
+    if (EngineSeams::captureShader) EngineSeams::captureShader();
+}
+
+// ---------------------------------------------------------------- notifications
+
+void Engine::onFocus() {
+    if (inFocus) return;
+    inFocus = true;
+    invokeListeners(whenFocusChangedListeners, false);
+}
+
+void Engine::onFocusLost() {
+    if (!inFocus) return;
+    inFocus = false;
+    invokeListeners(whenFocusChangedListeners, true);
+}
+
+void Engine::setFullScreen(bool on) {
+    platform::traceAt(std::string("Set fullScreen: ") + (on ? "true" : "false"), enginePos(__LINE__, "setFullScreen"));
+    if (isFullScreen == on) return;
+    ignoreResize = true;
+    isFullScreen = on;
+    reloadScreen();
+    invokeListeners(fullscreenListeners);
+    ignoreResize = false;
+}
+
+// SEAM: leaving full screen through the window, and the window's own
+// full-screen record, come with the window layer; until then these only
+// keep the engine's own flag.
+void Engine::onWindowResize() {}
+
+void Engine::onWindowRestore() {}
+
+void Engine::onWindowMaximize() { onWindowRestore(); }
+
+void Engine::onWindowFullScreen() {
+    if (!isFullScreen) setFullScreen(true);
+}
+
+void Engine::clearDebugDrawing() {
+    if (debugLayer) debugLayer->graphics().clear();
 }
 
 }  // namespace velmora

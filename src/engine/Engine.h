@@ -1,27 +1,67 @@
 #pragma once
-// The engine object's class-level values that start-up, the configuration and
-// the root view fill, and the seam through which the engine itself is built.
+// Engine: the one object that runs the game once loading has finished. It
+// builds the display tree, keeps the game attributes, the 32 sound channels,
+// the timed tasks and the engine-level listener lists, forwards messages to
+// the scene's behaviours and runs the fixed-step frame loop (10 ms steps).
 //
-// SEAM: the engine object (scenes, frame loop, registries) is not here yet.
-// Its code sets Engine::factory; until then start-up stops after the
-// preloader with a trace line, and the operations below do nothing.
+// The root view builds it through Engine::factory. Subsystems that are built
+// later are reached through EngineSeams.
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "behavior/ActorBase.h"
+#include "behavior/BehaviorInstance.h"
+#include "behavior/BehaviorManager.h"
+#include "engine/NativeListener.h"
+#include "platform/Trace.h"
+#include "platform/display/EventDispatcher.h"
+#include "utils/ListenerList.h"
+#include "utils/ListenerTable.h"
+#include "utils/Object.h"
+#include "utils/TimedTaskHost.h"
+#include "utils/TimedTaskList.h"
+#include "utils/Value.h"
 
 namespace platform::display {
+class DisplayObject;
+class Event;
+class Shape;
+class Sprite;
 class Stage;
-}
+}  // namespace platform::display
 
 namespace velmora {
 
+class Sound;
+class SoundChannel;
+class Transition;
 class Universal;
 
-class Engine {
+class Engine : public Object, public TimedTaskHost {
 public:
-    virtual ~Engine() = default;
+    // Builds the engine on the root view: subscribes to the stage, then
+    // begin(Config::initSceneID). rootMask (may be null) is the root view's
+    // own mask shape, kept as the root's last child.
+    explicit Engine(platform::display::Sprite& root,
+                    std::shared_ptr<platform::display::DisplayObject> rootMask = nullptr);
+    ~Engine() override;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
 
+    // ---- class-level values ----
     static constexpr int STEP_SIZE_DEFAULT = 10;
+    static inline const std::string INTERNAL_SHIFT = "iSHIFT";
+    static inline const std::string INTERNAL_CTRL = "iCTRL";
+    static inline const std::string INTERNAL_COMMAND = "iCOMMAND";
+    static constexpr int GROUP_OFFSET = 1000000;
+    static constexpr double MAX_FRAME_MS = 200;
 
     static int STEP_SIZE;          // fixed step in ms
     static double physicsScale;    // pixels per physics unit
@@ -29,26 +69,217 @@ public:
     static std::string IMG_BASE;   // its image folder, "1x" ... "4x"
     static double screenScaleX;
     static double screenScaleY;
+    static double unzoomedScaleX;
+    static double unzoomedScaleY;
+    static int screenOffsetX;
+    static int screenOffsetY;
+    static int screenWidth;
+    static int screenHeight;
+    static int screenWidthHalf;
+    static int screenHeightHalf;
+    static int sceneWidth;
+    static int sceneHeight;
     static bool DEBUG_DRAW;
     static bool NO_PHYSICS;
+    static bool limitCameraToScene;  // not reset
+    static double cameraX;  // drawing pixels (scene pixels times SCALE)
+    static double cameraY;
+    static bool paused;
+    static bool started;
+    static bool inFocus;  // not reset
+    static int ITERATIONS;
+    static bool preservePadding;
+    static int paddingLeft, paddingRight, paddingTop, paddingBottom;
+    static int MS_PER_SEC;
+    static double elapsedTime;  // ms credited by the current frame
+    static double timeScale;
+    static std::int64_t totalElapsedTime;
     static platform::display::Stage* stage;
 
     // The running engine; null until the root view has built one.
     static std::unique_ptr<Engine> engine;
 
-    // Builds the engine on the root view (set by the engine's own code).
+    // Builds the engine on the root view (the root view calls it once assets are loaded).
     using Factory = std::function<std::unique_ptr<Engine>(Universal& root)>;
     static Factory factory;
 
-    // Statistics overlay on or off.
-    virtual void setStatsVisible(bool) {}
+    // Removes the running engine's subscriptions and restores every
+    // class-level value (the factory, inFocus and limitCameraToScene stay).
+    static void resetStatics();
+
+    // The engine's random numbers in [0, 1) (screen shake); seeded for tests.
+    static double random();
+    static void seedRandom(std::uint32_t seed);
+
+    // ---- instance fields ----
+    double zoomMultiplier = 1.0;
+    bool isHUDZoomable = false;
+    double gravityX = 0, gravityY = 0;
+    double physicalWidth = 0, physicalHeight = 0;
+    std::shared_ptr<Transition> leave;
+    std::shared_ptr<Transition> enter;
+    int sceneToEnter = 0;
+    int shakeTimer = 0;
+    double shakeIntensity = 0;
+    bool isShaking = false;
+    int sceneID = -1;         // the current scene's ID
+    bool sceneLoaded = false;  // a scene is loaded (possibly empty)
+    bool sceneInitialized = false;
+    std::vector<std::unique_ptr<SoundChannel>> channels;
+    TimedTaskList tasks;
+
+    platform::display::Sprite* root = nullptr;
+    std::shared_ptr<platform::display::Shape> colorLayer;
+    std::shared_ptr<platform::display::Sprite> master;
+    // SEAM: a plain sprite until scene layers exist (HUD layer, ID -1, "__hud__").
+    std::shared_ptr<platform::display::Sprite> hudLayer;
+    std::shared_ptr<platform::display::Sprite> transitionLayer;
+    std::shared_ptr<platform::display::Sprite> debugLayer;
+    std::shared_ptr<platform::display::Sprite> shaderLayer;
+    G* g = nullptr;  // SEAM: the drawing context, null until it exists
+
+    bool tileUpdated = false;
+    std::map<int, int> loadedAtlases, atlasesToLoad, atlasesToUnload;
+    std::vector<ActorBase*> actorsToCreate;
+    MapPtr gameAttributes;
+    BehaviorManager behaviors;  // the scene's behaviours
+    // The scene's behaviour attachments (set by the scene builder before the load ends).
+    BehaviorInstanceMap sceneBehaviorValues;
+
+    double lastTime = 0;
+    double acc = 0;
+    double mx = 0, my = 0;
+    std::unordered_map<int, std::unordered_set<int>> collisionPairs;
+    std::vector<ActorBase*> disableCollisionList;
+    bool keyPollOccurred = false;
+
+    // ---- listener lists (emptied by every scene load) ----
+    ListenerTable<std::string, bool, bool> whenKeyPressedListeners;  // (pressed, released, list)
+    bool hasKeyPressedListeners = false;
+    using EventList = ListenerList<const platform::display::Event*>;
+    EventList whenAnyKeyPressedListeners;
+    EventList whenAnyKeyReleasedListeners;
+    ListenerList<std::string> whenAnyGamepadPressedListeners;
+    ListenerList<std::string> whenAnyGamepadReleasedListeners;
+    ListenerTable<const void*, ActorBase*> whenTypeGroupCreatedListeners;  // by actor type or group object
+    ListenerTable<const void*, ActorBase*> whenTypeGroupDiesListeners;
+    ListenerTable<int, bool, bool, bool, bool> typeGroupPositionListeners;
+    // Type ID or group ID + GROUP_OFFSET, then the other side's key.
+    std::unordered_map<int, ListenerTable<int, Collision*>> collisionListeners;
+    ListenerTable<const Sound*> soundListeners;
+    ListenerTable<int> channelListeners;
+    ListenerList<double> whenUpdatedListeners;
+    ListenerList<G*, double, double> whenDrawingListeners;
+    ListenerList<> whenMousePressedListeners;
+    ListenerList<> whenMouseReleasedListeners;
+    ListenerList<> whenMouseMovedListeners;
+    ListenerList<> whenMouseDraggedListeners;
+    ListenerList<bool> whenPausedListeners;
+    ListenerList<> fullscreenListeners;
+    ListenerList<> screenSizeListeners;
+    ListenerList<> gameScaleListeners;
+    ListenerList<> whenSwipedListeners;
+    EventList whenMTStartListeners;
+    EventList whenMTDragListeners;
+    EventList whenMTEndListeners;
+    ListenerList<bool> whenFocusChangedListeners;
+    std::vector<std::shared_ptr<NativeListener>> nativeListeners;
+
+    bool isFullScreen = false;
+    bool ignoreResize = false;
+
+    // ---- start of play ----
+    void begin(int initSceneID);
+
+    // ---- dispatch (the walk rule of ListenerList, traced at the member's position) ----
+    template <class... A>
+    static void invokeListeners(ListenerList<A...>& list, const A&... args) {
+        list.dispatchAt(dispatchPosition(sizeof...(A)), args...);
+    }
+    static const platform::SourcePos& dispatchPosition(std::size_t argumentCount);
+    // Empties every listener list and table (a new scene starts with none).
+    void resetListeners();
+
+    // ---- behaviours and messages ----
+    // Creates the live behaviours of one owner from its attachments (the
+    // engine for the scene, an actor for an actor); starts them when asked.
+    static void initBehaviors(BehaviorManager& manager, const BehaviorInstanceMap* behaviorValues, Object* owner,
+                              Engine* engine, bool initialize);
+    void initActorScripts();
+    Value say(const std::string& behaviorName, const std::string& msg, const ValueList& args = {});
+    Value shout(const std::string& msg, const ValueList& args = {});
+    Value getValue(const std::string& behaviorName, const std::string& attributeName);
+    void setValue(const std::string& behaviorName, const std::string& attributeName, const Value& value);
+
+    // ---- game attributes ----
+    Value getGameAttribute(const std::string& name) const;
+    void setGameAttribute(const std::string& name, const Value& value);
+
+    // ---- timed tasks ----
+    void addTask(std::shared_ptr<TimedTask> task);
+    void removeTask(const TimedTask& task);
+    bool isPaused() const override { return paused; }
+    bool isActorAlive(Object& actor) const override;
+    bool isActorPaused(Object& actor) const override;
+
+    // ---- sounds ----
+    // A non-looping channel's sound ended by itself.
+    void soundFinished(int channelNum);
+
+    // ---- objects of the scene (through the seams until they exist) ----
+    ActorBase* getActor(int id) const;
+    Value getRegion(int id) const;
+    Value getGroup(int id) const;
+
+    // ---- scene change ----
+    void switchScene(int sceneID, std::shared_ptr<Transition> leave = nullptr,
+                     std::shared_ptr<Transition> enter = nullptr);
+    void enterScene();
+    void loadScene(int sceneID);
+    void cleanup();
+    bool isTransitioning() const;
+
+    // ---- screen shake ----
+    void shakeScreen(double intensity, double seconds);
+    void stopShakingScreen();
+
+    // ---- frame loop ----
+    void onUpdate();
+    void postUpdate(double currentTime);
+    void update(double elapsed);
+    void draw();
+
+    // ---- window and stage notifications ----
+    void onFocus();
+    void onFocusLost();
+    void onWindowResize();
+    void onWindowRestore();
+    void onWindowMaximize();
+    void onWindowFullScreen();
+    void setFullScreen(bool on);
+
+    // Statistics overlay on or off (none is drawn yet: the choice is kept).
+    virtual void setStatsVisible(bool visible) { statsVisible_ = visible; }
+    bool statsVisible() const { return statsVisible_; }
     // Runs the root view's screen set-up again.
     virtual void reloadScreen() {}
     // Clears the physics debug drawing, if there is any.
-    virtual void clearDebugDrawing() {}
+    virtual void clearDebugDrawing();
 
-    // Drops the engine and restores every class-level value (the factory stays).
-    static void resetStatics();
+protected:
+    // An engine that is not started (no root, no display tree, no scene):
+    // stand-ins in tests of code that only calls the engine.
+    Engine();
+
+private:
+    void subscribe();
+    void unsubscribe();
+    bool frameLoopRunning() const { return enterFrameId_ != 0; }
+
+    std::shared_ptr<platform::display::DisplayObject> rootMask_;
+    platform::display::Stage* subscribedStage_ = nullptr;
+    platform::display::ListenerId enterFrameId_ = 0, activateId_ = 0, deactivateId_ = 0, resizeId_ = 0;
+    bool statsVisible_ = false;
 };
 
 }  // namespace velmora

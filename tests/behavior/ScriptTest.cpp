@@ -1,0 +1,157 @@
+#include "behavior/Script.h"
+
+#include <gtest/gtest.h>
+
+#include "behavior/BehaviorTestClasses.h"
+#include "support/TraceRecorder.h"
+
+namespace velmora {
+namespace {
+
+using testing::BareEngine;
+using testing::TraceRecorder;
+
+class ScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::registerTestClasses();
+        Script::engine = &engine;
+    }
+    void TearDown() override { Script::resetStatics(); }
+    BareEngine engine;
+};
+
+TEST_F(ScriptTest, NamesAndDefaults) {
+    testing::Sheet sheet;
+    EXPECT_EQ(sheet.toInternalName("Alone"), "_Alone");
+    EXPECT_EQ(sheet.toInternalName("Speed"), "_Speed");  // the class record's display name
+    EXPECT_EQ(sheet.toInternalName("Other"), "Other");
+    SceneScript bare;
+    EXPECT_EQ(bare.toInternalName("Alone"), "Alone");
+
+    struct Row {
+        Value in, out;
+    } rows[] = {{Value(true), Value(false)}, {Value(2.5), Value(0.0)}, {Value(3), Value(0.0)},
+                {Value("x"), Value("")},     {Value(), Value()},        {Value::list(), Value()}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(Script::getDefaultValue(r.in), r.out) << r.in.toString();
+        EXPECT_EQ(Script::getDefaultValue(r.in).type(), r.out.type()) << r.in.toString();
+    }
+}
+
+TEST_F(ScriptTest, PropertyChangedWalk) {
+    SceneScript s;
+    std::string calls;
+    s.propertyChanged("a", Value(1));  // nothing registered: no effect
+    auto h1 = s.addPropertyChangeListener("a", "b", [&](const Value&, Script::PropertyList& l) {
+        calls += '1';
+        l.remove(l.current());  // leaves "a" and, as a pair member, "b" too
+    });
+    s.addPropertyChangeListener("a", "", [&](const Value& v, Script::PropertyList& l) {
+        calls += '2';
+        if (v == Value(1)) l.add([&](const Value&, Script::PropertyList&) { calls += '3'; });
+    });
+    s.addPropertyChangeListener("a", "", [&](const Value&, Script::PropertyList&) {
+        calls += 'E';
+        throw TextError("listener failed");
+    });
+    TraceRecorder trace;
+    s.propertyChanged("a", Value(1));
+    EXPECT_EQ(calls, "12E3");  // no skip after the self-removal, appended one runs, error contained
+    EXPECT_EQ(trace.texts(), std::vector<std::string>{"listener failed"});
+    EXPECT_FALSE(s.propertyChangeListeners["b"]->contains(h1));
+    EXPECT_TRUE(s.equalityPairs.empty());
+    calls.clear();
+    s.propertyChanged("b", Value(2));
+    EXPECT_EQ(calls, "");
+}
+
+TEST_F(ScriptTest, NoWalkBeforeTheFirstRegistration) {
+    SceneScript s;
+    int calls = 0;
+    s.propertyChangeListeners["a"] = std::make_shared<Script::PropertyList>();
+    s.propertyChangeListeners["a"]->add([&](const Value&, Script::PropertyList&) { ++calls; });
+    s.propertyChanged("a", Value(1));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ScriptTest, RegistrationsGoToTheirListsAndLeaveWithTheActor) {
+    ActorBase me, other;
+    ActorScript mine(&me);
+    SceneScript scene;
+    auto noop = [](auto&&...) {};
+
+    mine.addWhenUpdatedListener(nullptr, noop);   // the own actor
+    scene.addWhenUpdatedListener(nullptr, noop);  // the engine
+    mine.addWhenKilledListener(&other, noop);
+    mine.addMousePressedListener(noop);
+    mine.addKeyStateListener("left", noop);
+    mine.addSceneCollisionListener(3, 1000004, noop);
+    mine.addActorPositionListener(&other, noop);
+    mine.addActorPositionListener(&other, noop);
+    mine.addMobileAdListener(2, [](Args) { return Value(); });
+
+    EXPECT_EQ(me.whenUpdatedListeners.size(), 1u);
+    EXPECT_EQ(engine.whenUpdatedListeners.size(), 1u);
+    EXPECT_EQ(other.whenKilledListeners.size(), 1u);
+    EXPECT_EQ(engine.whenMousePressedListeners.size(), 1u);
+    EXPECT_TRUE(engine.hasKeyPressedListeners);
+    ASSERT_TRUE(engine.whenKeyPressedListeners.find("left"));
+    ASSERT_TRUE(engine.collisionListeners[3].find(1000004));
+    EXPECT_EQ(me.collisionListenerCount, 1);
+    EXPECT_EQ(other.positionListenerCount, 2);
+    ASSERT_EQ(engine.nativeListeners.size(), 1u);
+    EXPECT_EQ(engine.nativeListeners[0]->eventKind, NativeListener::TYPE_ADS);
+
+    me.removeAllListeners();  // killed or recycled
+    EXPECT_EQ(me.whenUpdatedListeners.size(), 0u);
+    EXPECT_EQ(engine.whenUpdatedListeners.size(), 1u);  // the scene behaviour's stays
+    EXPECT_EQ(other.whenKilledListeners.size(), 0u);
+    EXPECT_EQ(other.positionListeners.size(), 0u);
+    EXPECT_EQ(engine.whenMousePressedListeners.size(), 0u);
+    EXPECT_TRUE(engine.whenKeyPressedListeners.find("left")->empty());
+    EXPECT_TRUE(engine.collisionListeners[3].find(1000004)->empty());
+    EXPECT_TRUE(engine.nativeListeners.empty());
+}
+
+TEST_F(ScriptTest, RecordsOutliveTheListsTheyPointAt) {
+    ActorBase me;
+    ActorScript mine(&me);
+    {
+        ActorBase gone;
+        mine.addWhenKilledListener(&gone, [](ListenerList<>&) {});
+        mine.addKeyStateListener("jump", [](bool, bool, ListenerList<bool, bool>&) {});
+        engine.resetListeners();  // a new scene drops the tables
+    }
+    me.removeAllListeners();  // must not touch the dead actor or the dropped table
+    EXPECT_EQ(me.registeredListenerCount(), 0u);
+}
+
+TEST_F(ScriptTest, NullTargetsAreRefused) {
+    class Named : public SceneScript {};
+    Named s;
+    TraceRecorder trace;
+    EXPECT_EQ(s.addWhenCreatedListener(nullptr, [](ListenerList<>&) {}), nullptr);
+    EXPECT_EQ(s.addActorEntersRegionListener(nullptr, [](ActorBase*, ListenerList<ActorBase*>&) {}), nullptr);
+    EXPECT_EQ(trace.texts(), (std::vector<std::string>{"Error in Script: Cannot add listener function to null actor.",
+                                                       "Error in Script: Cannot add listener function to null region."}));
+}
+
+TEST_F(ScriptTest, SceneMessagesGoThroughTheEngine) {
+    auto b = testing::makeBehavior(&engine, &engine, "Five", "tests.AnswersFive");
+    engine.behaviors.add(b);
+    b->initScript();
+    SceneScript s;
+    EXPECT_EQ(s.sayToScene("Five", "ask"), Value(5));
+    EXPECT_EQ(s.shoutToScene("ask"), Value(5));
+    EXPECT_TRUE(s.sceneHasBehavior("Five"));
+    s.disableBehaviorForScene("Five");
+    EXPECT_FALSE(s.isBehaviorEnabledForScene("Five"));
+    s.enableBehaviorForScene("Five");
+    EXPECT_TRUE(s.isBehaviorEnabledForScene("Five"));
+    b->script->disableThisBehavior();
+    EXPECT_FALSE(engine.behaviors.isBehaviorEnabled("Five"));
+}
+
+}  // namespace
+}  // namespace velmora
