@@ -69,6 +69,8 @@ std::mt19937& randomEngine() {
     return generator;
 }
 
+Engine* currentEngine = nullptr;
+
 // The engine whose channels the sound classes report to.
 Engine* soundHookOwner = nullptr;
 
@@ -77,6 +79,8 @@ platform::SourcePos enginePos(int line, const char* method) {
 }
 
 }  // namespace
+
+Engine* Engine::current() { return currentEngine; }
 
 double Engine::random() { return std::uniform_real_distribution<double>(0.0, 1.0)(randomEngine()); }
 
@@ -113,6 +117,7 @@ Engine::Engine(platform::display::Sprite& rootView, std::shared_ptr<platform::di
     rootView.setMouseEnabled(false);
 
     Script::engine = this;
+    currentEngine = this;
     if (Config::debugDraw) DEBUG_DRAW = true;
 
     root = &rootView;
@@ -140,6 +145,7 @@ Engine::~Engine() {
         soundHookOwner = nullptr;
     }
     if (Script::engine == this) Script::engine = nullptr;
+    if (currentEngine == this) currentEngine = nullptr;
 }
 
 void Engine::subscribe() {

@@ -98,6 +98,9 @@ public:
 
     // The running engine; null until the root view has built one.
     static std::unique_ptr<Engine> engine;
+    // The engine being built or running (set from the start of its
+    // constructor, when `engine` is still null); null when there is none.
+    static Engine* current();
 
     // Builds the engine on the root view (the root view calls it once assets are loaded).
     using Factory = std::function<std::unique_ptr<Engine>(Universal& root)>;
