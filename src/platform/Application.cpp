@@ -8,6 +8,7 @@
 #include "platform/Trace.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/gl/Renderer.h"
 #include "platform/sdl/SdlWindowBackend.h"
 
 namespace platform {
@@ -45,6 +46,10 @@ Application::Application(std::string backend) : backend_(std::move(backend)), lo
 
 Application::~Application() {
     root_.reset();
+    if (renderer_) {
+        window_->backend().makeCurrent();
+        renderer_.reset();
+    }
     window_.reset();
     if (gCurrent == this) gCurrent = previous_;
 }
@@ -64,7 +69,24 @@ Window& Application::createWindow(const WindowAttributes& attributes) {
     window_->onClose.add([this] { exit(0); });
     root_ = std::make_shared<display::Sprite>();
     window_->stage().addChild(root_);
+    attachRenderer();
     return *window_;
+}
+
+void Application::attachRenderer() {
+    if (!window_->backend().hasGlContext()) return;
+    window_->backend().makeCurrent();
+    try {
+        renderer_ = std::make_unique<display::Renderer>();
+    } catch (const std::exception& e) {
+        // The window still shows its stage colour; say why nothing else is drawn.
+        trace(std::string("No renderer for the window: ") + e.what());
+        return;
+    }
+    renderer_->installAsDrawBackend();
+    display::Renderer* renderer = renderer_.get();
+    display::Stage* stage = &window_->stage();
+    window_->setPresenter([renderer, stage](int width, int height) { renderer->render(*stage, width, height); });
 }
 
 void Application::exit(int code) {

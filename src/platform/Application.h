@@ -20,6 +20,9 @@ class Sprite;
 namespace platform {
 
 class LoaderInfo;
+namespace display {
+class Renderer;
+}
 
 class Application {
 public:
@@ -82,8 +85,12 @@ public:
     void handleUncaughtError(std::exception_ptr error);
 
 private:
+    void attachRenderer();
+
     std::string backend_;
     std::unique_ptr<Window> window_;
+    // Draws the stage into a window that has a GL context; destroyed before the window.
+    std::unique_ptr<display::Renderer> renderer_;
     std::shared_ptr<display::Sprite> root_;
     std::unique_ptr<LoaderInfo> loaderInfo_;
     ErrorHandler errorHandler_;

@@ -37,6 +37,8 @@ public:
     // Whether the event loop must sleep to keep to the frame rate (a real
     // window: vsync does not throttle). Backends with an injected clock don't.
     virtual bool paced() const { return false; }
+    // True when the window has an OpenGL ES context that a renderer can draw into.
+    virtual bool hasGlContext() const { return false; }
     virtual void close() {}
 };
 

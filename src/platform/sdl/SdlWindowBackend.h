@@ -20,6 +20,7 @@ public:
     std::pair<int, int> displaySize() const override;
     void setTitle(const std::string& title) override;
     bool paced() const override { return true; }
+    bool hasGlContext() const override { return glContext_ != nullptr; }
     void close() override;
 
     // The native window (the input layer reads events for it).
