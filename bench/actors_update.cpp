@@ -1,0 +1,85 @@
+// The per-step cost of the actor pass and the end-of-frame bookkeeping in the
+// headless harness: N simple-physics actors on one layer, every one moving
+// (so every one rebuilds its drawing matrix), half of them with an update
+// listener, a quarter with a mouse listener, all on screen.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/ActorRegistry.h"
+#include "engine/Engine.h"
+#include "engine/EngineSeams.h"
+#include "models/actor/Actor.h"
+#include "models/actor/ActorLayer.h"
+#include "models/resource/ActorType.h"
+#include "models/resource/Animation.h"
+#include "models/resource/Resource.h"
+#include "models/resource/Sprite.h"
+#include "platform/display/Sprite.h"
+#include "utils/motion/TweenManager.h"
+
+namespace {
+
+using namespace velmora;
+
+struct BenchEngine : Engine {
+    BenchEngine() : Engine() {}
+};
+
+class BenchLayer : public ActorLayer {
+public:
+    int getLayerID() const override { return 0; }
+    std::string getLayerName() const override { return "Main"; }
+    int getLayerOrder() const override { return 0; }
+    platform::display::DisplayObjectContainer& actorContainer() override { return *container; }
+    std::shared_ptr<platform::display::Sprite> container = std::make_shared<platform::display::Sprite>();
+};
+
+void BM_ActorStep(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Engine::SCALE = 1;
+    Engine::screenWidth = 640;
+    Engine::screenHeight = 480;
+    Engine::sceneWidth = Engine::sceneHeight = 100000;
+    Engine::paddingLeft = Engine::paddingRight = Engine::paddingTop = Engine::paddingBottom = 100000;
+
+    Sprite sprite(1, -1, "Mover", 0, true);
+    sprite.animations[0] = std::make_unique<Animation>(0, "idle", &sprite, std::map<int, Hitbox>{{0, Hitbox(16, 16)}},
+                                                       std::map<int, FixtureDef>{}, true, false, 64, 16, 8.0, 8.0,
+                                                       std::vector<int>{100, 100, 100, 100}, 4, 4, 1);
+    Resource::registry = [&](int id) -> Resource* { return id == 1 ? &sprite : nullptr; };
+    ActorType type(2, -1, "Mover", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
+    EngineSeams::mouse = [] { return MouseState{5, 5, false, false, false}; };
+
+    BenchEngine engine;
+    BenchLayer layer;
+    {
+        ActorRegistry registry(engine);
+        registry.addGroup(3, "Actors");
+        registry.addLayer(layer);
+        int counter = 0;
+        for (int i = 0; i < count; ++i) {
+            Actor* a = registry.createActorOfType(&type, (i % 200) * 3.0, (i / 200) * 3.0, 0);
+            a->setXVelocity(i % 2 ? 10 : -10);
+            if (i % 2) a->whenUpdatedListeners.add([&counter](double, auto&) { ++counter; });
+            if (i % 4 == 0) a->mouseOverListeners.add([](int, auto&) {});
+        }
+        for (auto _ : state) {
+            TweenManager::update(10);
+            registry.updateActors(10);
+            registry.bookkeeping();
+        }
+        benchmark::DoNotOptimize(counter);
+        state.SetItemsProcessed(state.iterations() * count);
+    }
+    EngineSeams::resetStatics();
+    Resource::resetStatics();
+    Actor::resetStatics();
+}
+BENCHMARK(BM_ActorStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,535 @@
+#include "engine/ActorRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/Engine.h"
+#include "engine/EngineSeams.h"
+#include "models/actor/Actor.h"
+#include "models/actor/ActorLayer.h"
+#include "models/actor/Group.h"
+#include "models/resource/ActorType.h"
+#include "models/resource/Resource.h"
+#include "models/resource/Sprite.h"
+#include "platform/Timer.h"
+#include "platform/Trace.h"
+
+namespace velmora {
+
+namespace {
+
+const std::vector<Actor*>& emptyActors() {
+    static const std::vector<Actor*> none;
+    return none;
+}
+
+}  // namespace
+
+ActorRegistry::ActorRegistry(Engine& eng) : engine(eng) { installSeams(); }
+
+ActorRegistry::~ActorRegistry() {
+    if (CollisionActor::groups() == this) CollisionActor::setGroups(nullptr);
+    EngineSeams::getActor = nullptr;
+    EngineSeams::getGroup = nullptr;
+    EngineSeams::updateActors = nullptr;
+    EngineSeams::actorBookkeeping = nullptr;
+    clearScene();
+}
+
+void ActorRegistry::installSeams() {
+    EngineSeams::getActor = [this](int id) -> ActorBase* { return getActor(id); };
+    EngineSeams::getGroup = [this](int id) -> Value {
+        Group* g = getGroup(id);
+        return g ? Value::object(g) : Value();
+    };
+    EngineSeams::updateActors = [this](double elapsed) { return updateActors(elapsed); };
+    EngineSeams::actorBookkeeping = [this] { bookkeeping(); };
+    CollisionActor::setGroups(this);
+}
+
+void ActorRegistry::clearScene() {
+    // Destroy while every registry entry is still valid, then drop them.
+    std::vector<std::shared_ptr<Actor>> all;
+    all.reserve(owned_.size());
+    for (auto& [ptr, actor] : owned_) all.push_back(actor);
+    for (auto& actor : all) {
+        removeActorFromLayer(*actor);
+        actor->destroy();
+        std::erase(engine.actorsToCreate, static_cast<ActorBase*>(actor.get()));
+    }
+    allActors_.clear();
+    actorsOfType_.clear();
+    recycledActorsOfType_.clear();
+    for (auto& [id, g] : groups_) g->list.clear();
+    groups_.clear();
+    reverseGroups_.clear();
+    layers_.clear();
+    hudLayer_ = nullptr;
+    nextID = 0;
+    owned_.clear();
+}
+
+// ---------------------------------------------------------------- groups
+
+Group& ActorRegistry::addGroup(int ID, const std::string& name) {
+    auto group = std::make_unique<Group>(ID, name);
+    Group& g = *group;
+    auto old = groups_.find(ID);
+    if (old != groups_.end()) {
+        for (auto it = reverseGroups_.begin(); it != reverseGroups_.end();)
+            it = it->second == old->second.get() ? reverseGroups_.erase(it) : std::next(it);
+    }
+    groups_[ID] = std::move(group);
+    reverseGroups_[name] = &g;
+    return g;
+}
+
+Group* ActorRegistry::getGroup(int ID, const Actor* actor) const {
+    if (ID == INHERIT_ID && actor) ID = actor->getGroupID();
+    auto it = groups_.find(ID);
+    return it == groups_.end() ? nullptr : it->second.get();
+}
+
+Group* ActorRegistry::getGroupByName(const std::string& name) const {
+    auto it = reverseGroups_.find(name);
+    return it != reverseGroups_.end() ? it->second : getGroup(3);
+}
+
+void ActorRegistry::visitGroup(int groupID, GroupVisitor& visitor) {
+    Group* g = getGroup(groupID);
+    if (!g) return;
+    // Members may not join or leave during a query, but index anyway.
+    for (std::size_t i = 0; i < g->list.size(); ++i)
+        if (!visitor.visit(*g->list[i])) return;
+}
+
+// ---------------------------------------------------------------- layers
+
+void ActorRegistry::addLayer(ActorLayer& layer) {
+    auto at = std::upper_bound(layers_.begin(), layers_.end(), &layer, [](const ActorLayer* a, const ActorLayer* b) {
+        return a->getLayerOrder() < b->getLayerOrder();
+    });
+    layers_.insert(at, &layer);
+}
+
+ActorLayer* ActorRegistry::getLayerById(int layerID) const {
+    if (layerID == -1) return nullptr;
+    for (ActorLayer* l : layers_)
+        if (l->getLayerID() == layerID) return l;
+    if (layers_.empty()) {
+        platform::trace("Layer ID " + std::to_string(layerID) + " does not exist: the scene has no layer");
+        return nullptr;
+    }
+    platform::trace("Layer ID " + std::to_string(layerID) + " does not exist: the top layer is used");
+    return layers_.back();
+}
+
+ActorLayer* ActorRegistry::getLayerByOrder(int position) const {
+    if (layers_.empty()) return nullptr;
+    if (position <= 0) return layers_.back();
+    if (position >= 2) return layers_.front();
+    return layers_[layers_.size() / 2];
+}
+
+void ActorRegistry::removeActorFromLayer(Actor& actor) {
+    if (auto* parent = actor.parent()) parent->removeChild(&actor);
+    actor.layer = nullptr;
+}
+
+void ActorRegistry::moveActorToLayer(Actor& actor, ActorLayer* layer) {
+    if (actor.layer == layer && (!layer || actor.parent() == &layer->actorContainer())) return;
+    std::shared_ptr<Actor> keep = std::static_pointer_cast<Actor>(actor.sharedFromThis());
+    if (auto* parent = actor.parent()) parent->removeChild(&actor);
+    if (actor.isHUD && layer != hudLayer_) {
+        actor.isHUD = false;
+        actor.cachedLayer = nullptr;
+    }
+    actor.layer = layer;
+    if (layer) layer->actorContainer().addChild(keep);
+}
+
+void ActorRegistry::moveActorToHUD(Actor& actor) {
+    if (!hudLayer_) {
+        platform::trace("anchorToScreen refused: the scene has no HUD layer");
+        return;
+    }
+    ActorLayer* former = actor.layer;
+    moveActorToLayer(actor, hudLayer_);
+    actor.isHUD = true;
+    actor.cachedLayer = former;
+}
+
+namespace {
+
+int layerIndex(const std::vector<ActorLayer*>& layers, const ActorLayer* layer) {
+    auto it = std::find(layers.begin(), layers.end(), layer);
+    return it == layers.end() ? -1 : static_cast<int>(it - layers.begin());
+}
+
+}  // namespace
+
+void ActorRegistry::bringForward(Actor& actor) {
+    int i = layerIndex(layers_, actor.layer);
+    if (i >= 0 && i + 1 < static_cast<int>(layers_.size())) moveActorToLayer(actor, layers_[i + 1]);
+}
+
+void ActorRegistry::sendBackward(Actor& actor) {
+    int i = layerIndex(layers_, actor.layer);
+    if (i > 0) moveActorToLayer(actor, layers_[i - 1]);
+}
+
+void ActorRegistry::bringToFront(Actor& actor) {
+    if (!layers_.empty()) moveActorToLayer(actor, layers_.back());
+}
+
+void ActorRegistry::sendToBack(Actor& actor) {
+    if (!layers_.empty()) moveActorToLayer(actor, layers_.front());
+}
+
+// ---------------------------------------------------------------- creation
+
+std::shared_ptr<Actor> ActorRegistry::createActor(const ActorInstance& ai) {
+    ActorType* type = ai.actorType;
+    ::velmora::Sprite* sprite = nullptr;
+    if (type && Resource::registry) {
+        Resource* r = Resource::registry(type->spriteID);
+        sprite = dynamic_cast<::velmora::Sprite*>(r);
+        if (r && !sprite)
+            throw std::runtime_error("Resource " + std::to_string(type->spriteID) + " of actor type " + type->name +
+                                     " is not a sprite");
+    }
+    ActorArgs args;
+    args.engine = &engine;
+    args.registry = this;
+    args.ID = ai.elementID;
+    args.groupID = ai.groupID;
+    args.x = ai.x;
+    args.y = ai.y;
+    args.layerID = ai.layerID;
+    args.width = args.height = -1;
+    args.sprite = sprite;
+    args.behaviorValues = ai.behaviorValues.get();
+    args.type = type;
+    args.bodyDef = (Engine::NO_PHYSICS || !type) ? nullptr : &type->bodyDef;
+    if (type) {
+        args.autoScale = type->autoScale;
+        args.ignoreGravity = type->ignoreGravity;
+        args.physicsMode = type->physicsMode;
+    }
+    std::shared_ptr<Actor> actor = Actor::create(args);
+    owned_[actor.get()] = actor;
+
+    if (ai.angle != 0) {
+        if (actor->currOffset.x == 0 && actor->currOffset.y == 0) {
+            actor->setAngle(ai.angle, false);
+        } else {
+            const int ox = static_cast<int>(actor->currOrigin.x), oy = static_cast<int>(actor->currOrigin.y);
+            actor->setOriginPoint(static_cast<int>(actor->cacheWidth / 2), static_cast<int>(actor->cacheHeight / 2));
+            actor->setAngle(ai.angle, false);
+            actor->setOriginPoint(ox, oy);
+        }
+    }
+    if (ai.scaleX != 1 || ai.scaleY != 1) {
+        const int cw = static_cast<int>(actor->cacheWidth / 2), ch = static_cast<int>(actor->cacheHeight / 2);
+        if (actor->currOrigin.x != cw || actor->currOrigin.y != ch) {
+            const double r = ai.angle * Actor::DEG_TO_RAD;
+            const double dx = (actor->currOrigin.x - cw) * ai.scaleX - actor->currOffset.x;
+            const double dy = (actor->currOrigin.y - ch) * ai.scaleY - actor->currOffset.y;
+            actor->setX(actor->getX(false) + dx * std::cos(r) - dy * std::sin(r));
+            actor->setY(actor->getY(false) + dx * std::sin(r) + dy * std::cos(r));
+        }
+        actor->growTo(ai.scaleX, ai.scaleY, 0);
+    }
+    if (type) actor->setName(type->name);
+
+    const int typeKey = type ? type->ID : -1;
+    recycledActorsOfType_[typeKey].push_back(actor.get());
+    if (!type || type->physicsMode != PhysicsMode::MINIMAL_PHYSICS)
+        if (Group* g = getGroup(ai.groupID)) g->addChild(actor.get());
+
+    if (ai.elementID == FRESH_ID) {
+        actor->ID = ++nextID;
+    } else {
+        nextID = std::max(nextID, ai.elementID);
+    }
+    if (allActors_.count(actor->ID))
+        platform::trace("Actor ID " + std::to_string(actor->ID) + " is used twice; the later actor replaces it in the look-up");
+    allActors_[actor->ID] = actor.get();
+
+    actor->internalUpdate(0, false);
+    actor->updateDrawingMatrix();
+    if (type && type->ID != -1) actorsOfType_[type->ID].push_back(actor.get());
+    // SEAM: the script API's lastCreatedActor is set by its own createActor call.
+    return actor;
+}
+
+void ActorRegistry::runCreationListeners(Actor& actor) {
+    auto typeList = engine.whenTypeGroupCreatedListeners.find(actor.type);
+    ListenerTable<const void*, ActorBase*>::ListPtr groupList;
+    if (Group* g = getGroup(actor.getGroupID())) groupList = engine.whenTypeGroupCreatedListeners.find(g);
+    ActorBase* self = &actor;
+    if (typeList) Engine::invokeListeners(*typeList, self);
+    if (groupList) Engine::invokeListeners(*groupList, self);
+}
+
+Actor* ActorRegistry::createActorOfType(ActorType* type, double x, double y, int layerID) {
+    if (!type) {
+        platform::trace("Tried to create actor with null or invalid type.");
+        return nullptr;
+    }
+    ActorInstance ai;
+    ai.elementID = FRESH_ID;
+    ai.x = static_cast<int>(x);
+    ai.y = static_cast<int>(y);
+    ai.layerID = layerID;
+    ai.groupID = type->groupID;
+    ai.actorID = type->ID;
+    ai.actorType = type;
+    std::shared_ptr<Actor> actor = createActor(ai);
+    actor->initScripts();
+    runCreationListeners(*actor);
+    return actor.get();
+}
+
+void ActorRegistry::createActorInNextScene(ActorType* type, double x, double y, int layerID) {
+    actorsToCreateInNextScene_.push_back(DeferredActor{type, x, y, layerID});
+}
+
+void ActorRegistry::loadDeferredActors() {
+    std::vector<DeferredActor> queue = std::exchange(actorsToCreateInNextScene_, {});
+    for (const DeferredActor& d : queue) createActorOfType(d.type, d.x, d.y, d.layer);
+}
+
+void ActorRegistry::loadActors(const std::vector<ActorInstance>& placed) {
+    std::unordered_map<const Actor*, int> order;
+    for (const ActorInstance& ai : placed) {
+        std::shared_ptr<Actor> actor = createActor(ai);
+        order[actor.get()] = ai.orderInLayer;
+        engine.actorsToCreate.push_back(actor.get());
+    }
+    // Draw order: the placed actors of each layer by their order in the layer.
+    // Duplicate or gapped orders are sorted (stable) and renumbered from 0.
+    for (ActorLayer* layer : layers_) {
+        auto& container = layer->actorContainer();
+        std::vector<Actor*> members;
+        for (const auto& child : container.children()) {
+            auto* a = dynamic_cast<Actor*>(child.get());
+            if (a && order.count(a)) members.push_back(a);
+        }
+        std::stable_sort(members.begin(), members.end(),
+                         [&](const Actor* a, const Actor* b) { return order[a] < order[b]; });
+        for (std::size_t i = 0; i < members.size(); ++i) container.setChildIndex(members[i], static_cast<int>(i));
+    }
+}
+
+// ---------------------------------------------------------------- look-ups
+
+Actor* ActorRegistry::getActor(int ID) const {
+    auto it = allActors_.find(ID);
+    return it == allActors_.end() ? nullptr : it->second;
+}
+
+const std::vector<Actor*>& ActorRegistry::getActorsOfType(const ActorType* type) const {
+    if (!type) {
+        platform::trace("Error: getActorsOfType was passed a null type");
+        return emptyActors();
+    }
+    auto it = actorsOfType_.find(type->ID);
+    return it == actorsOfType_.end() ? emptyActors() : it->second;
+}
+
+const std::vector<Actor*>* ActorRegistry::getRecycledActorsOfType(const ActorType& type) const {
+    auto it = recycledActorsOfType_.find(type.ID);
+    return it == recycledActorsOfType_.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------- pools
+
+Actor* ActorRegistry::getRecycledActorOfTypeOnLayer(ActorType* type, double x, double y, int layerID) {
+    if (!type) {
+        platform::trace("Tried to create actor with null or invalid type.");
+        return nullptr;
+    }
+    auto& pool = recycledActorsOfType_[type->ID];
+    Actor* actor = nullptr;
+    for (Actor* a : pool)
+        if (a && a->recycled) {
+            actor = a;
+            break;
+        }
+    if (!actor) return createActorOfType(type, x, y, layerID);
+
+    actor->createTime = platform::Timer::getTimer();
+    allActors_[actor->ID] = actor;
+    actor->dead = actor->dying = actor->recycled = actor->killLeaveScreen = false;
+    actor->switchToDefaultAnimation();
+    if (actor->customizedBehaviors) {
+        actor->customizedBehaviors = false;
+        actor->behaviors.reset();
+        BehaviorInstanceMap values;
+        for (const auto& entry : type->behaviorValues) values.emplace_back(entry.first, entry.second);
+        Engine::initBehaviors(actor->behaviors, &values, actor, &engine, false);
+    } else {
+        actor->enableAllBehaviors();
+    }
+    // SEAM: a normal-physics body is made active again by the physics subsystem.
+    actor->registry.clear();
+    actor->enableActorDrawing();
+    actor->setXY(x, y, false, true);
+    actor->setAngle(0, false);
+    actor->setIgnoreGravity(actor->defaultGravity);
+    actor->setAlpha(1);
+    actor->realScaleX = actor->realScaleY = 1;
+    if (actor->bodyDef) actor->continuousCollision = actor->bodyDef->bullet;
+    actor->updateDrawingMatrix(true);
+    moveActorToLayer(*actor, getLayerById(layerID));
+    actor->initScripts();
+    runCreationListeners(*actor);
+    return actor;
+}
+
+Actor* ActorRegistry::getRecycledActorOfType(ActorType* type, double x, double y, int position) {
+    ActorLayer* layer = getLayerByOrder(position);
+    Actor* actor = getRecycledActorOfTypeOnLayer(type, x, y, layer ? layer->getLayerID() : -1);
+    if (actor && Engine::paused) {
+        actor->updateDrawingMatrix();
+        actor->pause();
+    }
+    return actor;
+}
+
+void ActorRegistry::recycleActor(Actor* actor) {
+    if (!actor || actor->recycled || actor->destroyed) return;
+    if (actor->dying || actor->dead) {
+        // Its death listeners ran already; the end of the step removes it.
+        platform::trace("recycleActor refused: " + actor->toString() + " is dying");
+        return;
+    }
+    auto typeList = engine.whenTypeGroupDiesListeners.find(actor->type);
+    ListenerTable<const void*, ActorBase*>::ListPtr groupList;
+    if (Group* g = getGroup(actor->getGroupID())) groupList = engine.whenTypeGroupDiesListeners.find(g);
+    // Marked first: a listener that recycles or kills the actor again is ignored.
+    actor->recycled = true;
+    Engine::invokeListeners(actor->whenKilledListeners);
+    ActorBase* self = actor;
+    if (typeList) Engine::invokeListeners(*typeList, self);
+    if (groupList) Engine::invokeListeners(*groupList, self);
+    if (actor->destroyed) return;
+
+    if (actor->isHUD) actor->unanchorFromScreen();
+    if (actor->alwaysSimulate) actor->makeSometimesSimulate(false);
+    actor->firstMove = false;
+    actor->setXY(PARK, PARK, false, true);
+    actor->colX = actor->colY = PARK;
+    actor->killLeaveScreen = false;
+    actor->lastScreenState = actor->lastSceneState = false;
+    actor->cancelTweens();
+    actor->clearFilters();
+    actor->resetBlendMode();
+    actor->setAlpha(1);
+    actor->realScaleX = actor->realScaleY = 1;
+    actor->switchToDefaultAnimation();
+    actor->disableActorDrawing();
+    actor->removeAttachedImages();
+    // SEAM: a normal-physics body's contacts end and it leaves the world with the physics subsystem.
+    actor->removeAllListeners();
+    actor->resetListeners();
+    removeActorFromLayer(*actor);
+    actor->xSpeed = actor->ySpeed = actor->rSpeed = 0;
+    actor->continuousCollision = false;
+    engine.tasks.removeTasksOf(*actor);
+    auto it = allActors_.find(actor->ID);
+    if (it != allActors_.end() && it->second == actor) allActors_.erase(it);
+}
+
+void ActorRegistry::removeActor(Actor* actor) {
+    if (!actor) return;
+    auto owner = owned_.find(actor);
+    if (owner == owned_.end()) return;  // not ours, or removed already
+    std::shared_ptr<Actor> keep = owner->second;
+    auto it = allActors_.find(actor->ID);
+    if (it != allActors_.end() && it->second == actor) allActors_.erase(it);
+    removeActorFromLayer(*actor);
+    for (auto& [id, g] : groups_) g->removeChild(actor);
+    actor->destroy();
+    if (actor->type && actor->typeID != -1) {
+        auto list = actorsOfType_.find(actor->typeID);
+        if (list != actorsOfType_.end()) std::erase(list->second, actor);
+    }
+    // A removed actor is never revived: it leaves its pool at once, so no
+    // list keeps a pointer to it once it is gone.
+    auto pool = recycledActorsOfType_.find(actor->typeID);
+    if (pool != recycledActorsOfType_.end()) std::erase(pool->second, actor);
+    std::erase(engine.actorsToCreate, static_cast<ActorBase*>(actor));
+    engine.tasks.removeTasksOf(*actor);
+    owned_.erase(owner);
+    // `keep` lets the object outlive a walk that reached it; scripts see it as destroyed.
+    graveyard_.push_back(std::move(keep));
+}
+
+void ActorRegistry::optimizePool() {
+    for (auto& [id, pool] : recycledActorsOfType_) {
+        std::vector<Actor*> retired;
+        for (Actor* a : pool)
+            if (a && a->recycled) retired.push_back(a);
+        for (Actor* a : retired) removeActor(a);
+    }
+}
+
+// ---------------------------------------------------------------- the frame
+
+std::vector<ActorBase*> ActorRegistry::updateActors(double elapsed) {
+    std::vector<ActorBase*> died;
+    snapshot_.clear();
+    snapshot_.reserve(allActors_.size());
+    for (auto& [id, a] : allActors_) snapshot_.push_back(a);
+    const double cx = Engine::cameraX / Engine::SCALE, cy = Engine::cameraY / Engine::SCALE;
+    for (Actor* a : snapshot_) {
+        if (!owned_.count(a)) continue;  // removed by an earlier actor's listener
+        if (a->dead || a->recycled || a->destroyed) continue;
+        const bool normal = a->physicsMode == PhysicsMode::NORMAL_PHYSICS;
+        const bool bodyOn = normal && a->body && (!Actor::bodyHooks.isActive || Actor::bodyHooks.isActive(*a));
+        bool onScreen = false;
+        if (!normal || bodyOn)
+            onScreen = a->colX + a->cacheWidth >= cx - Engine::paddingLeft &&
+                       a->colY + a->cacheHeight >= cy - Engine::paddingTop &&
+                       cx + Engine::screenWidth + Engine::paddingRight > a->colX &&
+                       cy + Engine::screenHeight + Engine::paddingBottom > a->colY;
+        a->isOnScreenCache = onScreen || a->isHUD;
+        if (normal && !a->body) continue;
+        if (a->killLeaveScreen && !onScreen) {
+            recycleActor(a);
+            continue;
+        }
+        const bool step = normal ? (bodyOn || a->alwaysSimulate || a->isHUD) : (onScreen || a->alwaysSimulate || a->isHUD);
+        if (!step) continue;
+        const bool wasDying = a->dying;
+        a->innerUpdate(elapsed, false);
+        if (!wasDying && a->dying) died.push_back(a);
+    }
+    return died;
+}
+
+void ActorRegistry::bookkeeping() {
+    snapshot_.clear();
+    for (auto& [id, a] : allActors_) snapshot_.push_back(a);
+    for (Actor* a : snapshot_) {
+        if (!owned_.count(a)) continue;
+        if (a->physicsMode == PhysicsMode::NORMAL_PHYSICS && !a->body) {
+            if (a->dead || a->dying) removeActor(a);
+            continue;
+        }
+        if (a->dead || a->dying) {
+            removeActor(a);
+        } else if (a->updateMatrix || a->resetOrigin) {
+            a->updateDrawingMatrix(true);
+            a->updateMatrix = a->resetOrigin = false;
+        } else if (a->smoothMove && (a->drawX != a->realX || a->drawY != a->realY)) {
+            a->updateDrawingMatrix(true);
+        }
+    }
+    graveyard_.clear();
+}
+
+}  // namespace velmora

@@ -1,0 +1,124 @@
+#pragma once
+// ActorRegistry: the engine's registries of the running scene's actors. It is
+// the only place where actors are made from placed-actor records and actor
+// types, revived from the recycled pools, retired into them and removed; it
+// also keeps the scene's run-time groups and the layers actors are put on.
+//
+// It owns every actor it made until removeActor (or the scene's cleanup).
+// Removal of dying actors happens at the end of the step (bookkeeping), never
+// during a walk that may still reach them; the actor pass walks a snapshot.
+//
+// While it exists it fills the engine's seams: the actor pass, the end-of-
+// frame bookkeeping, and the look-ups of actors and groups by ID.
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "models/actor/ActorInstance.h"
+#include "models/collision/CollisionActor.h"
+
+namespace velmora {
+
+class Actor;
+class ActorBase;
+class ActorLayer;
+class ActorType;
+class Engine;
+class Group;
+
+class ActorRegistry : public ActorGroups {
+public:
+    // The element ID that asks for a fresh actor ID.
+    static constexpr int FRESH_ID = 100000000;
+    // Where a retired actor is parked, in pixels.
+    static constexpr double PARK = 1000000;
+    // As a group argument: the given actor's own group.
+    static constexpr int INHERIT_ID = -1000;
+
+    explicit ActorRegistry(Engine& engine);
+    ~ActorRegistry() override;
+    ActorRegistry(const ActorRegistry&) = delete;
+    ActorRegistry& operator=(const ActorRegistry&) = delete;
+
+    Engine& engine;
+
+    // ---- scene lifecycle
+    // Drops every actor, group and layer of the scene (the next-scene queue stays).
+    void clearScene();
+
+    // ---- groups
+    Group& addGroup(int ID, const std::string& name);
+    // ID -1000 with an actor: the actor's own group. Null when there is none.
+    Group* getGroup(int ID, const Actor* actor = nullptr) const;
+    // The group of that name, else group 3 ("Actors"), else null.
+    Group* getGroupByName(const std::string& name) const;
+    void visitGroup(int groupID, GroupVisitor& visitor) override;
+
+    // ---- layers (the scene's layers register here; the HUD layer separately)
+    void addLayer(ActorLayer& layer);
+    void setHUDLayer(ActorLayer* layer) { hudLayer_ = layer; }
+    ActorLayer* getHUDLayer() const { return hudLayer_; }
+    // The layer of that ID; an unknown ID gives the top layer (traced), -1 gives none.
+    ActorLayer* getLayerById(int layerID) const;
+    // 0: front (top) layer, 1: middle, 2: back (bottom).
+    ActorLayer* getLayerByOrder(int position) const;
+    void moveActorToLayer(Actor& actor, ActorLayer* layer);
+    void moveActorToHUD(Actor& actor);
+    void removeActorFromLayer(Actor& actor);
+    void bringForward(Actor& actor);
+    void sendBackward(Actor& actor);
+    void bringToFront(Actor& actor);
+    void sendToBack(Actor& actor);
+
+    // ---- creation
+    std::shared_ptr<Actor> createActor(const ActorInstance& ai);
+    // Null (traced) for a null type. Starts the behaviours and runs the creation listeners.
+    Actor* createActorOfType(ActorType* type, double x, double y, int layerID);
+    void createActorInNextScene(ActorType* type, double x, double y, int layerID);
+    // Creates the scene's placed actors (behaviours not started), then puts
+    // each layer's placed actors in their order.
+    void loadActors(const std::vector<ActorInstance>& placed);
+    void loadDeferredActors();
+
+    // ---- look-ups
+    Actor* getActor(int ID) const;
+    const std::vector<Actor*>& getActorsOfType(const ActorType* type) const;
+    const std::vector<Actor*>* getRecycledActorsOfType(const ActorType& type) const;
+    std::size_t liveCount() const { return allActors_.size(); }
+    int nextID = 0;
+
+    // ---- pools
+    Actor* getRecycledActorOfType(ActorType* type, double x, double y, int position);
+    Actor* getRecycledActorOfTypeOnLayer(ActorType* type, double x, double y, int layerID);
+    void recycleActor(Actor* actor);
+    void removeActor(Actor* actor);
+    // Removes every retired actor for good.
+    void optimizePool();
+
+    // ---- the frame
+    // The actor pass of one step; returns the actors that died during it.
+    std::vector<ActorBase*> updateActors(double elapsed);
+    // End of frame: removes dead and dying actors, rebuilds drawing matrices.
+    void bookkeeping();
+
+private:
+    void installSeams();
+    void runCreationListeners(Actor& actor);
+
+    std::map<int, Actor*> allActors_;
+    std::unordered_map<const Actor*, std::shared_ptr<Actor>> owned_;
+    std::unordered_map<int, std::vector<Actor*>> actorsOfType_;
+    std::unordered_map<int, std::vector<Actor*>> recycledActorsOfType_;
+    std::vector<DeferredActor> actorsToCreateInNextScene_;
+    std::map<int, std::unique_ptr<Group>> groups_;
+    std::unordered_map<std::string, Group*> reverseGroups_;
+    std::vector<ActorLayer*> layers_;  // by order, bottom first
+    ActorLayer* hudLayer_ = nullptr;
+    std::vector<Actor*> snapshot_;
+    // Removed actors, kept until the end of the frame's bookkeeping.
+    std::vector<std::shared_ptr<Actor>> graveyard_;
+};
+
+}  // namespace velmora

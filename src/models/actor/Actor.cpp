@@ -1,0 +1,1208 @@
+#include "models/actor/Actor.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "behavior/Behavior.h"
+#include "engine/ActorRegistry.h"
+#include "engine/Config.h"
+#include "engine/Engine.h"
+#include "engine/EngineSeams.h"
+#include "graphics/BitmapAnimation.h"
+#include "models/actor/ActorLayer.h"
+#include "models/actor/Group.h"
+#include "models/collision/Masklist.h"
+#include "models/resource/ActorType.h"
+#include "models/resource/Animation.h"
+#include "models/resource/Sprite.h"
+#include "platform/Trace.h"
+#include "utils/Utils.h"
+#include "utils/motion/TweenManager.h"
+
+namespace velmora {
+
+namespace {
+
+const platform::SourcePos& initScriptsPos() {
+    static const platform::SourcePos pos{"velmora/models/actor/Actor", __LINE__, "Actor", "initScripts"};
+    return pos;
+}
+
+int roundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+int halfFloor(double size) { return static_cast<int>(std::floor(size * 0.5)); }
+
+// Seconds to whole milliseconds, truncated toward zero.
+int toMs(double seconds) { return static_cast<int>(seconds * 1000); }
+
+std::unique_ptr<Animation>& recycledAnimationSlot() {
+    static std::unique_ptr<Animation> animation;
+    return animation;
+}
+
+}  // namespace
+
+Actor* Actor::lastCollided = nullptr;
+Actor::BodyHooks Actor::bodyHooks;
+
+Animation* Actor::recycledAnimation() {
+    auto& slot = recycledAnimationSlot();
+    if (!slot)
+        slot = std::make_unique<Animation>(-1, "recyclingDefault", nullptr, std::map<int, Hitbox>{},
+                                           std::map<int, FixtureDef>{}, false, false, 1, 1, 0.0, 0.0,
+                                           std::vector<int>{10}, 1, 1, 1);
+    return slot.get();
+}
+
+void Actor::resetStatics() {
+    lastCollided = nullptr;
+    bodyHooks = BodyHooks{};
+}
+
+// ---------------------------------------------------------------- construction
+
+Actor::Actor(Engine* eng) : engine(eng) {
+    setName("Unknown");
+    tweenProps.xy.doOnUpdate([this] { updateTweenXY(); });
+    tweenProps.angle.doOnUpdate([this] { updateTweenAngle(); });
+    tweenProps.alpha.doOnUpdate([this] { updateTweenAlpha(); });
+    tweenProps.realScaleXY.doOnUpdate([this] { updateTweenScaleXY(); });
+    HITBOX = std::make_shared<Mask>();
+    setShape(HITBOX);
+}
+
+Actor::~Actor() {
+    // Masks hold a plain back reference to their parent.
+    setShape(nullptr);
+    if (HITBOX) HITBOX->assignTo(nullptr);
+    for (auto& [name, list] : shapeMap)
+        if (list) list->assignTo(nullptr);
+    clearSimpleCollisions();
+    if (lastCollided == this) lastCollided = nullptr;
+}
+
+void Actor::initialize(const ActorArgs& args) {
+    engine = args.engine;
+    actorRegistry = args.registry;
+    physicsMode = args.physicsMode;
+    if (Engine::NO_PHYSICS && physicsMode == PhysicsMode::NORMAL_PHYSICS) physicsMode = PhysicsMode::SIMPLE_PHYSICS;
+    solid = !args.sensor;
+    autoScale = args.autoScale;
+    ignoreGravity = defaultGravity = args.ignoreGravity;
+    ID = args.ID;
+    groupID = args.groupID;
+    type = args.type;
+    typeID = type ? type->ID : -1;
+    sprite = args.sprite;
+
+    if (sprite) {
+        for (auto& [id, animation] : sprite->animations) {
+            if (!animation) continue;
+            addAnim(*animation);
+            if (id == sprite->defaultAnimation) defaultAnim = animation->animName;
+        }
+    }
+    addAnim(*recycledAnimation());
+
+    // Body or mask.
+    if (args.bodyDef) continuousCollision = args.bodyDef->bullet;
+    if (args.shapeMask) {
+        setShape(args.shapeMask);
+        isTerrain = true;
+    } else if (physicsMode == PhysicsMode::NORMAL_PHYSICS && bodyHooks.build) {
+        bodyHooks.build(*this, args);
+    }
+
+    if (defaultAnim) {
+        switchAnimation(*defaultAnim, defaultShapeChanged());
+        if (currAnimation) currAnimation->setFrame(0);
+    }
+
+    if (sprite) {
+        setLocation(args.x, args.y);
+    } else if (args.shapeMask) {
+        cacheWidth = args.width;
+        cacheHeight = args.height;
+    }
+
+    const BehaviorInstanceMap* values = args.behaviorValues;
+    BehaviorInstanceMap typeValues;
+    if (values) {
+        customizedBehaviors = true;
+    } else if (type) {
+        for (const auto& entry : type->behaviorValues) typeValues.emplace_back(entry.first, entry.second);
+        values = &typeValues;
+    }
+    if (args.layerID != -1 && actorRegistry) actorRegistry->moveActorToLayer(*this, actorRegistry->getLayerById(args.layerID));
+    Engine::initBehaviors(behaviors, values, this, engine, false);
+}
+
+std::string Actor::toString() const {
+    return "[Actor " + std::to_string(ID) + "," + name() + "]";
+}
+
+bool Actor::isPausable() const { return type && type->pausable; }
+
+// ---------------------------------------------------------------- death
+
+void Actor::die() {
+    if (dying || dead || recycled || destroyed) {
+        platform::trace("die refused: " + toString() + " is already dying, recycled or destroyed");
+        return;
+    }
+    dying = true;
+    ListenerTable<const void*, ActorBase*>::ListPtr typeList, groupList;
+    if (engine) {
+        typeList = engine->whenTypeGroupDiesListeners.find(type);
+        if (Group* g = getGroup()) groupList = engine->whenTypeGroupDiesListeners.find(g);
+    }
+    Engine::invokeListeners(whenKilledListeners);
+    ActorBase* self = this;
+    if (typeList) Engine::invokeListeners(*typeList, self);
+    if (groupList) Engine::invokeListeners(*groupList, self);
+    removeAllListeners();
+}
+
+void Actor::destroy() {
+    if (destroyed) return;
+    destroyed = true;
+    for (auto& [name, animation] : animationMap)
+        if (animation) animation->setVisible(false);
+    Utils::removeAllChildren(*this);
+    if (body && bodyHooks.destroy) bodyHooks.destroy(*this);
+    body = nullptr;
+    tweenProps.cancel();
+    lastCollided = nullptr;
+    currAnimation = nullptr;
+    animationMap.clear();
+    defaultAnim.reset();
+    fixtureMap.clear();
+    originMap.clear();
+    label = nullptr;
+    attachedImages.clear();
+    whenCreatedListeners.clear();
+    whenUpdatedListeners.clear();
+    whenDrawingListeners.clear();
+    whenKilledListeners.clear();
+    mouseOverListeners.clear();
+    positionListeners.clear();
+    collisionListeners.clear();
+    positionListenerCount = collisionListenerCount = 0;
+    registry.clear();
+    clearSimpleCollisions();
+    contactCount = 0;
+    collisionsCount = 0;
+    bodyDef = nullptr;
+    behaviors.destroy();
+}
+
+void Actor::initScripts() {
+    if (physicsMode == PhysicsMode::MINIMAL_PHYSICS) {
+        handlesCollisions = false;
+        return;
+    }
+    handlesCollisions = true;
+    behaviors.initScripts();
+    whenCreatedListeners.dispatchAt(initScriptsPos());
+}
+
+// ---------------------------------------------------------------- per-step update
+
+void Actor::tellMouse(int state) {
+    mouseState = state;
+    Engine::invokeListeners(mouseOverListeners, state);
+}
+
+bool Actor::hasCollisionListeners(int typeKey, int groupKey) const {
+    if (collisionListenerCount > 0) return true;
+    if (!engine) return false;
+    return engine->collisionListeners.count(typeKey) || engine->collisionListeners.count(groupKey);
+}
+
+void Actor::innerUpdate(double elapsed, bool hudCheck) {
+    if (paused || isCamera || dying || dead || destroyed) return;
+    if (hudCheck && (isHUD || alwaysSimulate)) return;
+
+    if (!mouseOverListeners.empty()) {
+        MouseState m = EngineSeams::mouse ? EngineSeams::mouse() : MouseState{};
+        if (isMouseOver()) {
+            if (mouseState <= 0)
+                tellMouse(1);
+            else
+                mouseState = 2;
+            if (m.pressed)
+                tellMouse(3);
+            else if (m.down)
+                tellMouse(4);
+            if (m.released) tellMouse(5);
+        } else {
+            if (mouseState > 0)
+                tellMouse(-1);
+            else if (mouseState == -1)
+                mouseState = 0;
+        }
+        if (dying || destroyed) return;
+    }
+
+    const int typeKey = typeID;
+    const int groupKey = groupID + GROUP_OFFSET;
+
+    internalUpdate(elapsed, true);
+
+    if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
+        if (hasCollisionListeners(typeKey, groupKey)) handleCollisionsSimple();
+        disposeRemovedCollisionInfo();
+    }
+
+    if (physicsMode != PhysicsMode::MINIMAL_PHYSICS) Engine::invokeListeners(whenUpdatedListeners, elapsed);
+    if (destroyed) return;
+
+    if (positionListenerCount > 0 ||
+        (engine && (engine->typeGroupPositionListeners.contains(typeKey) ||
+                    engine->typeGroupPositionListeners.contains(groupKey))))
+        checkScreenState();
+}
+
+void Actor::internalUpdate(double elapsed, bool animate) {
+    if (paused) return;
+    if (physicsMode != PhysicsMode::NORMAL_PHYSICS) {
+        if (physicsMode == PhysicsMode::SIMPLE_PHYSICS && !ignoreGravity && !isHUD && engine) {
+            xSpeed += engine->gravityX * elapsed * 0.001;
+            ySpeed += engine->gravityY * elapsed * 0.001;
+        }
+        if (xSpeed != 0 || ySpeed != 0) {
+            resetReal(realX, realY);
+            const double k = elapsed * (10.0 / Engine::STEP_SIZE) * 0.01;
+            moveActorBy(xSpeed * k, ySpeed * k, false);
+        }
+        if (rSpeed != 0) realAngle += rSpeed * elapsed * 0.001;
+        if (fixedRotation) {
+            rSpeed = 0;
+            realAngle = 0;
+        }
+    } else if (body) {
+        const b2Vec2& p = body->GetPosition();
+        realX = p.x * Engine::physicsScale;
+        realY = p.y * Engine::physicsScale;
+        resetReal(realX, realY);
+        realAngle = body->GetAngle() * RAD_TO_DEG;
+    }
+
+    // A NaN on either side counts as a change.
+    if (!(realX == lastX) || !(realY == lastY) || !(realAngle == lastAngle) || !(realScaleX == lastScale.x) ||
+        !(realScaleY == lastScale.y))
+        updateMatrix = true;
+    lastX = realX;
+    lastY = realY;
+    lastAngle = realAngle;
+    lastScale.setTo(realScaleX, realScaleY);
+
+    if (animate && currAnimation) currAnimation->update(elapsed);
+}
+
+bool Actor::isMouseOver() {
+    MouseState m = EngineSeams::mouse ? EngineSeams::mouse() : MouseState{};
+    double mx, my;
+    if (!isHUD) {
+        double sx = layer ? layer->getScrollFactorX() : 1;
+        double sy = layer ? layer->getScrollFactorY() : 1;
+        mx = (sx * Engine::cameraX + m.x) / Engine::SCALE;
+        my = (sy * Engine::cameraY + m.y) / Engine::SCALE;
+    } else {
+        double hx = 0, hy = 0;
+        if (layer) {
+            auto& c = layer->actorContainer();
+            hx = c.x();
+            hy = c.y();
+        }
+        mx = (m.x - hx) / Engine::SCALE;
+        my = (m.y - hy) / Engine::SCALE;
+    }
+    const double sx = std::fabs(realScaleX), sy = std::fabs(realScaleY);
+    const double ox = currOrigin.x, oy = currOrigin.y;
+    const double ax = ox * (sx - 1), bx = (cacheWidth - ox) * (sx - 1);
+    const double ay = oy * (sy - 1), by = (cacheHeight - oy) * (sy - 1);
+    if (physicsMode != PhysicsMode::NORMAL_PHYSICS && (ox != cacheWidth * 0.5 || oy != cacheHeight * 0.5))
+        resetReal(realX, realY);
+    double left = colX - ax, top = colY - ay;
+    if (rotation() != 0) {
+        const double px = ox * sx + left, py = oy * sy + top;
+        const double dx = mx - px, dy = my - py;
+        const double a = rotation() * DEG_TO_RAD;
+        mx = std::cos(a) * dx + std::sin(a) * dy + px;
+        my = py - std::sin(a) * dx + std::cos(a) * dy;
+    }
+    double right = cacheWidth + left + ax + bx, bottom = cacheHeight + top + ay + by;
+    if (isHUD && engine && !engine->isHUDZoomable && engine->zoomMultiplier != 0) {
+        left /= engine->zoomMultiplier;
+        top /= engine->zoomMultiplier;
+        right /= engine->zoomMultiplier;
+        bottom /= engine->zoomMultiplier;
+    }
+    return left <= mx && top <= my && mx < right && my < bottom;
+}
+
+bool Actor::isMouseDown() { return isMouseOver() && EngineSeams::mouse && EngineSeams::mouse().down; }
+bool Actor::isMousePressed() { return isMouseOver() && EngineSeams::mouse && EngineSeams::mouse().pressed; }
+bool Actor::isMouseReleased() { return isMouseOver() && EngineSeams::mouse && EngineSeams::mouse().released; }
+bool Actor::isMouseHover() { return isMouseOver() && !(EngineSeams::mouse && EngineSeams::mouse().down); }
+
+void Actor::follow(Actor* actor) {
+    if (!actor) return;
+    if (physicsMode != PhysicsMode::NORMAL_PHYSICS) {
+        moveActorBy(actor->getXCenter() - realX, actor->getYCenter() - realY, true, false);
+    } else if (body && actor->body) {
+        body->SetTransform(actor->body->GetPosition(), body->GetAngle());
+    }
+}
+
+void Actor::followWithOffset(Actor* actor, int offsetX, int offsetY) {
+    if (!actor) return;
+    if (physicsMode != PhysicsMode::NORMAL_PHYSICS) {
+        moveActorBy(actor->getXCenter() + offsetX - realX, actor->getYCenter() + offsetY - realY, true, false);
+    } else if (body && actor->body) {
+        b2Vec2 p = actor->body->GetWorldCenter();
+        p.x += static_cast<float>(offsetX / Engine::physicsScale);
+        p.y += static_cast<float>(offsetY / Engine::physicsScale);
+        body->SetTransform(p, body->GetAngle());
+    }
+}
+
+void Actor::pause() {
+    if (!type) {
+        platform::trace("pause refused: " + toString() + " has no actor type");
+        return;
+    }
+    if (!type->pausable) return;
+    tweenProps.pause();
+    // SEAM: the behaviours' own tweens (pauseTweens) belong to the script API.
+    paused = true;
+}
+
+void Actor::unpause() {
+    if (!type) {
+        platform::trace("unpause refused: " + toString() + " has no actor type");
+        return;
+    }
+    if (!type->pausable) return;
+    tweenProps.unpause();
+    paused = false;
+}
+
+void Actor::checkScreenState() {
+    const bool onScreen = isOnScreen();
+    const bool inScene = onScreen || isInScene();
+    const bool enteredScreen = onScreen && !lastScreenState;
+    const bool exitedScreen = lastScreenState && !onScreen;
+    const bool enteredScene = inScene && !lastSceneState;
+    const bool exitedScene = lastSceneState && !inScene;
+    Engine::invokeListeners(positionListeners, enteredScreen, exitedScreen, enteredScene, exitedScene);
+    if (engine) {
+        const auto& pos = Engine::dispatchPosition(5);
+        engine->typeGroupPositionListeners.dispatchAt(groupID + GROUP_OFFSET, false, pos, enteredScreen, exitedScreen,
+                                                      enteredScene, exitedScene);
+        engine->typeGroupPositionListeners.dispatchAt(typeID, false, pos, enteredScreen, exitedScreen, enteredScene,
+                                                      exitedScene);
+    }
+    lastScreenState = onScreen;
+    lastSceneState = inScene;
+}
+
+// ---------------------------------------------------------------- listeners, behaviours, values
+
+void Actor::resetListeners() {
+    whenUpdatedListeners.clear();
+    whenDrawingListeners.clear();
+    whenKilledListeners.clear();
+    mouseOverListeners.clear();
+    positionListeners.clear();
+    collisionListeners.clear();
+    positionListenerCount = 0;
+    collisionListenerCount = 0;
+}
+
+bool Actor::refuseAfterDestroy(const char* operation) const {
+    if (!destroyed) return false;
+    platform::trace(std::string(operation) + " refused: " + toString() + " is destroyed");
+    return true;
+}
+
+Value Actor::say(const std::string& behaviorName, const std::string& message, const ValueList& args) {
+    if (refuseAfterDestroy("say")) return Value();
+    return behaviors.call2(behaviorName, message, args);
+}
+
+Value Actor::shout(const std::string& message, const ValueList& args) {
+    if (refuseAfterDestroy("shout")) return Value();
+    return behaviors.call(message, args);
+}
+
+Value Actor::getValue(const std::string& behaviorName, const std::string& attributeName) {
+    if (refuseAfterDestroy("getValue")) return Value();
+    return behaviors.getAttribute(behaviorName, attributeName);
+}
+
+void Actor::setValue(const std::string& behaviorName, const std::string& attributeName, const Value& value) {
+    if (refuseAfterDestroy("setValue")) return;
+    behaviors.setAttribute(behaviorName, attributeName, value);
+}
+
+void Actor::enableAllBehaviors() {
+    for (const auto& b : behaviors.behaviors())
+        if (b) b->enabled = true;
+}
+
+bool Actor::hasBehavior(const std::string& name) const { return behaviors.hasBehavior(name); }
+
+bool Actor::isBehaviorEnabled(const std::string& name) const { return behaviors.isBehaviorEnabled(name); }
+
+void Actor::setActorValue(const std::string& name, const Value& value) {
+    if (destroyed) return;
+    registry[name] = value;
+}
+
+Value Actor::getActorValue(const std::string& name) const {
+    auto it = registry.find(name);
+    return it == registry.end() ? Value() : it->second;
+}
+
+bool Actor::hasActorValue(const std::string& name) const { return !getActorValue(name).isNull(); }
+
+// ---------------------------------------------------------------- appearance
+
+void Actor::addAnim(Animation& animation) {
+    const std::string& animName = animation.animName;
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS) {
+        fixtureMap[animName] = &animation.physicsShapes;
+    } else {
+        std::vector<std::shared_ptr<Mask>> masks;
+        if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
+            masks.reserve(animation.simpleShapes.size());
+            for (const auto& [id, box] : animation.simpleShapes) masks.push_back(box.clone());
+        }
+        shapeMap[animName] = std::make_shared<Masklist>(masks, this);
+    }
+    animationMap[animName] = std::make_shared<BitmapAnimation>(animation);
+    originMap[animName] = platform::display::Point(animation.originX, animation.originY);
+}
+
+void Actor::addAnimation(const std::string& animName, std::shared_ptr<BitmapAnimation> animation) {
+    animationMap[animName] = std::move(animation);
+}
+
+namespace {
+
+bool sameShape(const b2Shape* a, const b2Shape* b) {
+    if (!a || !b) return a == b;
+    if (a->GetType() != b->GetType()) return false;
+    if (a->GetType() == b2Shape::e_circle) {
+        auto* ca = static_cast<const b2CircleShape*>(a);
+        auto* cb = static_cast<const b2CircleShape*>(b);
+        return ca->m_radius == cb->m_radius && ca->m_p.x == cb->m_p.x && ca->m_p.y == cb->m_p.y;
+    }
+    if (a->GetType() == b2Shape::e_polygon) {
+        auto* pa = static_cast<const b2PolygonShape*>(a);
+        auto* pb = static_cast<const b2PolygonShape*>(b);
+        if (pa->m_count != pb->m_count) return false;
+        for (int i = 0; i < pa->m_count; ++i)
+            if (pa->m_vertices[i].x != pb->m_vertices[i].x || pa->m_vertices[i].y != pb->m_vertices[i].y) return false;
+    }
+    return true;
+}
+
+// Whether two animations' fixture lists differ enough that the body must be refitted.
+bool fixturesDiffer(const std::map<int, FixtureDef>* a, const std::map<int, FixtureDef>* b) {
+    if (!a || !b || a->size() != b->size() || a->size() != 1) return true;
+    const FixtureDef& fa = a->begin()->second;
+    const FixtureDef& fb = b->begin()->second;
+    if (fa.isSensor != fb.isSensor || fa.groupID != fb.groupID) return true;
+    return !sameShape(fa.shape, fb.shape);
+}
+
+}  // namespace
+
+void Actor::switchAnimation(const std::string& animName, bool force) {
+    if (destroyed) return;
+    if (animName == currAnimationName && !force) return;
+    auto found = animationMap.find(animName);
+    if (found == animationMap.end() || !found->second) return;
+    std::shared_ptr<BitmapAnimation> a = found->second;
+
+    if (currAnimation) removeChild(currAnimation);
+
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body && !force) {
+        auto oldIt = fixtureMap.find(currAnimationName);
+        auto newIt = fixtureMap.find(animName);
+        force = fixturesDiffer(oldIt == fixtureMap.end() ? nullptr : oldIt->second,
+                               newIt == fixtureMap.end() ? nullptr : newIt->second);
+    }
+
+    currAnimationName = animName;
+    currAnimation = a.get();
+    a->setFilter(bitmapFilters ? *bitmapFilters : platform::display::FilterList{});
+    a->setVisible(drawActor);
+    addChild(a);
+
+    const double frameW = a->model.frameWidth;
+    const double frameH = a->model.frameHeight;
+    platform::display::Point origin = originMap.count(animName) ? originMap[animName] : platform::display::Point();
+    const double ox = frameW * 0.5 - origin.x;
+    const double oy = frameH * 0.5 - origin.y;
+
+    if (force && body && physicsMode == PhysicsMode::NORMAL_PHYSICS) {
+        if (bodyHooks.refit) bodyHooks.refit(*this, animName, ox, oy);
+    } else if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
+        auto s = shapeMap.find(animName);
+        if (s != shapeMap.end() && s->second) {
+            setShape(s->second);
+            HITBOX = s->second;
+        }
+    }
+
+    cacheWidth = frameW;
+    cacheHeight = frameH;
+
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        realX = getX(false);
+        realY = getY(false);
+        updateBodyScale();
+    }
+    setOriginPoint(static_cast<int>(origin.x), static_cast<int>(origin.y));
+    updateChildrenPositions();
+    updateMatrix = true;
+    a->reset();
+}
+
+void Actor::switchToDefaultAnimation() {
+    if (!defaultAnim) return;
+    switchAnimation(*defaultAnim, defaultShapeChanged());
+    if (currAnimation) currAnimation->setFrame(0);
+}
+
+int Actor::getCurrentFrame() const { return currAnimation ? currAnimation->getCurrentFrame() : 0; }
+
+void Actor::setCurrentFrame(int frame) {
+    if (currAnimation) currAnimation->setFrame(frame);
+}
+
+int Actor::getNumFrames() const { return currAnimation ? currAnimation->getNumFrames() : 0; }
+
+bool Actor::isAnimationPlaying() const { return currAnimation && !currAnimation->isFinished(); }
+
+void Actor::reloadAnimationGraphics(int animationID) {
+    if (!sprite) return;
+    if (animationID == -1) {
+        for (auto& [id, animation] : sprite->animations) {
+            if (!animation) continue;
+            auto it = animationMap.find(animation->animName);
+            if (it != animationMap.end() && it->second) it->second->framesUpdated();
+        }
+        updateChildrenPositions();
+        return;
+    }
+    Animation* animation = sprite->getAnimation(animationID);
+    if (!animation) return;
+    auto it = animationMap.find(animation->animName);
+    if (it == animationMap.end() || !it->second) return;
+    it->second->framesUpdated();
+    if (it->second.get() == currAnimation) updateChildrenPositions();
+}
+
+void Actor::enableActorDrawing() {
+    drawActor = true;
+    if (currAnimation) currAnimation->setVisible(true);
+}
+
+void Actor::disableActorDrawing() {
+    drawActor = false;
+    if (currAnimation) currAnimation->setVisible(false);
+}
+
+namespace {
+
+// One axis of smooth motion: the drawn coordinate chases the real one.
+double smoothStep(double drawn, double real, double minMove, double maxMove, double multiplier) {
+    const double d = real - drawn;
+    const double m = multiplier * d;
+    if (d > minMove) {
+        if (m <= minMove) return drawn + minMove;
+        if (d <= maxMove) return drawn + m;
+        return real;
+    }
+    if (d < -minMove) {
+        if (m >= -minMove) return drawn - minMove;
+        if (d >= -maxMove) return drawn + m;
+        return real;
+    }
+    return real;
+}
+
+}  // namespace
+
+void Actor::updateDrawingMatrix(bool force) {
+    if (paused && !force) return;
+    if (smoothMove) {
+        if (!firstMove) {
+            drawX = realX;
+            drawY = realY;
+            firstMove = true;
+        }
+        moveXDistance = realX - drawX;
+        moveYDistance = realY - drawY;
+        drawX = smoothStep(drawX, realX, minMove, maxMove, moveMultiplier);
+        drawY = smoothStep(drawY, realY, minMove, maxMove, moveMultiplier);
+    } else if (physicsMode != PhysicsMode::NORMAL_PHYSICS || !body) {
+        drawX = realX;
+        drawY = realY;
+    } else {
+        drawX = body->GetPosition().x * Engine::physicsScale;
+        drawY = body->GetPosition().y * Engine::physicsScale;
+    }
+
+    transformPoint.setTo((currOrigin.x - cacheWidth * 0.5) * Engine::SCALE,
+                         (currOrigin.y - cacheHeight * 0.5) * Engine::SCALE);
+    transformMatrix.identity();
+    transformMatrix.translate(-transformPoint.x, -transformPoint.y);
+    transformMatrix.scale(realScaleX, realScaleY);
+    if (realAngle != 0) transformMatrix.rotate(realAngle * DEG_TO_RAD);
+    double px = drawX, py = drawY;
+    if (Config::pixelsnap) {
+        px = std::floor(px + 0.5);
+        py = std::floor(py + 0.5);
+    }
+    transformMatrix.translate(px * Engine::SCALE, py * Engine::SCALE);
+    setMatrix(transformMatrix);
+}
+
+void Actor::updateChildrenPositions() {
+    platform::display::Point anchor;
+    if (currAnimation) anchor.setTo(-currAnimation->x(), -currAnimation->y());
+    if (anchor == cacheAnchor) return;
+    cacheAnchor = anchor;
+    // SEAM: attached image instances and the label re-place themselves from
+    // the anchor once they exist.
+}
+
+void Actor::setFilter(const platform::display::FilterList& filters) {
+    if (!bitmapFilters) bitmapFilters.emplace();
+    bitmapFilters->insert(bitmapFilters->end(), filters.begin(), filters.end());
+    if (currAnimation) currAnimation->setFilter(*bitmapFilters);
+}
+
+void Actor::clearFilters() {
+    bitmapFilters.reset();
+    if (currAnimation) currAnimation->setFilter({});
+}
+
+void Actor::removeAttachedImages() {
+    for (auto& image : attachedImages)
+        if (image && image->parent() == this) removeChild(image);
+    attachedImages.clear();
+}
+
+void Actor::setOriginPoint(int x, int y) {
+    double px, py;
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        px = body->GetPosition().x;
+        py = body->GetPosition().y;
+    } else {
+        px = realX / Engine::physicsScale;
+        py = realY / Engine::physicsScale;
+    }
+    const platform::display::Point old = currOffset;
+    const double angle = (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) ? body->GetAngle() : realAngle * DEG_TO_RAD;
+    const int deg = static_cast<int>(angle * RAD_TO_DEG);
+    const int nx = static_cast<int>(x - cacheWidth * 0.5);
+    const int ny = static_cast<int>(y - cacheHeight * 0.5);
+    if ((static_cast<int>(currOffset.x) != nx || static_cast<int>(currOffset.y) != ny) && deg != 0) {
+        const double a1 = std::atan2(-currOffset.y, -currOffset.x) + angle;
+        const double a2 = std::atan2(-ny, -nx) + angle;
+        const double d1 = std::sqrt(currOffset.y * currOffset.y + currOffset.x * currOffset.x);
+        const double d2 = std::sqrt(static_cast<double>(nx) * nx + static_cast<double>(ny) * ny);
+        const int f1x = roundHalfUp(std::cos(a1) * d1 + currOrigin.x);
+        const int f1y = roundHalfUp(std::sin(a1) * d1 + currOrigin.y);
+        const int f2x = roundHalfUp(x + std::cos(a2) * d2);
+        const int f2y = roundHalfUp(y + std::sin(a2) * d2);
+        px += (f1x - f2x) / Engine::physicsScale;
+        py += (f1y - f2y) / Engine::physicsScale;
+    }
+    currOrigin.setTo(x, y);
+    currOffset.setTo(nx, ny);
+    px += (currOffset.x - old.x) / Engine::physicsScale;
+    py += (currOffset.y - old.y) / Engine::physicsScale;
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        body->SetTransform(b2Vec2(static_cast<float>(px), static_cast<float>(py)), body->GetAngle());
+    } else {
+        realX = px * Engine::physicsScale;
+        realY = py * Engine::physicsScale;
+    }
+    resetOrigin = true;
+}
+
+bool Actor::defaultShapeChanged() const {
+    if (physicsMode != PhysicsMode::NORMAL_PHYSICS) return true;
+    const std::map<int, FixtureDef>* defs = nullptr;
+    if (defaultAnim) {
+        auto it = fixtureMap.find(*defaultAnim);
+        if (it != fixtureMap.end()) defs = it->second;
+    }
+    const b2Fixture* fixture = body ? body->GetFixtureList() : nullptr;
+    if (fixture && fixture->GetShape()) {
+        if (!defs || defs->size() != 1) return true;
+        const FixtureDef& d = defs->begin()->second;
+        if (d.isSensor != fixture->IsSensor()) return true;
+        return !sameShape(d.shape, fixture->GetShape());
+    }
+    return defs && !defs->empty();
+}
+
+// ---------------------------------------------------------------- layers and drawing order
+
+int Actor::getLayerID() const { return layer ? layer->getLayerID() : -1; }
+
+std::string Actor::getLayerName() const { return layer ? layer->getLayerName() : std::string(); }
+
+int Actor::getLayerOrder() const { return layer ? layer->getLayerOrder() : -1; }
+
+void Actor::moveToLayer(ActorLayer* target) {
+    if (isHUD || !target || !actorRegistry) return;
+    actorRegistry->moveActorToLayer(*this, target);
+}
+
+void Actor::bringForward() {
+    if (!isHUD && actorRegistry) actorRegistry->bringForward(*this);
+}
+
+void Actor::sendBackward() {
+    if (!isHUD && actorRegistry) actorRegistry->sendBackward(*this);
+}
+
+void Actor::bringToFront() {
+    if (isHUD || !actorRegistry) return;
+    actorRegistry->bringToFront(*this);
+    moveToTop();
+}
+
+void Actor::sendToBack() {
+    if (isHUD || !actorRegistry) return;
+    actorRegistry->sendToBack(*this);
+    moveToBottom();
+}
+
+void Actor::moveToTop() {
+    if (auto* c = parent()) c->setChildIndex(this, c->numChildren() - 1);
+}
+
+void Actor::moveToBottom() {
+    if (auto* c = parent()) c->setChildIndex(this, 0);
+}
+
+void Actor::moveUp() {
+    auto* c = parent();
+    if (!c) return;
+    int i = c->getChildIndex(this);
+    if (i < c->numChildren() - 1) c->setChildIndex(this, i + 1);
+}
+
+void Actor::moveDown() {
+    auto* c = parent();
+    if (!c) return;
+    int i = c->getChildIndex(this);
+    if (i > 0) c->setChildIndex(this, i - 1);
+}
+
+int Actor::getZIndex() const {
+    auto* c = parent();
+    return c ? c->getChildIndex(this) : -1;
+}
+
+void Actor::setZIndex(int index) {
+    auto* c = parent();
+    if (!c) return;
+    index = std::max(0, std::min(index, c->numChildren() - 1));
+    c->setChildIndex(this, index);
+}
+
+// ---------------------------------------------------------------- position
+
+double Actor::getX(bool rounded) const {
+    double v;
+    if (!Engine::NO_PHYSICS && physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        if (isRegion || isTerrainRegion)
+            v = body->GetPosition().x * Engine::physicsScale - cacheWidth * 0.5;
+        else
+            v = body->GetPosition().x * Engine::physicsScale - halfFloor(cacheWidth) - currOffset.x;
+    } else {
+        v = realX - halfFloor(cacheWidth) - currOffset.x;
+    }
+    return rounded ? roundHalfUp(v) : v;
+}
+
+double Actor::getY(bool rounded) const {
+    double v;
+    if (!Engine::NO_PHYSICS && physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        if (isRegion || isTerrainRegion)
+            v = body->GetPosition().y * Engine::physicsScale - cacheHeight * 0.5;
+        else
+            v = body->GetPosition().y * Engine::physicsScale - halfFloor(cacheHeight) - currOffset.y;
+    } else {
+        v = realY - halfFloor(cacheHeight) - currOffset.y;
+    }
+    return rounded ? roundHalfUp(v) : v;
+}
+
+double Actor::getXCenter() const {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body)
+        return roundHalfUp(body->GetWorldCenter().x * Engine::physicsScale - currOffset.x);
+    return realX - currOffset.x;
+}
+
+double Actor::getYCenter() const {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body)
+        return roundHalfUp(body->GetWorldCenter().y * Engine::physicsScale - currOffset.y);
+    return realY - currOffset.y;
+}
+
+double Actor::getScreenX() const { return isHUD ? getX(true) : getX(true) - Engine::cameraX / Engine::SCALE; }
+
+double Actor::getScreenY() const { return isHUD ? getY(true) : getY(true) - Engine::cameraY / Engine::SCALE; }
+
+void Actor::setX(double x, bool resetSpeed, bool noCollision) {
+    double target = halfFloor(cacheWidth) + x + currOffset.x;
+    if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
+        moveActorBy(target - realX, 0, noCollision || !continuousCollision, false);
+    } else if (physicsMode == PhysicsMode::MINIMAL_PHYSICS) {
+        resetReal(target, realY);
+    } else if (body) {
+        if (isRegion || isTerrainRegion) target = x;
+        body->SetTransform(b2Vec2(static_cast<float>(target / Engine::physicsScale), body->GetPosition().y),
+                           body->GetAngle());
+        if (resetSpeed) body->SetLinearVelocity(b2Vec2(0, 0));
+    }
+    updateMatrix = true;
+    if (snapOnSet) {
+        drawX = realX;
+        drawY = realY;
+    }
+}
+
+void Actor::setY(double y, bool resetSpeed, bool noCollision) {
+    double target = halfFloor(cacheHeight) + y + currOffset.y;
+    if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
+        moveActorBy(0, target - realY, noCollision || !continuousCollision, false);
+    } else if (physicsMode == PhysicsMode::MINIMAL_PHYSICS) {
+        resetReal(realX, target);
+    } else if (body) {
+        if (isRegion || isTerrainRegion) target = y;
+        body->SetTransform(b2Vec2(body->GetPosition().x, static_cast<float>(target / Engine::physicsScale)),
+                           body->GetAngle());
+        if (resetSpeed) body->SetLinearVelocity(b2Vec2(0, 0));
+    }
+    updateMatrix = true;
+    if (snapOnSet) {
+        drawX = realX;
+        drawY = realY;
+    }
+}
+
+void Actor::setXY(double x, double y, bool resetSpeed, bool noCollision) {
+    double tx = halfFloor(cacheWidth) + x + currOffset.x;
+    double ty = halfFloor(cacheHeight) + y + currOffset.y;
+    if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
+        moveActorBy(tx - realX, ty - realY, noCollision || !continuousCollision, false);
+        if (colX == 0 && colY == 0) resetReal(realX, realY);
+    } else if (physicsMode == PhysicsMode::MINIMAL_PHYSICS) {
+        resetReal(tx, ty);
+    } else if (body) {
+        if (isRegion || isTerrainRegion) {
+            tx = x;
+            ty = y;
+        }
+        body->SetTransform(b2Vec2(static_cast<float>(tx / Engine::physicsScale),
+                                  static_cast<float>(ty / Engine::physicsScale)),
+                           body->GetAngle());
+        if (resetSpeed) body->SetLinearVelocity(b2Vec2(0, 0));
+    }
+    updateMatrix = true;
+    if (snapOnSet) {
+        drawX = realX;
+        drawY = realY;
+    }
+}
+
+void Actor::setLocation(double x, double y) {
+    realX = x;
+    realY = y;
+    setXY(x, y, false, true);
+}
+
+bool Actor::bodyActive() const {
+    if (!body) return false;
+    return bodyHooks.isActive ? bodyHooks.isActive(*this) : body->IsEnabled();
+}
+
+bool Actor::isOnScreen() const {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body && !bodyActive()) return false;
+    const double cx = Engine::cameraX / Engine::SCALE, cy = Engine::cameraY / Engine::SCALE;
+    const double x = getX(true), y = getY(true);
+    return x + cacheWidth >= cx - Engine::paddingLeft && y + cacheHeight >= cy - Engine::paddingTop &&
+           x < cx + Engine::screenWidth + Engine::paddingRight && y < cy + Engine::screenHeight + Engine::paddingBottom;
+}
+
+bool Actor::isInScene() const {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body && !bodyActive()) return false;
+    const double x = getX(true), y = getY(true);
+    return x + cacheWidth >= 0 && y + cacheHeight >= 0 && x < Engine::sceneWidth && y < Engine::sceneHeight;
+}
+
+void Actor::anchorToScreen() {
+    if (isHUD || !actorRegistry) return;
+    actorRegistry->moveActorToHUD(*this);
+}
+
+void Actor::unanchorFromScreen() {
+    if (!isHUD || !actorRegistry) return;
+    actorRegistry->moveActorToLayer(*this, cachedLayer);
+}
+
+// ---------------------------------------------------------------- velocity and forces
+
+namespace {
+
+// Normalises in place unless the length is below the smallest normal double.
+void normalise(double& x, double& y) {
+    const double len = std::sqrt(x * x + y * y);
+    if (len < std::numeric_limits<double>::min()) return;
+    x /= len;
+    y /= len;
+}
+
+}  // namespace
+
+double Actor::getXVelocity() const {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) return body->GetLinearVelocity().x;
+    return xSpeed;
+}
+
+double Actor::getYVelocity() const {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) return body->GetLinearVelocity().y;
+    return ySpeed;
+}
+
+void Actor::setXVelocity(double v) {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        body->SetLinearVelocity(b2Vec2(static_cast<float>(v), body->GetLinearVelocity().y));
+        body->SetAwake(true);
+    } else {
+        xSpeed = v;
+    }
+}
+
+void Actor::setYVelocity(double v) {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        body->SetLinearVelocity(b2Vec2(body->GetLinearVelocity().x, static_cast<float>(v)));
+        body->SetAwake(true);
+    } else {
+        ySpeed = v;
+    }
+}
+
+void Actor::setVelocity(double angle, double speed) {
+    const double a = angle * DEG_TO_RAD;
+    setXVelocity(std::cos(a) * speed);
+    setYVelocity(std::sin(a) * speed);
+}
+
+void Actor::accelerateX(double dx) { setXVelocity(getXVelocity() + dx); }
+
+void Actor::accelerateY(double dy) { setYVelocity(getYVelocity() + dy); }
+
+void Actor::accelerate(double angle, double magnitude) {
+    const double a = angle * DEG_TO_RAD;
+    accelerateX(std::cos(a) * magnitude);
+    accelerateY(std::sin(a) * magnitude);
+}
+
+void Actor::applyImpulse(double dirX, double dirY, double magnitude) {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        if (dirX == 0 && dirY == 0) return;
+        normalise(dirX, dirY);
+        body->ApplyLinearImpulse(b2Vec2(static_cast<float>(dirX * magnitude), static_cast<float>(dirY * magnitude)),
+                                 body->GetWorldCenter(), true);
+        return;
+    }
+    normalise(dirX, dirY);
+    accelerateX(dirX * magnitude);
+    accelerateY(dirY * magnitude);
+}
+
+void Actor::applyImpulseInDirection(double angle, double magnitude) {
+    const double a = angle * DEG_TO_RAD;
+    applyImpulse(std::cos(a), std::sin(a), magnitude);
+}
+
+void Actor::push(double dirX, double dirY, double magnitude) {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        if (dirX == 0 && dirY == 0) return;
+        normalise(dirX, dirY);
+        body->ApplyForce(b2Vec2(static_cast<float>(dirX * magnitude), static_cast<float>(dirY * magnitude)),
+                         body->GetWorldCenter(), true);
+        return;
+    }
+    applyImpulse(dirX, dirY, 0.01 * magnitude);
+}
+
+void Actor::pushInDirection(double angle, double magnitude) {
+    const double a = angle * DEG_TO_RAD;
+    push(std::cos(a), std::sin(a), magnitude);
+}
+
+void Actor::applyTorque(double torque) {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        body->ApplyTorque(static_cast<float>(torque), true);
+    } else if (!fixedRotation) {
+        rSpeed -= torque;
+    }
+}
+
+double Actor::getAngle() const {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) return body->GetAngle();
+    return realAngle * DEG_TO_RAD;
+}
+
+double Actor::getAngleInDegrees() const {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) return body->GetAngle() * RAD_TO_DEG;
+    return realAngle;
+}
+
+void Actor::setAngle(double angle, bool inRadians) {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        body->SetTransform(body->GetPosition(), static_cast<float>(inRadians ? angle : angle * DEG_TO_RAD));
+    } else {
+        realAngle = inRadians ? angle * RAD_TO_DEG : angle;
+    }
+    updateMatrix = true;
+}
+
+void Actor::rotate(double angle, bool inRadians) {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        body->SetTransform(body->GetPosition(),
+                           body->GetAngle() + static_cast<float>(inRadians ? angle : angle * DEG_TO_RAD));
+    } else {
+        realAngle += inRadians ? angle * RAD_TO_DEG : angle;
+    }
+}
+
+double Actor::getAngularVelocity() const {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) return body->GetAngularVelocity();
+    return rSpeed * DEG_TO_RAD;
+}
+
+void Actor::setAngularVelocity(double w) {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        body->SetAngularVelocity(static_cast<float>(w));
+        body->SetAwake(true);
+    } else {
+        rSpeed = w * RAD_TO_DEG;
+    }
+}
+
+void Actor::changeAngularVelocity(double dw) {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        body->SetAngularVelocity(body->GetAngularVelocity() + static_cast<float>(dw));
+        body->SetAwake(true);
+    } else {
+        rSpeed += dw * RAD_TO_DEG;
+    }
+}
+
+void Actor::makeAlwaysSimulate(bool alsoBody) {
+    if (alwaysSimulate) return;
+    if (alsoBody && body && physicsMode == PhysicsMode::NORMAL_PHYSICS) body->SetEnabled(true);
+    alwaysSimulate = true;
+}
+
+void Actor::makeSometimesSimulate(bool alsoBody) {
+    if (!alwaysSimulate) return;
+    if (alsoBody && body && physicsMode == PhysicsMode::NORMAL_PHYSICS) body->SetEnabled(false);
+    alwaysSimulate = false;
+}
+
+void Actor::updateBodyScale() {
+    if (!autoScale || physicsMode != PhysicsMode::NORMAL_PHYSICS || !body) return;
+    if (bodyDef && bodyDef->type == b2_staticBody) return;
+    if (realScaleX == 0 || realScaleY == 0) return;
+    if (bodyHooks.updateScale) bodyHooks.updateScale(*this);
+}
+
+int Actor::getGroupID() const { return groupID; }
+
+Group* Actor::getGroup() const { return actorRegistry ? actorRegistry->getGroup(getGroupID()) : nullptr; }
+
+// ---------------------------------------------------------------- tweens
+
+void Actor::moveTo(double x, double y, double duration, const EasingFunction* easing) {
+    tweenProps.xy.tween(getX(false), x, getY(false), y, easing, toMs(duration));
+}
+
+void Actor::moveBy(double dx, double dy, double duration, const EasingFunction* easing) {
+    moveTo(getX(false) + dx, getY(false) + dy, duration, easing);
+}
+
+void Actor::spinTo(double angle, double duration, const EasingFunction* easing) {
+    tweenProps.angle.tween(getAngleInDegrees(), angle, easing, toMs(duration));
+}
+
+void Actor::spinBy(double delta, double duration, const EasingFunction* easing) {
+    spinTo(getAngleInDegrees() + delta, duration, easing);
+}
+
+void Actor::growTo(double scaleX, double scaleY, double duration, const EasingFunction* easing) {
+    tweenProps.realScaleXY.tween(realScaleX, scaleX, realScaleY, scaleY, easing, toMs(duration));
+}
+
+void Actor::fadeTo(double alphaTarget, double duration, const EasingFunction* easing) {
+    tweenProps.alpha.tween(alpha(), alphaTarget, easing, toMs(duration));
+}
+
+void Actor::updateTweenXY() {
+    if (physicsMode != PhysicsMode::NORMAL_PHYSICS) {
+        moveActorBy(tweenProps.xy.value1 - getX(false), tweenProps.xy.value2 - getY(false), false, false);
+        updateMatrix = true;
+    } else {
+        setXY(tweenProps.xy.value1, tweenProps.xy.value2);
+    }
+    if (tweenProps.xy.finished) resetReal(realX, realY);
+}
+
+void Actor::updateTweenAngle() {
+    if (physicsMode != PhysicsMode::NORMAL_PHYSICS || !body)
+        realAngle = tweenProps.angle.value;
+    else
+        body->SetTransform(body->GetPosition(), static_cast<float>(tweenProps.angle.value * DEG_TO_RAD));
+    updateMatrix = true;
+}
+
+void Actor::updateTweenAlpha() { setAlpha(tweenProps.alpha.value); }
+
+void Actor::updateTweenScaleXY() {
+    realScaleX = tweenProps.realScaleXY.value1;
+    realScaleY = tweenProps.realScaleXY.value2;
+    updateBodyScale();
+}
+
+// ---------------------------------------------------------------- collisions
+
+void Actor::deliverCollision(Collision& event) {
+    lastCollided = static_cast<Actor*>(event.otherActor);
+    Engine::invokeListeners(collisionListeners, &event);
+    // SEAM: the engine's type and group collision dispatch comes with the physics subsystem.
+}
+
+}  // namespace velmora

@@ -1,0 +1,386 @@
+#pragma once
+// Actor: the scene object of the engine. A display sprite that carries a
+// position in scene pixels (its origin point), an angle in degrees and a
+// scale; shows one animation of its sprite at a time; moves by a physics body
+// (normal physics), by simple motion and collision masks (simple physics) or
+// by plain positions (minimal physics); holds its behaviours, its listener
+// lists (ActorBase) and its named values.
+//
+// Actors are made with Actor::create (held by shared_ptr, owned by the
+// engine's actor registry and by their layer's container). Scripts hold them
+// through weak references (Ref<Actor>), which read null once the actor is gone.
+//
+// Life: built -> started (initScripts) -> live -> dying (die) or recycled
+// (the registry's recycleActor) -> destroyed (destroy, at the end of the
+// step). The physics body is built by the physics subsystem through
+// Actor::bodyHooks; without it a normal-physics actor has no body.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "behavior/ActorBase.h"
+#include "behavior/BehaviorInstance.h"
+#include "models/actor/ActorTweenProperties.h"
+#include "models/actor/PhysicsMode.h"
+#include "models/collision/CollisionActor.h"
+#include "models/resource/PhysicsDefs.h"
+#include "platform/display/BitmapFilter.h"
+#include "platform/display/BlendMode.h"
+#include "platform/display/Matrix.h"
+#include "platform/display/Point.h"
+#include "platform/display/Sprite.h"
+#include "utils/Value.h"
+
+class b2Body;
+
+namespace velmora {
+
+class ActorLayer;
+class ActorRegistry;
+class ActorType;
+class Animation;
+class BitmapAnimation;
+class Engine;
+class Group;
+class Label;
+class Masklist;
+class Sprite;
+struct EasingFunction;
+
+// The constructor's arguments, with their defaults.
+struct ActorArgs {
+    Engine* engine = nullptr;
+    ActorRegistry* registry = nullptr;  // layers and groups; may be null
+    int ID = -1;
+    int groupID = 3;
+    double x = 0;
+    double y = 0;
+    int layerID = -1;  // -1: on no layer
+    double width = 32;
+    double height = 32;
+    ::velmora::Sprite* sprite = nullptr;  // the sprite resource
+    // The placed instance's own behaviour values; null takes the type's.
+    const BehaviorInstanceMap* behaviorValues = nullptr;
+    ActorType* type = nullptr;
+    const BodyDef* bodyDef = nullptr;
+    bool sensor = false;
+    bool stationary = false;
+    bool kinematic = false;
+    bool canRotate = false;
+    std::shared_ptr<Mask> shapeMask;  // a mask as shape: the tile grid's actor
+    bool autoScale = true;
+    bool ignoreGravity = false;
+    int physicsMode = PhysicsMode::NORMAL_PHYSICS;
+};
+
+class Actor : public platform::display::Sprite, public ActorBase, public CollisionActor {
+public:
+    static constexpr int GROUP_OFFSET = 1000000;
+    static constexpr double DEG_TO_RAD = 0.01745329251994278;
+    static constexpr double RAD_TO_DEG = 57.29577951308402;
+
+    // Builds an actor (or a subclass T constructible from Engine*): the
+    // fields, the animations, the body or mask, the default animation, the
+    // place, the layer and the behaviours (created, not started).
+    template <class T = Actor>
+    static std::shared_ptr<T> create(const ActorArgs& args) {
+        auto actor = std::make_shared<T>(args.engine);
+        actor->initialize(args);
+        return actor;
+    }
+
+    explicit Actor(Engine* engine);
+    ~Actor() override;
+    Actor(const Actor&) = delete;
+    Actor& operator=(const Actor&) = delete;
+
+    // ---------------------------------------------------------------- fields
+    Engine* engine = nullptr;
+    ActorRegistry* actorRegistry = nullptr;
+    double createTime = 0;
+    int ID = -1;
+    int groupID = 3;
+    ActorLayer* cachedLayer = nullptr;
+    ActorLayer* layer = nullptr;
+    int typeID = -1;
+    ActorType* type = nullptr;
+    bool recycled = false;
+    bool paused = false;
+    bool isRegion = false;
+    bool isTerrainRegion = false;
+    bool isTerrain = false;
+    bool destroyed = false;
+    bool drawActor = true;
+    bool isHUD = false;
+    bool alwaysSimulate = false;
+    bool isCamera = false;
+    bool killLeaveScreen = false;
+    int physicsMode = PhysicsMode::NORMAL_PHYSICS;
+    bool autoScale = true;
+    bool dead = false;
+    bool dying = false;
+    bool fixedRotation = false;
+    bool ignoreGravity = false;
+    bool defaultGravity = false;
+    bool solid = true;
+    bool resetOrigin = true;
+    double realAngle = 0;
+    double realScaleX = 1, realScaleY = 1;
+    double lastX = -1000, lastY = -1000;
+    double lastAngle = 0;
+    platform::display::Point lastScale{1, 1};
+    double rSpeed = 0;
+    bool continuousCollision = false;
+    ActorTweenProperties tweenProps;
+
+    BitmapAnimation* currAnimation = nullptr;
+    std::string currAnimationName;
+    std::unordered_map<std::string, std::shared_ptr<BitmapAnimation>> animationMap;
+    std::optional<platform::display::FilterList> bitmapFilters;
+    ::velmora::Sprite* sprite = nullptr;  // the sprite resource
+    // Simple and minimal physics: the animation's compound mask; normal
+    // physics: the animation's fixture definitions (owned by the sprite).
+    std::unordered_map<std::string, std::shared_ptr<Masklist>> shapeMap;
+    std::unordered_map<std::string, const std::map<int, FixtureDef>*> fixtureMap;
+    std::unordered_map<std::string, platform::display::Point> originMap;
+    std::optional<std::string> defaultAnim;
+    platform::display::Point currOrigin;
+    platform::display::Point cacheAnchor;
+    platform::display::Point transformPoint;
+    platform::display::Matrix transformMatrix;
+    bool updateMatrix = true;
+    platform::display::Matrix drawMatrix;
+    std::shared_ptr<Label> label;
+    std::vector<std::shared_ptr<platform::display::DisplayObject>> attachedImages;
+
+    bool smoothMove = false;
+    bool firstMove = false;
+    bool snapOnSet = false;
+    double drawX = 0, drawY = 0;
+    double moveMultiplier = 0.33;
+    double moveXDistance = 0, moveYDistance = 0;
+    double minMove = 3;
+    double maxMove = 99999;
+
+    bool customizedBehaviors = false;
+    // The actor values.
+    std::unordered_map<std::string, Value> registry;
+
+    int mouseState = 0;
+    bool lastScreenState = false;
+    bool lastSceneState = false;
+    bool isOnScreenCache = false;
+
+    b2Body* body = nullptr;
+    const BodyDef* bodyDef = nullptr;
+    bool handlesCollisions = true;
+    int contactCount = 0;
+
+    // The placeholder animation every actor holds as "recyclingDefault".
+    static Animation* recycledAnimation();
+    // The other actor of the collision being delivered.
+    static Actor* lastCollided;
+    static void resetStatics();
+
+    // What the physics subsystem supplies for normal physics (empty: no body).
+    struct BodyHooks {
+        // Builds the body at construction (the default animation is not current yet).
+        std::function<void(Actor&, const ActorArgs&)> build;
+        // Puts the new animation's fixtures on the body (ox, oy: frame centre to origin, pixels).
+        std::function<void(Actor&, const std::string& animation, double ox, double oy)> refit;
+        // Rescales the fixtures to the actor's scale.
+        std::function<void(Actor&)> updateScale;
+        // Ends the body's contacts and destroys it.
+        std::function<void(Actor&)> destroy;
+        // Whether the body is active (simulated).
+        std::function<bool(const Actor&)> isActive;
+    };
+    static BodyHooks bodyHooks;
+
+    // ---------------------------------------------------------------- virtual operations
+    virtual void innerUpdate(double elapsed, bool hudCheck);
+    virtual void follow(Actor* actor);
+    virtual double getWidth() const { return cacheWidth; }
+    virtual double getHeight() const { return cacheHeight; }
+    virtual bool isMouseOver();
+    virtual void setLocation(double x, double y);
+
+    std::string toString() const override;
+
+    // ---------------------------------------------------------------- identity and life
+    int getID() const { return ID; }
+    ActorType* getType() const { return type; }
+    std::string getName() const { return name(); }
+    bool getIsRegion() const { return isRegion; }
+    bool getIsTerrainRegion() const { return isTerrainRegion; }
+    bool isAlive() const override { return !dead && !dying && !recycled; }
+    bool isDying() const { return dying; }
+    bool isPausable() const;
+    // Starts the death: own, type and group death listeners, then the
+    // recorded listeners go. The registry removes the actor at the end of the
+    // step. An actor that is already dying, dead, recycled or destroyed ignores it.
+    void die();
+    // Releases what the actor holds; a second call does nothing.
+    void destroy();
+    // Starts the behaviours and runs the created listeners.
+    void initScripts();
+    void cancelTweens() { tweenProps.cancel(); }
+
+    // ---------------------------------------------------------------- per-step update
+    void update(double elapsed) { innerUpdate(elapsed, true); }
+    void internalUpdate(double elapsed, bool animate);
+    bool isMouseDown();
+    bool isMousePressed();
+    bool isMouseReleased();
+    bool isMouseHover();
+    void pause();
+    void unpause();
+    bool isPaused() const override { return paused; }
+    bool isAnchoredToScreen() const { return isHUD; }
+    void killSelfAfterLeavingScreen() { killLeaveScreen = true; }
+    void checkScreenState();
+
+    // ---------------------------------------------------------------- listeners, behaviours, values
+    // Empties the lists that other actors' behaviours may have filled; the
+    // created listeners stay.
+    void resetListeners();
+    Value say(const std::string& behaviorName, const std::string& message, const ValueList& args = {});
+    Value shout(const std::string& message, const ValueList& args = {});
+    Value getValue(const std::string& behaviorName, const std::string& attributeName);
+    void setValue(const std::string& behaviorName, const std::string& attributeName, const Value& value);
+    void enableAllBehaviors();
+    bool hasBehavior(const std::string& name) const;
+    bool isBehaviorEnabled(const std::string& name) const;
+    void setActorValue(const std::string& name, const Value& value);
+    Value getActorValue(const std::string& name) const;
+    bool hasActorValue(const std::string& name) const;
+
+    // ---------------------------------------------------------------- appearance
+    void addAnim(Animation& animation);
+    void addAnimation(const std::string& name, std::shared_ptr<BitmapAnimation> animation);
+    void switchAnimation(const std::string& name, bool force = false);
+    void setAnimation(const std::string& name) { switchAnimation(name); }
+    void switchToDefaultAnimation();
+    std::string getAnimation() const { return currAnimationName; }
+    int getCurrentFrame() const;
+    void setCurrentFrame(int frame);
+    int getNumFrames() const;
+    bool isAnimationPlaying() const;
+    void reloadAnimationGraphics(int animationID);
+    void enableActorDrawing();
+    void disableActorDrawing();
+    bool drawsImage() const { return drawActor; }
+    void updateDrawingMatrix(bool force = false);
+    void updateChildrenPositions();
+    void setFilter(const platform::display::FilterList& filters);
+    void clearFilters();
+    void setActorBlendMode(platform::display::BlendMode mode) { setBlendMode(mode); }
+    void resetBlendMode() { setBlendMode(platform::display::BlendMode::NORMAL); }
+    void removeAttachedImages();
+    // The origin (pivot) in pixels from the frame's top-left corner.
+    void setOriginPoint(int x, int y);
+    // Whether the default animation's shapes differ from the body's (refit needed).
+    bool defaultShapeChanged() const;
+
+    // ---------------------------------------------------------------- layers and drawing order
+    ActorLayer* getLayer() const { return layer; }
+    int getLayerID() const;
+    std::string getLayerName() const;
+    int getLayerOrder() const;
+    void moveToLayer(ActorLayer* target);
+    void bringForward();
+    void sendBackward();
+    void bringToFront();
+    void sendToBack();
+    void moveToTop();
+    void moveToBottom();
+    void moveUp();
+    void moveDown();
+    int getZIndex() const;
+    void setZIndex(int index);
+
+    // ---------------------------------------------------------------- position and motion
+    double getX(bool rounded = true) const;
+    double getY(bool rounded = true) const;
+    double getXCenter() const;
+    double getYCenter() const;
+    double getScreenX() const;
+    double getScreenY() const;
+    void setX(double x, bool resetSpeed = false, bool noCollision = false);
+    void setY(double y, bool resetSpeed = false, bool noCollision = false);
+    void setXY(double x, double y, bool resetSpeed = false, bool noCollision = false);
+    void setXCenter(double x) { setX(x - getWidth() * 0.5); }
+    void setYCenter(double y) { setY(y - getHeight() * 0.5); }
+    bool isOnScreen() const;
+    bool isInScene() const;
+    void anchorToScreen();
+    void unanchorFromScreen();
+    void enableSmoothMotion() { smoothMove = true; }
+    void followWithOffset(Actor* actor, int offsetX, int offsetY);
+
+    double getXVelocity() const;
+    double getYVelocity() const;
+    void setXVelocity(double v);
+    void setYVelocity(double v);
+    void setVelocity(double angle, double speed);
+    void accelerateX(double dx);
+    void accelerateY(double dy);
+    void accelerate(double angle, double magnitude);
+    void applyImpulse(double dirX, double dirY, double magnitude);
+    void applyImpulseInDirection(double angle, double magnitude);
+    void push(double dirX, double dirY, double magnitude);
+    void pushInDirection(double angle, double magnitude);
+    void applyTorque(double torque);
+    double getAngle() const;
+    double getAngleInDegrees() const;
+    void setAngle(double angle, bool inRadians = true);
+    void rotate(double angle, bool inRadians = true);
+    double getAngularVelocity() const;
+    void setAngularVelocity(double w);
+    void changeAngularVelocity(double dw);
+    bool ignoresGravity() const { return ignoreGravity; }
+    void setIgnoreGravity(bool b) { ignoreGravity = b; }
+    void enableRotation() { fixedRotation = false; }
+    void disableRotation() { fixedRotation = true; }
+    void makeAlwaysSimulate(bool alsoBody = true);
+    void makeSometimesSimulate(bool alsoBody = true);
+    bool alwaysSimulates() const { return alwaysSimulate; }
+    void updateBodyScale();
+    Group* getGroup() const;
+
+    // ---------------------------------------------------------------- tweens
+    void moveTo(double x, double y, double duration = 1, const EasingFunction* easing = nullptr);
+    void moveBy(double dx, double dy, double duration = 1, const EasingFunction* easing = nullptr);
+    void spinTo(double angle, double duration = 1, const EasingFunction* easing = nullptr);
+    void spinBy(double delta, double duration = 1, const EasingFunction* easing = nullptr);
+    void growTo(double scaleX = 1, double scaleY = 1, double duration = 1, const EasingFunction* easing = nullptr);
+    void fadeTo(double alpha, double duration = 1, const EasingFunction* easing = nullptr);
+
+    // ---------------------------------------------------------------- CollisionActor hooks
+    int getGroupID() const override;
+    bool collisionRecycled() const override { return recycled; }
+    bool collisionIsRegion() const override { return isRegion; }
+    bool collisionIsTileGrid() const override { return isTerrain; }
+    void deliverCollision(Collision& event) override;
+
+protected:
+    // The construction steps that may reach overridden operations.
+    void initialize(const ActorArgs& args);
+
+private:
+    void updateTweenXY();
+    void updateTweenAngle();
+    void updateTweenAlpha();
+    void updateTweenScaleXY();
+    void tellMouse(int state);
+    bool hasCollisionListeners(int typeKey, int groupKey) const;
+    bool bodyActive() const;
+    // Whether the step may reach the behaviours (after destroy it may not).
+    bool refuseAfterDestroy(const char* operation) const;
+};
+
+}  // namespace velmora

@@ -1,0 +1,25 @@
+#pragma once
+// What an actor needs of the scene layer that holds it: its identity, its
+// scroll factors (for the mouse test) and the display container that holds
+// its actors. Scene layers implement it.
+#include <string>
+
+namespace platform::display {
+class DisplayObjectContainer;
+}
+
+namespace velmora {
+
+class ActorLayer {
+public:
+    virtual ~ActorLayer() = default;
+    virtual int getLayerID() const = 0;
+    virtual std::string getLayerName() const = 0;
+    virtual int getLayerOrder() const = 0;
+    virtual double getScrollFactorX() const { return 1; }
+    virtual double getScrollFactorY() const { return 1; }
+    // The container the layer's actors are children of.
+    virtual platform::display::DisplayObjectContainer& actorContainer() = 0;
+};
+
+}  // namespace velmora

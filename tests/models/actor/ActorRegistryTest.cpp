@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "ActorFixture.h"
+#include "utils/TimedTask.h"
+
+namespace velmora::testing {
+namespace {
+
+class ActorRegistryTest : public ActorFixture {
+protected:
+    ActorInstance placed(int elementID, int layerID, int order) {
+        ActorInstance ai;
+        ai.elementID = elementID;
+        ai.layerID = layerID;
+        ai.orderInLayer = order;
+        ai.groupID = 5;
+        ai.actorID = cardType->ID;
+        ai.actorType = cardType.get();
+        return ai;
+    }
+};
+
+TEST_F(ActorRegistryTest, FreshIDsFollowTheHighestSeen) {
+    EXPECT_EQ(card().ID, 1);
+    EXPECT_EQ(card().ID, 2);
+    registry->loadActors({placed(40, 1, 0), placed(7, 1, 1)});
+    EXPECT_EQ(registry->nextID, 40);  // a lower placed ID leaves it alone
+    EXPECT_EQ(card().ID, 41);
+    EXPECT_NE(registry->getActor(7), nullptr);
+    EXPECT_EQ(registry->getActor(7)->getName(), "Card");
+}
+
+TEST_F(ActorRegistryTest, PlacedActorsTakeTheirOrderEvenFromDuplicateOrGappedData) {
+    struct Case {
+        std::vector<int> orders;    // orderInLayer of placed IDs 1, 2, 3 in that order
+        std::vector<int> expected;  // IDs from the bottom child up
+    };
+    const Case cases[] = {
+        {{2, 0, 1}, {2, 3, 1}},
+        {{5, 5, 0}, {3, 1, 2}},    // duplicates keep their load order
+        {{9, 3, 40}, {2, 1, 3}},   // gaps are closed
+    };
+    for (const Case& c : cases) {
+        registry->clearScene();
+        registry->addGroup(5, "Cards");
+        registry->addLayer(back);
+        std::vector<ActorInstance> list;
+        for (int i = 0; i < 3; ++i) list.push_back(placed(i + 1, 1, c.orders[static_cast<size_t>(i)]));
+        registry->loadActors(list);
+        std::vector<int> ids;
+        for (const auto& child : back.container->children()) ids.push_back(static_cast<Actor*>(child.get())->ID);
+        EXPECT_EQ(ids, c.expected);
+    }
+}
+
+TEST_F(ActorRegistryTest, RecycleThenReviveGivesTheSameActorReset) {
+    Actor& a = card(100, 100);
+    const int id = a.ID;
+    a.switchAnimation("big");
+    a.growTo(2, 2, 0);
+    a.fadeTo(0.3, 0);
+    a.spinTo(30, 0);
+    a.setActorValue("hp", Value(1));
+    int deaths = 0;
+    a.whenKilledListeners.add([&](auto&) { ++deaths; });
+
+    registry->recycleActor(&a);
+    registry->recycleActor(&a);  // a no-op
+    EXPECT_EQ(deaths, 1);
+    EXPECT_TRUE(a.recycled);
+    EXPECT_EQ(registry->getActor(id), nullptr);
+    EXPECT_EQ(a.parent(), nullptr);
+    // Still listed for its type.
+    const auto& ofType = registry->getActorsOfType(cardType.get());
+    EXPECT_NE(std::find(ofType.begin(), ofType.end(), &a), ofType.end());
+
+    Actor* again = registry->getRecycledActorOfTypeOnLayer(cardType.get(), 10, 20, 2);
+    ASSERT_EQ(again, &a);
+    EXPECT_EQ(a.ID, id);
+    EXPECT_EQ(registry->getActor(id), &a);
+    EXPECT_FALSE(a.recycled);
+    EXPECT_EQ(a.getX(), 10);
+    EXPECT_EQ(a.getY(), 20);
+    EXPECT_EQ(a.layer, &front);
+    EXPECT_EQ(a.alpha(), 1);
+    EXPECT_EQ(a.realScaleX, 1);
+    EXPECT_EQ(a.realAngle, 0);
+    EXPECT_EQ(a.getAnimation(), "idle");
+    EXPECT_TRUE(a.drawActor);
+    EXPECT_FALSE(a.hasActorValue("hp"));
+}
+
+TEST_F(ActorRegistryTest, PoolMissCreatesAndLayerMinusOneRevivesOffLayers) {
+    Actor* first = registry->getRecycledActorOfTypeOnLayer(cardType.get(), 0, 0, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(registry->getRecycledActorsOfType(*cardType)->size(), 1u);
+    registry->recycleActor(first);
+    Actor* again = registry->getRecycledActorOfTypeOnLayer(cardType.get(), 0, 0, -1);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->layer, nullptr);
+}
+
+TEST_F(ActorRegistryTest, TimedTasksOfARetiredOrRemovedActorGoWithIt) {
+    Actor& a = card();
+    Actor& b = card(200, 100);
+    auto task = [](Actor* owner) { return std::make_shared<TimedTask>([](TimedTask&) {}, 100, true, owner); };
+    engine.tasks.add(task(&a));
+    engine.tasks.add(task(&a));  // two side by side
+    engine.tasks.add(task(&b));
+    engine.tasks.add(task(nullptr));
+    registry->recycleActor(&a);
+    EXPECT_EQ(engine.tasks.size(), 2u);
+    registry->removeActor(&b);
+    EXPECT_EQ(engine.tasks.size(), 1u);
+}
+
+TEST_F(ActorRegistryTest, RemovalAndPoolPruning) {
+    Actor& a = card();
+    Actor& b = card(200, 100);
+    Ref<Actor> refB(b);
+    registry->recycleActor(&a);
+    registry->removeActor(&b);
+    EXPECT_TRUE(registry->getActorsOfType(cardType.get()).size() == 1u);
+    auto& members = registry->getGroup(5)->list;
+    EXPECT_EQ(std::count(members.begin(), members.end(), &b), 0);  // a group never holds a destroyed actor
+    step();
+    EXPECT_EQ(refB.get(), nullptr);
+
+    registry->optimizePool();
+    EXPECT_TRUE(registry->getRecycledActorsOfType(*cardType)->empty());
+    EXPECT_TRUE(registry->getActorsOfType(cardType.get()).empty());
+}
+
+TEST_F(ActorRegistryTest, CreationListenersOfTypeThenGroup) {
+    std::vector<std::string> order;
+    engine.whenTypeGroupCreatedListeners.at(registry->getGroup(5)).add([&](ActorBase*, auto&) { order.push_back("group"); });
+    engine.whenTypeGroupCreatedListeners.at(cardType.get()).add([&](ActorBase*, auto&) { order.push_back("type"); });
+    card();
+    EXPECT_EQ(order, (std::vector<std::string>{"type", "group"}));
+    TraceRecorder trace;
+    EXPECT_EQ(registry->createActorOfType(nullptr, 0, 0, 1), nullptr);
+    EXPECT_TRUE(trace.contains("Tried to create actor with null or invalid type."));
+}
+
+TEST_F(ActorRegistryTest, DeferredActorsArriveInTheNextScene) {
+    registry->createActorInNextScene(cardType.get(), 5, 6, 1);
+    registry->clearScene();
+    registry->addLayer(back);
+    registry->loadDeferredActors();
+    EXPECT_EQ(registry->liveCount(), 1u);
+    registry->loadDeferredActors();
+    EXPECT_EQ(registry->liveCount(), 1u);
+}
+
+TEST_F(ActorRegistryTest, GroupLookUps) {
+    Actor& a = card();
+    EXPECT_EQ(registry->getGroup(ActorRegistry::INHERIT_ID, &a), registry->getGroup(5));
+    EXPECT_EQ(registry->getGroup(ActorRegistry::INHERIT_ID, nullptr), nullptr);
+    EXPECT_EQ(registry->getGroupByName("Nobody")->ID, 3);
+    EXPECT_EQ(registry->getGroupByName("Cards")->sID, "[Group 5,Cards]");
+}
+
+TEST(PhysicsModeTest, NamesAreExact) {
+    EXPECT_EQ(PhysicsMode::fromString("MINIMAL_PHYSICS"), 2);
+    EXPECT_EQ(PhysicsMode::fromString("SIMPLE_PHYSICS"), 1);
+    EXPECT_EQ(PhysicsMode::fromString("simple_physics"), 0);
+    EXPECT_EQ(PhysicsMode::fromString(""), 0);
+    EXPECT_EQ(PhysicsMode::toString(7), "NORMAL_PHYSICS");
+    EXPECT_EQ(PhysicsMode::toString(2), "MINIMAL_PHYSICS");
+}
+
+TEST(GroupTest, MembersJoinInOrderAndLeaveEveryOccurrence) {
+    Group g(5, "Cards");
+    Actor* a = reinterpret_cast<Actor*>(0x10);
+    Actor* b = reinterpret_cast<Actor*>(0x20);
+    g.addChild(a);
+    g.addChild(b);
+    g.addChild(a);
+    EXPECT_EQ(g.list.size(), 3u);
+    g.removeChild(a);
+    EXPECT_EQ(g.list, std::vector<Actor*>{b});
+    EXPECT_EQ(g.toString(), "[Group 5,Cards]");
+}
+
+}  // namespace
+}  // namespace velmora::testing
