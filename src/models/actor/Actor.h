@@ -364,7 +364,7 @@ public:
     int getGroupID() const override;
     bool collisionRecycled() const override { return recycled; }
     bool collisionIsRegion() const override { return isRegion; }
-    bool collisionIsTileGrid() const override { return isTerrain; }
+    bool collisionIsTileGrid() const override { return isTerrain || ID == TILE_GRID_ACTOR_ID; }
     void deliverCollision(Collision& event) override;
 
 protected:
