@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "behavior/Script.h"
 #include "engine/Engine.h"
 #include "engine/EngineSeams.h"
 #include "models/actor/Actor.h"
@@ -34,6 +35,7 @@ ActorRegistry::~ActorRegistry() {
     EngineSeams::getGroup = nullptr;
     EngineSeams::updateActors = nullptr;
     EngineSeams::actorBookkeeping = nullptr;
+    ::velmora::Sprite::reloadActorAnimations = nullptr;
     clearScene();
 }
 
@@ -45,6 +47,10 @@ void ActorRegistry::installSeams() {
     };
     EngineSeams::updateActors = [this](double elapsed) { return updateActors(elapsed); };
     EngineSeams::actorBookkeeping = [this] { bookkeeping(); };
+    ::velmora::Sprite::reloadActorAnimations = [this](int spriteID, int subID) {
+        for (Actor* actor : live_)
+            if (actor->sprite && actor->sprite->ID == spriteID) actor->reloadAnimationGraphics(subID);
+    };
     CollisionActor::setGroups(this);
 }
 
@@ -59,6 +65,8 @@ void ActorRegistry::clearScene() {
         std::erase(engine.actorsToCreate, static_cast<ActorBase*>(actor.get()));
     }
     allActors_.clear();
+    for (Actor* a : live_) a->liveIndex = -1;
+    live_.clear();
     actorsOfType_.clear();
     recycledActorsOfType_.clear();
     for (auto& [id, g] : groups_) g->list.clear();
@@ -67,6 +75,8 @@ void ActorRegistry::clearScene() {
     layers_.clear();
     hudLayer_ = nullptr;
     nextID = 0;
+    // Freed at the next safe point: a listener may have called this mid-walk.
+    for (auto& entry : owned_) graveyard_.push_back(std::move(entry.second));
     owned_.clear();
 }
 
@@ -255,12 +265,12 @@ std::shared_ptr<Actor> ActorRegistry::createActor(const ActorInstance& ai) {
     }
     if (allActors_.count(actor->ID))
         platform::trace("Actor ID " + std::to_string(actor->ID) + " is used twice; the later actor replaces it in the look-up");
-    allActors_[actor->ID] = actor.get();
+    enterLive(*actor);
 
     actor->internalUpdate(0, false);
     actor->updateDrawingMatrix();
     if (type && type->ID != -1) actorsOfType_[type->ID].push_back(actor.get());
-    // SEAM: the script API's lastCreatedActor is set by its own createActor call.
+    Script::lastCreatedActor = actor->ref();
     return actor;
 }
 
@@ -325,6 +335,25 @@ void ActorRegistry::loadActors(const std::vector<ActorInstance>& placed) {
 
 // ---------------------------------------------------------------- look-ups
 
+void ActorRegistry::enterLive(Actor& actor) {
+    allActors_[actor.ID] = &actor;
+    if (actor.liveIndex >= 0) return;
+    actor.liveIndex = static_cast<int>(live_.size());
+    live_.push_back(&actor);
+}
+
+void ActorRegistry::leaveLive(Actor& actor) {
+    auto it = allActors_.find(actor.ID);
+    if (it != allActors_.end() && it->second == &actor) allActors_.erase(it);
+    if (actor.liveIndex < 0) return;
+    // The last one takes the hole: the walk order is the order of arrival, disturbed by departures.
+    Actor* last = live_.back();
+    live_[static_cast<std::size_t>(actor.liveIndex)] = last;
+    last->liveIndex = actor.liveIndex;
+    live_.pop_back();
+    actor.liveIndex = -1;
+}
+
 Actor* ActorRegistry::getActor(int ID) const {
     auto it = allActors_.find(ID);
     return it == allActors_.end() ? nullptr : it->second;
@@ -361,7 +390,7 @@ Actor* ActorRegistry::getRecycledActorOfTypeOnLayer(ActorType* type, double x, d
     if (!actor) return createActorOfType(type, x, y, layerID);
 
     actor->createTime = platform::Timer::getTimer();
-    allActors_[actor->ID] = actor;
+    enterLive(*actor);
     actor->dead = actor->dying = actor->recycled = actor->killLeaveScreen = false;
     actor->switchToDefaultAnimation();
     if (actor->customizedBehaviors) {
@@ -439,8 +468,7 @@ void ActorRegistry::recycleActor(Actor* actor) {
     actor->xSpeed = actor->ySpeed = actor->rSpeed = 0;
     actor->continuousCollision = false;
     engine.tasks.removeTasksOf(*actor);
-    auto it = allActors_.find(actor->ID);
-    if (it != allActors_.end() && it->second == actor) allActors_.erase(it);
+    leaveLive(*actor);
 }
 
 void ActorRegistry::removeActor(Actor* actor) {
@@ -448,8 +476,7 @@ void ActorRegistry::removeActor(Actor* actor) {
     auto owner = owned_.find(actor);
     if (owner == owned_.end()) return;  // not ours, or removed already
     std::shared_ptr<Actor> keep = owner->second;
-    auto it = allActors_.find(actor->ID);
-    if (it != allActors_.end() && it->second == actor) allActors_.erase(it);
+    leaveLive(*actor);
     removeActorFromLayer(*actor);
     for (auto& [id, g] : groups_) g->removeChild(actor);
     actor->destroy();
@@ -482,11 +509,10 @@ void ActorRegistry::optimizePool() {
 std::vector<ActorBase*> ActorRegistry::updateActors(double elapsed) {
     std::vector<ActorBase*> died;
     snapshot_.clear();
-    snapshot_.reserve(allActors_.size());
-    for (auto& [id, a] : allActors_) snapshot_.push_back(a);
+    snapshot_.assign(live_.begin(), live_.end());
     const double cx = Engine::cameraX / Engine::SCALE, cy = Engine::cameraY / Engine::SCALE;
     for (Actor* a : snapshot_) {
-        if (!owned_.count(a)) continue;  // removed by an earlier actor's listener
+        if (a->liveIndex < 0) continue;  // retired or removed by an earlier actor's listener
         if (a->dead || a->recycled || a->destroyed) continue;
         const bool normal = a->physicsMode == PhysicsMode::NORMAL_PHYSICS;
         const bool bodyOn = normal && a->body && (!Actor::bodyHooks.isActive || Actor::bodyHooks.isActive(*a));
@@ -513,9 +539,9 @@ std::vector<ActorBase*> ActorRegistry::updateActors(double elapsed) {
 
 void ActorRegistry::bookkeeping() {
     snapshot_.clear();
-    for (auto& [id, a] : allActors_) snapshot_.push_back(a);
+    snapshot_.assign(live_.begin(), live_.end());
     for (Actor* a : snapshot_) {
-        if (!owned_.count(a)) continue;
+        if (a->liveIndex < 0) continue;
         if (a->physicsMode == PhysicsMode::NORMAL_PHYSICS && !a->body) {
             if (a->dead || a->dying) removeActor(a);
             continue;

@@ -86,7 +86,7 @@ public:
     Actor* getActor(int ID) const;
     const std::vector<Actor*>& getActorsOfType(const ActorType* type) const;
     const std::vector<Actor*>* getRecycledActorsOfType(const ActorType& type) const;
-    std::size_t liveCount() const { return allActors_.size(); }
+    std::size_t liveCount() const { return live_.size(); }
     int nextID = 0;
 
     // ---- pools
@@ -107,7 +107,11 @@ private:
     void installSeams();
     void runCreationListeners(Actor& actor);
 
-    std::map<int, Actor*> allActors_;
+    void enterLive(Actor& actor);
+    void leaveLive(Actor& actor);
+
+    std::unordered_map<int, Actor*> allActors_;  // live actors by ID
+    std::vector<Actor*> live_;                   // the same, walked by the actor pass
     std::unordered_map<const Actor*, std::shared_ptr<Actor>> owned_;
     std::unordered_map<int, std::vector<Actor*>> actorsOfType_;
     std::unordered_map<int, std::vector<Actor*>> recycledActorsOfType_;

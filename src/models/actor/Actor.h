@@ -179,6 +179,7 @@ public:
     const BodyDef* bodyDef = nullptr;
     bool handlesCollisions = true;
     int contactCount = 0;
+    int liveIndex = -1;  // place in the registry's list of live actors, -1 when not live
 
     // The placeholder animation every actor holds as "recyclingDefault".
     static Animation* recycledAnimation();

@@ -164,6 +164,26 @@ TEST_F(ActorRegistryTest, GroupLookUps) {
     EXPECT_EQ(registry->getGroupByName("Cards")->sID, "[Group 5,Cards]");
 }
 
+TEST_F(ActorRegistryTest, TheEngineStepRunsTheActorPassAndTheFrameEndRemovesTheDead) {
+    Actor& a = card();
+    Actor& b = card(200, 100);
+    Ref<Actor> refA(a);
+    int steps = 0;
+    // a dies in its own update listener; b still steps in the same pass.
+    a.whenUpdatedListeners.add([&](double, auto&) { a.die(); });
+    b.whenUpdatedListeners.add([&](double, auto&) { ++steps; });
+    engine.sceneLoaded = true;
+    engine.update(10);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(registry->getActor(a.ID), &a);  // dying, still registered until the frame ends
+    EXPECT_EQ(engine.disableCollisionList, std::vector<ActorBase*>{&a});
+    EngineSeams::actorBookkeeping();
+    EXPECT_EQ(refA.get(), nullptr);
+    EXPECT_EQ(registry->liveCount(), 1u);
+    engine.update(10);
+    EXPECT_EQ(steps, 2);
+}
+
 TEST(PhysicsModeTest, NamesAreExact) {
     EXPECT_EQ(PhysicsMode::fromString("MINIMAL_PHYSICS"), 2);
     EXPECT_EQ(PhysicsMode::fromString("SIMPLE_PHYSICS"), 1);
