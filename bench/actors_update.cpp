@@ -1,7 +1,9 @@
-// The per-step cost of the actor pass and the end-of-frame bookkeeping in the
-// headless harness: N simple-physics actors on one layer, every one moving
-// (so every one rebuilds its drawing matrix), half of them with an update
-// listener, a quarter with a mouse listener, all on screen.
+// The per-step cost of N actors: the actor pass with the end-of-frame
+// bookkeeping alone (BM_ActorStep), and whole engine frames of one 10 ms step
+// in the headless engine harness (BM_HarnessFrame). N simple-physics actors
+// on one layer, every one moving (so every one rebuilds its drawing matrix),
+// half of them with an update listener, a quarter with a mouse listener, all
+// counted as on screen.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -18,6 +20,7 @@
 #include "models/resource/Resource.h"
 #include "models/resource/Sprite.h"
 #include "platform/display/Sprite.h"
+#include "support/EngineHarness.h"
 #include "utils/motion/TweenManager.h"
 
 namespace {
@@ -37,14 +40,28 @@ public:
     std::shared_ptr<platform::display::Sprite> container = std::make_shared<platform::display::Sprite>();
 };
 
-void BM_ActorStep(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
+void populate(ActorRegistry& registry, BenchLayer& layer, ActorType& type, int count, int& counter) {
+    registry.addGroup(3, "Actors");
+    registry.addLayer(layer);
+    for (int i = 0; i < count; ++i) {
+        Actor* a = registry.createActorOfType(&type, (i % 200) * 3.0, (i / 200) * 3.0, 0);
+        a->setXVelocity(i % 2 ? 10 : -10);
+        if (i % 2) a->whenUpdatedListeners.add([&counter](double, auto&) { ++counter; });
+        if (i % 4 == 0) a->mouseOverListeners.add([](int, auto&) {});
+    }
+}
+
+void screen() {
     Engine::SCALE = 1;
     Engine::screenWidth = 640;
     Engine::screenHeight = 480;
     Engine::sceneWidth = Engine::sceneHeight = 100000;
     Engine::paddingLeft = Engine::paddingRight = Engine::paddingTop = Engine::paddingBottom = 100000;
+}
 
+void BM_ActorStep(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    screen();
     Sprite sprite(1, -1, "Mover", 0, true);
     sprite.animations[0] = std::make_unique<Animation>(0, "idle", &sprite, std::map<int, Hitbox>{{0, Hitbox(16, 16)}},
                                                        std::map<int, FixtureDef>{}, true, false, 64, 16, 8.0, 8.0,
@@ -57,15 +74,8 @@ void BM_ActorStep(benchmark::State& state) {
     BenchLayer layer;
     {
         ActorRegistry registry(engine);
-        registry.addGroup(3, "Actors");
-        registry.addLayer(layer);
         int counter = 0;
-        for (int i = 0; i < count; ++i) {
-            Actor* a = registry.createActorOfType(&type, (i % 200) * 3.0, (i / 200) * 3.0, 0);
-            a->setXVelocity(i % 2 ? 10 : -10);
-            if (i % 2) a->whenUpdatedListeners.add([&counter](double, auto&) { ++counter; });
-            if (i % 4 == 0) a->mouseOverListeners.add([](int, auto&) {});
-        }
+        populate(registry, layer, type, count, counter);
         for (auto _ : state) {
             TweenManager::update(10);
             registry.updateActors(10);
@@ -79,6 +89,33 @@ void BM_ActorStep(benchmark::State& state) {
     Actor::resetStatics();
 }
 BENCHMARK(BM_ActorStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_HarnessFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    testing::EngineHarness harness;
+    screen();
+    Sprite sprite(1, -1, "Mover", 0, true);
+    sprite.animations[0] = std::make_unique<Animation>(0, "idle", &sprite, std::map<int, Hitbox>{{0, Hitbox(16, 16)}},
+                                                       std::map<int, FixtureDef>{}, true, false, 64, 16, 8.0, 8.0,
+                                                       std::vector<int>{100, 100, 100, 100}, 4, 4, 1);
+    Resource::registry = [&](int id) -> Resource* { return id == 1 ? &sprite : nullptr; };
+    ActorType type(2, -1, "Mover", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
+    EngineSeams::mouse = [] { return MouseState{5, 5, false, false, false}; };
+    BenchLayer layer;
+    {
+        ActorRegistry registry(harness.engine());
+        int counter = 0;
+        populate(registry, layer, type, count, counter);
+        harness.frame(10);
+        harness.frame(10);  // from here on: one 10 ms step per frame
+        for (auto _ : state) harness.frame(10);
+        benchmark::DoNotOptimize(counter);
+        state.SetItemsProcessed(state.iterations() * count);
+    }
+    Resource::resetStatics();
+    Actor::resetStatics();
+}
+BENCHMARK(BM_HarnessFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

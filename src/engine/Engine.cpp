@@ -10,6 +10,7 @@
 #include "engine/Config.h"
 #include "engine/EngineSeams.h"
 #include "graphics/transitions/Transition.h"
+#include "models/actor/Actor.h"
 #include "models/sound/SoundChannel.h"
 #include "models/sound/SoundHooks.h"
 #include "platform/Timer.h"
@@ -337,10 +338,13 @@ void Engine::initBehaviors(BehaviorManager& manager, const BehaviorInstanceMap* 
 }
 
 void Engine::initActorScripts() {
-    // SEAM: Actor.initScripts; until actors exist their behaviours start here.
     std::vector<ActorBase*> created = std::exchange(actorsToCreate, {});
-    for (ActorBase* a : created)
-        if (a) a->behaviors.initScripts();
+    for (ActorBase* a : created) {
+        if (auto* actor = dynamic_cast<Actor*>(a))
+            actor->initScripts();  // behaviours, then the created listeners
+        else if (a)
+            a->behaviors.initScripts();
+    }
 }
 
 Value Engine::say(const std::string& behaviorName, const std::string& msg, const ValueList& args) {

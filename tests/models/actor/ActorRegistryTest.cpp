@@ -34,6 +34,16 @@ TEST_F(ActorRegistryTest, FreshIDsFollowTheHighestSeen) {
     EXPECT_EQ(registry->getActor(7)->getName(), "Card");
 }
 
+TEST_F(ActorRegistryTest, PlacedActorsStartAfterTheLoadWithTheirCreatedListeners) {
+    registry->loadActors({placed(3, 1, 0), placed(4, 1, 1)});
+    int created = 0;
+    for (int id : {3, 4}) registry->getActor(id)->whenCreatedListeners.add([&](auto&) { ++created; });
+    EXPECT_EQ(engine.actorsToCreate.size(), 2u);
+    engine.initActorScripts();
+    EXPECT_EQ(created, 2);
+    EXPECT_TRUE(engine.actorsToCreate.empty());
+}
+
 TEST_F(ActorRegistryTest, PlacedActorsTakeTheirOrderEvenFromDuplicateOrGappedData) {
     struct Case {
         std::vector<int> orders;    // orderInLayer of placed IDs 1, 2, 3 in that order
