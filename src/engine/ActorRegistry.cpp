@@ -148,7 +148,7 @@ void ActorRegistry::removeActorFromLayer(Actor& actor) {
 }
 
 void ActorRegistry::moveActorToLayer(Actor& actor, ActorLayer* layer) {
-    if (actor.layer == layer && (!layer || actor.parent() == &layer->actorContainer())) return;
+    if (actor.layer == layer && (!layer || actor.parent() == &layer->getActorContainer())) return;
     std::shared_ptr<Actor> keep = std::static_pointer_cast<Actor>(actor.sharedFromThis());
     if (auto* parent = actor.parent()) parent->removeChild(&actor);
     if (actor.isHUD && layer != hudLayer_) {
@@ -156,7 +156,7 @@ void ActorRegistry::moveActorToLayer(Actor& actor, ActorLayer* layer) {
         actor.cachedLayer = nullptr;
     }
     actor.layer = layer;
-    if (layer) layer->actorContainer().addChild(keep);
+    if (layer) layer->getActorContainer().addChild(keep);
 }
 
 void ActorRegistry::moveActorToHUD(Actor& actor) {
@@ -219,7 +219,11 @@ std::shared_ptr<Actor> ActorRegistry::createActor(const ActorInstance& ai) {
     args.layerID = ai.layerID;
     args.width = args.height = -1;
     args.sprite = sprite;
-    args.behaviorValues = ai.behaviorValues.get();
+    BehaviorInstanceMap ownValues;
+    if (ai.behaviorValues) {
+        for (const auto& entry : *ai.behaviorValues) ownValues.emplace_back(entry.first, entry.second);
+        args.behaviorValues = &ownValues;
+    }
     args.type = type;
     args.bodyDef = (Engine::NO_PHYSICS || !type) ? nullptr : &type->bodyDef;
     if (type) {
@@ -311,9 +315,9 @@ void ActorRegistry::loadDeferredActors() {
     for (const DeferredActor& d : queue) createActorOfType(d.type, d.x, d.y, d.layer);
 }
 
-void ActorRegistry::loadActors(const std::vector<ActorInstance>& placed) {
+void ActorRegistry::loadActors(const std::map<int, ActorInstance>& placed) {
     std::unordered_map<const Actor*, int> order;
-    for (const ActorInstance& ai : placed) {
+    for (const auto& [key, ai] : placed) {
         std::shared_ptr<Actor> actor = createActor(ai);
         order[actor.get()] = ai.orderInLayer;
         engine.actorsToCreate.push_back(actor.get());
@@ -321,7 +325,7 @@ void ActorRegistry::loadActors(const std::vector<ActorInstance>& placed) {
     // Draw order: the placed actors of each layer by their order in the layer.
     // Duplicate or gapped orders are sorted (stable) and renumbered from 0.
     for (ActorLayer* layer : layers_) {
-        auto& container = layer->actorContainer();
+        auto& container = layer->getActorContainer();
         std::vector<Actor*> members;
         for (const auto& child : container.children()) {
             auto* a = dynamic_cast<Actor*>(child.get());

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "models/actor/ActorInstance.h"
+#include "models/scene/SceneDefs.h"
 #include "models/collision/CollisionActor.h"
 
 namespace velmora {
@@ -79,7 +79,7 @@ public:
     void createActorInNextScene(ActorType* type, double x, double y, int layerID);
     // Creates the scene's placed actors (behaviours not started), then puts
     // each layer's placed actors in their order.
-    void loadActors(const std::vector<ActorInstance>& placed);
+    void loadActors(const std::map<int, ActorInstance>& placed);
     void loadDeferredActors();
 
     // ---- look-ups

@@ -317,7 +317,7 @@ bool Actor::isMouseOver() {
     } else {
         double hx = 0, hy = 0;
         if (layer) {
-            auto& c = layer->actorContainer();
+            auto& c = layer->getActorContainer();
             hx = c.x();
             hy = c.y();
         }

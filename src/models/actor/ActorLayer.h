@@ -19,7 +19,7 @@ public:
     virtual double getScrollFactorX() const { return 1; }
     virtual double getScrollFactorY() const { return 1; }
     // The container the layer's actors are children of.
-    virtual platform::display::DisplayObjectContainer& actorContainer() = 0;
+    virtual platform::display::DisplayObjectContainer& getActorContainer() = 0;
 };
 
 }  // namespace velmora

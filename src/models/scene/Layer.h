@@ -5,13 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "models/actor/ActorLayer.h"
 #include "models/scene/RegularLayer.h"
 
 namespace velmora {
 
 class TileLayer;
 
-class Layer : public RegularLayer {
+class Layer : public RegularLayer, public ActorLayer {
 public:
     Layer(int ID, std::string layerName, int order, double scrollFactorX, double scrollFactorY, double opacity,
           platform::display::BlendMode blendMode, std::shared_ptr<TileLayer> tiles);
@@ -32,6 +33,14 @@ public:
     // camera enters another tile.
     void updatePosition(double x, double y, double elapsedTime) override;
     bool isInteractive() const override { return true; }
+
+    // What actors need of the layer that holds them.
+    int getLayerID() const override { return ID; }
+    std::string getLayerName() const override { return layerName; }
+    int getLayerOrder() const override { return order; }
+    double getScrollFactorX() const override { return scrollFactorX; }
+    double getScrollFactorY() const override { return scrollFactorY; }
+    platform::display::DisplayObjectContainer& getActorContainer() override { return *actorContainer; }
 };
 
 }  // namespace velmora

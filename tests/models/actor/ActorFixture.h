@@ -36,7 +36,7 @@ public:
     int getLayerID() const override { return id_; }
     std::string getLayerName() const override { return name_; }
     int getLayerOrder() const override { return order_; }
-    platform::display::DisplayObjectContainer& actorContainer() override { return *container; }
+    platform::display::DisplayObjectContainer& getActorContainer() override { return *container; }
     std::shared_ptr<platform::display::Sprite> container = std::make_shared<platform::display::Sprite>();
 
 private:

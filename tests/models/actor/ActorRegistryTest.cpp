@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ActorFixture.h"
+#include "models/scene/Layer.h"
 #include "utils/TimedTask.h"
 
 namespace velmora::testing {
@@ -12,6 +13,11 @@ namespace {
 
 class ActorRegistryTest : public ActorFixture {
 protected:
+    static std::map<int, ActorInstance> scene(std::initializer_list<ActorInstance> list) {
+        std::map<int, ActorInstance> out;
+        for (const auto& ai : list) out[ai.elementID] = ai;
+        return out;
+    }
     ActorInstance placed(int elementID, int layerID, int order) {
         ActorInstance ai;
         ai.elementID = elementID;
@@ -27,7 +33,7 @@ protected:
 TEST_F(ActorRegistryTest, FreshIDsFollowTheHighestSeen) {
     EXPECT_EQ(card().ID, 1);
     EXPECT_EQ(card().ID, 2);
-    registry->loadActors({placed(40, 1, 0), placed(7, 1, 1)});
+    registry->loadActors(scene({placed(40, 1, 0), placed(7, 1, 1)}));
     EXPECT_EQ(registry->nextID, 40);  // a lower placed ID leaves it alone
     EXPECT_EQ(card().ID, 41);
     EXPECT_NE(registry->getActor(7), nullptr);
@@ -35,7 +41,7 @@ TEST_F(ActorRegistryTest, FreshIDsFollowTheHighestSeen) {
 }
 
 TEST_F(ActorRegistryTest, PlacedActorsStartAfterTheLoadWithTheirCreatedListeners) {
-    registry->loadActors({placed(3, 1, 0), placed(4, 1, 1)});
+    registry->loadActors(scene({placed(3, 1, 0), placed(4, 1, 1)}));
     int created = 0;
     for (int id : {3, 4}) registry->getActor(id)->whenCreatedListeners.add([&](auto&) { ++created; });
     EXPECT_EQ(engine.actorsToCreate.size(), 2u);
@@ -58,8 +64,8 @@ TEST_F(ActorRegistryTest, PlacedActorsTakeTheirOrderEvenFromDuplicateOrGappedDat
         registry->clearScene();
         registry->addGroup(5, "Cards");
         registry->addLayer(back);
-        std::vector<ActorInstance> list;
-        for (int i = 0; i < 3; ++i) list.push_back(placed(i + 1, 1, c.orders[static_cast<size_t>(i)]));
+        std::map<int, ActorInstance> list;
+        for (int i = 0; i < 3; ++i) list[i + 1] = placed(i + 1, 1, c.orders[static_cast<size_t>(i)]);
         registry->loadActors(list);
         std::vector<int> ids;
         for (const auto& child : back.container->children()) ids.push_back(static_cast<Actor*>(child.get())->ID);
@@ -192,6 +198,17 @@ TEST_F(ActorRegistryTest, TheEngineStepRunsTheActorPassAndTheFrameEndRemovesTheD
     EXPECT_EQ(registry->liveCount(), 1u);
     engine.update(10);
     EXPECT_EQ(steps, 2);
+}
+
+TEST_F(ActorRegistryTest, ActorsLiveInASceneLayersActorContainer) {
+    auto layer = std::make_shared<Layer>(9, "Board", 5, 1.0, 1.0, 1.0, platform::display::BlendMode::NORMAL, nullptr);
+    registry->addLayer(*layer);
+    Actor* a = registry->createActorOfType(cardType.get(), 0, 0, 9);
+    EXPECT_EQ(a->parent(), layer->actorContainer.get());
+    EXPECT_EQ(a->getLayerName(), "Board");
+    EXPECT_EQ(registry->getLayerByOrder(0), layer.get());  // the highest order is the front
+    registry->clearScene();
+    EXPECT_EQ(layer->actorContainer->numChildren(), 0);
 }
 
 TEST(PhysicsModeTest, NamesAreExact) {
