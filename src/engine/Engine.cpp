@@ -429,10 +429,10 @@ void Engine::switchScene(int id, std::shared_ptr<Transition> leaveTransition,
 }
 
 void Engine::enterScene() {
-    if (enter && !enter->isComplete()) {
-        enter->start();
-        if (leave) leave->cleanup();
-    }
+    if (enter && !enter->isComplete()) enter->start();
+    // The leave effect's shapes go even when the enter effect is already
+    // complete; otherwise they would stay over the new scene for good.
+    if (leave) leave->cleanup();
     leave = nullptr;
     sceneInitialized = false;
     cleanup();
@@ -469,6 +469,10 @@ void Engine::loadScene(int id) {
         platform::trace("Could not load scene: " + std::to_string(id));
         if (subscribedStage_ && enterFrameId_) subscribedStage_->removeEventListener(enterFrameId_);
         enterFrameId_ = 0;
+        // A frozen window helps nobody: say which scene is missing and end.
+        if (fatalError)
+            fatalError("Could not load scene: " + std::to_string(id) + " (neither it nor the initial scene " +
+                       std::to_string(Config::initSceneID) + " exists)");
         return;
     }
     resetListeners();
@@ -476,6 +480,7 @@ void Engine::loadScene(int id) {
     sceneBehaviorValues.clear();
     sceneID = chosen;
     sceneLoaded = true;
+    loadCamera();
     if (EngineSeams::buildScene) EngineSeams::buildScene(*this, chosen);
     initBehaviors(behaviors, &sceneBehaviorValues, this, this, true);
     initActorScripts();

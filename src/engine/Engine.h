@@ -246,6 +246,23 @@ public:
     void shakeScreen(double intensity, double seconds);
     void stopShakingScreen();
 
+    // ---- pause and camera ----
+    // Refused with a trace while a scene transition is active.
+    void pause();
+    // Always accepted; the pause listeners hear false even when nothing was paused.
+    void unpause();
+    // SEAM: the camera's centre in scene pixels, kept here until the camera actor exists.
+    double cameraCenterX = 0, cameraCenterY = 0;
+    void loadCamera();
+    // Centres the screen on (x, y) scene pixels; with limitCameraToScene the
+    // screen stays inside the scene (a scene smaller than the screen keeps the corner at 0).
+    void moveCamera(double x, double y);
+
+    // Ends the process after an error that stops the game: shows the "Error"
+    // box with the text, then exits with code -1. Tests replace it.
+    using FatalHandler = std::function<void(const std::string& text)>;
+    static FatalHandler fatalError;
+
     // ---- frame loop ----
     void onUpdate();
     void postUpdate(double currentTime);

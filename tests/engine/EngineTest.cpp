@@ -272,6 +272,9 @@ TEST_F(SceneBehaviorsTest, ASceneThatCannotLoadStopsTheLoop) {
     Engine& e = h->engine();
     EngineSeams::sceneExists = [](int id) { return id == 0 && false; };
     Config::initSceneID = 77;
+    std::string fatal;
+    Engine::FatalHandler keep = Engine::fatalError;
+    Engine::fatalError = [&fatal](const std::string& text) { fatal = text; };
     int steps = 0;
     e.whenUpdatedListeners.add([&](double, ListenerList<double>&) { ++steps; });
     e.switchScene(5);
@@ -280,6 +283,8 @@ TEST_F(SceneBehaviorsTest, ASceneThatCannotLoadStopsTheLoop) {
     h->frame(50);
     EXPECT_EQ(steps, 0);
     EXPECT_EQ(h->stage->listenerCount(platform::display::Event::ENTER_FRAME), 0u);
+    EXPECT_EQ(fatal, "Could not load scene: 5 (neither it nor the initial scene 77 exists)");
+    Engine::fatalError = keep;
 }
 
 TEST_F(SceneBehaviorsTest, RequestsDuringATransitionAreIgnored) {

@@ -1,9 +1,15 @@
 #include "models/scene/TileLayer.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "engine/Config.h"
+#include "engine/Engine.h"
 
 #include "models/scene/AutotileFormat.h"
 #include "models/scene/Tile.h"
+#include "models/scene/Tileset.h"
+#include "platform/display/Tile.h"
 #include "platform/display/Tilemap.h"
 
 namespace velmora {
@@ -66,6 +72,57 @@ void TileLayer::updateAutotilesNear(int row, int col) {
     for (int r = row - 1; r <= row + 1; ++r)
         for (int c = col - 1; c <= col + 1; ++c)
             if (inside(r, c)) updateAutotile(r, c);
+}
+
+void TileLayer::draw(int x, int y) {
+    if (noTiles) return;
+    for (auto& [tileset, map] : tilemaps) map->removeTiles();
+    const double s = Engine::SCALE;
+    if (tileWidth <= 0 || tileHeight <= 0 || s <= 0) return;
+    // Only the cells the screen can show (one spare cell each way).
+    const int startCol = static_cast<int>(x / s / tileWidth), startRow = static_cast<int>(y / s / tileHeight);
+    const int endCol = std::min(numCols, startCol + 2 + Engine::screenWidth / tileWidth);
+    const int endRow = std::min(numRows, startRow + 2 + Engine::screenHeight / tileHeight);
+    for (int row = std::max(0, startRow); row < endRow; ++row) {
+        for (int col = std::max(0, startCol); col < endCol; ++col) {
+            Tile* t = getTileAt(row, col);
+            if (!t) continue;
+            Tileset* owner = t->parent;
+            if (!t->autotiles.empty()) {
+                const int variant = autotileData[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+                t = variant >= 0 && variant < static_cast<int>(t->autotiles.size())
+                        ? t->autotiles[static_cast<std::size_t>(variant)].get()
+                        : nullptr;
+                if (!t) continue;
+            }
+            std::shared_ptr<platform::display::Tileset> image;
+            int index = 0;
+            if (!t->data) {
+                if (!owner || !owner->flTileset) continue;
+                auto it = owner->sheetMap.find(t->tileID);
+                if (it == owner->sheetMap.end()) continue;
+                image = owner->flTileset;
+                index = it->second;
+            } else {
+                image = t->data;
+                index = t->currFrame;
+            }
+            getTilemap(image)->addTile(
+                std::make_shared<platform::display::Tile>(index, col * tileWidth * s, row * tileHeight * s));
+        }
+    }
+}
+
+std::shared_ptr<platform::display::Tilemap> TileLayer::getTilemap(const std::shared_ptr<platform::display::Tileset>& tileset) {
+    auto it = tilemaps.find(tileset.get());
+    if (it != tilemaps.end()) return it->second;
+    const double s = Engine::SCALE;
+    auto map = std::make_shared<platform::display::Tilemap>(static_cast<int>(Engine::sceneWidth * s),
+                                                            static_cast<int>(Engine::sceneHeight * s), tileset,
+                                                            Config::antialias);
+    tilemaps[tileset.get()] = map;
+    addChild(map);
+    return map;
 }
 
 }  // namespace velmora

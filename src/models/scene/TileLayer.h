@@ -43,6 +43,11 @@ public:
     void setTileAt(int row, int col, Tile* tile, bool updateAutotile = true);
     void updateAutotile(int row, int col);
     void updateAutotilesNear(int row, int col);
+    // Rebuilds the display tiles of the cells on screen; x, y: the layer's
+    // scroll position in drawing pixels (scene pixels times the asset scale).
+    void draw(int x, int y);
+    // The tile map of one tile image, made on first use.
+    std::shared_ptr<platform::display::Tilemap> getTilemap(const std::shared_ptr<platform::display::Tileset>& tileset);
     bool inside(int row, int col) const { return row >= 0 && col >= 0 && row < numRows && col < numCols; }
 };
 

@@ -1,0 +1,133 @@
+// Scene changes with transitions, pause, camera and screen shake on the headless engine.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/Config.h"
+#include "engine/Engine.h"
+#include "engine/EngineSeams.h"
+#include "graphics/transitions/Transition.h"
+#include "platform/display/Sprite.h"
+#include "support/EngineHarness.h"
+
+using namespace velmora;
+using velmora::testing::EngineHarness;
+
+namespace {
+
+// A transition that counts its cleanups.
+class CountingTransition : public Transition {
+public:
+    using Transition::Transition;
+    int cleanups = 0;
+    void start() override { active = true; }
+    void cleanup() override { ++cleanups; }
+};
+
+}  // namespace
+
+TEST(EngineSceneTest, TheLeaveEffectIsCleanedUpEvenWhenTheEnterEffectIsComplete) {
+    EngineHarness h;
+    Engine& e = h.engine();
+    struct Case {
+        const char* name;
+        bool enterComplete;
+    };
+    for (Case c : {Case{"enter already complete", true}, Case{"enter still to play", false}}) {
+        SCOPED_TRACE(c.name);
+        auto leave = std::make_shared<CountingTransition>(0.5);
+        auto enter = std::make_shared<CountingTransition>(0.5);
+        enter->complete = c.enterComplete;
+        e.switchScene(3, leave, enter);
+        leave->stop();  // the leave effect ran out
+        leave->active = false;
+        h.frame(16);
+        EXPECT_EQ(leave->cleanups, 1);
+        EXPECT_EQ(e.leave, nullptr);
+        EXPECT_EQ(e.sceneID, 3);
+        // Let the enter effect finish so the next change is accepted.
+        enter->stop();
+        enter->active = false;
+        h.frame(16);
+    }
+}
+
+TEST(EngineSceneTest, SceneMinusOneFallsBackToTheInitialScene) {
+    EngineHarness::Options o;
+    o.initSceneID = 2;
+    EngineHarness h(o);
+    Engine& e = h.engine();
+    e.switchScene(-1);
+    h.frame(16);
+    EXPECT_EQ(e.sceneID, 2);
+}
+
+TEST(EngineSceneTest, PauseIsRefusedDuringATransition) {
+    EngineHarness h;
+    Engine& e = h.engine();
+    std::vector<bool> heard;
+    e.whenPausedListeners.add([&heard](bool on, ListenerList<bool>&) { heard.push_back(on); });
+    auto leave = std::make_shared<CountingTransition>(1);
+    e.switchScene(4, leave);
+    ASSERT_TRUE(e.isTransitioning());
+    e.pause();
+    EXPECT_FALSE(Engine::paused);
+    EXPECT_TRUE(h.trace.contains("Cannot pause while scene is transitioning."));
+    EXPECT_TRUE(heard.empty());
+    e.unpause();  // always accepted, always heard
+    EXPECT_EQ(heard, std::vector<bool>{false});
+    leave->stop();
+    leave->active = false;
+    h.frame(16);
+    e.whenPausedListeners.add([&heard](bool on, ListenerList<bool>&) { heard.push_back(on); });
+    e.pause();
+    EXPECT_TRUE(Engine::paused);
+    EXPECT_EQ(heard.back(), true);
+    e.unpause();
+}
+
+TEST(EngineSceneTest, AHalfSecondShakeLastsFortyNineSteps) {
+    EngineHarness h;  // 640 x 480
+    Engine& e = h.engine();
+    e.shakeScreen(0.05, 0.5);
+    int shaking = 0;
+    for (int step = 1; step <= 50; ++step) {
+        e.update(Engine::STEP_SIZE);
+        if (!e.isShaking) break;
+        ++shaking;
+        EXPECT_LE(std::abs(e.master->x()), 32 * Engine::SCALE);
+        EXPECT_LE(std::abs(e.master->y()), 24 * Engine::SCALE);
+    }
+    EXPECT_EQ(shaking, 49);
+    EXPECT_FALSE(e.isShaking);
+    EXPECT_EQ(e.master->x(), 0);
+    EXPECT_EQ(e.master->y(), 0);
+}
+
+TEST(EngineSceneTest, TheCameraStaysInsideTheScene) {
+    EngineHarness h;  // screen 640 x 480
+    Engine& e = h.engine();
+    struct Case {
+        int sceneWidth, sceneHeight;
+        bool limit;
+        double x, y;
+        double cornerX, cornerY;
+    };
+    const Case cases[] = {
+        {1000, 800, true, 0, 0, 0, 0},
+        {1000, 800, false, 0, 0, -320, -240},
+        {1000, 800, true, 5000, 5000, 360, 320},
+        {1000, 800, true, 500, 400, 180, 160},
+        {300, 200, true, 5000, 5000, 0, 0},  // smaller than the screen: the corner stays at 0
+    };
+    const bool keep = Engine::limitCameraToScene;
+    for (const Case& c : cases) {
+        Engine::sceneWidth = c.sceneWidth;
+        Engine::sceneHeight = c.sceneHeight;
+        Engine::limitCameraToScene = c.limit;
+        e.moveCamera(c.x, c.y);
+        EXPECT_EQ(Engine::cameraX, c.cornerX * Engine::SCALE) << c.x;
+        EXPECT_EQ(Engine::cameraY, c.cornerY * Engine::SCALE) << c.y;
+    }
+    Engine::limitCameraToScene = keep;
+}
