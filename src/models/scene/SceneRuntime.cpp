@@ -39,8 +39,9 @@ void SceneRuntime::install() {
 }
 
 void SceneRuntime::resetStatics() {
-    layers.clear();
+    // The engine that owned master may be gone already.
     layers.master = nullptr;
+    layers.clear();
     scene = nullptr;
 }
 

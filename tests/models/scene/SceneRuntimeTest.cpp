@@ -1,0 +1,91 @@
+// Writer-made two-scene data played from scene to scene on the headless engine.
+#include "models/scene/SceneRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/EngineSeams.h"
+#include "io/mbs/MbsReader.h"
+#include "io/mbs/MbsRecords.h"
+#include "io/mbs/Typedefs.h"
+#include "mbs/MbsWriter.h"
+#include "models/GameModel.h"
+#include "models/scene/Scene.h"
+#include "models/scene/TileLayer.h"
+#include "platform/display/Sprite.h"
+#include "support/EngineHarness.h"
+#include "support/MemoryAssets.h"
+
+using namespace velmora;
+using tools::MbsWriter;
+
+namespace {
+
+std::vector<std::uint8_t> sceneFile(int id, int layers) {
+    MbsWriter w;
+    auto s = w.record("MbsScene");
+    s.set("id", id).set("name", "S" + std::to_string(id)).set("width", 1280).set("height", 960);
+    s.set("tileWidth", 32).set("tileHeight", 32).set("eventSnippetID", -1).set("depth", 1);
+    for (int i = 0; i < layers; ++i)
+        s.list("layers").add(w.record("MbsInteractiveLayer").set("id", i).set("name", "L" + std::to_string(i))
+                                 .set("order", i).set("opacity", 100).set("scrollFactorX", 1.0).set("scrollFactorY", 1.0));
+    w.setRoot(s);
+    return w.finish();
+}
+
+std::vector<std::uint8_t> gameFile() {
+    MbsWriter w;
+    auto game = w.record("MbsGame");
+    w.setRoot(game);
+    return w.finish();
+}
+
+}  // namespace
+
+TEST(SceneRuntimeTest, ScenesLoadSwitchAndTearDownThroughTheEngine) {
+    test::MemoryAssets assets;
+    assets.addBytes("assets/data/scene-1.mbs", sceneFile(1, 3));
+    assets.addBytes("assets/data/scene-2.mbs", sceneFile(2, 1));
+    auto gameBytes = gameFile();
+    MbsReader reader(&Typedefs::get(), false, true);
+    reader.readData(std::span<const std::uint8_t>(gameBytes), "assets/data/game.mbs");
+    MbsGame game = reader.getRoot().as<MbsGame>();
+    GameModel::instance = std::make_unique<GameModel>(game);
+    GameModel::instance->scenes[1] = std::make_shared<Scene>(1, "S1");
+    GameModel::instance->scenes[2] = std::make_shared<Scene>(2, "S2");
+
+    velmora::testing::EngineHarness::Options o;
+    o.start = false;
+    o.initSceneID = 1;
+    {
+        velmora::testing::EngineHarness h(o);
+        SceneRuntime::install();
+        Engine& e = h.start();
+        ASSERT_TRUE(SceneRuntime::scene);
+        EXPECT_EQ(SceneRuntime::scene->ID, 1);
+        EXPECT_EQ(e.master->numChildren(), 3);
+        EXPECT_EQ(Engine::sceneWidth, 1280);
+        EXPECT_EQ(SceneRuntime::layers.middleLayer->ID, 1);
+
+        e.moveCamera(700, 500);
+        h.frame(16);
+        Layer* top = SceneRuntime::layers.topLayer;
+        EXPECT_EQ(top->x(), -Engine::cameraX);
+
+        e.switchScene(2);
+        h.frame(16);
+        ASSERT_TRUE(SceneRuntime::scene);
+        EXPECT_EQ(SceneRuntime::scene->ID, 2);
+        EXPECT_EQ(e.master->numChildren(), 1);
+        EXPECT_TRUE(GameModel::instance->scenes[1]->layers.empty());  // the old scene was unloaded
+        EXPECT_EQ(Engine::cameraX, 0);
+
+        e.switchScene(99);  // no such scene: the initial one
+        h.frame(16);
+        EXPECT_EQ(SceneRuntime::scene->ID, 1);
+    }
+    SceneRuntime::resetStatics();
+    Scene::resetStatics();
+    BackgroundLayer::resetStatics();
+    GameModel::newScene = nullptr;
+    GameModel::resetStatics();
+}
