@@ -1,0 +1,69 @@
+#include "models/scene/TileLayer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "models/scene/AutotileFormat.h"
+#include "models/scene/Tile.h"
+#include "models/scene/Tileset.h"
+#include "platform/display/Tilemap.h"
+
+using namespace velmora;
+
+namespace {
+
+// A format whose 256 flag sets each have their own variant, so a cell's variant is its flags.
+std::shared_ptr<AutotileFormat> everyFlagOwnVariant() {
+    std::vector<std::shared_ptr<Corners>> corners;
+    for (int i = 0; i < 256; ++i) corners.push_back(std::make_shared<Corners>(Corners::Point{}, Corners::Point{}, Corners::Point{}, Corners::Point{}));
+    return std::make_shared<AutotileFormat>("all", 1, 1, 1, corners);
+}
+
+}  // namespace
+
+TEST(TileLayerTest, AutotileVariantsNameTheDirectionsWhereTheTileStops) {
+    Tileset set(5, 0, "Ground", 2, 1, 32, 32, false, {});
+    set.tiles.push_back(std::make_unique<Tile>(0, -1, "", 0, std::vector<int>{100}, everyFlagOwnVariant(), std::nullopt, &set));
+    set.tiles.push_back(std::make_unique<Tile>(1, -1, "", 1, std::vector<int>{100}, nullptr, std::nullopt, &set));
+    Tile* wall = set.tiles[0].get();
+    wall->autotiles.push_back(std::make_unique<Tile>(0, -1, "", 0, std::vector<int>{100}, nullptr, std::nullopt, &set));
+    TileLayer layer(1, 32, 32, 3, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) layer.setTileAt(r, c, wall);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(layer.autotileData[r][c], 0);  // the border counts as continuing
+    layer.setTileAt(1, 1, set.tiles[1].get());
+    EXPECT_EQ(layer.autotileData[0][0], 4);    // the corner toward the centre (bottom right)
+    EXPECT_EQ(layer.autotileData[0][1], 128);  // the side toward the centre (bottom)
+    EXPECT_EQ(layer.autotileData[1][2], 16);   // left
+    EXPECT_EQ(layer.autotileData[1][1], 0);    // a plain tile has no variant
+    layer.setTileAt(5, 5, wall);               // outside: ignored
+    EXPECT_EQ(layer.getTileAt(5, 5), nullptr);
+    EXPECT_EQ(layer.getTileAt(-1, 0), nullptr);
+}
+
+TEST(TileLayerTest, DrawShowsOnlyTheCellsOnScreen) {
+    const int keepW = Engine::screenWidth, keepH = Engine::screenHeight;
+    Engine::screenWidth = 640;
+    Engine::screenHeight = 480;
+    Tileset set(5, 0, "Ground", 1, 1, 32, 32, false, {});
+    set.tiles.push_back(std::make_unique<Tile>(0, -1, "", 0, std::vector<int>{100}, nullptr, std::nullopt, &set));
+    set.flTileset = std::make_shared<platform::display::Tileset>(std::make_shared<platform::display::BitmapData>(34, 34));
+    set.sheetMap[0] = set.flTileset->addRect({1, 1, 32, 32});
+    TileLayer layer(1, 32, 32, 100, 100);
+    layer.draw(0, 0);
+    EXPECT_TRUE(layer.tilemaps.empty());  // nothing set yet
+    for (int r = 0; r < 100; ++r)
+        for (int c = 0; c < 100; ++c) layer.setTileAt(r, c, set.tiles[0].get(), false);
+    layer.draw(640, 0);
+    ASSERT_EQ(layer.tilemaps.size(), 1u);
+    auto& map = *layer.tilemaps.begin()->second;
+    EXPECT_EQ(map.numTiles(), 22 * 17);  // 20 + 2 columns, 15 + 2 rows
+    EXPECT_EQ(map.getTileAt(0)->x, 20 * 32 * Engine::SCALE);
+    layer.draw(640, 0);  // a redraw replaces, never adds
+    EXPECT_EQ(map.numTiles(), 22 * 17);
+    layer.clear();
+    EXPECT_EQ(map.numTiles(), 0);
+    Engine::screenWidth = keepW;
+    Engine::screenHeight = keepH;
+}
