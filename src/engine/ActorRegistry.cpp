@@ -10,6 +10,8 @@
 #include "models/actor/Actor.h"
 #include "models/actor/ActorLayer.h"
 #include "models/actor/Group.h"
+#include "models/GameModel.h"
+#include "models/collision/GroupCollisionMap.h"
 #include "models/resource/ActorType.h"
 #include "models/resource/Resource.h"
 #include "models/resource/Sprite.h"
@@ -27,7 +29,12 @@ const std::vector<Actor*>& emptyActors() {
 
 }  // namespace
 
-ActorRegistry::ActorRegistry(Engine& eng) : engine(eng) { installSeams(); }
+ActorRegistry::ActorRegistry(Engine& eng) : engine(eng) {
+    // Behaviours reach actors and groups by name.
+    Actor::record();
+    Group::record();
+    installSeams();
+}
 
 ActorRegistry::~ActorRegistry() {
     if (CollisionActor::groups() == this) CollisionActor::setGroups(nullptr);
@@ -81,6 +88,20 @@ void ActorRegistry::clearScene() {
 }
 
 // ---------------------------------------------------------------- groups
+
+void ActorRegistry::loadGroups(const std::vector<GroupDef>& definitions,
+                               const std::optional<std::vector<std::vector<bool>>>& collisionMap,
+                               const std::map<int, std::vector<int>>& groupsCollidesWith) {
+    for (const GroupDef& d : definitions) addGroup(d.ID, d.name);
+    addGroup(CollisionActor::REGION_GROUP, "Regions");
+    GroupCollisionMap::setCollisionMap(collisionMap ? *collisionMap : std::vector<std::vector<bool>>{});
+    GroupCollisionMap::setGroupsCollidesWith({groupsCollidesWith.begin(), groupsCollidesWith.end()});
+    CollisionActor::setGroups(this);
+}
+
+void ActorRegistry::loadGroups(const GameModel& model) {
+    loadGroups(model.groups, GameModel::collisionMap, model.groupsCollidesWith);
+}
 
 Group& ActorRegistry::addGroup(int ID, const std::string& name) {
     auto group = std::make_unique<Group>(ID, name);

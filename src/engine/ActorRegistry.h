@@ -12,10 +12,12 @@
 // frame bookkeeping, and the look-ups of actors and groups by ID.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "models/GroupDef.h"
 #include "models/scene/SceneDefs.h"
 #include "models/collision/CollisionActor.h"
 
@@ -26,6 +28,7 @@ class ActorBase;
 class ActorLayer;
 class ActorType;
 class Engine;
+class GameModel;
 class Group;
 
 class ActorRegistry : public ActorGroups {
@@ -49,6 +52,14 @@ public:
     void clearScene();
 
     // ---- groups
+    // Scene load: a group for every group definition, in order, then
+    // "Regions" (-2); the simple-collision tables from the game model's
+    // collision map and its groups-collide-with lists; the mask queries walk
+    // these groups from now on.
+    void loadGroups(const std::vector<GroupDef>& definitions,
+                    const std::optional<std::vector<std::vector<bool>>>& collisionMap,
+                    const std::map<int, std::vector<int>>& groupsCollidesWith);
+    void loadGroups(const GameModel& model);
     Group& addGroup(int ID, const std::string& name);
     // ID -1000 with an actor: the actor's own group. Null when there is none.
     Group* getGroup(int ID, const Actor* actor = nullptr) const;

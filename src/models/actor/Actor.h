@@ -33,6 +33,7 @@
 #include "platform/display/Matrix.h"
 #include "platform/display/Point.h"
 #include "platform/display/Sprite.h"
+#include "utils/ClassRecord.h"
 #include "utils/Value.h"
 
 class b2Body;
@@ -186,6 +187,8 @@ public:
     // The other actor of the collision being delivered.
     static Actor* lastCollided;
     static void resetStatics();
+    // The by-name record ("Actor"): the fields and operations behaviours reach by name.
+    static const ClassRecord& record();
 
     // What the physics subsystem supplies for normal physics (empty: no body).
     struct BodyHooks {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "utils/ClassRecord.h"
 #include "utils/Object.h"
 
 namespace velmora {
@@ -28,6 +29,8 @@ public:
     // Takes every occurrence of the actor out of the list, keeping the others' order.
     void removeChild(Actor* actor);
     std::string toString() const override { return sID; }
+    // The by-name record ("Group"): list, name, ID, sID; addChild, removeChild, toString.
+    static const ClassRecord& record();
 };
 
 }  // namespace velmora
