@@ -3,6 +3,10 @@
 // scene, an actor type or a placed actor: which definition, whether it is
 // enabled, and the stored attribute values by attribute ID (decimal text).
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "utils/Value.h"
 
@@ -17,7 +21,16 @@ public:
     bool enabled = true;
 };
 
-// Attachments of one owner by definition ID as text, in their stored order.
+// Attachments of one owner by definition ID as text, in their stored order:
+// behaviours start in the order the game data lists them.
 using BehaviorInstanceMap = std::vector<std::pair<std::string, std::shared_ptr<BehaviorInstance>>>;
+
+// Puts the attachment under the key: an entry with that key keeps its place
+// and takes the new attachment; otherwise it is appended.
+void setBehaviorInstance(BehaviorInstanceMap& map, std::string key, std::shared_ptr<BehaviorInstance> instance);
+// The attachment under the key, or null.
+std::shared_ptr<BehaviorInstance> findBehaviorInstance(const BehaviorInstanceMap& map, std::string_view key);
+// Removes the entry under the key; whether there was one.
+bool eraseBehaviorInstance(BehaviorInstanceMap& map, std::string_view key);
 
 }  // namespace velmora

@@ -240,11 +240,7 @@ std::shared_ptr<Actor> ActorRegistry::createActor(const ActorInstance& ai) {
     args.layerID = ai.layerID;
     args.width = args.height = -1;
     args.sprite = sprite;
-    BehaviorInstanceMap ownValues;
-    if (ai.behaviorValues) {
-        for (const auto& entry : *ai.behaviorValues) ownValues.emplace_back(entry.first, entry.second);
-        args.behaviorValues = &ownValues;
-    }
+    if (ai.behaviorValues) args.behaviorValues = &*ai.behaviorValues;
     args.type = type;
     args.bodyDef = (Engine::NO_PHYSICS || !type) ? nullptr : &type->bodyDef;
     if (type) {
@@ -421,9 +417,7 @@ Actor* ActorRegistry::getRecycledActorOfTypeOnLayer(ActorType* type, double x, d
     if (actor->customizedBehaviors) {
         actor->customizedBehaviors = false;
         actor->behaviors.reset();
-        BehaviorInstanceMap values;
-        for (const auto& entry : type->behaviorValues) values.emplace_back(entry.first, entry.second);
-        Engine::initBehaviors(actor->behaviors, &values, actor, &engine, false);
+        Engine::initBehaviors(actor->behaviors, &type->behaviorValues, actor, &engine, false);
     } else {
         actor->enableAllBehaviors();
     }

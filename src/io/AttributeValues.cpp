@@ -39,6 +39,19 @@ Value AttributeValues::readAttributeDef(const std::string& type, const MbsAttrib
     return typedValue(type, def.getDefaultValue());
 }
 
+BehaviorInstanceMap AttributeValues::readBehaviors(MbsList<MbsSnippet>& list) {
+    BehaviorInstanceMap map;
+    for (int i = 0, n = list.length(); i < n; ++i) {
+        MbsSnippet& s = list.getNextObject();
+        if (!s.getEnabled()) continue;
+        const int id = s.getId();
+        // The properties list has its own view: the snippet view stays put while it is walked.
+        MapPtr values = readBehaviorProperties(s.getProperties());
+        setBehaviorInstance(map, std::to_string(id), std::make_shared<BehaviorInstance>(id, std::move(values)));
+    }
+    return map;
+}
+
 MapPtr AttributeValues::readBehaviorProperties(MbsList<MbsAttribute>& list) {
     auto map = std::make_shared<ValueMap>();
     for (int i = 0, n = list.length(); i < n; ++i) {

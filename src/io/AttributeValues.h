@@ -8,6 +8,7 @@
 // earlier one.
 #include <string>
 
+#include "behavior/BehaviorInstance.h"
 #include "io/mbs/MbsRecords.h"
 #include "utils/Value.h"
 
@@ -18,6 +19,10 @@ public:
     // A value read from a dynamic field, as stored.
     static Value fromDynamic(const MbsDynamic& value);
 
+    // The enabled attachments of a snippet list by behaviour ID as text, in
+    // stored order (a later attachment of the same behaviour replaces the
+    // earlier one in its place); disabled ones are left out.
+    static BehaviorInstanceMap readBehaviors(MbsList<MbsSnippet>& list);
     // The values of one attached behaviour: attribute ID as text -> value.
     static MapPtr readBehaviorProperties(MbsList<MbsAttribute>& list);
     static Value readAttribute(const std::string& type, const MbsAttribute& attribute);

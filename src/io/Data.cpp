@@ -1,5 +1,7 @@
 #include "io/Data.h"
 
+#include "behavior/BehaviorSeams.h"
+#include "io/BehaviorReader.h"
 #include "io/mbs/MbsRecords.h"
 #include "io/mbs/Typedefs.h"
 #include "io/readers/ActorTypeReader.h"
@@ -25,8 +27,6 @@ Data* loading = nullptr;  // the instance being filled, for look-ups made while 
 
 }  // namespace
 
-std::function<std::shared_ptr<Behavior>(MbsSnippetDef&)> Data::readBehavior;
-
 Data& Data::get() {
     if (published) return *published;
     if (loading) return *loading;
@@ -41,12 +41,17 @@ Data& Data::get() {
     loading = nullptr;
     published = std::move(data);
     Resource::registry = [](int ID) -> Resource* { return Data::get().resources.get(ID).get(); };
+    BehaviorSeams::definition = [](int ID) { return Data::get().behaviors.get(ID); };
     return *published;
 }
 
 Data* Data::current() { return published.get(); }
 
-void Data::resetStatics() { published.reset(); }
+void Data::resetStatics() {
+    published.reset();
+    // Behaviour look-ups made before the next load find nothing, not a stale loader.
+    BehaviorSeams::definition = nullptr;
+}
 
 Data::Data() = default;
 
@@ -156,9 +161,9 @@ std::shared_ptr<Resource> Data::loadResourceFromMbsByName(const std::string& nam
 
 std::shared_ptr<Behavior> Data::loadBehaviorFromMbs(int ID) {
     auto it = behaviorLookup.find(ID);
-    if (it == behaviorLookup.end() || !readBehavior) return nullptr;
+    if (it == behaviorLookup.end()) return nullptr;
     behaviorReader->setAddress(it->second);
-    return readBehavior(*behaviorReader);
+    return BehaviorReader::readBehavior(*behaviorReader);
 }
 
 void Data::loadAllResourcesOfType(const MbsType* type) {

@@ -4,7 +4,6 @@
 // ID. Files are indexed at start; a resource or a behaviour definition is
 // built on its first look-up and then kept for the run. Graphics are loaded
 // and unloaded atlas by atlas.
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,10 +72,6 @@ public:
 
     // The name key of a resource.
     static std::string nameKey(const Resource& resource);
-
-    // SEAM: the behaviour reader builds a behaviour definition from its
-    // record; until set, behaviour look-ups give null.
-    static std::function<std::shared_ptr<Behavior>(MbsSnippetDef& record)> readBehavior;
 
 private:
     Data();

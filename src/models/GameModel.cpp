@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "io/AttributeValues.h"
 #include "io/Data.h"
 #include "io/mbs/MbsRecords.h"
 #include "io/readers/ShapeReader.h"
@@ -59,7 +60,13 @@ GameModel::GameModel(MbsGame& game) {
     }
     collisionMap = std::move(map);
 
-    if (readAttributeMap) gameAttributes = readAttributeMap(game.getGameAttributes());
+    if (readAttributeMap) {
+        gameAttributes = readAttributeMap(game.getGameAttributes());
+    } else {
+        Value read = AttributeValues::readMap(&game.getGameAttributes());
+        if (read.isMap())
+            for (const auto& [key, value] : *read.asMap()) gameAttributes[key.toString()] = value;
+    }
 }
 
 bool GameModel::collides(int group1, int group2) {

@@ -64,8 +64,7 @@ public:
     static std::optional<std::vector<std::vector<bool>>> collisionMap;
     static bool collides(int group1, int group2);
 
-    // SEAM: the behaviour reader's map of attribute values; until set, the
-    // game attributes stay empty.
+    // SEAM: the map of attribute values; until set, AttributeValues reads it.
     static std::function<std::map<std::string, Value>(MbsList<MbsMapElement>&)> readAttributeMap;
     // SEAM: the scene definitions make an unloaded scene from ID and name.
     static std::function<std::shared_ptr<Scene>(int ID, const std::string& name)> newScene;

@@ -1,18 +1,11 @@
 #include <algorithm>
 #include <string>
 
+#include "io/AttributeValues.h"
 #include "io/mbs/MbsRecords.h"
 #include "io/readers/ActorTypeReader.h"
 
 namespace velmora {
-
-std::function<ActorType::BehaviorValues(MbsList<MbsSnippet>&)> ActorTypeReader::readBehaviors;
-std::function<std::shared_ptr<BehaviorInstance>(int)> ActorTypeReader::newBehaviorInstance;
-
-void ActorTypeReader::resetStatics() {
-    readBehaviors = nullptr;
-    newBehaviorInstance = nullptr;
-}
 
 std::shared_ptr<Resource> ActorTypeReader::read(MbsObject& object) const {
     auto& r = static_cast<MbsActorType&>(object);
@@ -32,11 +25,11 @@ std::shared_ptr<Resource> ActorTypeReader::read(MbsObject& object) const {
     def.ignoreGravity = r.getIgnoreGravity();
     def.bullet = r.getContinuous();
 
-    ActorType::BehaviorValues values;
-    if (readBehaviors) values = readBehaviors(r.getSnippets());
+    ActorType::BehaviorValues values = AttributeValues::readBehaviors(r.getSnippets());
+    // The type's own event sheet: attached like any behaviour, with no values.
     const int eventSnippetID = r.getEventSnippetID();
-    if (eventSnippetID >= 0 && newBehaviorInstance)
-        values[std::to_string(eventSnippetID)] = newBehaviorInstance(eventSnippetID);
+    if (eventSnippetID >= 0)
+        setBehaviorInstance(values, std::to_string(eventSnippetID), std::make_shared<BehaviorInstance>(eventSnippetID, nullptr));
 
     const bool ignoreGravity = def.ignoreGravity || def.type == b2_staticBody || def.type == b2_kinematicBody;
     return std::make_shared<ActorType>(r.getId(), r.getAtlasID(), r.getName(), r.getGroupID(), r.getSprite(),

@@ -132,12 +132,10 @@ void Actor::initialize(const ActorArgs& args) {
     }
 
     const BehaviorInstanceMap* values = args.behaviorValues;
-    BehaviorInstanceMap typeValues;
     if (values) {
         customizedBehaviors = true;
     } else if (type) {
-        for (const auto& entry : type->behaviorValues) typeValues.emplace_back(entry.first, entry.second);
-        values = &typeValues;
+        values = &type->behaviorValues;
     }
     if (args.layerID != -1 && actorRegistry) actorRegistry->moveActorToLayer(*this, actorRegistry->getLayerById(args.layerID));
     Engine::initBehaviors(behaviors, values, this, engine, false);

@@ -1,20 +1,19 @@
 #pragma once
 // An actor type: the group, sprite, behaviours and body template that actors
 // made from it share. Its graphics are its sprite's.
-#include <map>
 #include <memory>
 #include <string>
 
+#include "behavior/BehaviorInstance.h"
 #include "models/resource/PhysicsDefs.h"
 #include "models/resource/Resource.h"
 
 namespace velmora {
 
-class BehaviorInstance;
-
 class ActorType : public Resource {
 public:
-    using BehaviorValues = std::map<std::string, std::shared_ptr<BehaviorInstance>>;
+    // In their stored order: actors start their behaviours in that order.
+    using BehaviorValues = BehaviorInstanceMap;
 
     ActorType(int ID, int atlasID, std::string name, int groupID, int spriteID, BehaviorValues behaviorValues,
               BodyDef bodyDef, int physicsMode, bool autoScale, bool pausable, bool ignoreGravity);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/Engine.h"
+#include "io/AttributeValues.h"
 #include "io/mbs/MbsReader.h"
 #include "io/mbs/MbsRecords.h"
 #include "io/mbs/Typedefs.h"
@@ -63,11 +64,13 @@ void Scene::load(MbsScene& record, const std::vector<std::uint8_t>* tileBytes) {
         geometry.check(tileBytes ? tilePath() : recordPath());
 
         readActors(record.getActorInstances());
-        if (readBehaviors) behaviorValues = readBehaviors(record.getSnippets());
+        behaviorValues = readBehaviors ? readBehaviors(record.getSnippets())
+                                       : AttributeValues::readBehaviors(record.getSnippets());
         if (record.getEventSnippetID() > -1) {
+            // The scene's own event sheet: attached like any behaviour, with no values.
             const int sheet = record.getEventSnippetID();
-            behaviorValues[std::to_string(sheet)] = eventSheet ? eventSheet(sheet) : nullptr;
-            if (!behaviorValues[std::to_string(sheet)]) behaviorValues.erase(std::to_string(sheet));
+            auto instance = eventSheet ? eventSheet(sheet) : std::make_shared<BehaviorInstance>(sheet, nullptr);
+            if (instance) setBehaviorInstance(behaviorValues, std::to_string(sheet), std::move(instance));
         }
         readJoints(record.getJoints());
         readRegions(record.getRegions());
@@ -133,7 +136,8 @@ void Scene::readActors(MbsList<MbsActorInstance>& list) {
         a.groupID = r.getGroupID();
         a.actorID = r.getId();
         a.isCustomized = r.getCustomized();
-        if (a.isCustomized && readBehaviors) a.behaviorValues = readBehaviors(r.getSnippets());
+        if (a.isCustomized)
+            a.behaviorValues = readBehaviors ? readBehaviors(r.getSnippets()) : AttributeValues::readBehaviors(r.getSnippets());
         if (a.scaleX == 0 || a.scaleY == 0) a.scaleX = a.scaleY = 1;
         a.actorType = dynamic_cast<ActorType*>(find(a.actorID));
         if (!a.actorType) {

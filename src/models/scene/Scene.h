@@ -59,9 +59,9 @@ public:
     void load(MbsScene& record, const std::vector<std::uint8_t>* tileBytes);
     void unload();
 
-    // SEAM: the behaviour reader's attachments of a snippet list; until set, none.
+    // SEAM: the attachments of a snippet list; until set, AttributeValues reads them.
     static std::function<ActorType::BehaviorValues(MbsList<MbsSnippet>&)> readBehaviors;
-    // SEAM: a scene's own event sheet: an attachment of that behaviour with no values.
+    // SEAM: a scene's own event sheet; until set, an attachment of that behaviour with no values.
     static std::function<std::shared_ptr<BehaviorInstance>(int behaviorID)> eventSheet;
     // SEAM: the resource of an ID (null: none); until set, the resource registry.
     static std::function<Resource*(int ID)> lookup;

@@ -1,5 +1,7 @@
 #include "io/Data.h"
 
+#include "behavior/Behavior.h"
+
 #include "GameDataFixture.h"
 #include "io/mbs/MbsRecords.h"
 #include "models/GameModel.h"
@@ -136,18 +138,15 @@ TEST_F(DataFixture, AtlasesLoadAndUnloadTheirMembersOnce) {
     EXPECT_EQ(assets.requests[villainImage], 1);
 }
 
-TEST_F(DataFixture, BehaviourDefinitionsComeThroughTheBehaviourReader) {
+TEST_F(DataFixture, BehaviourDefinitionsAreBuiltOnFirstLookUpAndKept) {
     addAll();
     Data& data = Data::get();
-    EXPECT_FALSE(data.behaviors.get(5)) << "no behaviour reader wired: null";
-    std::vector<std::string> read;
-    Data::readBehavior = [&](MbsSnippetDef& def) {
-        read.push_back(def.getName());
-        return std::shared_ptr<Behavior>();
-    };
-    data.behaviors.get(6);
-    data.behaviors.get(5);
-    data.behaviors.get(42);
-    Data::readBehavior = nullptr;
-    EXPECT_EQ(read, (std::vector<std::string>{"Shaker", "Mover"}));
+    EXPECT_TRUE(data.behaviors.map.empty()) << "start-up builds no behaviour definition";
+    auto shaker = data.behaviors.get(6);
+    ASSERT_TRUE(shaker);
+    EXPECT_EQ(shaker->name, "Shaker");
+    EXPECT_EQ(data.behaviors.get(6), shaker);
+    ASSERT_TRUE(data.behaviors.get(5));
+    EXPECT_EQ(data.behaviors.get(5)->name, "Mover");
+    EXPECT_FALSE(data.behaviors.get(42)) << "an unknown ID gives null";
 }
