@@ -421,7 +421,7 @@ Actor* ActorRegistry::getRecycledActorOfTypeOnLayer(ActorType* type, double x, d
     } else {
         actor->enableAllBehaviors();
     }
-    // SEAM: a normal-physics body is made active again by the physics subsystem.
+    if (actor->body && Actor::bodyHooks.revive) Actor::bodyHooks.revive(*actor);
     actor->registry.clear();
     actor->enableActorDrawing();
     actor->setXY(x, y, false, true);
@@ -480,7 +480,8 @@ void ActorRegistry::recycleActor(Actor* actor) {
     actor->switchToDefaultAnimation();
     actor->disableActorDrawing();
     actor->removeAttachedImages();
-    // SEAM: a normal-physics body's contacts end and it leaves the world with the physics subsystem.
+    // The body's contacts end (region exits included) and it leaves the simulation.
+    if (actor->body && Actor::bodyHooks.retire) Actor::bodyHooks.retire(*actor);
     actor->removeAllListeners();
     actor->resetListeners();
     removeActorFromLayer(*actor);

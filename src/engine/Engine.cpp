@@ -13,6 +13,7 @@
 #include "models/actor/Actor.h"
 #include "models/sound/SoundChannel.h"
 #include "models/sound/SoundHooks.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/Timer.h"
 #include "platform/display/Event.h"
 #include "platform/display/Shape.h"
@@ -450,6 +451,7 @@ void Engine::cleanup() {
     collisionPairs.clear();
     disableCollisionList.clear();
     resetListeners();
+    world.reset();  // after the scene's actors: each body is destroyed once
     sceneLoaded = false;
     Script::lastCreatedActor = {};
     Script::lastCreatedJoint = {};
@@ -481,6 +483,7 @@ void Engine::loadScene(int id) {
     sceneID = chosen;
     sceneLoaded = true;
     loadCamera();
+    initPhysics();
     if (EngineSeams::buildScene) EngineSeams::buildScene(*this, chosen);
     initBehaviors(behaviors, &sceneBehaviorValues, this, this, true);
     initActorScripts();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -39,6 +40,7 @@ class Stage;
 
 namespace velmora {
 
+class PhysicsWorld;
 class Sound;
 class SoundChannel;
 class Transition;
@@ -152,7 +154,24 @@ public:
     double lastTime = 0;
     double acc = 0;
     double mx = 0, my = 0;
-    std::unordered_map<int, std::unordered_set<int>> collisionPairs;
+    // The actor pairs already reported to the collision listeners in this
+    // step, keyed by the objects (lower address first): actor, region and
+    // terrain IDs share one number space.
+    struct PointerPairHash {
+        std::size_t operator()(const std::pair<const void*, const void*>& p) const noexcept {
+            return std::hash<const void*>{}(p.first) * 31u + std::hash<const void*>{}(p.second);
+        }
+    };
+    std::unordered_set<std::pair<const void*, const void*>, PointerPairHash> collisionPairs;
+    // The scene's physics world (null between scenes and with NO_PHYSICS).
+    std::unique_ptr<PhysicsWorld> world;
+    // Makes the scene's world (gravity from engine's gravityX, gravityY).
+    void initPhysics();
+    void enableGlobalSleeping();
+    void disableGlobalSleeping();
+    void setOffscreenTolerance(int top, int left, int bottom, int right);
+    static double toPhysicalUnits(double v) { return v / physicsScale; }
+    static double toPixelUnits(double v) { return v * physicsScale; }
     std::vector<ActorBase*> disableCollisionList;
     bool keyPollOccurred = false;
 

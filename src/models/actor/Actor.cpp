@@ -21,6 +21,8 @@
 #include "models/resource/ActorType.h"
 #include "models/resource/Animation.h"
 #include "models/resource/Sprite.h"
+#include "physics/CollisionDispatch.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/Trace.h"
 #include "utils/Utils.h"
 #include "utils/motion/TweenManager.h"
@@ -40,6 +42,16 @@ int halfFloor(double size) { return static_cast<int>(std::floor(size * 0.5)); }
 
 // Seconds to whole milliseconds, truncated toward zero.
 int toMs(double seconds) { return static_cast<int>(seconds * 1000); }
+
+// Box2D asserts on non-finite values: a body never receives one from a script.
+bool refusedNonFinite(const Actor& actor, const char* operation, std::initializer_list<double> values) {
+    for (double v : values) {
+        if (std::isfinite(v)) continue;
+        platform::trace(std::string(operation) + " refused for " + actor.toString() + ": not a finite number");
+        return true;
+    }
+    return false;
+}
 
 std::unique_ptr<Animation>& recycledAnimationSlot() {
     static std::unique_ptr<Animation> animation;
@@ -78,6 +90,9 @@ Actor::Actor(Engine* eng) : engine(eng) {
 }
 
 Actor::~Actor() {
+    // A body still in a world goes with its owner (once: the world forgets it).
+    destroyBody();
+    forgetContacts();
     // Masks hold a plain back reference to their parent.
     setShape(nullptr);
     if (HITBOX) HITBOX->assignTo(nullptr);
@@ -129,6 +144,11 @@ void Actor::initialize(const ActorArgs& args) {
     } else if (args.shapeMask) {
         cacheWidth = args.width;
         cacheHeight = args.height;
+    } else if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body &&
+               !refusedNonFinite(*this, "create", {args.x, args.y})) {
+        body->SetTransform(b2Vec2(static_cast<float>(args.x / Engine::physicsScale),
+                                  static_cast<float>(args.y / Engine::physicsScale)),
+                           body->GetAngle());
     }
 
     const BehaviorInstanceMap* values = args.behaviorValues;
@@ -139,6 +159,18 @@ void Actor::initialize(const ActorArgs& args) {
     }
     if (args.layerID != -1 && actorRegistry) actorRegistry->moveActorToLayer(*this, actorRegistry->getLayerById(args.layerID));
     Engine::initBehaviors(behaviors, values, this, engine, false);
+}
+
+void Actor::destroyBody() {
+    if (!body) return;
+    if (bodyHooks.destroy) {
+        bodyHooks.destroy(*this);
+    } else if (PhysicsWorld* w = PhysicsWorld::current()) {
+        // A body only ever lives in the current world: an old world's
+        // destruction has taken its bodies from their owners.
+        w->destroyBody(body);
+    }
+    body = nullptr;
 }
 
 std::string Actor::toString() const {
@@ -173,8 +205,8 @@ void Actor::destroy() {
     for (auto& [name, animation] : animationMap)
         if (animation) animation->setVisible(false);
     Utils::removeAllChildren(*this);
-    if (body && bodyHooks.destroy) bodyHooks.destroy(*this);
-    body = nullptr;
+    destroyBody();
+    forgetContacts();
     tweenProps.cancel();
     lastCollided = nullptr;
     currAnimation = nullptr;
@@ -250,6 +282,11 @@ void Actor::innerUpdate(double elapsed, bool hudCheck) {
 
     const int typeKey = typeID;
     const int groupKey = groupID + GROUP_OFFSET;
+
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && hasCollisionListeners(typeKey, groupKey)) {
+        handleCollisions();
+        if (destroyed) return;
+    }
 
     internalUpdate(elapsed, true);
 
@@ -381,6 +418,7 @@ void Actor::pause() {
     tweenProps.pause();
     // SEAM: the behaviours' own tweens (pauseTweens) belong to the script API.
     paused = true;
+    if (body && physicsMode == PhysicsMode::NORMAL_PHYSICS) PhysicsWorld::setPaused(body, true);
 }
 
 void Actor::unpause() {
@@ -391,6 +429,7 @@ void Actor::unpause() {
     if (!type->pausable) return;
     tweenProps.unpause();
     paused = false;
+    if (body && physicsMode == PhysicsMode::NORMAL_PHYSICS) PhysicsWorld::setPaused(body, false);
 }
 
 void Actor::checkScreenState() {
@@ -879,6 +918,7 @@ void Actor::setX(double x, bool resetSpeed, bool noCollision) {
         resetReal(target, realY);
     } else if (body) {
         if (isRegion || isTerrainRegion) target = x;
+        if (refusedNonFinite(*this, "setX", {target})) return;
         body->SetTransform(b2Vec2(static_cast<float>(target / Engine::physicsScale), body->GetPosition().y),
                            body->GetAngle());
         if (resetSpeed) body->SetLinearVelocity(b2Vec2(0, 0));
@@ -898,6 +938,7 @@ void Actor::setY(double y, bool resetSpeed, bool noCollision) {
         resetReal(realX, target);
     } else if (body) {
         if (isRegion || isTerrainRegion) target = y;
+        if (refusedNonFinite(*this, "setY", {target})) return;
         body->SetTransform(b2Vec2(body->GetPosition().x, static_cast<float>(target / Engine::physicsScale)),
                            body->GetAngle());
         if (resetSpeed) body->SetLinearVelocity(b2Vec2(0, 0));
@@ -922,6 +963,7 @@ void Actor::setXY(double x, double y, bool resetSpeed, bool noCollision) {
             tx = x;
             ty = y;
         }
+        if (refusedNonFinite(*this, "setXY", {tx, ty})) return;
         body->SetTransform(b2Vec2(static_cast<float>(tx / Engine::physicsScale),
                                   static_cast<float>(ty / Engine::physicsScale)),
                            body->GetAngle());
@@ -995,6 +1037,7 @@ double Actor::getYVelocity() const {
 
 void Actor::setXVelocity(double v) {
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        if (refusedNonFinite(*this, "setXVelocity", {v})) return;
         body->SetLinearVelocity(b2Vec2(static_cast<float>(v), body->GetLinearVelocity().y));
         body->SetAwake(true);
     } else {
@@ -1004,6 +1047,7 @@ void Actor::setXVelocity(double v) {
 
 void Actor::setYVelocity(double v) {
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        if (refusedNonFinite(*this, "setYVelocity", {v})) return;
         body->SetLinearVelocity(b2Vec2(body->GetLinearVelocity().x, static_cast<float>(v)));
         body->SetAwake(true);
     } else {
@@ -1030,6 +1074,7 @@ void Actor::accelerate(double angle, double magnitude) {
 void Actor::applyImpulse(double dirX, double dirY, double magnitude) {
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
         if (dirX == 0 && dirY == 0) return;
+        if (refusedNonFinite(*this, "applyImpulse", {dirX, dirY, magnitude})) return;
         normalise(dirX, dirY);
         body->ApplyLinearImpulse(b2Vec2(static_cast<float>(dirX * magnitude), static_cast<float>(dirY * magnitude)),
                                  body->GetWorldCenter(), true);
@@ -1048,6 +1093,7 @@ void Actor::applyImpulseInDirection(double angle, double magnitude) {
 void Actor::push(double dirX, double dirY, double magnitude) {
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
         if (dirX == 0 && dirY == 0) return;
+        if (refusedNonFinite(*this, "push", {dirX, dirY, magnitude})) return;
         normalise(dirX, dirY);
         body->ApplyForce(b2Vec2(static_cast<float>(dirX * magnitude), static_cast<float>(dirY * magnitude)),
                          body->GetWorldCenter(), true);
@@ -1063,6 +1109,7 @@ void Actor::pushInDirection(double angle, double magnitude) {
 
 void Actor::applyTorque(double torque) {
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        if (refusedNonFinite(*this, "applyTorque", {torque})) return;
         body->ApplyTorque(static_cast<float>(torque), true);
     } else if (!fixedRotation) {
         rSpeed -= torque;
@@ -1081,6 +1128,7 @@ double Actor::getAngleInDegrees() const {
 
 void Actor::setAngle(double angle, bool inRadians) {
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        if (refusedNonFinite(*this, "setAngle", {angle})) return;
         body->SetTransform(body->GetPosition(), static_cast<float>(inRadians ? angle : angle * DEG_TO_RAD));
     } else {
         realAngle = inRadians ? angle * RAD_TO_DEG : angle;
@@ -1090,6 +1138,7 @@ void Actor::setAngle(double angle, bool inRadians) {
 
 void Actor::rotate(double angle, bool inRadians) {
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        if (refusedNonFinite(*this, "rotate", {angle})) return;
         body->SetTransform(body->GetPosition(),
                            body->GetAngle() + static_cast<float>(inRadians ? angle : angle * DEG_TO_RAD));
     } else {
@@ -1104,6 +1153,7 @@ double Actor::getAngularVelocity() const {
 
 void Actor::setAngularVelocity(double w) {
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        if (refusedNonFinite(*this, "setAngularVelocity", {w})) return;
         body->SetAngularVelocity(static_cast<float>(w));
         body->SetAwake(true);
     } else {
@@ -1113,6 +1163,7 @@ void Actor::setAngularVelocity(double w) {
 
 void Actor::changeAngularVelocity(double dw) {
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
+        if (refusedNonFinite(*this, "changeAngularVelocity", {dw})) return;
         body->SetAngularVelocity(body->GetAngularVelocity() + static_cast<float>(dw));
         body->SetAwake(true);
     } else {
@@ -1122,13 +1173,25 @@ void Actor::changeAngularVelocity(double dw) {
 
 void Actor::makeAlwaysSimulate(bool alsoBody) {
     if (alwaysSimulate) return;
-    if (alsoBody && body && physicsMode == PhysicsMode::NORMAL_PHYSICS) body->SetEnabled(true);
+    if (alsoBody && body && physicsMode == PhysicsMode::NORMAL_PHYSICS) {
+        PhysicsWorld::setAlwaysActive(body, true);
+        PhysicsWorld* w = PhysicsWorld::current();
+        if (w && !w->locked()) {
+            body->SetEnabled(true);
+            body->SetAwake(true);
+        }
+    }
     alwaysSimulate = true;
 }
 
 void Actor::makeSometimesSimulate(bool alsoBody) {
     if (!alwaysSimulate) return;
-    if (alsoBody && body && physicsMode == PhysicsMode::NORMAL_PHYSICS) body->SetEnabled(false);
+    if (alsoBody && body && physicsMode == PhysicsMode::NORMAL_PHYSICS) {
+        PhysicsWorld::setAlwaysActive(body, false);
+        PhysicsWorld* w = PhysicsWorld::current();
+        // Box2D ends the body's contacts through the listener.
+        if (w && !w->locked()) body->SetEnabled(false);
+    }
     alwaysSimulate = false;
 }
 
@@ -1182,7 +1245,7 @@ void Actor::updateTweenXY() {
 void Actor::updateTweenAngle() {
     if (physicsMode != PhysicsMode::NORMAL_PHYSICS || !body)
         realAngle = tweenProps.angle.value;
-    else
+    else if (!refusedNonFinite(*this, "spin", {tweenProps.angle.value}))
         body->SetTransform(body->GetPosition(), static_cast<float>(tweenProps.angle.value * DEG_TO_RAD));
     updateMatrix = true;
 }
@@ -1200,7 +1263,10 @@ void Actor::updateTweenScaleXY() {
 void Actor::deliverCollision(Collision& event) {
     lastCollided = static_cast<Actor*>(event.otherActor);
     Engine::invokeListeners(collisionListeners, &event);
-    // SEAM: the engine's type and group collision dispatch comes with the physics subsystem.
+    // A listener that ended the contact (or recycled this actor) has sent the
+    // event back to its pool: nothing is left to report.
+    if (event.thisActor != this || !engine) return;
+    CollisionDispatch::handleCollision(*engine, *this, event);
 }
 
 }  // namespace velmora

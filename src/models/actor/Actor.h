@@ -37,6 +37,9 @@
 #include "utils/Value.h"
 
 class b2Body;
+class b2Contact;
+class b2Fixture;
+class b2Shape;
 
 namespace velmora {
 
@@ -73,6 +76,11 @@ struct ActorArgs {
     bool kinematic = false;
     bool canRotate = false;
     std::shared_ptr<Mask> shapeMask;  // a mask as shape: the tile grid's actor
+    // Normal physics without a body definition: the body's shapes (physics
+    // units, relative to the body position); empty: a box of width x height.
+    // With shapeArray every shape becomes a terrain fixture (group 1).
+    std::vector<std::shared_ptr<const b2Shape>> shapes;
+    bool shapeArray = false;
     bool autoScale = true;
     bool ignoreGravity = false;
     int physicsMode = PhysicsMode::NORMAL_PHYSICS;
@@ -178,8 +186,18 @@ public:
 
     b2Body* body = nullptr;
     const BodyDef* bodyDef = nullptr;
+    std::shared_ptr<BodyDef> ownBodyDef;  // the definition initBody made (bodyDef points at it)
+    b2MassData md{};                      // the mass data last given to the body
+    bool hasMassData = false;             // only bodies from an actor type's definition have it
+    platform::display::Point bodyScale{1, 1};  // the scale the fixtures have now
     bool handlesCollisions = true;
     int contactCount = 0;
+    // Normal physics, keyed by contact number: the touching contacts, the
+    // contacts by which the actor is inside a region, and one owned (pooled)
+    // collision event per contact.
+    std::map<int, b2Contact*> contacts;
+    std::map<int, b2Contact*> regionContacts;
+    std::map<int, Collision*> collisions;
     int liveIndex = -1;  // place in the registry's list of live actors, -1 when not live
 
     // The placeholder animation every actor holds as "recyclingDefault".
@@ -202,6 +220,10 @@ public:
         std::function<void(Actor&)> destroy;
         // Whether the body is active (simulated).
         std::function<bool(const Actor&)> isActive;
+        // The actor goes into / comes out of the recycling pool: its body's
+        // contacts end and it leaves the simulation, or comes back.
+        std::function<void(Actor&)> retire;
+        std::function<void(Actor&)> revive;
     };
     static BodyHooks bodyHooks;
 
@@ -346,15 +368,51 @@ public:
     double getAngularVelocity() const;
     void setAngularVelocity(double w);
     void changeAngularVelocity(double dw);
-    bool ignoresGravity() const { return ignoreGravity; }
-    void setIgnoreGravity(bool b) { ignoreGravity = b; }
-    void enableRotation() { fixedRotation = false; }
-    void disableRotation() { fixedRotation = true; }
+    bool ignoresGravity() const;
+    void setIgnoreGravity(bool b);
+    void enableRotation();
+    void disableRotation();
     void makeAlwaysSimulate(bool alsoBody = true);
     void makeSometimesSimulate(bool alsoBody = true);
     bool alwaysSimulates() const { return alwaysSimulate; }
     void updateBodyScale();
     Group* getGroup() const;
+
+    // ---------------------------------------------------------------- body properties (normal physics; neutral otherwise)
+    b2Body* getBody() const { return body; }
+    double getMass() const;
+    void setMass(double mass);
+    double getAngularMass() const;
+    void setAngularMass(double inertia);
+    double getLinearDamping() const;
+    void setLinearDamping(double damping);
+    double getAngularDamping() const;
+    void setAngularDamping(double damping);
+    double getFriction() const;
+    void setFriction(double friction);
+    double getBounciness() const;
+    void setBounciness(double bounciness);
+    double getPhysicsWidth() const;
+    double getPhysicsHeight() const;
+    // Shapes added one by one (normal physics only; pixels, see the body builder).
+    b2Fixture* addCircularShape(double x, double y, double r);
+    b2Fixture* addRectangularShape(double x, double y, double w, double h);
+    b2Fixture* addPolygonalShape(const std::vector<b2Vec2>& vertices);
+    // Appends the point (pixels from the frame's top-left corner) in physics units relative to the origin.
+    void addVertex(std::vector<b2Vec2>& vertices, double x, double y) const;
+    b2Fixture* getLastCreatedFixture() const;
+    // Rescales every fixture to the given scale (from the unscaled shapes; degenerate scales are skipped).
+    void scaleBody(double scaleX, double scaleY);
+
+    // ---------------------------------------------------------------- physics contacts (the contact listener files them)
+    void addContact(int key, b2Contact* contact);
+    void removeContact(int key);
+    void addRegionContact(int key, b2Contact* contact) { regionContacts[key] = contact; }
+    void removeRegionContact(int key) { regionContacts.erase(key); }
+    // Frees every event and its points and empties the contact tables.
+    void forgetContacts();
+    // Normal physics: builds or refreshes the events of the contacts and delivers them.
+    void handleCollisions();
 
     // ---------------------------------------------------------------- tweens
     void moveTo(double x, double y, double duration = 1, const EasingFunction* easing = nullptr);
@@ -383,6 +441,8 @@ private:
     void tellMouse(int state);
     bool hasCollisionListeners(int typeKey, int groupKey) const;
     bool bodyActive() const;
+    // Ends the body's contacts and takes it out of its world, once.
+    void destroyBody();
     // Whether the step may reach the behaviours (after destroy it may not).
     bool refuseAfterDestroy(const char* operation) const;
 };

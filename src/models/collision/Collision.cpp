@@ -1,5 +1,10 @@
 #include "models/collision/Collision.h"
 
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+
+#include "physics/PhysicsWorld.h"
+
 namespace velmora {
 
 namespace {
@@ -109,6 +114,13 @@ const std::string* Collision::response(int groupA, int groupB) {
     if (row == table.end()) return nullptr;
     auto cell = row->second.find(groupB);
     return cell == row->second.end() ? nullptr : &cell->second;
+}
+
+void Collision::preSolve(b2Contact* contact) {
+    const int groupA = PhysicsWorld::bodyGroup(contact->GetFixtureA()->GetBody());
+    const int groupB = PhysicsWorld::bodyGroup(contact->GetFixtureB()->GetBody());
+    const std::string* r = response(groupA, groupB);
+    if (r && *r == "sensor") contact->SetEnabled(false);
 }
 
 void Collision::resetStatics() { statics() = Statics{}; }

@@ -14,6 +14,7 @@
 
 #include "platform/display/Rectangle.h"
 
+class b2Contact;
 class b2Fixture;
 
 namespace velmora {
@@ -72,6 +73,10 @@ public:
     static void addResponse(int groupA, int groupB, const std::string& response);
     // The response text for [groupA][groupB], or null when there is none.
     static const std::string* response(int groupA, int groupB);
+    // Box2D's pre-solve: a contact between bodies whose groups answer
+    // "sensor" is disabled for this step (the bodies pass through each other,
+    // the contact and its events go on).
+    static void preSolve(b2Contact* contact);
 
     static void resetStatics();
 

@@ -124,6 +124,8 @@ public:
     virtual bool collisionIsTileGrid() const { return false; }
     // A region: the actor entered it.
     virtual void regionAddActor(CollisionActor& /*actor*/) {}
+    // A region: the actor left it (its last contact with the region ended, or it was recycled).
+    virtual void regionRemoveActor(CollisionActor& /*actor*/) {}
     // Delivers one event: the actor's own collision listeners, then the engine's dispatch.
     virtual void deliverCollision(Collision& /*event*/) {}
 

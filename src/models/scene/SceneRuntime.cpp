@@ -9,6 +9,7 @@
 #include "models/scene/ScnReader.h"
 #include "models/scene/Tile.h"
 #include "models/scene/TileLayer.h"
+#include "physics/PhysicsWorld.h"
 #include "behavior/BehaviorInstance.h"
 #include "platform/display/Sprite.h"
 
@@ -73,6 +74,8 @@ void SceneRuntime::buildScene(Engine& engine, int sceneID) {
     Engine::sceneHeight = s.sceneHeight;
     engine.gravityX = s.gravityX;
     engine.gravityY = s.gravityY;
+    if (engine.world)
+        engine.world->world().SetGravity(b2Vec2(static_cast<float>(s.gravityX), static_cast<float>(s.gravityY)));
 
     for (Tile* t : s.animatedTiles) {
         t->currFrame = 0;

@@ -1,0 +1,303 @@
+// Actor: the normal-physics side — contacts filed by the contact listener,
+// their collision events, and the body's properties and shapes.
+#include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "models/actor/Actor.h"
+#include "models/collision/CollisionPoint.h"
+#include "physics/ActorBody.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/ShapeFactory.h"
+#include "platform/Trace.h"
+
+namespace velmora {
+
+namespace {
+
+bool normal(const Actor& a) { return a.physicsMode == PhysicsMode::NORMAL_PHYSICS && a.body; }
+
+float phys(double pixels) { return static_cast<float>(pixels / Engine::physicsScale); }
+
+void freePoints(Collision& event) {
+    auto& points = *event.points;
+    while (!points.empty()) {
+        CollisionPoint::free(points.back());
+        points.pop_back();
+    }
+}
+
+// Refills the event's points from the manifold, by their count.
+void fillPoints(Collision& event, const b2WorldManifold& wm, int count) {
+    auto& points = *event.points;
+    for (int i = 0; i < count; ++i) {
+        const b2Vec2& p = wm.points[i];
+        if (static_cast<std::size_t>(i) < points.size()) {
+            CollisionPoint* cp = points[static_cast<std::size_t>(i)];
+            cp->x = p.x;
+            cp->y = p.y;
+            cp->normalX = wm.normal.x;
+            cp->normalY = wm.normal.y;
+        } else {
+            points.push_back(CollisionPoint::get(p.x, p.y, wm.normal.x, wm.normal.y));
+        }
+    }
+    while (points.size() > static_cast<std::size_t>(count)) {
+        CollisionPoint::free(points.back());
+        points.pop_back();
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- contacts
+
+void Actor::addContact(int key, b2Contact* contact) {
+    if (contacts.emplace(key, contact).second) ++contactCount;
+}
+
+void Actor::removeContact(int key) {
+    auto e = collisions.find(key);
+    if (e != collisions.end()) {
+        Collision* event = e->second;
+        collisions.erase(e);
+        --collisionsCount;
+        freePoints(*event);
+        Collision::recycle(event);
+    }
+    if (contacts.erase(key)) --contactCount;
+}
+
+void Actor::forgetContacts() {
+    for (auto& [key, event] : collisions) {
+        freePoints(*event);
+        Collision::recycle(event);
+    }
+    collisions.clear();
+    contacts.clear();
+    regionContacts.clear();
+    contactCount = 0;
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS) collisionsCount = 0;
+}
+
+void Actor::handleCollisions() {
+    if (contactCount >= 1) {
+        for (auto& [key, contact] : contacts) {
+            b2WorldManifold wm;
+            contact->GetWorldManifold(&wm);
+            const int count = contact->GetManifold()->pointCount;
+            auto found = collisions.find(key);
+            if (found != collisions.end()) {
+                fillPoints(*found->second, wm, count);
+                continue;
+            }
+            b2Fixture* fa = contact->GetFixtureA();
+            b2Fixture* fb = contact->GetFixtureB();
+            Actor* ownerA = PhysicsWorld::owner(fa);
+            Actor* ownerB = PhysicsWorld::owner(fb);
+            const bool thisIsA = ownerA == this;
+            Actor* other = thisIsA ? ownerB : ownerA;
+            b2Fixture* thisShape = thisIsA ? fa : fb;
+            b2Fixture* otherShape = thisIsA ? fb : fa;
+
+            Collision* e = Collision::get();
+            e->thisActor = this;
+            e->otherActor = other;
+            e->thisShape = thisShape;
+            e->otherShape = otherShape;
+            e->actorA = ownerA;
+            e->actorB = ownerB;
+            collisions[key] = e;
+            ++collisionsCount;
+
+            // Points by their count (a sensor contact has none); side flags from the normal.
+            fillPoints(*e, wm, count);
+            if (count > 0) {
+                const float nx = wm.normal.x, ny = wm.normal.y;
+                const b2Body* bodyA = fa->GetBody();
+                const b2Body* bodyB = fb->GetBody();
+                auto sides = [&](const b2Body* b, bool& top, bool& left, bool& bottom, bool& right) {
+                    if (!b) return;
+                    const float s = b == bodyA ? 1.0f : (b == bodyB ? -1.0f : 0.0f);
+                    if (s == 0) return;
+                    bottom = bottom || s * ny > 0;
+                    top = top || s * ny < 0;
+                    left = left || s * nx < 0;
+                    right = right || s * nx > 0;
+                };
+                sides(body, e->thisFromTop, e->thisFromLeft, e->thisFromBottom, e->thisFromRight);
+                sides(other ? other->body : nullptr, e->otherFromTop, e->otherFromLeft, e->otherFromBottom,
+                      e->otherFromRight);
+            }
+            // Kind flags once per event, sensors included.
+            if (other) {
+                e->thisCollidedWithActor = other->groupID != 1 && other->groupID != -2 && !other->isTerrainRegion;
+                e->thisCollidedWithTerrain = other->isTerrainRegion;
+                e->thisCollidedWithTile = other->groupID == 1;
+            }
+            e->otherCollidedWithActor = groupID != 1 && groupID != -2 && !isTerrainRegion;
+            e->otherCollidedWithTerrain = isTerrainRegion;
+            e->otherCollidedWithTile = groupID == 1;
+            e->thisCollidedWithSensor = otherShape->IsSensor();
+            e->otherCollidedWithSensor = thisShape->IsSensor();
+            const std::string* response = Collision::response(PhysicsWorld::bodyGroup(fa->GetBody()),
+                                                              PhysicsWorld::bodyGroup(fb->GetBody()));
+            e->solidCollision = !thisShape->IsSensor() && !otherShape->IsSensor() && !(response && *response == "sensor");
+        }
+    }
+    if (collisionsCount < 1 || collisions.empty()) return;
+    // Listeners may end contacts (recycling an actor, changing an animation):
+    // walk the keys, and look each event up again before delivering it.
+    std::vector<int> keys;
+    keys.reserve(collisions.size());
+    for (const auto& [key, e] : collisions) keys.push_back(key);
+    for (int key : keys) {
+        if (destroyed || recycled) return;
+        auto it = collisions.find(key);
+        if (it == collisions.end()) continue;
+        Collision* e = it->second;
+        auto* other = static_cast<Actor*>(e->otherActor);
+        if (!e->thisActor || !other || !handlesCollisions || !other->handlesCollisions) continue;
+        deliverCollision(*e);
+    }
+}
+
+// ---------------------------------------------------------------- body properties
+
+double Actor::getMass() const { return normal(*this) && hasMassData ? md.mass : 0; }
+
+void Actor::setMass(double mass) {
+    if (!normal(*this) || !hasMassData) return;
+    if (!std::isfinite(mass)) {
+        platform::trace("setMass refused for " + toString() + ": not a finite number");
+        return;
+    }
+    md.mass = static_cast<float>(mass);
+    body->SetMassData(&md);
+}
+
+double Actor::getAngularMass() const { return normal(*this) && hasMassData ? md.I : 0; }
+
+void Actor::setAngularMass(double inertia) {
+    if (!normal(*this) || !hasMassData) return;
+    if (!std::isfinite(inertia)) {
+        platform::trace("setAngularMass refused for " + toString() + ": not a finite number");
+        return;
+    }
+    md.I = static_cast<float>(inertia);
+    body->SetMassData(&md);
+}
+
+double Actor::getLinearDamping() const { return normal(*this) ? body->GetLinearDamping() : 0; }
+
+void Actor::setLinearDamping(double damping) {
+    if (!normal(*this)) return;
+    if (!std::isfinite(damping)) return platform::trace("setLinearDamping refused: not a finite number");
+    body->SetLinearDamping(static_cast<float>(damping));
+}
+
+double Actor::getAngularDamping() const { return normal(*this) ? body->GetAngularDamping() : 0; }
+
+void Actor::setAngularDamping(double damping) {
+    if (!normal(*this)) return;
+    if (!std::isfinite(damping)) return platform::trace("setAngularDamping refused: not a finite number");
+    body->SetAngularDamping(static_cast<float>(damping));
+}
+
+double Actor::getFriction() const {
+    if (!normal(*this) || !body->GetFixtureList()) return 0;
+    return body->GetFixtureList()->GetFriction();
+}
+
+void Actor::setFriction(double friction) {
+    if (!normal(*this)) return;
+    if (!std::isfinite(friction)) return platform::trace("setFriction refused: not a finite number");
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->SetFriction(static_cast<float>(friction));
+}
+
+double Actor::getBounciness() const {
+    if (!normal(*this) || !body->GetFixtureList()) return 0;
+    return body->GetFixtureList()->GetRestitution();
+}
+
+void Actor::setBounciness(double bounciness) {
+    if (!normal(*this)) return;
+    if (!std::isfinite(bounciness)) return platform::trace("setBounciness refused: not a finite number");
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->SetRestitution(static_cast<float>(bounciness));
+}
+
+double Actor::getPhysicsWidth() const { return cacheWidth / Engine::physicsScale; }
+
+double Actor::getPhysicsHeight() const { return cacheHeight / Engine::physicsScale; }
+
+bool Actor::ignoresGravity() const {
+    if (normal(*this))
+        if (const BodyData* d = PhysicsWorld::data(body)) return d->ignoreGravity;
+    return ignoreGravity;
+}
+
+void Actor::setIgnoreGravity(bool b) {
+    ignoreGravity = b;
+    if (normal(*this)) PhysicsWorld::setIgnoreGravity(body, b);
+}
+
+void Actor::enableRotation() {
+    if (normal(*this))
+        body->SetFixedRotation(false);
+    else
+        fixedRotation = false;
+}
+
+void Actor::disableRotation() {
+    if (normal(*this))
+        body->SetFixedRotation(true);
+    else
+        fixedRotation = true;
+}
+
+// ---------------------------------------------------------------- shapes
+
+b2Fixture* Actor::addCircularShape(double x, double y, double r) {
+    if (!normal(*this)) return nullptr;
+    auto circle = ShapeFactory::circle(b2Vec2(phys(x), phys(y)), phys(r), toString());
+    if (!circle) return nullptr;
+    return ActorBody::createFixture(*this, *circle);
+}
+
+b2Fixture* Actor::addRectangularShape(double x, double y, double w, double h) {
+    if (!normal(*this)) return nullptr;
+    const float x0 = phys(x - std::floor(cacheWidth * 0.5) - currOffset.x);
+    const float y0 = phys(y - std::floor(cacheHeight * 0.5) - currOffset.y);
+    const float w1 = phys(w), h1 = phys(h);
+    const b2Vec2 v[4] = {{x0, y0}, {x0 + w1, y0}, {x0 + w1, y0 + h1}, {x0, y0 + h1}};
+    auto pieces = ShapeFactory::polygon(v, toString());
+    if (pieces.empty()) return nullptr;
+    return ActorBody::createFixture(*this, pieces.front());
+}
+
+b2Fixture* Actor::addPolygonalShape(const std::vector<b2Vec2>& vertices) {
+    if (!normal(*this)) return nullptr;
+    b2Fixture* last = nullptr;
+    for (const b2PolygonShape& piece : ShapeFactory::polygon(vertices, toString()))
+        if (b2Fixture* f = ActorBody::createFixture(*this, piece)) last = f;
+    return last;
+}
+
+void Actor::addVertex(std::vector<b2Vec2>& vertices, double x, double y) const {
+    vertices.emplace_back(phys(x - std::floor(cacheWidth * 0.5) - currOffset.x),
+                          phys(y - std::floor(cacheHeight * 0.5) - currOffset.y));
+}
+
+b2Fixture* Actor::getLastCreatedFixture() const { return normal(*this) ? body->GetFixtureList() : nullptr; }
+
+void Actor::scaleBody(double scaleX, double scaleY) {
+    if (normal(*this)) ActorBody::scaleBody(*this, scaleX, scaleY);
+}
+
+}  // namespace velmora

@@ -1,0 +1,109 @@
+#include "physics/CollisionDispatch.h"
+
+#include <box2d/b2_fixture.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "models/actor/Actor.h"
+#include "models/collision/Collision.h"
+#include "models/collision/CollisionPoint.h"
+#include "physics/PhysicsWorld.h"
+
+namespace velmora {
+
+namespace {
+
+// A pooled event showing `source` from its other side, with its own points.
+class SwitchedView {
+public:
+    explicit SwitchedView(const Collision& source) : source_(source) {}
+    ~SwitchedView() {
+        if (!event_) return;
+        for (auto it = event_->points->rbegin(); it != event_->points->rend(); ++it) CollisionPoint::free(*it);
+        event_->points->clear();
+        Collision::recycle(event_);
+    }
+    SwitchedView(const SwitchedView&) = delete;
+    SwitchedView& operator=(const SwitchedView&) = delete;
+
+    Collision* get() {
+        if (event_) return event_;
+        event_ = Collision::get();
+        auto own = event_->points;
+        source_.writeSwitched(*event_);
+        event_->points = own;
+        event_->linkedCollision = nullptr;
+        for (CollisionPoint* p : *source_.points)
+            if (p) own->push_back(CollisionPoint::get(p->x, p->y, p->normalX, p->normalY));
+        return event_;
+    }
+
+private:
+    const Collision& source_;
+    Collision* event_ = nullptr;
+};
+
+bool listening(Engine& engine, int outer, int inner) {
+    auto table = engine.collisionListeners.find(outer);
+    return table != engine.collisionListeners.end() && table->second.contains(inner);
+}
+
+void dispatch(Engine& engine, int outer, int inner, Collision* event) {
+    auto table = engine.collisionListeners.find(outer);
+    if (table == engine.collisionListeners.end() || !table->second.contains(inner)) return;
+    table->second.dispatchAt(inner, true, Engine::dispatchPosition(2), event);
+}
+
+}  // namespace
+
+int CollisionDispatch::sideGroup(const void* fixture, const Actor* actor) {
+    if (!Engine::NO_PHYSICS && fixture) {
+        const b2Fixture* f = static_cast<const b2Fixture*>(fixture);
+        const FixtureData* d = PhysicsWorld::data(f);
+        int group = d ? d->groupID : 3;
+        if (group == -1000) {
+            if (const Actor* owner = PhysicsWorld::owner(f->GetBody())) group = owner->groupID;
+        }
+        return group;
+    }
+    return actor ? actor->groupID : 0;
+}
+
+void CollisionDispatch::handleCollision(Engine& engine, Actor& actor, Collision& event) {
+    Actor* other = static_cast<Actor*>(event.otherActor);
+    const int typeA = actor.typeID;
+    const int typeB = other ? other->typeID : -1;
+    const int keyA = sideGroup(event.thisShape, &actor) + Engine::GROUP_OFFSET;
+    const int keyB = sideGroup(event.otherShape, other) + Engine::GROUP_OFFSET;
+
+    const void* p1 = &actor;
+    const void* p2 = other;
+    if (std::less<const void*>{}(p2, p1)) std::swap(p1, p2);
+    const auto pair = std::make_pair(p1, p2);
+    if (engine.collisionPairs.count(pair)) return;
+
+    const bool types = typeA > -1 || typeB > -1;
+    const bool groups = keyA > 0 && keyB > 0;
+    // The reversed view is taken before any listener runs: a listener may end
+    // the contact, which returns the event to the pool.
+    SwitchedView switched(event);
+    Collision* reversed = nullptr;
+    if ((types && typeA != typeB && listening(engine, typeB, typeA)) ||
+        (groups && keyA != keyB && listening(engine, keyB, keyA)))
+        reversed = switched.get();
+    // Stops when a listener has ended this event's contact (it is back in the pool).
+    auto gone = [&] { return event.thisActor != &actor; };
+    if (types) {
+        if (!event.otherCollidedWithTerrain) dispatch(engine, typeA, typeB, &event);
+        if (typeA != typeB && reversed) dispatch(engine, typeB, typeA, reversed);
+    }
+    if (groups && !gone()) {
+        dispatch(engine, keyA, keyB, &event);
+        if (keyA != keyB && reversed) dispatch(engine, keyB, keyA, reversed);
+    }
+    engine.collisionPairs.insert(pair);
+}
+
+}  // namespace velmora

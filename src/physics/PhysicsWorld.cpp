@@ -1,0 +1,282 @@
+#include "physics/PhysicsWorld.h"
+
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_edge_shape.h>
+#include <box2d/b2_polygon_shape.h>
+
+#include <cmath>
+#include <string>
+
+#include "models/actor/Actor.h"
+#include "platform/Trace.h"
+
+namespace velmora {
+
+namespace {
+
+PhysicsWorld* currentWorld = nullptr;
+
+bool finite(float v) { return std::isfinite(v); }
+bool finite(const b2Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+std::string ownerName(const Actor* a) { return a ? a->toString() : std::string("a body without owner"); }
+
+}  // namespace
+
+std::unique_ptr<b2Shape> cloneShape(const b2Shape* shape) {
+    if (!shape) return nullptr;
+    switch (shape->GetType()) {
+        case b2Shape::e_circle: return std::make_unique<b2CircleShape>(*static_cast<const b2CircleShape*>(shape));
+        case b2Shape::e_polygon: return std::make_unique<b2PolygonShape>(*static_cast<const b2PolygonShape*>(shape));
+        case b2Shape::e_edge: return std::make_unique<b2EdgeShape>(*static_cast<const b2EdgeShape*>(shape));
+        default: return nullptr;  // chains own their vertices: never copied
+    }
+}
+
+PhysicsWorld::PhysicsWorld(b2Vec2 gravity) : world_(gravity), listener_(*this) {
+    world_.SetAllowSleeping(false);
+    world_.SetWarmStarting(true);
+    world_.SetContinuousPhysics(false);
+    world_.SetContactListener(&listener_);
+    world_.SetContactFilter(&filter_);
+    world_.SetDestructionListener(&goodbye_);
+    world_.SetAutoClearForces(true);
+    bounds_.lowerBound.Set(0, 0);
+    bounds_.upperBound.Set(0, 0);
+    currentWorld = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Box2D frees its bodies without reporting their contacts: the owners
+    // forget theirs here, and forget the body, which is not theirs to destroy.
+    for (auto& [body, data] : bodies_) {
+        Actor* a = data->actor;
+        if (!a) continue;
+        if (a->body == body) a->body = nullptr;
+        a->forgetContacts();
+    }
+    keys_.clear();
+    world_.SetContactListener(nullptr);
+    world_.SetDestructionListener(nullptr);
+    if (currentWorld == this) currentWorld = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::current() { return currentWorld; }
+
+std::function<void(b2Joint*)> PhysicsWorld::jointDestroyed;
+
+void PhysicsWorld::resetStatics() { jointDestroyed = nullptr; }
+
+void PhysicsWorld::Goodbye::SayGoodbye(b2Joint* joint) {
+    if (jointDestroyed) jointDestroyed(joint);
+}
+
+// ---------------------------------------------------------------- side objects
+
+BodyData* PhysicsWorld::data(const b2Body* body) {
+    return body ? reinterpret_cast<BodyData*>(const_cast<b2Body*>(body)->GetUserData().pointer) : nullptr;
+}
+
+FixtureData* PhysicsWorld::data(const b2Fixture* fixture) {
+    return fixture ? reinterpret_cast<FixtureData*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer) : nullptr;
+}
+
+Actor* PhysicsWorld::owner(const b2Fixture* fixture) {
+    FixtureData* d = data(fixture);
+    return d ? d->actor : nullptr;
+}
+
+Actor* PhysicsWorld::owner(const b2Body* body) {
+    BodyData* d = data(body);
+    return d ? d->actor : nullptr;
+}
+
+int PhysicsWorld::bodyGroup(const b2Body* body) {
+    BodyData* d = data(body);
+    return d ? d->groupID : 3;
+}
+
+int PhysicsWorld::groupOf(const b2Fixture* fixture) {
+    FixtureData* d = data(fixture);
+    if (!d) return 3;
+    if (d->groupID == -1000) return bodyGroup(fixture->GetBody());
+    return d->groupID;
+}
+
+// ---------------------------------------------------------------- bodies and fixtures
+
+b2Body* PhysicsWorld::createBody(Actor* owner, const b2BodyDef& def, int groupID, bool ignoreGravity) {
+    if (locked()) {
+        platform::trace("createBody refused for " + ownerName(owner) + ": the physics world is stepping");
+        return nullptr;
+    }
+    b2BodyDef d = def;
+    auto clean = [&](bool ok, const char* what, auto reset) {
+        if (ok) return;
+        platform::trace(std::string("Body of ") + ownerName(owner) + ": invalid " + what + ", 0 used");
+        reset();
+    };
+    clean(finite(d.position), "position", [&] { d.position.SetZero(); });
+    clean(finite(d.angle), "angle", [&] { d.angle = 0; });
+    clean(finite(d.linearVelocity), "linear velocity", [&] { d.linearVelocity.SetZero(); });
+    clean(finite(d.angularVelocity), "angular velocity", [&] { d.angularVelocity = 0; });
+    clean(finite(d.linearDamping) && d.linearDamping >= 0, "linear damping", [&] { d.linearDamping = 0; });
+    clean(finite(d.angularDamping) && d.angularDamping >= 0, "angular damping", [&] { d.angularDamping = 0; });
+    clean(finite(d.gravityScale), "gravity scale", [&] { d.gravityScale = 1; });
+    d.userData.pointer = 0;
+
+    b2Body* body = world_.CreateBody(&d);
+    auto side = std::make_unique<BodyData>();
+    side->actor = owner;
+    side->body = body;
+    side->groupID = groupID;
+    body->GetUserData().pointer = reinterpret_cast<uintptr_t>(side.get());
+    bodies_[body] = std::move(side);
+    if (ignoreGravity) setIgnoreGravity(body, true);
+    return body;
+}
+
+b2Fixture* PhysicsWorld::createFixture(b2Body* body, const b2FixtureDef& def, int groupID) {
+    BodyData* bd = data(body);
+    if (!body || !bd || !def.shape) return nullptr;
+    if (locked()) {
+        platform::trace("createFixture refused for " + ownerName(bd->actor) + ": the physics world is stepping");
+        return nullptr;
+    }
+    b2FixtureDef d = def;
+    if (!finite(d.density) || d.density < 0) d.density = 0;
+    if (!finite(d.friction) || d.friction < 0) d.friction = 0;
+    if (!finite(d.restitution) || d.restitution < 0) d.restitution = 0;
+    auto side = std::make_unique<FixtureData>();
+    side->actor = bd->actor;
+    side->groupID = groupID;
+    side->body = bd;
+    side->base = cloneShape(def.shape);
+    d.userData.pointer = reinterpret_cast<uintptr_t>(side.get());
+    b2Fixture* fixture = body->CreateFixture(&d);
+    bd->fixtures.push_back(std::move(side));
+    return fixture;
+}
+
+void PhysicsWorld::destroyFixture(b2Fixture* fixture) {
+    FixtureData* fd = data(fixture);
+    if (!fixture || locked()) return;
+    b2Body* body = fixture->GetBody();
+    // Box2D ends the fixture's contacts through the listener, which still
+    // reads the side object: it goes after.
+    body->DestroyFixture(fixture);
+    if (BodyData* bd = data(body))
+        std::erase_if(bd->fixtures, [fd](const std::unique_ptr<FixtureData>& f) { return f.get() == fd; });
+}
+
+void PhysicsWorld::destroyBody(b2Body* body) {
+    auto it = bodies_.find(body);
+    if (it == bodies_.end()) return;  // not ours, or gone already
+    if (locked()) {
+        platform::trace("destroyBody refused for " + ownerName(it->second->actor) + ": the physics world is stepping");
+        return;
+    }
+    world_.DestroyBody(body);
+    Actor* a = it->second->actor;
+    if (a && a->body == body) a->body = nullptr;
+    bodies_.erase(it);
+}
+
+// ---------------------------------------------------------------- flags
+
+void PhysicsWorld::setIgnoreGravity(b2Body* body, bool flag) {
+    BodyData* d = data(body);
+    if (!d) return;
+    d->ignoreGravity = flag;
+    body->SetGravityScale(flag ? 0.0f : 1.0f);
+}
+
+void PhysicsWorld::setAlwaysActive(b2Body* body, bool flag) {
+    if (BodyData* d = data(body)) d->alwaysActive = flag;
+}
+
+void PhysicsWorld::setPaused(b2Body* body, bool flag) {
+    BodyData* d = data(body);
+    if (!d || d->paused == flag) return;
+    d->paused = flag;
+    if (!flag && d->holding) {
+        d->holding = false;
+        if (body->IsEnabled() && currentWorld && !currentWorld->locked()) {
+            body->SetAwake(true);
+            body->SetLinearVelocity(d->heldVelocity);
+            body->SetAngularVelocity(d->heldAngularVelocity);
+        }
+    }
+}
+
+void PhysicsWorld::setRetired(b2Body* body, bool flag) {
+    if (BodyData* d = data(body)) d->retired = flag;
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsWorld::applyRules() {
+    const b2Vec2 lo = bounds_.lowerBound, hi = bounds_.upperBound;
+    for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() == b2_staticBody) continue;  // never seeds an island: never switched
+        BodyData* d = data(b);
+        if (!d || d->retired) continue;
+        if (!d->alwaysActive) {
+            const b2Vec2& p = b->GetPosition();
+            const float left = p.x + d->origin.x, top = p.y + d->origin.y;
+            const float right = left + d->size.x, bottom = top + d->size.y;
+            if (!b->IsEnabled()) {
+                if (lo.x <= right && lo.y <= bottom && left <= hi.x && top <= hi.y) {
+                    b->SetEnabled(true);
+                    b->SetAwake(true);
+                } else {
+                    continue;
+                }
+            } else if (lo.x > right || lo.y > bottom || left > hi.x || top > hi.y) {
+                // Box2D ends the body's contacts here, through the listener.
+                b->SetAwake(false);
+                b->SetEnabled(false);
+                continue;
+            }
+        }
+        if (d->paused && b->IsAwake()) {
+            if (!d->holding) {
+                d->holding = true;
+                d->heldVelocity = b->GetLinearVelocity();
+                d->heldAngularVelocity = b->GetAngularVelocity();
+            }
+            // Asleep it seeds no island; a body that pushes into it still wakes and moves it.
+            b->SetAwake(false);
+        }
+    }
+}
+
+void PhysicsWorld::step(int velocityIterations, int positionIterations) {
+    if (locked()) return;
+    applyRules();
+    world_.Step(STEP_SECONDS, velocityIterations, positionIterations);
+}
+
+// ---------------------------------------------------------------- contacts
+
+int PhysicsWorld::keyOf(const b2Contact* contact) const {
+    auto it = keys_.find(contact);
+    return it == keys_.end() ? -1 : it->second;
+}
+
+int PhysicsWorld::number(b2Contact* contact) {
+    const int key = ContactListener::KEY_LOCK++;
+    keys_[contact] = key;
+    return key;
+}
+
+int PhysicsWorld::unnumber(b2Contact* contact) {
+    auto it = keys_.find(contact);
+    if (it == keys_.end()) return -1;
+    const int key = it->second;
+    keys_.erase(it);
+    return key;
+}
+
+}  // namespace velmora

@@ -1,0 +1,156 @@
+#include "physics/CollisionDispatch.h"
+
+#include "physics/PhysicsFixture.h"
+
+namespace velmora::testing {
+namespace {
+
+class CollisionDispatchTest : public PhysicsFixture {
+protected:
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        world().world().SetGravity(b2Vec2(0, 0));
+    }
+
+    // Adds a listener to the engine's table under (outer, inner).
+    void onEngine(int outer, int inner, std::function<void(Collision*)> f) {
+        engine.collisionListeners[outer].at(inner).add(
+            [f = std::move(f)](Collision* e, ListenerList<Collision*>&) { f(e); });
+    }
+};
+
+TEST_F(CollisionDispatchTest, SameTypePairIsReportedOncePerStep) {
+    ActorType& five = type(5, 3);
+    actor(five, 100, 100);
+    actor(five, 131, 100);  // 1 px overlap: both actors hold the contact
+    int count = 0;
+    onEngine(5, 5, [&](Collision*) { ++count; });
+    step(3);
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(CollisionDispatchTest, OtherTypeGetsAnUnlinkedScratchViewWithItsOwnPoints) {
+    ActorType& five = type(5, 3);
+    ActorType& seven = type(7, 3);
+    Actor& a = actor(five, 100, 100);
+    Actor& b = actor(seven, 131, 100);
+    int fiveSeven = 0, sevenFive = 0;
+    const void* pointsOf57 = nullptr;
+    std::size_t count57 = 0, count75 = 0;
+    bool scratch = false;
+    onEngine(5, 7, [&](Collision* e) {
+        ++fiveSeven;
+        EXPECT_EQ(e->thisActor, &a);
+        EXPECT_EQ(e->otherActor, &b);
+        pointsOf57 = e->points.get();
+        count57 = e->points->size();
+    });
+    onEngine(7, 5, [&](Collision* e) {
+        ++sevenFive;
+        EXPECT_EQ(e->thisActor, &b);
+        EXPECT_EQ(e->otherActor, &a);
+        EXPECT_EQ(e->linkedCollision, nullptr);
+        EXPECT_NE(e->points.get(), pointsOf57);
+        count75 = e->points->size();
+        bool stored = false;
+        for (auto& [k, ev] : b.collisions) stored = stored || ev == e;
+        for (auto& [k, ev] : a.collisions) stored = stored || ev == e;
+        scratch = !stored;
+    });
+    const std::size_t pooled = Collision::pooled();
+    step(2);
+    EXPECT_EQ(fiveSeven, 2);
+    EXPECT_EQ(sevenFive, 2);
+    EXPECT_EQ(count57, count75);
+    EXPECT_GT(count57, 0u);
+    EXPECT_TRUE(scratch);
+    for (auto& [k, ev] : a.collisions) EXPECT_EQ(ev->linkedCollision, nullptr);
+    // The scratch view went back to the pool.
+    EXPECT_GE(Collision::pooled(), pooled > 0 ? pooled - 2 + 1 : 1u);
+}
+
+TEST_F(CollisionDispatchTest, TwoFixturesMakeTwoOwnEventsButOneEngineReport) {
+    ActorType& five = type(5, 3);
+    ActorType& ground = type(11, 2, b2_staticBody);
+    Actor& p = actor(five, 100, 69, "pair");
+    actor(ground, 0, 100, "wide");
+    int own = 0, byType = 0, byGroup = 0;
+    p.collisionListeners.add([&](Collision*, ListenerList<Collision*>&) { ++own; });
+    p.collisionListenerCount = 1;
+    onEngine(5, 11, [&](Collision*) { ++byType; });
+    onEngine(Engine::GROUP_OFFSET + 3, Engine::GROUP_OFFSET + 2, [&](Collision*) { ++byGroup; });
+    step(2);
+    EXPECT_EQ(p.contactCount, 2);
+    EXPECT_EQ(own, 4);
+    EXPECT_EQ(byType, 2);
+    EXPECT_EQ(byGroup, 2);
+}
+
+TEST_F(CollisionDispatchTest, PairsAreKeyedByObjectNotByID) {
+    ActorType& five = type(5, 3);
+    Actor& a = actor(five, 100, 100);
+    Actor& b = actor(five, 131, 100);
+    Actor& c = actor(five, 300, 100);
+    Actor& d = actor(five, 331, 100);
+    // Actors, regions and terrain draw IDs from separate counters: equal IDs happen.
+    c.ID = a.ID;
+    d.ID = b.ID;
+    int count = 0;
+    onEngine(5, 5, [&](Collision*) { ++count; });
+    step();
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(CollisionDispatchTest, ListenerThatRecyclesItsOwnActorDuringDelivery) {
+    ActorType& five = type(5, 3);
+    ActorType& ground = type(11, 3, b2_staticBody);
+    world().world().SetGravity(b2Vec2(0, 10));
+    Actor& a = actor(five, 100, 69, "pair");
+    Actor& floor = actor(ground, 0, 100, "wide");
+    int own = 0, engineReports = 0;
+    a.collisionListeners.add([&](Collision* e, ListenerList<Collision*>&) {
+        ++own;
+        EXPECT_EQ(e->thisActor, &a);
+        registry->recycleActor(&a);
+    });
+    a.collisionListenerCount = 1;
+    onEngine(5, 11, [&](Collision*) { ++engineReports; });
+    step();
+    EXPECT_TRUE(a.recycled);
+    EXPECT_EQ(own, 1);  // the second fixture's event went with the contact
+    EXPECT_EQ(engineReports, 0);
+    EXPECT_TRUE(a.contacts.empty());
+    EXPECT_TRUE(a.collisions.empty());
+    EXPECT_EQ(floor.contactCount, 0);
+    EXPECT_FALSE(a.body->IsEnabled());
+    step(3);  // the retired body stays out of the world, whatever the bounds say
+    EXPECT_FALSE(a.body->IsEnabled());
+    EXPECT_EQ(floor.contactCount, 0);
+
+    // Revived, it takes part again.
+    Actor* again = registry->getRecycledActorOfType(&five, 100, 69, 0);
+    ASSERT_EQ(again, &a);
+    EXPECT_TRUE(a.body->IsEnabled());
+}
+
+TEST_F(CollisionDispatchTest, TerrainReportingSkipsItsOwnTypeList) {
+    ActorType& five = type(5, 3);
+    Actor& a = actor(five, 100, 100);
+    Actor& t = actor(five, 131, 100);
+    t.typeID = -1;
+    t.isTerrainRegion = true;
+    a.pause();  // only the terrain reports
+    int terrainFirst = 0, actorFirst = 0;
+    onEngine(-1, 5, [&](Collision*) { ++terrainFirst; });
+    onEngine(5, -1, [&](Collision* e) {
+        ++actorFirst;
+        EXPECT_EQ(e->thisActor, &a);
+        EXPECT_TRUE(e->thisCollidedWithTerrain);
+    });
+    step();
+    EXPECT_EQ(terrainFirst, 0);
+    EXPECT_EQ(actorFirst, 1);
+}
+
+}  // namespace
+}  // namespace velmora::testing

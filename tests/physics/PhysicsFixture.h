@@ -1,0 +1,171 @@
+#pragma once
+// A headless scene with a physics world for physics tests: an engine without
+// display tree, its world (gravity (0, 10) unless a test changes it), an
+// actor registry with groups 0..7, one layer, a sprite whose animations carry
+// physics shapes, and actor types in normal physics.
+#include <gtest/gtest.h>
+
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_polygon_shape.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ActorRegistry.h"
+#include "engine/Config.h"
+#include "engine/Engine.h"
+#include "engine/EngineSeams.h"
+#include "models/actor/Actor.h"
+#include "models/actor/ActorLayer.h"
+#include "models/collision/Collision.h"
+#include "models/collision/CollisionPoint.h"
+#include "models/collision/GroupCollisionMap.h"
+#include "models/resource/ActorType.h"
+#include "models/resource/Animation.h"
+#include "models/resource/Resource.h"
+#include "models/resource/Sprite.h"
+#include "physics/PhysicsWorld.h"
+#include "platform/display/Sprite.h"
+#include "support/TraceRecorder.h"
+#include "utils/motion/TweenManager.h"
+
+namespace velmora::testing {
+
+struct PhysicsEngine : Engine {
+    PhysicsEngine() : Engine() {}
+};
+
+class PhysicsLayer : public ActorLayer {
+public:
+    int getLayerID() const override { return 1; }
+    std::string getLayerName() const override { return "Main"; }
+    int getLayerOrder() const override { return 0; }
+    platform::display::DisplayObjectContainer& getActorContainer() override { return *container; }
+    std::shared_ptr<platform::display::Sprite> container = std::make_shared<platform::display::Sprite>();
+};
+
+inline FixtureDef boxFixture(float hx, float hy, b2Vec2 center = {0, 0}, int group = -1000, bool sensor = false) {
+    FixtureDef fd;
+    auto shape = std::make_shared<b2PolygonShape>();
+    shape->SetAsBox(hx, hy, center, 0);
+    fd.setShapes({shape});
+    fd.density = 1;
+    fd.groupID = group;
+    fd.isSensor = sensor;
+    return fd;
+}
+
+class PhysicsFixture : public ::testing::Test {
+protected:
+    static constexpr int SPRITE_ID = 60;
+
+    void SetUp() override {
+        Engine::SCALE = 1;
+        Engine::NO_PHYSICS = false;
+        Engine::screenWidth = 640;
+        Engine::screenHeight = 480;
+        Engine::sceneWidth = 2000;
+        Engine::sceneHeight = 2000;
+        Engine::cameraX = Engine::cameraY = 0;
+        Engine::paddingLeft = Engine::paddingRight = Engine::paddingTop = Engine::paddingBottom = 0;
+        Config::pixelsnap = false;
+        // Every group of 0..7 collides with every other.
+        GroupCollisionMap::setCollisionMap(std::vector<std::vector<bool>>(8, std::vector<bool>(8, true)));
+
+        sprite = std::make_unique<Sprite>(SPRITE_ID, -1, "Crate", 0, true);
+        // 32 x 32 with one box fixture; "pair": two boxes side by side; "wide": a 400 x 20 floor.
+        addAnimation(0, "idle", 32, 32, {boxFixture(1.6f, 1.6f)});
+        addAnimation(1, "pair", 32, 32, {boxFixture(0.8f, 1.6f, {-0.8f, 0}), boxFixture(0.8f, 1.6f, {0.8f, 0})});
+        addAnimation(2, "wide", 400, 20, {boxFixture(20, 1)});
+        addAnimation(3, "sensor", 32, 32, {boxFixture(1.6f, 1.6f, {0, 0}, -1000, true)});
+        FixtureDef ball;
+        auto circle = std::make_shared<b2CircleShape>();
+        circle->m_radius = 1.6f;
+        ball.setShapes({circle});
+        ball.density = 1;
+        ball.groupID = -1000;
+        addAnimation(4, "ball", 32, 32, {ball});
+        Resource::registry = [this](int id) -> Resource* { return id == SPRITE_ID ? sprite.get() : nullptr; };
+
+        engine.gravityX = 0;
+        engine.gravityY = 10;
+        engine.initPhysics();
+        registry = std::make_unique<ActorRegistry>(engine);
+        for (int g = 0; g < 8; ++g) registry->addGroup(g, "G" + std::to_string(g));
+        registry->addLayer(layer);
+    }
+
+    void TearDown() override {
+        registry.reset();
+        engine.world.reset();
+        TweenManager::resetStatics();
+        EngineSeams::resetStatics();
+        Actor::resetStatics();
+        Resource::resetStatics();
+        GroupCollisionMap::resetStatics();
+        Collision::resetStatics();
+        PhysicsWorld::resetStatics();
+        Config::pixelsnap = false;
+    }
+
+    void addAnimation(int id, const std::string& name, int w, int h, std::vector<FixtureDef> fixtures) {
+        std::map<int, FixtureDef> defs;
+        for (std::size_t i = 0; i < fixtures.size(); ++i) defs[static_cast<int>(i)] = fixtures[i];
+        sprite->animations[id] = std::make_unique<Animation>(id, name, sprite.get(), std::map<int, Hitbox>{}, defs,
+                                                             false, false, w, h, w * 0.5, h * 0.5,
+                                                             std::vector<int>{100}, 1, 1, 1);
+    }
+
+    // An actor type in normal physics; its default animation is the sprite's default (0).
+    ActorType& type(int id, int group, b2BodyType bodyType = b2_dynamicBody) {
+        BodyDef def;
+        def.type = bodyType;
+        def.groupID = group;
+        def.mass = 1;
+        def.aMass = 1;
+        def.friction = 0.5f;
+        types.push_back(std::make_unique<ActorType>(id, -1, "Type" + std::to_string(id), group, SPRITE_ID,
+                                                    ActorType::BehaviorValues{}, def, PhysicsMode::NORMAL_PHYSICS,
+                                                    true, true, false));
+        return *types.back();
+    }
+
+    // A live actor with its top-left corner at (x, y), in the animation asked for.
+    Actor& actor(ActorType& t, double x, double y, const std::string& animation = "idle") {
+        Actor& a = *registry->createActorOfType(&t, x, y, 1);
+        if (animation != "idle") {
+            a.switchAnimation(animation);
+            a.setXY(x, y);
+        }
+        return a;
+    }
+
+    PhysicsWorld& world() { return *engine.world; }
+
+    // One fixed step as the engine runs it: physics, then the actor pass.
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            world().step();
+            engine.collisionPairs.clear();
+            registry->updateActors(10);
+            registry->bookkeeping();
+        }
+    }
+
+    // Puts the screen bounds around the whole scene (physics units).
+    void boundsAround(double x0, double y0, double x1, double y1) {
+        b2AABB box;
+        box.lowerBound.Set(static_cast<float>(x0 / 10), static_cast<float>(y0 / 10));
+        box.upperBound.Set(static_cast<float>(x1 / 10), static_cast<float>(y1 / 10));
+        world().setScreenBounds(box);
+    }
+
+    PhysicsEngine engine;
+    std::unique_ptr<Sprite> sprite;
+    std::vector<std::unique_ptr<ActorType>> types;
+    PhysicsLayer layer;
+    std::unique_ptr<ActorRegistry> registry;
+};
+
+}  // namespace velmora::testing

@@ -1,0 +1,166 @@
+#include "physics/PhysicsWorld.h"
+
+#include <cmath>
+#include <limits>
+
+#include "physics/PhysicsFixture.h"
+
+namespace velmora::testing {
+namespace {
+
+class PhysicsWorldTest : public PhysicsFixture {};
+
+TEST_F(PhysicsWorldTest, WorldIsMadePerSceneWithTheEnginesSettings) {
+    EXPECT_EQ(PhysicsWorld::current(), engine.world.get());
+    const b2World& w = world().world();
+    EXPECT_FALSE(w.GetAllowSleeping());
+    EXPECT_TRUE(w.GetWarmStarting());
+    EXPECT_FALSE(w.GetContinuousPhysics());
+    EXPECT_FLOAT_EQ(world().getScreenBounds().upperBound.x, 64);
+    EXPECT_FLOAT_EQ(world().getScreenBounds().upperBound.y, 48);
+    engine.enableGlobalSleeping();
+    EXPECT_TRUE(w.GetAllowSleeping());
+    engine.disableGlobalSleeping();
+    EXPECT_FALSE(w.GetAllowSleeping());
+    engine.setOffscreenTolerance(10, 20, 30, 40);
+    EXPECT_EQ(Engine::paddingTop, 10);
+    EXPECT_EQ(Engine::paddingLeft, 20);
+    EXPECT_EQ(Engine::paddingBottom, 30);
+    EXPECT_EQ(Engine::paddingRight, 40);
+    Engine::paddingTop = Engine::paddingLeft = Engine::paddingBottom = Engine::paddingRight = 0;
+
+    // A bullet actor turns continuous collision on for the world.
+    BodyDef bullet;
+    bullet.type = b2_dynamicBody;
+    bullet.bullet = true;
+    types.push_back(std::make_unique<ActorType>(30, -1, "Bullet", 3, SPRITE_ID, ActorType::BehaviorValues{}, bullet,
+                                                PhysicsMode::NORMAL_PHYSICS, true, true, false));
+    actor(*types.back(), 10, 10);
+    EXPECT_TRUE(w.GetContinuousPhysics());
+}
+
+TEST_F(PhysicsWorldTest, BodyLeftOfTheBoundsIsSwitchedOffAndWakesWhenTheyReachIt) {
+    ActorType& crate = type(10, 3);
+    ActorType& ground = type(11, 3, b2_staticBody);
+    Actor& floor = actor(ground, -600, 100, "wide");  // static, left of the bounds
+    Actor& a = actor(crate, -300, 69);                // resting on it
+    Actor& b = actor(crate, -550, 69);
+    boundsAround(-1000, -1000, 1000, 1000);
+    step();
+    ASSERT_EQ(a.contactCount, 1);
+    ASSERT_EQ(floor.contactCount, 2);
+
+    boundsAround(0, 0, 640, 480);
+    step();
+    EXPECT_FALSE(a.body->IsEnabled());
+    EXPECT_FALSE(b.body->IsEnabled());
+    EXPECT_EQ(a.contactCount, 0);  // contacts ended with the deactivation
+    EXPECT_EQ(floor.contactCount, 0);
+    EXPECT_TRUE(floor.body->IsEnabled());  // static bodies are never switched
+    EXPECT_FALSE(a.isOnScreen());
+    const float y = a.body->GetPosition().y;
+    step(5);
+    EXPECT_FLOAT_EQ(a.body->GetPosition().y, y);  // switched off bodies do not move
+
+    // The bounds come to touch a's box (its right edge is at -268 px).
+    boundsAround(-269, 0, 371, 480);
+    step();
+    EXPECT_TRUE(a.body->IsEnabled());
+    EXPECT_TRUE(a.body->IsAwake());
+    EXPECT_FALSE(b.body->IsEnabled());
+}
+
+TEST_F(PhysicsWorldTest, AlwaysActiveBodiesMoveAnywhere) {
+    ActorType& crate = type(10, 3);
+    Actor& a = actor(crate, -500, 0);
+    a.makeAlwaysSimulate();
+    const float y = a.body->GetPosition().y;
+    step(5);
+    EXPECT_TRUE(a.body->IsEnabled());
+    EXPECT_GT(a.body->GetPosition().y, y);
+    a.makeSometimesSimulate();
+    step();
+    EXPECT_FALSE(a.body->IsEnabled());
+}
+
+TEST_F(PhysicsWorldTest, GravityFreeBodyKeepsItsVerticalSpeed) {
+    ActorType& crate = type(10, 3);
+    Actor& free = actor(crate, 100, 100);
+    Actor& falling = actor(crate, 300, 100);
+    free.setIgnoreGravity(true);
+    EXPECT_TRUE(free.ignoresGravity());
+    free.setYVelocity(3);
+    falling.setYVelocity(3);
+    step(10);
+    EXPECT_FLOAT_EQ(static_cast<float>(free.getYVelocity()), 3.0f);
+    EXPECT_GT(falling.getYVelocity(), 3.5);
+    free.setIgnoreGravity(false);
+    step(10);
+    EXPECT_GT(free.getYVelocity(), 3.5);
+}
+
+TEST_F(PhysicsWorldTest, PausedBodyStaysAndMovesOnWhenUnpaused) {
+    ActorType& crate = type(10, 3);
+    Actor& a = actor(crate, 100, 0);
+    a.setXVelocity(2);
+    step();
+    a.pause();
+    const b2Vec2 p = a.body->GetPosition();
+    step(10);
+    EXPECT_FLOAT_EQ(a.body->GetPosition().x, p.x);
+    EXPECT_FLOAT_EQ(a.body->GetPosition().y, p.y);
+    a.unpause();
+    EXPECT_FLOAT_EQ(static_cast<float>(a.getXVelocity()), 2.0f);  // its motion comes back
+    step(2);
+    EXPECT_GT(a.body->GetPosition().x, p.x);
+    EXPECT_GT(a.body->GetPosition().y, p.y);
+}
+
+TEST_F(PhysicsWorldTest, EachBodyIsDestroyedOnceWhicheverGoesFirst) {
+    ActorType& crate = type(10, 3);
+    ActorType& ground = type(11, 3, b2_staticBody);
+    Actor& floor = actor(ground, 0, 100, "wide");
+    Actor& a = actor(crate, 50, 69);
+    Actor& b = actor(crate, 150, 69);
+    step();
+    ASSERT_EQ(floor.contactCount, 2);
+
+    // An actor going first takes its body and its contacts out of the world.
+    registry->removeActor(&b);
+    EXPECT_EQ(floor.contactCount, 1);
+    EXPECT_EQ(world().world().GetBodyCount(), 2);
+
+    // The world going first leaves the owners without body or contacts;
+    // their own destruction later touches no body.
+    engine.world.reset();
+    EXPECT_EQ(a.body, nullptr);
+    EXPECT_EQ(floor.body, nullptr);
+    EXPECT_EQ(a.contactCount, 0);
+    EXPECT_TRUE(a.contacts.empty());
+    EXPECT_EQ(PhysicsWorld::current(), nullptr);
+    registry->clearScene();
+    registry->bookkeeping();
+}
+
+TEST_F(PhysicsWorldTest, NonFiniteValuesFromScriptsNeverReachTheBody) {
+    ActorType& crate = type(10, 3);
+    Actor& a = actor(crate, 100, 100);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    a.setX(nan);
+    a.setXY(inf, 0);
+    a.setXVelocity(nan);
+    a.applyImpulse(1, 0, inf);
+    a.push(nan, 1, 1);
+    a.setAngle(inf);
+    a.setAngularVelocity(nan);
+    a.setMass(nan);
+    a.setFriction(nan);
+    step(3);
+    EXPECT_TRUE(a.body->GetPosition().IsValid());
+    EXPECT_TRUE(a.body->GetLinearVelocity().IsValid());
+    EXPECT_TRUE(std::isfinite(a.body->GetAngle()));
+}
+
+}  // namespace
+}  // namespace velmora::testing
