@@ -194,7 +194,9 @@ void Scene::readJoints(MbsDynamicList& list) {
             continue;
         }
         // A joint needs both of its bodies: one whose placed actors are missing is dropped.
-        if (!actors.contains(j.actor1) || !actors.contains(j.actor2)) {
+        // Hinge and sliding joints may hold their first actor to the ground (-1).
+        const bool toGround = j.actor2 == -1 && j.kind != JointDef::Kind::STICK;
+        if (!actors.contains(j.actor1) || (!toGround && !actors.contains(j.actor2))) {
             platform::trace("Scene " + std::to_string(ID) + ": joint " + std::to_string(j.ID) + " joins actors " +
                             std::to_string(j.actor1) + " and " + std::to_string(j.actor2) +
                             ", which are not both placed; dropped");

@@ -109,8 +109,12 @@ TEST(SceneTest, JointsNeedBothPlacedActors) {
     joints.add(f.w.record("MbsStickJoint").set("id", 8).set("actor1", 1).set("actor2", 3));
     joints.add(f.w.record("MbsSlidingJoint").set("id", 9).set("actor1", 2).set("actor2", 1).set("force", 4.0)
                    .set("x", 0.0).set("y", 1.0));
+    // A hinge may hold its actor to the ground (-1); a stick may not.
+    joints.add(f.w.record("MbsHingeJoint").set("id", 10).set("actor1", 2).set("actor2", -1));
+    joints.add(f.w.record("MbsStickJoint").set("id", 11).set("actor1", 2).set("actor2", -1));
     Scene scene = f.load(s);
-    ASSERT_EQ(scene.joints.size(), 2u);
+    ASSERT_EQ(scene.joints.size(), 3u);
+    EXPECT_EQ(scene.joints.at(10).actor2, -1);
     const JointDef& hinge = scene.joints.at(7);
     EXPECT_EQ(hinge.kind, JointDef::Kind::HINGE);
     EXPECT_TRUE(hinge.collideConnected);

@@ -1,0 +1,264 @@
+#include "physics/Region.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/EngineSeams.h"
+#include "models/collision/Hitbox.h"
+#include "physics/RegionShapes.h"
+#include "physics/ShapeFactory.h"
+#include "platform/Trace.h"
+
+namespace velmora {
+
+namespace {
+
+int roundedSize(double v) { return static_cast<int>(std::floor(std::fabs(v) + 0.5)); }
+
+// The position of a queued or contained actor in a list of references.
+std::vector<Ref<Actor>>::iterator find(std::vector<Ref<Actor>>& list, Actor* actor) {
+    return std::find_if(list.begin(), list.end(), [actor](const Ref<Actor>& r) { return r.get() == actor; });
+}
+
+}  // namespace
+
+std::shared_ptr<Region> Region::create(Engine* engine, b2World* world, double x, double y,
+                                       const std::vector<RegionShape>& shapes,
+                                       std::optional<platform::display::Rectangle> simpleBounds) {
+    auto region = std::make_shared<Region>(engine);
+    region->setup(world, x, y, shapes, simpleBounds);
+    return region;
+}
+
+Region::Region(Engine* eng) : Actor(eng) {}
+
+Region::~Region() = default;
+
+void Region::setup(b2World* world, double x, double y, const std::vector<RegionShape>& shapes,
+                   std::optional<platform::display::Rectangle> bounds) {
+    ID = -1;
+    groupID = REGION_GROUP;
+    isRegion = true;
+    isTerrainRegion = false;
+    alwaysSimulate = true;
+    solid = false;
+    ignoreGravity = defaultGravity = true;
+    setName("Region");
+    simpleBounds = bounds;
+    if (!shapes.empty()) copy = shapes.front();
+
+    const bool physics = world && !Engine::NO_PHYSICS;
+    if (!physics) {
+        physicsMode = PhysicsMode::SIMPLE_PHYSICS;
+        double bw = 0, bh = 0;
+        if (simpleBounds) {
+            bw = simpleBounds->width;
+            bh = simpleBounds->height;
+        } else {
+            // Shapes only (a script's region while the engine runs without a world): their bounds.
+            RegionShapes::Bounds b;
+            for (const auto& s : shapes) b.include(s);
+            bw = b.pixelWidth();
+            bh = b.pixelHeight();
+        }
+        const int w = roundedSize(bw), h = roundedSize(bh);
+        regionWidth = originalWidth = cacheWidth = w;
+        regionHeight = originalHeight = cacheHeight = h;
+        HITBOX = std::make_shared<Hitbox>(w, h, 0, 0, false, REGION_GROUP);
+        setShape(HITBOX);
+        currOffset = platform::display::Point(-w / 2.0, -h / 2.0);
+        resetReal(x, y);
+        return;
+    }
+
+    physicsMode = PhysicsMode::NORMAL_PHYSICS;
+    fixedRotation = true;
+    cacheWidth = cacheHeight = 1;
+    regionWidth = originalWidth = regionHeight = originalHeight = 1;
+    body = RegionShapes::createBody(*world, *this, b2_dynamicBody,
+                                    REGION_GROUP,
+                                    b2Vec2(static_cast<float>(x / Engine::physicsScale),
+                                           static_cast<float>(y / Engine::physicsScale)));
+    if (!body) return;
+    body->SetSleepingAllowed(true);
+    body->SetAwake(false);
+    if (shapes.empty()) return;
+
+    const RegionShapes::FixtureSpec spec{.sensor = true, .groupID = -1000};
+    if (std::holds_alternative<b2CircleShape>(shapes.front())) {
+        isCircle = true;
+        const auto& c = std::get<b2CircleShape>(shapes.front());
+        if (RegionShapes::addFixtures(*body, *this, c, spec, "region") > 0) {
+            regionWidth = originalWidth = cacheWidth = c.m_radius * 2 * Engine::physicsScale;
+            regionHeight = originalHeight = cacheHeight = regionWidth;
+        }
+        return;
+    }
+    // Every shape once (the first included): one fixture per convex piece.
+    RegionShapes::Bounds b;
+    for (const auto& s : shapes)
+        if (RegionShapes::addFixtures(*body, *this, s, spec, "region") > 0) b.include(s);
+    if (b.empty) return;
+    regionWidth = originalWidth = cacheWidth = b.pixelWidth();
+    regionHeight = originalHeight = cacheHeight = b.pixelHeight();
+}
+
+// ---------------------------------------------------------------- membership
+
+void Region::addActor(Actor* actor) {
+    if (!actor || actor->ID == -1) return;
+    auto it = containedActors.find(actor->ID);
+    if (it != containedActors.end()) {
+        if (it->second.get() == actor) return;
+        // A freed actor's entry under a reused ID: the new actor enters afresh.
+        containedActors.erase(it);
+    }
+    containedActors.emplace(actor->ID, Ref<Actor>(actor));
+    auto pending = find(justRemoved, actor);
+    if (pending != justRemoved.end())
+        justRemoved.erase(pending);  // it left and came back before anyone heard of it
+    else
+        justAdded.emplace_back(actor);
+}
+
+void Region::removeActor(Actor* actor) {
+    if (!actor || actor->ID == -1) return;
+    if (find(justRemoved, actor) != justRemoved.end()) return;
+    auto it = containedActors.find(actor->ID);
+    // Never an exit without an entry: an actor that is not inside cannot leave.
+    if (it == containedActors.end() || it->second.get() != actor) return;
+    containedActors.erase(it);
+    justRemoved.emplace_back(actor);
+}
+
+bool Region::containsActor(const Actor* actor) const {
+    if (!actor) return false;
+    auto it = containedActors.find(actor->ID);
+    return it != containedActors.end() && it->second.get() == actor;
+}
+
+void Region::regionAddActor(CollisionActor& actor) { addActor(dynamic_cast<Actor*>(&actor)); }
+
+// ---------------------------------------------------------------- size and place
+
+void Region::setRegionSize(double width, double height) {
+    const double oldWidth = regionWidth, oldHeight = regionHeight;
+    if (!body || !body->GetFixtureList()) {
+        platform::trace("setRegionSize refused: " + toString() + " has no physics shape to resize");
+        return;
+    }
+    if (body->GetWorld()->IsLocked()) {
+        platform::trace("setRegionSize refused: the physics world is stepping");
+        return;
+    }
+    const float w = static_cast<float>(width / Engine::physicsScale);
+    const float h = static_cast<float>(height / Engine::physicsScale);
+    std::optional<RegionShape> shape;
+    if (isCircle) {
+        if (auto c = ShapeFactory::circle(b2Vec2(0, 0), w * 0.5f, "region size")) shape = *c;
+    } else if (auto box = ShapeFactory::box(w * 0.5f, h * 0.5f, b2Vec2(0, 0), 0, "region size")) {
+        shape = *box;
+    }
+    if (!shape) return;  // traced by the factory: the old shape stays
+    // The top-left corner, unrounded, from the centre and the old size.
+    const double left = body->GetPosition().x * Engine::physicsScale - oldWidth / 2;
+    const double top = body->GetPosition().y * Engine::physicsScale - oldHeight / 2;
+    RegionShapes::destroyFixtures(*body);
+    RegionShapes::addFixtures(*body, *this, *shape, {.sensor = true, .groupID = -1000}, "region");
+    regionWidth = cacheWidth = width;
+    regionHeight = cacheHeight = height;
+    setLocation(left, top);
+}
+
+void Region::setLocation(double x, double y) {
+    setX(x + regionWidth / 2);
+    setY(y + regionHeight / 2);
+}
+
+void Region::follow(Actor* actor) {
+    if (!actor) return;
+    setX(actor->realX + actor->cacheWidth / 2);
+    setY(actor->realY + actor->cacheHeight / 2);
+}
+
+bool Region::isMouseOver() {
+    const MouseState m = EngineSeams::mouse ? EngineSeams::mouse() : MouseState{};
+    const double mx = (Engine::cameraX + m.x) / Engine::SCALE;
+    const double my = (Engine::cameraY + m.y) / Engine::SCALE;
+    const double left = getX(true), top = getY(true);
+    return mx >= left && my >= top && mx < left + regionWidth && my < top + regionHeight;
+}
+
+// ---------------------------------------------------------------- the step
+
+void Region::innerUpdate(double, bool) {
+    if (destroyed) return;
+    clearCollisionInfoList();
+    if (!body) dropActorsOutside();
+    reportQueue(justAdded, whenActorEntersListeners);
+    if (destroyed) return;
+    reportQueue(justRemoved, whenActorExitsListeners);
+    if (destroyed) return;
+    if (!mouseOverListeners.empty()) updateMouse();
+}
+
+void Region::dropActorsOutside() {
+    // Collected first: removeActor changes the map.
+    std::vector<Actor*> outside;
+    for (auto it = containedActors.begin(); it != containedActors.end();) {
+        Actor* a = it->second.get();
+        if (!a) {
+            // Freed since it entered: nobody can be told about it any more.
+            it = containedActors.erase(it);
+            continue;
+        }
+        const bool gone = a->destroyed || a->dead || a->recycled;
+        const bool overlaps = !gone && HITBOX && a->HITBOX && a->HITBOX->parent && HITBOX->collide(*a->HITBOX);
+        if (!overlaps) outside.push_back(a);
+        ++it;
+    }
+    for (Actor* a : outside) removeActor(a);
+}
+
+void Region::reportQueue(std::vector<Ref<Actor>>& queue, ListenerList<ActorBase*>& listeners) {
+    while (!queue.empty()) {
+        Ref<Actor> ref = std::move(queue.back());
+        queue.pop_back();
+        Actor* a = ref.get();
+        if (!a) continue;  // freed before it could be reported
+        ActorBase* actor = a;
+        Engine::invokeListeners(listeners, actor);
+        if (destroyed) return;
+    }
+}
+
+void Region::tellMouse(int state) {
+    mouseState = state;
+    Engine::invokeListeners(mouseOverListeners, state);
+}
+
+void Region::updateMouse() {
+    const MouseState m = EngineSeams::mouse ? EngineSeams::mouse() : MouseState{};
+    if (isMouseOver()) {
+        if (mouseState > 0)
+            mouseState = 2;
+        else
+            tellMouse(1);
+        if (m.pressed)
+            tellMouse(3);
+        else if (m.down)
+            tellMouse(4);
+        if (m.released) tellMouse(5);
+    } else if (mouseState > 0) {
+        tellMouse(-1);
+    } else if (mouseState == -1) {
+        mouseState = 0;
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,112 @@
+#include "physics/RegionShapes.h"
+
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+
+#include <cmath>
+#include <span>
+#include <string>
+
+#include "engine/Engine.h"
+#include "models/actor/Actor.h"
+#include "physics/ShapeFactory.h"
+
+namespace velmora::RegionShapes {
+
+b2Body* createBody(b2World& world, Actor& owner, b2BodyType type, int groupID, b2Vec2 position) {
+    if (world.IsLocked()) {
+        platform::trace("A body for " + owner.toString() + " was refused: the physics world is stepping");
+        return nullptr;
+    }
+    b2BodyDef def;
+    def.type = type;
+    def.position = position;
+    def.fixedRotation = true;
+    def.allowSleep = false;
+    def.gravityScale = 0;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&owner);
+    (void)groupID;
+    return world.CreateBody(&def);
+}
+
+namespace {
+
+b2Fixture* addOne(b2Body& body, Actor& owner, const b2Shape& shape, const FixtureSpec& spec) {
+    b2FixtureDef def;
+    def.shape = &shape;
+    def.isSensor = spec.sensor;
+    def.friction = spec.friction;
+    def.density = spec.density;
+    def.restitution = spec.restitution;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&owner);
+    return body.CreateFixture(&def);
+}
+
+}  // namespace
+
+int addFixtures(b2Body& body, Actor& owner, const RegionShape& shape, const FixtureSpec& spec,
+                std::string_view what) {
+    if (body.GetWorld()->IsLocked()) {
+        platform::trace(std::string(what) + ": a shape was refused, the physics world is stepping");
+        return 0;
+    }
+    if (const auto* c = std::get_if<b2CircleShape>(&shape)) {
+        auto valid = ShapeFactory::circle(c->m_p, c->m_radius, what);
+        if (!valid) return 0;
+        return addOne(body, owner, *valid, spec) ? 1 : 0;
+    }
+    const auto& p = std::get<b2PolygonShape>(shape);
+    const int count = std::clamp(p.m_count, 0, b2_maxPolygonVertices);
+    int added = 0;
+    for (const auto& piece : ShapeFactory::polygon(std::span<const b2Vec2>(p.m_vertices, count), what))
+        if (addOne(body, owner, piece, spec)) ++added;
+    return added;
+}
+
+Actor* ownerOf(const b2Body& body) {
+    return reinterpret_cast<Actor*>(const_cast<b2Body&>(body).GetUserData().pointer);
+}
+
+void destroyFixtures(b2Body& body) {
+    while (b2Fixture* f = body.GetFixtureList()) body.DestroyFixture(f);
+}
+
+void destroyBody(Actor& owner) {
+    if (!owner.body) return;
+    b2World* world = owner.body->GetWorld();
+    if (!world->IsLocked()) world->DestroyBody(owner.body);
+    owner.body = nullptr;
+}
+
+// ---------------------------------------------------------------- bounds
+
+void Bounds::include(const RegionShape& shape) {
+    auto add = [this](float x0, float y0, float x1, float y1) {
+        if (empty) {
+            minX = x0, minY = y0, maxX = x1, maxY = y1;
+            empty = false;
+            return;
+        }
+        minX = std::min(minX, x0);
+        minY = std::min(minY, y0);
+        maxX = std::max(maxX, x1);
+        maxY = std::max(maxY, y1);
+    };
+    if (const auto* c = std::get_if<b2CircleShape>(&shape)) {
+        add(c->m_p.x - c->m_radius, c->m_p.y - c->m_radius, c->m_p.x + c->m_radius, c->m_p.y + c->m_radius);
+        return;
+    }
+    const auto& p = std::get<b2PolygonShape>(shape);
+    for (int i = 0; i < std::clamp(p.m_count, 0, b2_maxPolygonVertices); ++i)
+        add(p.m_vertices[i].x, p.m_vertices[i].y, p.m_vertices[i].x, p.m_vertices[i].y);
+}
+
+int Bounds::pixelWidth() const {
+    return empty ? 0 : static_cast<int>(std::floor(std::fabs(maxX - minX) * Engine::physicsScale + 0.5));
+}
+
+int Bounds::pixelHeight() const {
+    return empty ? 0 : static_cast<int>(std::floor(std::fabs(maxY - minY) * Engine::physicsScale + 0.5));
+}
+
+}  // namespace velmora::RegionShapes
