@@ -1,6 +1,8 @@
 #include "graphics/fonts/BitmapFont.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include <pugixml.hpp>
@@ -105,6 +107,70 @@ void BitmapFont::setGlyph(int code, platform::display::Rectangle rect, int tileI
     ++numLetters_;
     int h = static_cast<int>(std::floor(rect.height)) + yoffset;
     if (h > maxHeight_) maxHeight_ = h;
+}
+
+BitmapFont& BitmapFont::loadPixelizer(const platform::display::BitmapData& strip, std::string_view letters) {
+    reset();
+    std::vector<platform::display::Rectangle> rects;
+    auto prepared = prepareBitmapData(strip, rects);
+    tileset_ = std::make_shared<platform::display::Tileset>(std::move(prepared));
+    std::vector<int> codes;
+    walk(letters, [&](int code, size_t) { codes.push_back(code); });
+    for (int code : codes) glyphString_.push_back(static_cast<char32_t>(code));
+    // Cells beyond the letters have no character; letters beyond the cells have no glyph.
+    const size_t n = std::min(codes.size(), rects.size());
+    for (size_t i = 0; i < n; ++i)
+        setGlyph(codes[i], rects[i], static_cast<int>(i), 0, 0, static_cast<int>(std::floor(rects[i].width)));
+    return *this;
+}
+
+std::shared_ptr<platform::display::BitmapData> BitmapFont::prepareBitmapData(
+    const platform::display::BitmapData& strip, std::vector<platform::display::Rectangle>& rects) {
+    const int w = strip.width(), h = strip.height();
+    const std::uint32_t background = strip.getPixel32(0, 0);
+    int row = 0;
+    while (row < h) {
+        int tallest = 0;
+        int x = 0;
+        while (x < w) {
+            if (strip.getPixel32(x, row) == background) {
+                ++x;
+                continue;
+            }
+            int right = x;
+            while (right < w && strip.getPixel32(right, row) != background) ++right;
+            int bottom = row;
+            while (bottom < h && strip.getPixel32(x, bottom) != background) ++bottom;
+            const int cellW = right - x, cellH = bottom - row;
+            rects.emplace_back(x, row, cellW, cellH);
+            maxHeight_ = std::max(maxHeight_, cellH);
+            tallest = std::max(tallest, cellH);
+            x = right;
+        }
+        row += tallest + 1;
+    }
+    auto copy = strip.clone();
+    const std::uint32_t rgb = background & 0xFFFFFFu;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((copy->getPixel32(x, y) & 0xFFFFFFu) == rgb) copy->setPixel32(x, y, 0);
+    return copy;
+}
+
+void BitmapFont::render(platform::display::Tilemap& tilemap, std::string_view text, double alpha, double x, double y,
+                        int letterSpacing, double fontScale) const {
+    double penX = x;
+    walk(text, [&](int code, size_t) {
+        const FontSymbol* g = glyph(code);
+        if (!g) return;
+        if (code != ' ') {
+            auto tile = std::make_shared<platform::display::Tile>(g->tileID, penX + g->xoffset * fontScale,
+                                                                  y + g->yoffset * fontScale, fontScale, fontScale);
+            tile->alpha = alpha;
+            tilemap.addTile(std::move(tile));
+        }
+        penX += g->xadvance * fontScale + letterSpacing;
+    });
 }
 
 const FontSymbol* BitmapFont::glyph(int code) const {

@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/display/BitmapData.h"
 #include "platform/display/Rectangle.h"
+#include "platform/display/Tilemap.h"
 #include "platform/display/Tileset.h"
 
 namespace pugi {
@@ -32,6 +34,16 @@ public:
     BitmapFont& loadAngelCode(std::shared_ptr<platform::display::BitmapData> image, const pugi::xml_document& doc);
     void setGlyph(int code, platform::display::Rectangle rect, int tileID, int xoffset = 0, int yoffset = 0,
                   int xadvance = 0);
+    // Loads the glyph cells of a strip (see prepareBitmapData) as the letters, in order.
+    BitmapFont& loadPixelizer(const platform::display::BitmapData& strip, std::string_view letters);
+    // The glyph cells of a strip: bands of cells on a background of the colour
+    // of pixel (0, 0). Appends their rectangles; returns a copy of the strip
+    // with the background made transparent.
+    std::shared_ptr<platform::display::BitmapData> prepareBitmapData(const platform::display::BitmapData& strip,
+                                                                     std::vector<platform::display::Rectangle>& rects);
+    // Lays out one line of text as tiles from (x, y): one tile per visible glyph.
+    void render(platform::display::Tilemap& tilemap, std::string_view text, double alpha, double x, double y,
+                int letterSpacing, double fontScale) const;
 
     // Width in pixels: advances times fontScale, rounded, plus letterSpacing
     // between characters ("~xHHHH" escapes stand for one character).

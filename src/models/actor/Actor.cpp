@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineSeams.h"
 #include "graphics/BitmapAnimation.h"
+#include "graphics/fonts/Label.h"
 #include "models/actor/ActorLayer.h"
 #include "models/actor/Group.h"
 #include "models/collision/Masklist.h"
@@ -722,8 +723,11 @@ void Actor::updateChildrenPositions() {
     if (currAnimation) anchor.setTo(-currAnimation->x(), -currAnimation->y());
     if (anchor == cacheAnchor) return;
     cacheAnchor = anchor;
-    // SEAM: attached image instances and the label re-place themselves from
-    // the anchor once they exist.
+    // SEAM: attached image instances re-place themselves from the anchor once they exist.
+    if (label) {
+        label->cacheParentAnchor = cacheAnchor;
+        label->updatePosition();
+    }
 }
 
 void Actor::setFilter(const platform::display::FilterList& filters) {

@@ -3,6 +3,7 @@
 // tweens, the script API's reflective calls).
 #include <cmath>
 
+#include "graphics/fonts/Label.h"
 #include "models/actor/Actor.h"
 #include "models/actor/Group.h"
 #include "utils/ClassInfo.h"
@@ -87,6 +88,8 @@ ClassInfo<Actor>& fields(ClassInfo<Actor>& info) {
                     a.defaultAnim = v.toString();
             })
         .field("updateMatrix", &Actor::updateMatrix)
+        // Attached and taken off through Labels only.
+        .property("label", [](Actor& a) { return a.label ? Value::object(a.label.get()) : Value(); })
         .field("smoothMove", &Actor::smoothMove)
         .field("firstMove", &Actor::firstMove)
         .field("snapOnSet", &Actor::snapOnSet)

@@ -1,0 +1,165 @@
+// Text labels on actors: attached as the actor's child and actor value,
+// replaced rather than doubled, styled through the actor, shown at the
+// actor's own opacity.
+#include "engine/Labels.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "graphics/BitmapAnimation.h"
+#include "graphics/fonts/BitmapFont.h"
+#include "graphics/fonts/Label.h"
+#include "models/actor/ActorFixture.h"
+#include "models/resource/Font.h"
+#include "models/resource/ResourceAssets.h"
+#include "utils/ClassRegistry.h"
+
+namespace velmora::testing {
+namespace {
+
+class LabelsTest : public ActorFixture {
+protected:
+    void SetUp() override {
+        ActorFixture::SetUp();
+        BitmapFont::resetStatics();
+    }
+    void TearDown() override {
+        ActorFixture::TearDown();
+        BitmapFont::resetStatics();
+        ResourceAssets::getText = nullptr;
+        Engine::SCALE = 1;
+    }
+    static int labelsOn(const Actor& a) {
+        int n = 0;
+        for (const auto& child : a.children())
+            if (dynamic_cast<Label*>(child.get())) ++n;
+        return n;
+    }
+};
+
+TEST_F(LabelsTest, CreateAttachesALabelInPlaceOfTheActorsImage) {
+    Actor& a = card();
+    Labels::create(&a);
+    ASSERT_NE(a.label, nullptr);
+    EXPECT_EQ(a.label->parent(), &a);
+    EXPECT_FALSE(a.drawActor);
+    EXPECT_FALSE(a.currAnimation->visible());
+    EXPECT_EQ(a.getActorValue(Labels::LABEL).objectAs<Label>(), a.label.get());
+    EXPECT_EQ(a.label->get_fontScale(), 3);
+    EXPECT_FALSE(a.label->get_multiLine());
+    EXPECT_FALSE(a.label->get_fixedWidth());
+    EXPECT_FALSE(a.label->get_useColor());
+    EXPECT_EQ(a.label->get_font(), BitmapFont::fetch("default"));
+    EXPECT_EQ(ClassRegistry::getField(a, "label").objectAs<Label>(), a.label.get());
+
+    Labels::setText(&a, "Hi");
+    EXPECT_EQ(a.label->rows(), (std::vector<std::string>{"Hi"}));
+}
+
+TEST_F(LabelsTest, ASecondCreateReplacesTheFirstLabel) {
+    Actor& a = card();
+    Labels::create(&a);
+    Ref<Label> first(a.label.get());
+    Labels::create(&a);
+    EXPECT_EQ(labelsOn(a), 1);
+    EXPECT_FALSE(first);  // nobody holds the old label any more
+    EXPECT_EQ(a.getActorValue(Labels::LABEL).objectAs<Label>(), a.label.get());
+    EXPECT_FALSE(a.drawActor);
+
+    Labels::destroy(&a);
+    EXPECT_EQ(labelsOn(a), 0);
+    EXPECT_EQ(a.label, nullptr);
+    EXPECT_TRUE(a.getActorValue(Labels::LABEL).isNull());
+    EXPECT_TRUE(a.drawActor);
+}
+
+TEST_F(LabelsTest, WithoutALabelOrAnActorNothingHappens) {
+    Actor& a = card();
+    a.disableActorDrawing();
+    Labels::destroy(&a);
+    EXPECT_FALSE(a.drawActor);  // drawing stays off: there was no label to take away
+    Labels::setText(&a, "x");
+    Labels::setFont(&a, nullptr);
+    Labels::enableTextWrap(&a, 10);
+    Labels::setAlignment(&a, TextAlign::CENTER);
+    EXPECT_EQ(a.label, nullptr);
+    Labels::create(nullptr);
+    Labels::setText(nullptr, "x");
+}
+
+TEST_F(LabelsTest, WrapWidthIsInGamePixels) {
+    Engine::SCALE = 2;
+    Actor& a = card();
+    Labels::create(&a);
+    Labels::enableTextWrap(&a, 100);
+    EXPECT_EQ(a.label->getFieldWidth(), 200);
+    EXPECT_TRUE(a.label->get_multiLine());
+    EXPECT_TRUE(a.label->get_fixedWidth());
+    Labels::setAlignment(&a, TextAlign::CENTER);
+    EXPECT_EQ(a.label->get_alignment(), TextAlign::CENTER);
+}
+
+TEST_F(LabelsTest, FontsSetScaleOneAndTheFontsSpacingsAndNullMeansTheDefault) {
+    Actor& a = card();
+    Labels::create(&a);
+    Labels::setText(&a, "Hi");
+
+    // A missing font resource is the built-in font, at scale 1.
+    Labels::setFont(&a, nullptr);
+    EXPECT_EQ(a.label->get_fontScale(), 1);
+    EXPECT_EQ(a.label->get_font(), BitmapFont::fetch("default"));
+    EXPECT_EQ(a.label->get_velmoraFont(), nullptr);
+
+    // A loaded bitmap-font resource brings its letter and line spacing.
+    Font font(12, -1, "Title", false);
+    font.font = std::make_shared<BitmapFont>();
+    font.font->setGlyph('H', {0, 0, 6, 8}, 0, 0, 0, 7);
+    font.font->lineSpacing = 9;
+    font.letterSpacing = 2;
+    ResourceAssets::getText = [](const std::string& path) -> std::optional<std::string> {
+        if (path.find("font-12") == std::string::npos) return std::nullopt;
+        return std::string(R"(<font><info face="Title" lspace="0"/></font>)");
+    };
+    a.label->set_fontScale(3);
+    Labels::setFont(&a, &font);
+    EXPECT_EQ(a.label->get_fontScale(), 1);
+    EXPECT_EQ(a.label->get_font(), font.font);
+    EXPECT_EQ(a.label->get_letterSpacing(), 2);
+    EXPECT_EQ(a.label->get_lineSpacing(), 9);
+
+    // Text changes take the font's spacings again.
+    font.letterSpacing = 4;
+    Labels::setText(&a, "HH");
+    EXPECT_EQ(a.label->get_letterSpacing(), 4);
+    EXPECT_EQ(a.label->layoutWidth(), 7 + 4 + 7);
+}
+
+TEST_F(LabelsTest, TheLabelShowsAtTheActorsAlphaNotItsSquare) {
+    Actor& a = card();
+    Labels::create(&a);
+    Labels::setText(&a, "Hi");
+    a.setAlpha(0.5);
+    a.label->set_background(true);
+    step();
+    step();
+    // The display tree multiplies the actor's alpha into its child once.
+    EXPECT_EQ(a.label->alpha(), 1);
+    EXPECT_EQ(a.label->getAlpha(), 1);
+    for (const auto& tile : a.label->characterTilemap()->tiles()) EXPECT_EQ(tile->alpha, 1);
+    EXPECT_EQ(a.alpha() * a.label->alpha(), 0.5);
+}
+
+TEST_F(LabelsTest, TheLabelFollowsTheAnimationsAnchor) {
+    Actor& a = card();
+    Labels::create(&a);
+    a.switchAnimation("big");
+    EXPECT_EQ(a.label->x(), a.currAnimation->x());
+    EXPECT_EQ(a.label->y(), a.currAnimation->y());
+    a.switchAnimation("idle");
+    EXPECT_EQ(a.label->x(), a.currAnimation->x());
+}
+
+}  // namespace
+}  // namespace velmora::testing
