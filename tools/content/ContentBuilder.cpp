@@ -1,5 +1,7 @@
 #include "content/ContentBuilder.h"
 
+#include "content/AutotileLayout.h"
+
 #include "content/ContentLoader.h"
 #include "content/DataCompiler.h"
 #include "content/FontBaker.h"
@@ -165,6 +167,23 @@ void ContentBuilder::renderArt() {
                                   std::to_string(t.across) + " x " + std::to_string(t.down) + " tiles of " +
                                   std::to_string(t.tileWidth) + " x " + std::to_string(t.tileHeight));
         addAsset(png, "IMAGE", true);
+        // Animated tiles and autotiles have an image each: frames side by
+        // side, each frame one tile or, for an autotile, its layout.
+        for (const SpecialTileDef& st : t.special) {
+            const std::string tilePng =
+                std::string(kGraphics) + "tileset-" + std::to_string(t.id) + "-" + std::to_string(st.tile) + ".png";
+            auto [tw, th] = render(st.image, tilePng);
+            const int frames = int(st.durations.size());
+            const int across = st.autotile >= 0 ? AutotileLayout::ACROSS : 1;
+            const int down = st.autotile >= 0 ? AutotileLayout::DOWN : 1;
+            if (tw != frames * across * t.tileWidth || th != down * t.tileHeight)
+                throw SourceError(st.source.file, st.source.path + "/image",
+                                  st.image + " is " + std::to_string(tw) + " x " + std::to_string(th) + " pixels, not " +
+                                      std::to_string(frames) + " frame(s) of " + std::to_string(across) + " x " +
+                                      std::to_string(down) + " tiles of " + std::to_string(t.tileWidth) + " x " +
+                                      std::to_string(t.tileHeight));
+            addAsset(tilePng, "IMAGE", true);
+        }
     }
     for (BackgroundDef& b : model_.backgrounds) {
         for (std::size_t i = 0; i < b.frames.size(); ++i) {

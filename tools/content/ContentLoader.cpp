@@ -228,6 +228,15 @@ private:
                 model_.game.atlases.push_back(def);
             }
         }
+        if (auto formats = root.get("autotileFormats")) {
+            for (const JsonNode& f : formats->items()) {
+                AutotileFormatDef def{f.getInt("id"), f.getString("name")};
+                f.finish();
+                for (const AutotileFormatDef& other : model_.game.autotileFormats)
+                    if (other.id == def.id) f.at("id").fail("duplicate autotile format ID " + std::to_string(def.id));
+                model_.game.autotileFormats.push_back(def);
+            }
+        }
         if (auto attrs = root.get("gameAttributes")) {
             for (const std::string& k : attrs->keys()) {
                 model_.game.gameAttributes.emplace_back(k, naturalValue(attrs->at(k)));
@@ -638,9 +647,56 @@ private:
                 def.solid.push_back(id);
             }
         }
+        if (auto tiles = t.get("tiles"))
+            for (const JsonNode& n : tiles->items()) def.special.push_back(readSpecialTile(n, def));
         def.readableImages = t.getBool("readableImages", false);
         t.finish();
         model_.tilesets.push_back(std::move(def));
+    }
+
+    // An animated tile and/or an autotile: {"tile": 2, "image": "water.svg",
+    // "durations": [200, 200], "autotile": 1, "merge": [2, 3]}.
+    SpecialTileDef readSpecialTile(const JsonNode& n, const TilesetDef& tileset) {
+        SpecialTileDef def;
+        def.source = ref(n);
+        const int count = tileset.across * tileset.down;
+        auto tileID = [&](const JsonNode& v) {
+            int id = v.asInt();
+            if (id < 0 || id >= count) v.fail("no tile " + std::to_string(id) + " in this tileset");
+            return id;
+        };
+        def.tile = tileID(n.at("tile"));
+        if (tileset.specialTile(def.tile)) n.at("tile").fail("tile " + std::to_string(def.tile) + " is described twice");
+        if (auto d = n.get("durations")) {
+            def.durations.clear();
+            for (const JsonNode& v : d->items()) {
+                int ms = v.asInt();
+                if (ms <= 0) v.fail("a frame duration is a positive number of milliseconds");
+                def.durations.push_back(ms);
+            }
+            if (def.durations.empty()) d->fail("an animated tile has at least one frame");
+        }
+        if (auto a = n.get("autotile")) {
+            def.autotile = a->asInt();
+            bool known = false;
+            for (const AutotileFormatDef& f : model_.game.autotileFormats) known = known || f.id == def.autotile;
+            if (!known) a->fail("no autotile format has ID " + std::to_string(def.autotile) + " (game.json autotileFormats)");
+        }
+        if (auto m = n.get("merge")) {
+            if (def.autotile < 0) m->fail("a merge set belongs to an autotile");
+            for (const JsonNode& v : m->items()) def.merge.push_back(tileID(v));
+        }
+        const bool needsImage = def.durations.size() > 1 || def.autotile >= 0;
+        if (auto img = n.get("image")) {
+            if (!needsImage) img->fail("only an animated tile or an autotile has an image of its own");
+            def.image = img->asString();
+            requireImage(*img, def.image);
+        } else if (needsImage) {
+            n.at("image");  // names the missing field
+        }
+        if (!needsImage) n.fail("a tile listed here is animated (two or more durations) or an autotile");
+        n.finish();
+        return def;
     }
 
     void readTiles(const JsonNode& n, LayerDef& layer, const SceneDef& scene) {
@@ -740,6 +796,55 @@ private:
             if (!groupIDs_.count(def.groupID)) r.at("group").fail("no group has ID " + std::to_string(def.groupID));
         }
         r.finish();
+        return def;
+    }
+
+    // {"kind": "hinge", "actors": [aid, aid], "collide": false, ...} with the
+    // fields of its kind: stick "damping", "frequency"; hinge "limit",
+    // "motor", "lower", "upper", "torque", "speed"; sliding the same with
+    // "force" for "torque" and an "axis" [x, y].
+    JointDef readJoint(const JsonNode& j, int fallbackID, const std::set<int>& aids) {
+        JointDef def;
+        def.id = j.getInt("id", fallbackID);
+        def.name = j.getString("name", "Joint " + std::to_string(def.id));
+        std::string kind = j.getString("kind");
+        if (kind == "stick") def.kind = JointDef::Kind::Stick;
+        else if (kind == "hinge") def.kind = JointDef::Kind::Hinge;
+        else if (kind == "sliding") def.kind = JointDef::Kind::Sliding;
+        else j.at("kind").fail("a joint is a \"stick\", \"hinge\" or \"sliding\" joint, not \"" + kind + "\"");
+        JsonNode actors = j.at("actors");
+        if (actors.size() != 2) actors.fail("a joint joins two placed actors: [aid, aid]");
+        def.actor1 = actors[0].asInt();
+        def.actor2 = actors[1].asInt();
+        for (std::size_t k = 0; k < 2; ++k) {
+            int aid = k == 0 ? def.actor1 : def.actor2;
+            if (!aids.count(aid)) actors[k].fail("no placed actor of this scene has aid " + std::to_string(aid));
+        }
+        if (def.actor1 == def.actor2) actors.fail("a joint joins two different actors");
+        def.collide = j.getBool("collide", false);
+        auto number = [&](const char* key, float fallback) { return float(j.getNumber(key, fallback)); };
+        if (def.kind == JointDef::Kind::Stick) {
+            def.damping = number("damping", 0);
+            def.frequency = number("frequency", 0);
+            if (def.damping < 0 || def.frequency < 0) j.fail("damping and frequency cannot be negative");
+        } else {
+            def.limit = j.getBool("limit", false);
+            def.motor = j.getBool("motor", false);
+            def.lower = number("lower", 0);
+            def.upper = number("upper", 0);
+            def.speed = number("speed", 0);
+            if (def.limit && def.lower > def.upper) j.at("lower").fail("the lower limit is above the upper one");
+            if (def.kind == JointDef::Kind::Hinge) {
+                def.torque = number("torque", 0);
+            } else {
+                def.force = number("force", 0);
+                if (auto axis = j.get("axis")) {
+                    std::tie(def.axisX, def.axisY) = readPair(*axis);
+                    if (def.axisX == 0 && def.axisY == 0) axis->fail("the axis of a sliding joint has a direction");
+                }
+            }
+        }
+        j.finish();
         return def;
     }
 
@@ -869,6 +974,15 @@ private:
                 }
                 a.finish();
                 def.actors.push_back(std::move(ai));
+            }
+        }
+        if (auto joints = s.get("joints")) {
+            std::set<int> ids;
+            int k = 0;
+            for (const JsonNode& j : joints->items()) {
+                def.joints.push_back(readJoint(j, k++, aids));
+                if (!ids.insert(def.joints.back().id).second)
+                    j.at("id").fail("duplicate joint ID " + std::to_string(def.joints.back().id));
             }
         }
         std::set<int> regionIDs;

@@ -138,14 +138,39 @@ struct BackgroundDef {
     SourceRef source;
 };
 
+// A tile with more than the tileset sheet's still image: an animated tile
+// (frames side by side) and/or an autotile (its image laid out in the
+// autotile layout, per frame).
+struct SpecialTileDef {
+    int tile = 0;
+    std::string image;             // SVG; empty: the sheet's still tile
+    std::vector<int> durations{0}; // one per frame
+    int autotile = -1;             // autotile format ID
+    std::vector<int> merge;        // autotile merge set
+    SourceRef source;
+};
+
 struct TilesetDef {
     int id = 0;
     std::string name;
     std::string image;      // SVG sheet of across x down tiles
     int tileWidth = 32, tileHeight = 32, across = 1, down = 1;
     std::vector<int> solid; // tiles with a collision
+    std::vector<SpecialTileDef> special; // animated tiles and autotiles, by tile
     bool readableImages = false;
     SourceRef source;
+
+    const SpecialTileDef* specialTile(int tile) const {
+        for (const SpecialTileDef& t : special)
+            if (t.tile == tile) return &t;
+        return nullptr;
+    }
+};
+
+// An autotile format in the builder's one layout (AutotileLayout).
+struct AutotileFormatDef {
+    int id = 0;
+    std::string name;
 };
 
 struct GroupDef {
@@ -204,6 +229,20 @@ struct RegionDef {
     int groupID = 1;        // terrain regions
 };
 
+// A joint between two placed actors of a scene.
+struct JointDef {
+    enum class Kind { Stick, Hinge, Sliding } kind = Kind::Stick;
+    int id = 0;
+    std::string name;
+    int actor1 = 0, actor2 = 0; // placed-actor IDs
+    bool collide = false;
+    float damping = 0, frequency = 0;                  // stick
+    bool limit = false, motor = false;                 // hinge, sliding
+    float lower = 0, upper = 0, speed = 0;             // hinge (angles), sliding (translations)
+    float torque = 0;                                  // hinge
+    float force = 0, axisX = 1, axisY = 0;             // sliding
+};
+
 struct SceneDef {
     int id = 0;
     std::string name;
@@ -219,6 +258,7 @@ struct SceneDef {
     std::vector<RegionDef> regions;
     std::vector<RegionDef> terrainRegions;
     std::vector<WireframeDef> terrain;
+    std::vector<JointDef> joints;
     SourceRef source;
 };
 
@@ -226,6 +266,7 @@ struct GameDef {
     std::vector<GroupDef> groups;
     std::vector<std::pair<int, int>> collisionPairs;
     std::vector<AtlasDef> atlases;
+    std::vector<AutotileFormatDef> autotileFormats;
     std::vector<std::pair<std::string, DataValue>> gameAttributes;
 };
 

@@ -1,5 +1,6 @@
 #include "content/DataCompiler.h"
 
+#include "content/AutotileLayout.h"
 #include "mbs/MbsWriter.h"
 
 #include <algorithm>
@@ -116,7 +117,20 @@ void writeGame(const ContentModel& model, const std::string& path) {
         List members = r.list("members");
         for (int m : a.members) members.add(m);
     }
-    game.list("autotileFormats");
+    List formats = game.list("autotileFormats");
+    for (const AutotileFormatDef& f : model.game.autotileFormats) {
+        Record r = formats.add();
+        r.set("id", f.id).set("name", f.name).set("across", AutotileLayout::ACROSS).set("down", AutotileLayout::DOWN);
+        List corners = r.list("corners");
+        for (const AutotileLayout::Corners& c : AutotileLayout::corners()) {
+            Record cr = corners.add();
+            const char* names[4] = {"topLeft", "topRight", "bottomLeft", "bottomRight"};
+            for (std::size_t k = 0; k < 4; ++k)
+                cr.embed(names[k]).set("x", float(c.q[k][0])).set("y", float(c.q[k][1]));
+        }
+        List flags = r.list("flags");
+        for (int v : AutotileLayout::variants()) flags.add(v);
+    }
     List groups = game.list("groups");
     for (const GroupDef& g : model.game.groups) groups.add().set("id", g.id).set("name", g.name);
     List pairs = game.list("cgroups");
@@ -228,11 +242,17 @@ void writeResources(const ContentModel& model, const std::string& path) {
         List tiles = r.list("tiles");
         for (int id = 0; id < t.across * t.down; ++id) {
             bool solid = std::find(t.solid.begin(), t.solid.end(), id) != t.solid.end();
+            const SpecialTileDef* special = t.specialTile(id);
+            const std::vector<int> still{0};
+            const std::vector<int>& durations = special ? special->durations : still;
             Record tile = tiles.add();
-            tile.set("collision", solid ? 0 : -1).set("metadata", "").set("frames", 1).set("id", id);
-            tile.set("order", id).set("autotile", -1);
-            tile.list("durations").add(0);
-            tile.list("autotileMerge");
+            tile.set("collision", solid ? 0 : -1).set("metadata", "").set("frames", int(durations.size())).set("id", id);
+            tile.set("order", id).set("autotile", special ? special->autotile : -1);
+            List d = tile.list("durations");
+            for (int ms : durations) d.add(ms);
+            List merge = tile.list("autotileMerge");
+            if (special)
+                for (int m : special->merge) merge.add(m);
         }
         all.add(r);
     }
@@ -296,7 +316,22 @@ void writeScene(const ContentModel& model, const SceneDef& s, const std::string&
         else lr.set("resourceID", l.background).set("customScroll", l.customScroll);
         layers.add(lr);
     }
-    r.list("joints");
+    List joints = r.list("joints");
+    for (const JointDef& j : s.joints) {
+        const char* type = j.kind == JointDef::Kind::Stick ? "MbsStickJoint"
+                           : j.kind == JointDef::Kind::Hinge ? "MbsHingeJoint"
+                                                              : "MbsSlidingJoint";
+        Record jr = w.record(type);
+        jr.set("id", j.id).set("name", j.name).set("actor1", j.actor1).set("actor2", j.actor2).set("collide", j.collide);
+        if (j.kind == JointDef::Kind::Stick) {
+            jr.set("damping", j.damping).set("frequency", j.frequency);
+        } else {
+            jr.set("limit", j.limit).set("motor", j.motor).set("lower", j.lower).set("upper", j.upper).set("speed", j.speed);
+            if (j.kind == JointDef::Kind::Hinge) jr.set("torque", j.torque);
+            else jr.set("force", j.force).set("x", j.axisX).set("y", j.axisY);
+        }
+        joints.add(jr);
+    }
     List regions = r.list("regions");
     for (const RegionDef& g : s.regions) {
         regions.add().set("color", g.color).set("id", g.id).set("name", g.name).set("shape", regionShape(w, g))
@@ -321,20 +356,33 @@ void writeScene(const ContentModel& model, const SceneDef& s, const std::string&
 
 } // namespace
 
-std::vector<unsigned char> DataCompiler::tileLayerFile(const SceneDef& scene) {
+std::vector<unsigned char> DataCompiler::tileLayerFile(const SceneDef& scene, const ContentModel* model) {
     // One block per actor layer: its ID, an unused word, then runs of equal
     // cells row by row. Empty cells after the last tile need no run.
-    const int columns = scene.width / scene.tileWidth;
+    const int columns = scene.width / scene.tileWidth, rows = scene.height / scene.tileHeight;
     std::vector<std::vector<unsigned char>> blocks;
     for (const LayerDef& l : scene.layers) {
         if (l.kind != LayerDef::Kind::Actors) continue;
-        std::vector<int> cells;
-        for (std::size_t r = 0; r < l.tiles.size(); ++r) {
-            std::vector<int> row = l.tiles[r];
-            row.resize(std::size_t(columns), -1);
-            cells.insert(cells.end(), row.begin(), row.end());
+        const TilesetDef* tileset = nullptr;
+        if (model)
+            for (const TilesetDef& t : model->tilesets)
+                if (t.id == l.tileset) tileset = &t;
+        // The whole grid, so that autotiles can look at every neighbour.
+        std::vector<int> grid(std::size_t(columns) * std::size_t(std::max(rows, 0)), -1);
+        for (std::size_t r = 0; r < l.tiles.size() && int(r) < rows; ++r)
+            for (std::size_t c = 0; c < l.tiles[r].size() && int(c) < columns; ++c)
+                grid[r * std::size_t(columns) + c] = l.tiles[r][c];
+        std::vector<int> variants(grid.size(), 0);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const int tile = grid[std::size_t(r * columns + c)];
+                const SpecialTileDef* special = tileset && tile >= 0 ? tileset->specialTile(tile) : nullptr;
+                if (!special || special->autotile < 0) continue;
+                variants[std::size_t(r * columns + c)] = autotileVariant(grid, columns, rows, r, c);
+            }
         }
-        while (!cells.empty() && cells.back() < 0) cells.pop_back();
+        std::size_t used = grid.size();
+        while (used > 0 && grid[used - 1] < 0) --used;
         std::vector<unsigned char> block;
         putInt32(block, l.id);
         putInt32(block, 0);
@@ -342,12 +390,12 @@ std::vector<unsigned char> DataCompiler::tileLayerFile(const SceneDef& scene) {
             block.push_back(std::uint8_t(std::uint16_t(v) >> 8));
             block.push_back(std::uint8_t(std::uint16_t(v)));
         };
-        for (std::size_t i = 0; i < cells.size();) {
+        for (std::size_t i = 0; i < used;) {
             std::size_t n = 1;
-            while (i + n < cells.size() && cells[i + n] == cells[i] && n < 32767) ++n;
-            putInt16(0);                                // autotile flag
-            putInt16(cells[i] < 0 ? -1 : l.tileset);    // tileset, -1 for none
-            putInt16(cells[i] < 0 ? 0 : cells[i]);      // tile
+            while (i + n < used && grid[i + n] == grid[i] && variants[i + n] == variants[i] && n < 32767) ++n;
+            putInt16(variants[i]);                      // autotile variant
+            putInt16(grid[i] < 0 ? -1 : l.tileset);     // tileset, -1 for none
+            putInt16(grid[i] < 0 ? 0 : grid[i]);        // tile
             putInt16(int(n));                           // run length
             i += n;
         }
@@ -357,6 +405,20 @@ std::vector<unsigned char> DataCompiler::tileLayerFile(const SceneDef& scene) {
     for (const auto& b : blocks) putInt32(out, std::int32_t(b.size()));
     for (const auto& b : blocks) out.insert(out.end(), b.begin(), b.end());
     return out;
+}
+
+int DataCompiler::autotileVariant(const std::vector<int>& grid, int columns, int rows, int row, int col) {
+    // The engine's neighbour flags: set where a neighbour inside the layer
+    // holds another tile; the border continues the autotile.
+    static constexpr int offsets[8][3] = {{1, -1, -1}, {2, 1, -1}, {4, 1, 1}, {8, -1, 1},
+                                          {16, -1, 0}, {32, 0, -1}, {64, 1, 0}, {128, 0, 1}};
+    const int tile = grid[std::size_t(row * columns + col)];
+    int flags = 0;
+    for (const auto& [flag, dx, dy] : offsets) {
+        const int r = row + dy, c = col + dx;
+        if (r >= 0 && r < rows && c >= 0 && c < columns && grid[std::size_t(r * columns + c)] != tile) flags |= flag;
+    }
+    return AutotileLayout::variants()[std::size_t(flags)];
 }
 
 std::vector<std::string> DataCompiler::compile(const ContentModel& model, const std::string& outDir) {
@@ -372,7 +434,7 @@ std::vector<std::string> DataCompiler::compile(const ContentModel& model, const 
     writeBehaviors(model, target("assets/data/behaviors.mbs"));
     for (const SceneDef& s : model.scenes) {
         writeScene(model, s, target("assets/data/scene-" + std::to_string(s.id) + ".mbs"));
-        writeBytes(target("assets/data/scene-" + std::to_string(s.id) + ".scn"), tileLayerFile(s));
+        writeBytes(target("assets/data/scene-" + std::to_string(s.id) + ".scn"), tileLayerFile(s, &model));
     }
     return written;
 }
