@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/HeadlessWindowBackend.h"
@@ -42,6 +43,18 @@ Application::Application(std::string backend) : backend_(std::move(backend)), lo
     if (!hasBackend(backend_)) throw std::runtime_error("Unknown platform backend \"" + backend_ + "\"");
     previous_ = gCurrent;
     gCurrent = this;
+    if (const char* path = std::getenv("VELMORA_SCREENSHOT"); path && *path) {
+        screenshotPath_ = path;
+        if (const char* frame = std::getenv("VELMORA_SCREENSHOT_FRAME"); frame && *frame) {
+            char* end = nullptr;
+            long n = std::strtol(frame, &end, 10);
+            if (end && *end == '\0' && n > 0)
+                screenshotFrame_ = n;
+            else
+                trace(std::string("VELMORA_SCREENSHOT_FRAME \"") + frame + "\" is not a frame number: frame " +
+                      std::to_string(screenshotFrame_) + " is saved");
+        }
+    }
 }
 
 Application::~Application() {
@@ -111,7 +124,19 @@ bool Application::runFrame() {
     }
     if (exitRequested_) return false;
     window_->present();
+    ++framesShown_;
+    takeScreenshotIfDue();
     return !exitRequested_;
+}
+
+void Application::takeScreenshotIfDue() {
+    if (screenshotPath_.empty() || framesShown_ != screenshotFrame_) return;
+    bool saved = false;
+    if (!renderer_)
+        trace("screenshot refused: the window has no renderer");
+    else if (!(saved = renderer_->saveScreenshot(screenshotPath_)))
+        trace("screenshot refused: cannot write \"" + screenshotPath_ + "\"");
+    exit(saved ? 0 : SCREENSHOT_FAILED);
 }
 
 int Application::exec() {

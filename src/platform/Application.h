@@ -76,6 +76,15 @@ public:
     // Dispatched once when the loop ends, with the exit code.
     Notification<int> onExit;
 
+    // Diagnostic screenshot: with the environment variable
+    // VELMORA_SCREENSHOT set to a PNG path, the application saves the
+    // renderer's read-back of frame VELMORA_SCREENSHOT_FRAME (default 60)
+    // there and ends: exit code 0 when saved, 3 when it could not be.
+    static constexpr int DEFAULT_SCREENSHOT_FRAME = 60;
+    static constexpr int SCREENSHOT_FAILED = 3;
+    // Frames shown so far.
+    long framesShown() const { return framesShown_; }
+
     // Where errors raised by handlers inside a frame go: to the handler when
     // one is set (the loop goes on), otherwise on to exec's caller.
     using ErrorHandler = std::function<void(std::exception_ptr)>;
@@ -86,6 +95,7 @@ public:
 
 private:
     void attachRenderer();
+    void takeScreenshotIfDue();
 
     std::string backend_;
     std::unique_ptr<Window> window_;
@@ -96,6 +106,9 @@ private:
     ErrorHandler errorHandler_;
     bool exitRequested_ = false;
     int exitCode_ = 0;
+    long framesShown_ = 0;
+    std::string screenshotPath_;
+    long screenshotFrame_ = DEFAULT_SCREENSHOT_FRAME;
     Application* previous_ = nullptr;
 };
 

@@ -110,4 +110,12 @@ void Window::notifyResize(int width, int height) {
 
 void Window::notifyClose() { onClose.dispatch(); }
 
+void Window::notifyMouseMove(double x, double y) { stage_->setMousePosition(x, y); }
+
+void Window::notifyMouseButton(bool down) {
+    if (down == mouseDown_) return;
+    mouseDown_ = down;
+    onMouseButton.dispatch(down);
+}
+
 }  // namespace platform

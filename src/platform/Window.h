@@ -62,6 +62,11 @@ public:
     Notification<bool> onFullscreen;
     Notification<int, int> onResize;
     Notification<> onClose;
+    // A mouse button went down (true) or up (false).
+    Notification<bool> onMouseButton;
+
+    // The primary mouse button is held.
+    bool mouseDown() const { return mouseDown_; }
 
     // Called by the backend when these things happened to the native window.
     void notifyActivate();
@@ -72,6 +77,9 @@ public:
     void notifyFullscreen(bool on);
     void notifyResize(int width, int height);
     void notifyClose();
+    // The pointer moved to (x, y) in window pixels.
+    void notifyMouseMove(double x, double y);
+    void notifyMouseButton(bool down);
 
 private:
     WindowAttributes attributes_;
@@ -84,6 +92,7 @@ private:
     bool maximized_ = false;
     bool minimized_ = false;
     bool active_ = true;
+    bool mouseDown_ = false;
     std::string title_;
     double frameRate_;
 };

@@ -102,8 +102,14 @@ void SdlWindowBackend::pollEvents() {
                 case SDL_WINDOWEVENT_CLOSE: window_->notifyClose(); break;
                 default: break;
             }
+        } else if (e.type == SDL_MOUSEMOTION && e.motion.windowID == SDL_GetWindowID(sdlWindow_)) {
+            window_->notifyMouseMove(e.motion.x, e.motion.y);
+        } else if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
+                   e.button.windowID == SDL_GetWindowID(sdlWindow_) && e.button.button == SDL_BUTTON_LEFT) {
+            window_->notifyMouseMove(e.button.x, e.button.y);
+            window_->notifyMouseButton(e.type == SDL_MOUSEBUTTONDOWN);
         }
-        // Keyboard, mouse and controller events belong to the input layer.
+        // Keyboard and controller events belong to the input layer.
     }
 }
 
