@@ -10,6 +10,8 @@
 #include "utils/ClassInfo.h"
 #include "utils/ClassRegistry.h"
 #include "utils/TextError.h"
+#include "utils/motion/TweenFloat.h"
+#include "utils/motion/TweenManager.h"
 
 namespace velmora {
 
@@ -26,6 +28,35 @@ bool Script::imageApiAutoscale = true;
 
 Script::Script() = default;
 Script::~Script() = default;
+
+void Script::tweenNumber(const std::string& attributeName, double target, double seconds,
+                         const EasingFunction* easing) {
+    std::shared_ptr<TweenFloat>& tween = attributeTweens[attributeName];
+    if (!tween) {
+        tween = std::make_shared<TweenFloat>();
+        // The script owns the tween, so the tween never outlives the field it writes.
+        TweenFloat* t = tween.get();
+        tween->doOnUpdate([this, t, attributeName] { ClassRegistry::setField(*this, attributeName, Value(t->value)); });
+    }
+    Value current = ClassRegistry::getField(*this, attributeName);
+    const double start = current.isNull() ? 0.0 : current.toFloat();
+    tween->tween(start, target, easing, static_cast<int>(seconds * 1000));
+}
+
+void Script::abortTweenNumber(const std::string& attributeName) {
+    auto it = attributeTweens.find(attributeName);
+    if (it != attributeTweens.end() && it->second) TweenManager::cancel(*it->second);
+}
+
+void Script::pauseTweens() {
+    for (auto& [name, tween] : attributeTweens)
+        if (tween) tween->paused = true;
+}
+
+void Script::unpauseTweens() {
+    for (auto& [name, tween] : attributeTweens)
+        if (tween) tween->paused = false;
+}
 
 const ClassRecord& Script::record() {
     static const ClassRecord& r = ClassInfo<Script>("Script").noFactory().registerClass();

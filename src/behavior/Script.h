@@ -28,6 +28,8 @@ class Behavior;
 class ClassRecord;
 class Engine;
 class Sound;
+class TweenFloat;
+class EasingFunction;
 struct NativeListener;
 
 class Script : public Object {
@@ -48,6 +50,8 @@ public:
     bool checkProperties = false;
     // Attribute display name -> script field name ("Alone" -> "_Alone").
     std::unordered_map<std::string, std::string> nameMap;
+    // The numeric tween of each attribute name, made on first use and reused.
+    std::unordered_map<std::string, std::shared_ptr<TweenFloat>> attributeTweens;
     bool scriptInit = false;
 
     // Class-level values of the script API.
@@ -133,6 +137,16 @@ public:
     std::shared_ptr<NativeListener> addMobileAdListener(int type, NativeFunction listener);
     std::shared_ptr<NativeListener> addGameCenterListener(int type, NativeFunction listener);
     std::shared_ptr<NativeListener> addMobileKeyboardListener(int type, NativeFunction listener);
+
+    // Attribute tweens: moves the field named attributeName (a plain write
+    // by name, no attribute-changed notification) from its current value
+    // (0 when null) to target over `seconds`; a running one restarts.
+    void tweenNumber(const std::string& attributeName, double target, double seconds = 1.0,
+                     const EasingFunction* easing = nullptr);
+    // Stops the attribute's tween; the field keeps its current value.
+    void abortTweenNumber(const std::string& attributeName);
+    void pauseTweens();
+    void unpauseTweens();
 
     // Messages and attributes of the scene's behaviours.
     Value sayToScene(const std::string& behaviorName, const std::string& msg, const ValueList& args = {});

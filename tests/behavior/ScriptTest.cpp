@@ -4,6 +4,7 @@
 
 #include "behavior/BehaviorTestClasses.h"
 #include "support/TraceRecorder.h"
+#include "utils/motion/TweenManager.h"
 
 namespace velmora {
 namespace {
@@ -151,6 +152,77 @@ TEST_F(ScriptTest, SceneMessagesGoThroughTheEngine) {
     EXPECT_TRUE(s.isBehaviorEnabledForScene("Five"));
     b->script->disableThisBehavior();
     EXPECT_FALSE(engine.behaviors.isBehaviorEnabled("Five"));
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+class ScriptTweenTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing::registerTestClasses(); }
+    void TearDown() override { TweenManager::resetStatics(); }
+    static void steps(int n) {
+        for (int i = 0; i < n; ++i) TweenManager::update(10);
+    }
+};
+
+TEST_F(ScriptTweenTest, AnAttributeTweenWritesTheFieldByNameAndIsReused) {
+    testing::Sheet sheet;
+    sheet._Speed = 10;
+    sheet.tweenNumber("_Speed", 20, 0.1);  // 100 ms, linear
+    steps(5);
+    EXPECT_DOUBLE_EQ(sheet._Speed, 15);
+    ASSERT_EQ(sheet.attributeTweens.size(), 1u);
+    auto* first = sheet.attributeTweens["_Speed"].get();
+    // A second tween of the attribute restarts the same tween from the current value.
+    sheet.tweenNumber("_Speed", 5, 0.1);
+    EXPECT_EQ(sheet.attributeTweens["_Speed"].get(), first);
+    steps(10);
+    EXPECT_DOUBLE_EQ(sheet._Speed, 5);
+
+    // A null field starts from 0; a zero duration lands at once.
+    sheet._Target = Value();
+    sheet.tweenNumber("_Target", 3, 0);
+    EXPECT_EQ(sheet._Target, Value(3.0));
+}
+
+TEST_F(ScriptTweenTest, PauseAbortAndAScriptThatGoesFirst) {
+    testing::Sheet sheet;
+    sheet._Speed = 0;
+    sheet.tweenNumber("_Speed", 100, 1);
+    steps(10);
+    EXPECT_DOUBLE_EQ(sheet._Speed, 10);
+    sheet.pauseTweens();
+    steps(10);
+    EXPECT_DOUBLE_EQ(sheet._Speed, 10);
+    sheet.unpauseTweens();
+    steps(10);
+    EXPECT_DOUBLE_EQ(sheet._Speed, 20);
+    sheet.abortTweenNumber("_Speed");
+    sheet.abortTweenNumber("_Other");  // no tween of that name: nothing
+    steps(10);
+    EXPECT_DOUBLE_EQ(sheet._Speed, 20);
+
+    {
+        testing::Sheet gone;
+        gone.tweenNumber("_Speed", 50, 1);
+    }
+    steps(10);  // the destroyed script's tween left the manager with it
+    EXPECT_TRUE(TweenManager::activeObjects().empty());
+}
+
+TEST_F(ScriptTweenTest, ATweenOfAMissingFieldEndsWithATrace) {
+    TraceRecorder trace;
+    testing::Sheet sheet;
+    sheet.tweenNumber("_Nothing", 10, 0.05);
+    steps(10);
+    bool traced = false;
+    for (const auto& text : trace.texts()) traced = traced || text.find("Invalid field:_Nothing") != std::string::npos;
+    EXPECT_TRUE(traced) << "the refused write is traced";
+    EXPECT_TRUE(TweenManager::activeObjects().empty());
 }
 
 }  // namespace
