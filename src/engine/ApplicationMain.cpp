@@ -4,6 +4,7 @@
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
+#include "engine/GameRuntime.h"
 #include "engine/ManifestResources.h"
 #include "engine/StartupSeams.h"
 #include "engine/Universal.h"
@@ -24,6 +25,7 @@ std::string ApplicationMain::backend = "sdl";
 bool ApplicationMain::runLoop = true;
 std::shared_ptr<VelmoraPreloader> ApplicationMain::preloaderView;
 std::unique_ptr<platform::Preloader> ApplicationMain::preloader;
+bool ApplicationMain::wireGame = false;
 
 namespace {
 
@@ -66,6 +68,8 @@ int ApplicationMain::main() {
     Config::load();
     StartupSeams::callLoadInputConfig();
     Universal::setupTracing(false);
+    wireGame = true;
+    GameRuntime::install();
     platform::Application::registerEntryPoint("TovakiPlenthorn", [](const nlohmann::json* config) { return create(config); });
     return create(nullptr);
 }
@@ -124,6 +128,7 @@ int ApplicationMain::create(const nlohmann::json* config) {
     if (!app->window() && config) attributes.applyOverrides(*config);
 
     platform::Window& window = app->createWindow(attributes);
+    if (wireGame) GameRuntime::attach(*app);
     if (!Config::releaseMode) app->setUncaughtErrorHandler(uncaughtErrorHandler);
     Universal::initWindow(&window);
 
@@ -186,6 +191,10 @@ void ApplicationMain::uncaughtErrorHandler(std::exception_ptr error) {
 }
 
 void ApplicationMain::resetStatics() {
+    // The scene's actors and layers and the audio output go before the
+    // engine and the window they belong to.
+    if (wireGame) GameRuntime::resetStatics();
+    wireGame = false;
     preloader.reset();
     preloaderView.reset();
     universal.reset();

@@ -32,6 +32,9 @@ public:
     static std::string backend;
     // Whether create runs the event loop (step 14); tests drive frames themselves.
     static bool runLoop;
+    // Whether create connects the application to the game's runtime
+    // (GameRuntime::attach); main sets it after GameRuntime::install.
+    static bool wireGame;
 
     // Start-up; returns the event loop's exit code.
     static int main();

@@ -11,6 +11,7 @@
 #include "engine/EngineSeams.h"
 #include "graphics/transitions/Transition.h"
 #include "models/actor/Actor.h"
+#include "models/background/ColorBackground.h"
 #include "models/sound/SoundChannel.h"
 #include "models/sound/SoundHooks.h"
 #include "physics/PhysicsWorld.h"
@@ -685,6 +686,15 @@ void Engine::onWindowMaximize() { onWindowRestore(); }
 
 void Engine::onWindowFullScreen() {
     if (!isFullScreen) setFullScreen(true);
+}
+
+void Engine::setColorBackground(const ColorBackground* background) {
+    if (!colorLayer) return;
+    auto& graphics = colorLayer->graphics();
+    // Cleared first: a screen reload repaints, never stacks fills.
+    graphics.clear();
+    if (background)
+        background->draw(graphics, 0, 0, static_cast<int>(screenWidth * SCALE), static_cast<int>(screenHeight * SCALE));
 }
 
 void Engine::clearDebugDrawing() {

@@ -40,6 +40,7 @@ class Stage;
 
 namespace velmora {
 
+class ColorBackground;
 class PhysicsWorld;
 class Sound;
 class SoundChannel;
@@ -296,6 +297,9 @@ public:
     void onWindowMaximize();
     void onWindowFullScreen();
     void setFullScreen(bool on);
+    // Paints the scene's background colour (or gradient) over the whole
+    // screen in the colour layer; null leaves the layer empty.
+    void setColorBackground(const ColorBackground* background);
 
     // Statistics overlay on or off (none is drawn yet: the choice is kept).
     virtual void setStatsVisible(bool visible) { statsVisible_ = visible; }

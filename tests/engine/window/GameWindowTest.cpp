@@ -1,8 +1,13 @@
-// Starts the game executable, finds its window on the X server, checks its
-// title and size, closes it as a window manager would, and checks the exit
-// code the platform gives for a closed window.
+// Starts the game executable in the build tree (where the content builder
+// put the game's data, images and manifest), finds its window on the X
+// server, checks its title and size, closes it as a window manager would,
+// and checks the exit code the platform gives for a closed window. A second
+// run saves the renderer's read-back of a frame of the first scene and
+// checks pixels that our art puts there.
 // GoogleTest first: X11 defines macros (None, Bool) that clash with it.
 #include <gtest/gtest.h>
+
+#include "platform/display/BitmapData.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -11,7 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -52,19 +60,26 @@ std::optional<int> waitExit(pid_t pid, double seconds) {
     return std::nullopt;
 }
 
-TEST(GameWindow, OpensTheTitledGameWindowAndClosesWithThePlatformsCode) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-    testing_support::TempDir dir;
-    // A library with no assets: start-up completes its loading at once.
-    dir.write("manifest/default.json", R"({"name":"default","rootPath":"./","assets":[]})");
-
+// Starts the game in the build tree; `screenshot` (when not empty) asks for
+// the read-back of frame `frame` saved there.
+pid_t startGame(const std::string& screenshot = {}, int frame = 0) {
     pid_t pid = fork();
-    ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (chdir(dir.path().c_str()) != 0) _exit(90);
+        if (chdir(TOVAKI_RUN_DIR) != 0) _exit(90);
+        if (!screenshot.empty()) {
+            setenv("VELMORA_SCREENSHOT", screenshot.c_str(), 1);
+            setenv("VELMORA_SCREENSHOT_FRAME", std::to_string(frame).c_str(), 1);
+        }
         execl(TOVAKI_EXE, TOVAKI_EXE, static_cast<char*>(nullptr));
         _exit(91);
     }
+    return pid;
+}
+
+TEST(GameWindow, OpensTheTitledGameWindowAndClosesWithThePlatformsCode) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    pid_t pid = startGame();
+    ASSERT_GE(pid, 0);
 
     Display* dpy = XOpenDisplay(nullptr);
     ASSERT_NE(dpy, nullptr);
@@ -117,6 +132,87 @@ TEST(GameWindow, OpensTheTitledGameWindowAndClosesWithThePlatformsCode) {
     XCloseDisplay(dpy);
     ASSERT_TRUE(code) << "the game did not end when its window was closed";
     EXPECT_EQ(*code, 0);
+}
+
+// Channel distance between two 0xRRGGBB colours.
+int distance(std::uint32_t a, std::uint32_t b) {
+    int d = 0;
+    for (int shift : {16, 8, 0})
+        d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return d;
+}
+
+std::string hex(std::uint32_t rgb) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06x", rgb);
+    return text;
+}
+
+TEST(GameWindow, TheFirstSceneDrawsItsBackgroundAndItsActorsArt) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    testing_support::TempDir dir;
+    const std::string shot = (dir.path() / "scene-4.png").string();
+    pid_t pid = startGame(shot, 40);
+    ASSERT_GE(pid, 0);
+    auto code = waitExit(pid, 120);
+    if (!code) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(code) << "the game did not end after its screenshot";
+    ASSERT_EQ(*code, 0) << "the screenshot was not saved";
+    auto image = platform::display::BitmapData::loadPNG(shot);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width(), 640);
+    ASSERT_EQ(image->height(), 480);
+
+    // Scene 4 ("Loader"): the back layer's image is a radial gradient from
+    // #1b2a41 (centre) to #05080f (corners); the logo actor on the main layer
+    // shows a #f25f5c disc of radius 31 (its virus) with its name in light
+    // text (#f4f1de and #f9dc5c) to the right of it.
+    struct Probe {
+        int x, y;
+        std::uint32_t rgb;
+        int tolerance;
+        const char* what;
+    } probes[] = {
+        {2, 2, 0x05080f, 6, "the back layer's dark corner"},
+        {637, 477, 0x05080f, 6, "the opposite corner"},
+        {320, 216, 0x1b2a41, 8, "the back layer's light centre"},
+    };
+    bool failed = false;
+    for (const Probe& p : probes) {
+        std::uint32_t got = image->getPixel(p.x, p.y);
+        EXPECT_LE(distance(got, p.rgb), p.tolerance)
+            << p.what << " at (" << p.x << ", " << p.y << "): " << hex(got) << ", expected " << hex(p.rgb);
+        failed = failed || distance(got, p.rgb) > p.tolerance;
+    }
+    // The disc: its pixels, their bounds and the light text right of it.
+    int disc = 0, minX = 640, maxX = -1, minY = 480, maxY = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (distance(image->getPixel(x, y), 0xf25f5c) <= 12) {
+                ++disc;
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+    EXPECT_GT(disc, 1500) << "the logo's disc is not drawn";
+    EXPECT_LT(disc, 4500) << "more of the disc's colour than one logo has";
+    // The disc with its spikes' round ends spans about 104 pixels each way (less at the window's edge).
+    EXPECT_LE(maxY - minY, 110) << "disc rows " << minY << " .. " << maxY;
+    int light = 0;
+    for (int y = std::max(0, minY); y <= std::min(479, maxY); ++y)
+        for (int x = std::max(0, maxX); x < std::min(640, maxX + 220); ++x) {
+            std::uint32_t c = image->getPixel(x, y);
+            if (((c >> 16) & 0xFF) > 0xc0 && ((c >> 8) & 0xFF) > 0xc0) ++light;
+        }
+    EXPECT_GT(light, 300) << "no light text where the logo's name belongs";
+    failed = failed || disc <= 1500 || disc >= 4500 || light <= 300;
+    if (failed) {
+        // Keep the picture for whoever looks into the failure.
+        std::filesystem::copy_file(shot, "GameWindow.TheFirstSceneDrawsItsBackgroundAndItsActorsArt.actual.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,193 @@
+#include "engine/GameRuntime.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ActorRegistry.h"
+#include "engine/ApplicationMain.h"
+#include "engine/Engine.h"
+#include "engine/EngineSeams.h"
+#include "engine/Universal.h"
+#include "io/Data.h"
+#include "models/GameModel.h"
+#include "models/actor/Actor.h"
+#include "models/scene/Layer.h"
+#include "models/scene/Scene.h"
+#include "models/scene/SceneRuntime.h"
+#include "models/scene/Tile.h"
+#include "models/scene/Tileset.h"
+#include "models/sound/SoundHooks.h"
+#include "platform/Application.h"
+#include "platform/Trace.h"
+#include "platform/Window.h"
+#include "platform/display/Sprite.h"
+#include "platform/media/AudioSystem.h"
+#include "platform/media/Sound.h"
+#include "platform/utils/Assets.h"
+#include "utils/KitClasses.h"
+
+namespace velmora {
+
+std::unique_ptr<ActorRegistry> GameRuntime::actors_;
+
+namespace {
+
+// The mouse as the engine's steps see it: the button state and the presses
+// and releases since the last step (cleared by the input update).
+struct Pointer {
+    bool down = false;
+    bool pressed = false;
+    bool released = false;
+    bool attached = false;
+};
+Pointer pointer;
+
+platform::Application* attachedApp = nullptr;
+platform::Notification<>::Id audioFrameId = 0;
+platform::Notification<bool>::Id mouseButtonId = 0;
+
+std::string assetPath(const std::string& asset) {
+    auto path = platform::utils::Assets::getPath(asset);
+    return path ? *path : asset;
+}
+
+}  // namespace
+
+ActorRegistry* GameRuntime::actors() { return actors_.get(); }
+
+ActorRegistry& GameRuntime::actorsOf(Engine& engine) {
+    if (!actors_ || &actors_->engine != &engine) {
+        actors_.reset();
+        actors_ = std::make_unique<ActorRegistry>(engine);
+    }
+    return *actors_;
+}
+
+void GameRuntime::install() {
+    registerKitClasses();
+    SceneRuntime::install();
+
+    // The game data opens with the engine: data files, game model, scene list.
+    EngineSeams::openGameData = [] {
+        Data::get();
+        GameModel& model = GameModel::get();
+        if (model.scenes.empty()) model.loadScenes();
+    };
+    EngineSeams::gameModelAttributes = [] {
+        std::vector<std::pair<std::string, Value>> out;
+        for (const auto& [name, value] : GameModel::get().gameAttributes) out.emplace_back(name, value);
+        return out;
+    };
+    EngineSeams::activeAtlases = [] {
+        std::vector<int> ids;
+        for (const auto& [id, atlas] : GameModel::get().atlases)
+            if (atlas.active) ids.push_back(id);
+        return ids;
+    };
+
+    // After the scene's layers: its background colour, then its actors on
+    // their layers (groups first, so that actors find theirs).
+    auto sceneContent = EngineSeams::buildScene;
+    EngineSeams::buildScene = [sceneContent](Engine& engine, int sceneID) {
+        if (sceneContent) sceneContent(engine, sceneID);
+        Scene* scene = SceneRuntime::scene;
+        engine.setColorBackground(scene ? scene->colorBackground.get() : nullptr);
+        ActorRegistry& actors = actorsOf(engine);
+        for (const GroupDef& g : GameModel::get().groups) actors.addGroup(g.ID, g.name);
+        actors.addGroup(GameModel::REGION_ID, "Regions");
+        for (Layer* layer : SceneRuntime::layers.interactiveLayers)
+            if (layer) actors.addLayer(*layer);
+        if (scene) actors.loadActors(scene->actors);
+        actors.loadDeferredActors();
+    };
+    auto sceneTeardown = EngineSeams::cleanupScene;
+    EngineSeams::cleanupScene = [sceneTeardown](Engine& engine) {
+        // Actors leave their layers before the layers go.
+        if (actors_) actors_->clearScene();
+        if (sceneTeardown) sceneTeardown(engine);
+    };
+
+    if (!Tile::enginePaused) Tile::enginePaused = [] { return Engine::paused; };
+    if (!Tileset::tilesChanged)
+        Tileset::tilesChanged = [] {
+            if (Engine* e = Engine::current()) e->tileUpdated = true;
+        };
+
+    SoundHooks::getPath = [](const std::string& asset) { return assetPath(asset); };
+    SoundHooks::getSound = [](const std::string& asset) {
+        return platform::media::Sound::fromFile(assetPath(asset));
+    };
+
+    // The engine's per-step view of the mouse, in root-view pixels.
+    EngineSeams::mouse = [] {
+        MouseState m;
+        if (Engine* e = Engine::current(); e && e->root) {
+            m.x = e->root->mouseX();
+            m.y = e->root->mouseY();
+        }
+        m.down = pointer.down;
+        m.pressed = pointer.pressed;
+        m.released = pointer.released;
+        return m;
+    };
+    auto inputUpdate = EngineSeams::inputUpdate;
+    EngineSeams::inputUpdate = [inputUpdate] {
+        if (inputUpdate) inputUpdate();
+        pointer.pressed = pointer.released = false;
+    };
+
+    // A full game reload rebuilds the engine: its registry and the game data
+    // go with the old one.
+    ApplicationMain::setResetStatics("Actor", [] {
+        actors_.reset();
+        SceneRuntime::resetStatics();
+    });
+    ApplicationMain::setResetStatics("GameModel", [] { GameModel::resetStatics(); });
+    ApplicationMain::setResetStatics("Data", [] { Data::resetStatics(); });
+
+    Engine::factory = [](Universal& root) { return std::make_unique<Engine>(root, root.maskLayer); };
+}
+
+void GameRuntime::attach(platform::Application& app) {
+    attachedApp = &app;
+    EngineSeams::renderContextType = [] {
+        platform::Window* w = attachedApp ? attachedApp->window() : nullptr;
+        return w && w->backend().hasGlContext() ? std::string("opengles") : std::string();
+    };
+
+    namespace media = platform::media;
+    if (media::AudioSystem::backend() == media::AudioBackend::None)
+        media::AudioSystem::start(app.backendName() == "sdl" ? media::AudioBackend::Device
+                                                              : media::AudioBackend::Headless);
+    // Streams are refilled and ends of sounds reported once per frame,
+    // before the engine's step.
+    audioFrameId = app.onFrame.add([] { media::AudioSystem::update(); });
+
+    if (platform::Window* w = app.window()) {
+        pointer = {};
+        pointer.down = w->mouseDown();
+        mouseButtonId = w->onMouseButton.add([](bool down) {
+            pointer.down = down;
+            (down ? pointer.pressed : pointer.released) = true;
+        });
+    }
+}
+
+void GameRuntime::resetStatics() {
+    actors_.reset();
+    SceneRuntime::resetStatics();
+    if (attachedApp) {
+        attachedApp->onFrame.remove(audioFrameId);
+        if (platform::Window* w = attachedApp->window()) w->onMouseButton.remove(mouseButtonId);
+    }
+    audioFrameId = 0;
+    mouseButtonId = 0;
+    attachedApp = nullptr;
+    pointer = {};
+    platform::media::AudioSystem::shutdown();
+    EngineSeams::renderContextType = nullptr;
+    Engine::factory = nullptr;
+}
+
+}  // namespace velmora
