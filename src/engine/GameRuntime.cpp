@@ -94,8 +94,7 @@ void GameRuntime::install() {
         Scene* scene = SceneRuntime::scene;
         engine.setColorBackground(scene ? scene->colorBackground.get() : nullptr);
         ActorRegistry& actors = actorsOf(engine);
-        for (const GroupDef& g : GameModel::get().groups) actors.addGroup(g.ID, g.name);
-        actors.addGroup(GameModel::REGION_ID, "Regions");
+        actors.loadGroups(GameModel::get());
         for (Layer* layer : SceneRuntime::layers.interactiveLayers)
             if (layer) actors.addLayer(*layer);
         if (scene) actors.loadActors(scene->actors);

@@ -103,6 +103,11 @@ TEST_F(GameStartupTest, TheConfiguredFirstSceneLoadsWithItsLayersBackgroundAndAc
     ASSERT_TRUE(GameRuntime::actors());
     EXPECT_EQ(GameRuntime::actors()->liveCount(), 1u);
     EXPECT_EQ(actorNames(), std::vector<std::string>{"Logo"});
+    // Placed with its top-left corner where the scene puts it.
+    auto* logo = dynamic_cast<Actor*>(SceneRuntime::layers.topLayer->actorContainer->getChildAt(0).get());
+    ASSERT_TRUE(logo);
+    EXPECT_NEAR(logo->getX(), 140, 0.5);
+    EXPECT_NEAR(logo->getY(), 180, 0.5);
 
     // The frame loop runs on: a second of frames steps the scene.
     const auto before = Engine::totalElapsedTime;

@@ -168,8 +168,10 @@ TEST(GameWindow, TheFirstSceneDrawsItsBackgroundAndItsActorsArt) {
 
     // Scene 4 ("Loader"): the back layer's image is a radial gradient from
     // #1b2a41 (centre) to #05080f (corners); the logo actor on the main layer
-    // shows a #f25f5c disc of radius 31 (its virus) with its name in light
-    // text (#f4f1de and #f9dc5c) to the right of it.
+    // has its top-left corner at (140, 180) and shows a #f25f5c disc of
+    // radius 31 (its virus, with white eyes) centred 60 pixels right of and
+    // below that corner, and its name in light text (#f4f1de and #f9dc5c)
+    // to the right of it.
     struct Probe {
         int x, y;
         std::uint32_t rgb;
@@ -179,6 +181,10 @@ TEST(GameWindow, TheFirstSceneDrawsItsBackgroundAndItsActorsArt) {
         {2, 2, 0x05080f, 6, "the back layer's dark corner"},
         {637, 477, 0x05080f, 6, "the opposite corner"},
         {320, 216, 0x1b2a41, 8, "the back layer's light centre"},
+        {200, 232, 0xf25f5c, 12, "the logo's disc above its eyes"},
+        {180, 240, 0xf25f5c, 12, "the logo's disc left of its centre"},
+        {200, 250, 0xf25f5c, 12, "the logo's disc between its eyes"},
+        {191, 250, 0xffffff, 12, "the logo's left eye"},
     };
     bool failed = false;
     for (const Probe& p : probes) {
