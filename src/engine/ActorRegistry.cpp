@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "behavior/Script.h"
 #include "engine/Engine.h"
@@ -21,6 +22,18 @@
 namespace velmora {
 
 namespace {
+
+// Marks a walk over the actors for its duration.
+class WalkGuard {
+public:
+    explicit WalkGuard(int& depth) : depth_(depth) { ++depth_; }
+    ~WalkGuard() { --depth_; }
+    WalkGuard(const WalkGuard&) = delete;
+    WalkGuard& operator=(const WalkGuard&) = delete;
+
+private:
+    int& depth_;
+};
 
 const std::vector<Actor*>& emptyActors() {
     static const std::vector<Actor*> none;
@@ -62,11 +75,34 @@ void ActorRegistry::installSeams() {
 }
 
 void ActorRegistry::clearScene() {
-    // Destroy while every registry entry is still valid, then drop them.
-    std::vector<std::shared_ptr<Actor>> all;
-    all.reserve(owned_.size());
-    for (auto& [ptr, actor] : owned_) all.push_back(actor);
-    for (auto& actor : all) {
+    // The scene's end, in order. Bodies and joints: every actor's destroy
+    // below releases its own body (Actor::bodyHooks.destroy) while the world
+    // still exists; the engine drops the world, and the joints with it, after
+    // this (Engine::cleanup).
+    //
+    // The look-ups by type are emptied first, so that nothing reached from a
+    // destroy finds a half-destroyed actor there.
+    for (auto& [id, list] : actorsOfType_) list.clear();
+
+    // The retired actors of the pools, then the live ones, then any other
+    // (a removed actor waiting for the end of the frame is destroyed already).
+    std::vector<std::shared_ptr<Actor>> order;
+    order.reserve(owned_.size());
+    std::unordered_set<const Actor*> queued;
+    auto queue = [&](Actor* a) {
+        auto it = owned_.find(a);
+        if (it != owned_.end() && queued.insert(a).second) order.push_back(it->second);
+    };
+    std::vector<int> typeKeys;
+    for (const auto& [key, pool] : recycledActorsOfType_) typeKeys.push_back(key);
+    std::sort(typeKeys.begin(), typeKeys.end());
+    for (int key : typeKeys)
+        for (Actor* a : recycledActorsOfType_[key])
+            if (a && a->recycled) queue(a);
+    for (Actor* a : live_) queue(a);
+    for (auto& [ptr, actor] : owned_) queue(actor.get());
+
+    for (auto& actor : order) {
         removeActorFromLayer(*actor);
         actor->destroy();
         std::erase(engine.actorsToCreate, static_cast<ActorBase*>(actor.get()));
@@ -82,9 +118,12 @@ void ActorRegistry::clearScene() {
     layers_.clear();
     hudLayer_ = nullptr;
     nextID = 0;
-    // Freed at the next safe point: a listener may have called this mid-walk.
     for (auto& entry : owned_) graveyard_.push_back(std::move(entry.second));
     owned_.clear();
+    // Outside the actor pass and the bookkeeping (the scene change runs
+    // between frames) nothing can still reach them: they go now. From inside
+    // a walk they go at the end of the frame.
+    if (walkDepth_ == 0) graveyard_.clear();
 }
 
 // ---------------------------------------------------------------- groups
@@ -527,6 +566,7 @@ void ActorRegistry::optimizePool() {
 // ---------------------------------------------------------------- the frame
 
 std::vector<ActorBase*> ActorRegistry::updateActors(double elapsed) {
+    WalkGuard walking(walkDepth_);
     std::vector<ActorBase*> died;
     snapshot_.clear();
     snapshot_.assign(live_.begin(), live_.end());
@@ -558,6 +598,7 @@ std::vector<ActorBase*> ActorRegistry::updateActors(double elapsed) {
 }
 
 void ActorRegistry::bookkeeping() {
+    WalkGuard walking(walkDepth_);
     snapshot_.clear();
     snapshot_.assign(live_.begin(), live_.end());
     for (Actor* a : snapshot_) {

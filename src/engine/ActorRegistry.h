@@ -48,7 +48,11 @@ public:
     Engine& engine;
 
     // ---- scene lifecycle
-    // Drops every actor, group and layer of the scene (the next-scene queue stays).
+    // The scene's end: destroys every actor of the scene, retired ones first,
+    // then the live ones (each releasing its body, behaviours, listeners,
+    // tweens, label and collision events) and frees them at once unless a
+    // walk over the actors is running (then at the end of the frame); drops
+    // the groups and layers. The next-scene queue stays.
     void clearScene();
 
     // ---- groups
@@ -134,6 +138,7 @@ private:
     std::vector<Actor*> snapshot_;
     // Removed actors, kept until the end of the frame's bookkeeping.
     std::vector<std::shared_ptr<Actor>> graveyard_;
+    int walkDepth_ = 0;  // > 0 while the actor pass or the bookkeeping runs
 };
 
 }  // namespace velmora
