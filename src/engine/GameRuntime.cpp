@@ -12,11 +12,14 @@
 #include "io/Data.h"
 #include "models/GameModel.h"
 #include "models/actor/Actor.h"
+#include "models/resource/Animation.h"
+#include "models/resource/Font.h"
 #include "models/scene/Layer.h"
 #include "models/scene/Scene.h"
 #include "models/scene/SceneRuntime.h"
 #include "models/scene/Tile.h"
 #include "models/scene/Tileset.h"
+#include "models/sound/SoundChannel.h"
 #include "models/sound/SoundHooks.h"
 #include "platform/Application.h"
 #include "platform/Trace.h"
@@ -113,6 +116,9 @@ void GameRuntime::install() {
             if (Engine* e = Engine::current()) e->tileUpdated = true;
         };
 
+    // The shared animation timers advance once per engine step.
+    EngineSeams::updateAnimations = [](double elapsed) { Animation::updateAll(elapsed); };
+
     SoundHooks::getPath = [](const std::string& asset) { return assetPath(asset); };
     SoundHooks::getSound = [](const std::string& asset) {
         return platform::media::Sound::fromFile(assetPath(asset));
@@ -144,6 +150,9 @@ void GameRuntime::install() {
     });
     ApplicationMain::setResetStatics("GameModel", [] { GameModel::resetStatics(); });
     ApplicationMain::setResetStatics("Data", [] { Data::resetStatics(); });
+    ApplicationMain::setResetStatics("Font", [] { Font::resetStatics(); });
+    ApplicationMain::setResetStatics("SoundChannel", [] { SoundChannel::resetStatics(); });
+    ApplicationMain::setResetStatics("Animation", [] { Animation::resetStatics(); });
 
     Engine::factory = [](Universal& root) { return std::make_unique<Engine>(root, root.maskLayer); };
 }

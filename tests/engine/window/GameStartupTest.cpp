@@ -21,6 +21,9 @@
 #include "io/Data.h"
 #include "models/GameModel.h"
 #include "models/actor/Actor.h"
+#include "models/resource/Animation.h"
+#include "models/resource/Font.h"
+#include "models/resource/Sprite.h"
 #include "models/scene/BackgroundLayer.h"
 #include "models/scene/Layer.h"
 #include "models/scene/Scene.h"
@@ -173,6 +176,42 @@ TEST_F(GameStartupTest, TheEndOfASoundReachesTheEnginesListenersOnce) {
     EXPECT_EQ(bySound, 1);
     EXPECT_EQ(byChannel, 1);
     EXPECT_FALSE(e.channels[5]->currentSound) << "the channel is free again";
+}
+
+TEST_F(GameStartupTest, SharedAnimationTimersAdvanceWithTheEnginesSteps) {
+    ASSERT_TRUE(Engine::engine);
+    // A looping two-frame animation of a sprite outside every atlas (no image is loaded).
+    Sprite sprite(900, -1, "Blink", 0, false);
+    sprite.animations[0] = std::make_unique<Animation>(0, "blink", &sprite, std::map<int, Hitbox>{},
+                                                       std::map<int, FixtureDef>{}, true, true, 20, 10, 0.0, 0.0,
+                                                       std::vector<int>{1000, 1000}, 2, 2, 1);
+    Animation& blink = *sprite.animations[0];
+    ASSERT_EQ(Animation::allAnimations.back(), &blink);
+    for (int i = 0; i < 10; ++i) frame(16);
+    // 160 ms of frames are 15 to 17 steps of 10 ms, each advancing the timer once.
+    EXPECT_EQ(blink.sharedFrameIndex, 0);
+    EXPECT_GE(blink.sharedTimer, 150);
+    EXPECT_LE(blink.sharedTimer, 170);
+    EXPECT_EQ(static_cast<int>(blink.sharedTimer) % 10, 0);
+    for (int i = 0; i < 60; ++i) frame(16);
+    EXPECT_EQ(blink.sharedFrameIndex, 1) << "the timer passed the first frame's 1000 ms";
+}
+
+TEST_F(GameStartupTest, AFullReloadStartsTheSoundsAndAnimationsAfresh) {
+    ASSERT_TRUE(Engine::engine);
+    SoundChannel::masterVolume = 0.3;
+    Sprite sprite(901, -1, "Old", 0, false);
+    sprite.animations[0] = std::make_unique<Animation>(0, "old", &sprite, std::map<int, Hitbox>{},
+                                                       std::map<int, FixtureDef>{}, true, false, 20, 10, 0.0, 0.0,
+                                                       std::vector<int>{100, 100}, 2, 2, 1);
+    Universal::reloadGame();
+    for (int i = 0; i < 100 && !Engine::engine; ++i) frame(16);
+    ASSERT_TRUE(Engine::engine) << "the reload built no engine";
+    EXPECT_DOUBLE_EQ(SoundChannel::masterVolume, 1.0);
+    EXPECT_TRUE(std::find(Animation::allAnimations.begin(), Animation::allAnimations.end(),
+                          sprite.animations[0].get()) == Animation::allAnimations.end())
+        << "the old game's animations leave the shared timers";
+    EXPECT_EQ(Engine::engine->sceneID, 4);
 }
 
 }  // namespace
