@@ -20,7 +20,9 @@ std::shared_ptr<Resource> TilesetReader::read(MbsObject& object) const {
     for (int i = 0; i < tiles.length(); ++i) {
         MbsTile& t = tiles.getNextObject();
         const int id = t.getId();
-        if (id < 0) {
+        // Tile layers name tiles by 16-bit IDs: a tile outside them could never
+        // be shown, and a huge ID from a damaged file must not size the list.
+        if (id < 0 || id > MAX_TILE_ID) {
             platform::trace("Tileset " + tileset->sID + ": a tile with ID " + std::to_string(id) + " is left out");
             continue;
         }

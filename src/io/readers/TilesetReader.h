@@ -11,6 +11,9 @@ class Tileset;
 
 class TilesetReader : public AbstractReader {
 public:
+    // The largest tile ID a tile layer can name.
+    static constexpr int MAX_TILE_ID = 32767;
+
     bool accepts(std::string_view typeName) const override { return typeName == "MbsTileset"; }
     std::shared_ptr<Resource> read(MbsObject& record) const override;
     std::unique_ptr<Tile> readTile(MbsTile& record, Tileset& tileset) const;

@@ -109,6 +109,9 @@ Bytes resourcesFile() {
     wall.set("id", 0).set("collision", -1).set("frames", 0).set("autotile", 3);
     wall.list("durations").add(100);
     wall.list("autotileMerge").add(1).add(2);
+    // IDs no tile layer can name: a damaged file's.
+    tileset.list("tiles").add().set("id", 2000000000).set("autotile", -1);
+    tileset.list("tiles").add().set("id", -1).set("autotile", -1);
     list.add(tileset);
 
     auto sky = w.record("MbsBackground");

@@ -92,10 +92,13 @@ TEST_F(DataFixture, TilesetsBackgroundsFontsAndSounds) {
     addAll();
     GameModel::get();
     Data& data = Data::get();
+    test::TraceCapture trace;
     auto tileset = std::dynamic_pointer_cast<Tileset>(data.resources.get(13));
     ASSERT_TRUE(tileset);
     EXPECT_EQ(tileset->framesAcross, 1) << "across 0 counts as 1";
-    ASSERT_EQ(tileset->tiles.size(), 3u);
+    ASSERT_EQ(tileset->tiles.size(), 3u) << "tiles with IDs outside 0..32767 are left out";
+    EXPECT_TRUE(trace.contains("Tileset 13,Ground: a tile with ID 2000000000 is left out"));
+    EXPECT_TRUE(trace.contains("Tileset 13,Ground: a tile with ID -1 is left out"));
     EXPECT_FALSE(tileset->tiles[1]);
     ASSERT_TRUE(tileset->tiles[0]);
     EXPECT_EQ(tileset->tiles[0]->autotileFormat, GameModel::get().autotileFormats.at(3));
