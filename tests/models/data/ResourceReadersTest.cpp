@@ -1,8 +1,10 @@
 #include <cmath>
 
 #include "GameDataFixture.h"
+#include "behavior/BehaviorInstance.h"
 #include "io/Data.h"
 #include "io/readers/ShapeReader.h"
+#include "mbs/MbsWriter.h"
 #include "models/GameModel.h"
 #include "models/background/ImageBackground.h"
 #include "models/resource/ActorType.h"
@@ -35,6 +37,46 @@ TEST_F(DataFixture, ActorTypeBodyDefinition) {
     auto villain = std::dynamic_pointer_cast<ActorType>(data.resources.get(17));
     EXPECT_EQ(villain->bodyDef.type, b2_staticBody);
     EXPECT_TRUE(villain->ignoreGravity) << "a static body never falls";
+}
+
+TEST_F(DataFixture, ActorTypeBodyKindsAndTheTypesOwnEventSheet) {
+    struct Case {
+        int bodyType;
+        bool ignoreGravity;  // the record's flag
+        int eventSnippetID;
+        b2BodyType expectType;
+        bool expectIgnoreGravity;
+    };
+    const Case cases[] = {
+        {0, false, -1, b2_staticBody, true},    {1, false, 0, b2_kinematicBody, true},
+        {2, false, 7, b2_dynamicBody, false},   {3, true, -1, b2_dynamicBody, true},
+        {-1, false, -1, b2_dynamicBody, false},
+    };
+    tools::MbsWriter w;
+    auto list = w.list("dynamic");
+    int id = 50;
+    for (const Case& c : cases)
+        list.add(w.record("MbsActorType").set("id", id++).set("name", "T").set("bodyType", c.bodyType)
+                     .set("ignoreGravity", c.ignoreGravity).set("eventSnippetID", c.eventSnippetID));
+    w.setRoot(list);
+    addAll();
+    assets.addBytes("assets/data/resources.mbs", w.finish());
+    id = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("body type " + std::to_string(c.bodyType));
+        auto type = std::dynamic_pointer_cast<ActorType>(Data::get().resources.get(id++));
+        ASSERT_TRUE(type);
+        EXPECT_EQ(type->bodyDef.type, c.expectType);
+        EXPECT_EQ(type->ignoreGravity, c.expectIgnoreGravity);
+        if (c.eventSnippetID < 0) {
+            EXPECT_TRUE(type->behaviorValues.empty());
+        } else {
+            ASSERT_EQ(type->behaviorValues.size(), 1u);
+            auto sheet = findBehaviorInstance(type->behaviorValues, std::to_string(c.eventSnippetID));
+            ASSERT_TRUE(sheet);
+            EXPECT_EQ(sheet->behaviorID, c.eventSnippetID);
+        }
+    }
 }
 
 TEST_F(DataFixture, SpriteAnimationsShapesAndMasks) {
