@@ -1,6 +1,7 @@
 #include "models/resource/Animation.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include "engine/Config.h"
@@ -83,15 +84,34 @@ void Animation::loadGraphics() {
     if (frameCount == 1) {
         frames.assign(1, sheet);
     } else {
-        const int w = static_cast<int>(frameWidth * Engine::SCALE);
-        const int h = static_cast<int>(frameHeight * Engine::SCALE);
+        // Cell size in the scaled sheet (bounded before any conversion: the
+        // record's sizes come from a file).
+        const auto cell = [](int size) {
+            return static_cast<std::int64_t>(std::min(static_cast<double>(size) * Engine::SCALE, 1e12));
+        };
+        const std::int64_t cellW = cell(frameWidth), cellH = cell(frameHeight);
+        // A sheet smaller than its frames leaves them (partly) empty: say so.
+        const std::int64_t rows = (frameCount + framesAcross - 1) / framesAcross;
+        const std::int64_t needW = std::min(frameCount, framesAcross) * cellW;
+        const std::int64_t needH = rows * cellH;
+        if (sheet->width() < needW || sheet->height() < needH)
+            platform::trace("Sprite " + parent->sID + ", animation " + std::to_string(animID) + " \"" + animName +
+                            "\": image " + path + " is " + std::to_string(sheet->width()) + " x " +
+                            std::to_string(sheet->height()) + " pixels, smaller than its " +
+                            std::to_string(frameCount) + " frames of " + std::to_string(cellW) + " x " +
+                            std::to_string(cellH) + " need (" + std::to_string(needW) + " x " +
+                            std::to_string(needH) + "); what lies outside it stays empty");
+        // Nothing of a cell lies past the sheet, so a cell is never made larger
+        // than the sheet (the frame's drawing position does not depend on it).
+        const int w = static_cast<int>(std::min<std::int64_t>(cellW, sheet->width()));
+        const int h = static_cast<int>(std::min<std::int64_t>(cellH, sheet->height()));
         frames.clear();
         frames.reserve(static_cast<size_t>(frameCount));
         for (int i = 0; i < frameCount; ++i) {
             const int column = i % framesAcross;
             const int row = i / framesAcross;
             auto frame = std::make_shared<BitmapData>(w, h, true, 0);
-            frame->copyPixels(*sheet, platform::display::Rectangle(column * w, row * h, w, h),
+            frame->copyPixels(*sheet, platform::display::Rectangle(double(column) * w, double(row) * h, w, h),
                               platform::display::Point(0, 0));
             frames.push_back(std::move(frame));
         }

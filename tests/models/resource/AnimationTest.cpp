@@ -169,6 +169,33 @@ TEST_F(AnimationTest, MissingImageShowsThePlaceholderAndNamesTheSprite) {
     EXPECT_TRUE(trace.contains("sprite-12-4.png cannot be read"));
 }
 
+TEST_F(AnimationTest, SheetSmallerThanItsFramesIsTracedAndNoCellOutgrowsIt) {
+    test::TraceCapture trace;
+    Sprite s(14, 1, "Bat", 0, false);
+    // Two frames of 16 x 16 need a 32 x 16 sheet; this one is 20 x 16.
+    assets.addImage("assets/graphics/1x/sprite-14-0.png", sheet(1, 1, 20, 16));
+    Animation* a = add(s, 0, {10, 10}, true, false, 2, 2, 1, 32, 16);
+    ASSERT_TRUE(a->graphicsLoaded);
+    EXPECT_TRUE(trace.contains("Sprite 14,Bat, animation 0 \"anim0\": image assets/graphics/1x/sprite-14-0.png is "
+                               "20 x 16 pixels, smaller than its 2 frames of 16 x 16 need (32 x 16)"));
+    EXPECT_EQ(a->frames[1]->getPixel32(3, 5), 0xFF000001u) << "what the sheet holds of frame 1";
+    EXPECT_EQ(a->frames[1]->getPixel32(4, 5), 0u);
+    EXPECT_EQ(a->frameWidth, 16) << "the frame size stays the data's";
+
+    // A damaged record's giant frames never make images larger than the sheet.
+    assets.addImage("assets/graphics/1x/sprite-14-1.png", sheet(1, 1, 8, 8));
+    Animation* giant = add(s, 1, {10, 10}, true, false, 2, 1, 1, 2000000000, 2000000000);
+    ASSERT_TRUE(giant->graphicsLoaded);
+    EXPECT_EQ(giant->frames[0]->width(), 8);
+    EXPECT_EQ(giant->frames[1]->height(), 8);
+
+    // A sheet of the right size says nothing.
+    test::TraceCapture quiet;
+    assets.addImage("assets/graphics/1x/sprite-14-2.png", sheet(2, 1, 16, 16));
+    add(s, 2, {10, 10}, true, false, 2, 2, 1, 32, 16);
+    EXPECT_FALSE(quiet.contains("smaller than"));
+}
+
 TEST_F(AnimationTest, LoadAndUnloadHappenOnceAndUnloadDisposes) {
     assets.addImage("assets/graphics/1x/sprite-3-0.png", sheet(2, 1, 16, 16));
     Sprite s(3, 0, "Card", 0, false);  // atlas 0 is not active: nothing loads at construction
