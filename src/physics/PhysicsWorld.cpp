@@ -16,6 +16,8 @@ namespace velmora {
 namespace {
 
 PhysicsWorld* currentWorld = nullptr;
+// Every live world (tests may hold more than one).
+std::vector<PhysicsWorld*> liveWorlds;
 
 bool finite(float v) { return std::isfinite(v); }
 bool finite(const b2Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
@@ -45,6 +47,7 @@ PhysicsWorld::PhysicsWorld(b2Vec2 gravity) : world_(gravity), listener_(*this) {
     bounds_.lowerBound.Set(0, 0);
     bounds_.upperBound.Set(0, 0);
     currentWorld = this;
+    liveWorlds.push_back(this);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -60,9 +63,16 @@ PhysicsWorld::~PhysicsWorld() {
     world_.SetContactListener(nullptr);
     world_.SetDestructionListener(nullptr);
     if (currentWorld == this) currentWorld = nullptr;
+    std::erase(liveWorlds, this);
 }
 
 PhysicsWorld* PhysicsWorld::current() { return currentWorld; }
+
+PhysicsWorld* PhysicsWorld::of(const b2World* world) {
+    for (PhysicsWorld* w : liveWorlds)
+        if (&w->world_ == world) return w;
+    return nullptr;
+}
 
 std::function<void(b2Joint*)> PhysicsWorld::jointDestroyed;
 

@@ -80,6 +80,8 @@ public:
 
     // The live world (the running scene's), or null.
     static PhysicsWorld* current();
+    // The engine's world around a Box2D world, or null for a world the engine did not make.
+    static PhysicsWorld* of(const b2World* world);
 
     b2World& world() { return world_; }
     const b2World& world() const { return world_; }

@@ -9,11 +9,38 @@
 
 #include "engine/Engine.h"
 #include "models/actor/Actor.h"
+#include "physics/PhysicsWorld.h"
 #include "physics/ShapeFactory.h"
+#include "platform/Trace.h"
 
 namespace velmora::RegionShapes {
 
+namespace {
+
+// The engine's world around a body's Box2D world: every region and terrain
+// body carries the engine's side objects, which the contact listener, the
+// filter and the step rules read.
+PhysicsWorld* engineWorld(const b2World* world, const Actor& owner) {
+    PhysicsWorld* w = PhysicsWorld::of(world);
+    if (!w) platform::trace("A body for " + owner.toString() + " was refused: not the engine's physics world");
+    return w;
+}
+
+b2Fixture* addOne(PhysicsWorld& world, b2Body& body, const b2Shape& shape, const FixtureSpec& spec) {
+    b2FixtureDef def;
+    def.shape = &shape;
+    def.isSensor = spec.sensor;
+    def.friction = spec.friction;
+    def.density = spec.density;
+    def.restitution = spec.restitution;
+    return world.createFixture(&body, def, spec.groupID);
+}
+
+}  // namespace
+
 b2Body* createBody(b2World& world, Actor& owner, b2BodyType type, int groupID, b2Vec2 position) {
+    PhysicsWorld* w = engineWorld(&world, owner);
+    if (!w) return nullptr;
     if (world.IsLocked()) {
         platform::trace("A body for " + owner.toString() + " was refused: the physics world is stepping");
         return nullptr;
@@ -23,29 +50,18 @@ b2Body* createBody(b2World& world, Actor& owner, b2BodyType type, int groupID, b
     def.position = position;
     def.fixedRotation = true;
     def.allowSleep = false;
-    def.gravityScale = 0;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&owner);
-    (void)groupID;
-    return world.CreateBody(&def);
+    b2Body* body = w->createBody(&owner, def, groupID, true);
+    // Regions and terrain are simulated wherever the camera is: the screen
+    // bounds never switch them off (an off-screen region still sees actors
+    // that are always simulated enter it).
+    if (body) PhysicsWorld::setAlwaysActive(body, true);
+    return body;
 }
-
-namespace {
-
-b2Fixture* addOne(b2Body& body, Actor& owner, const b2Shape& shape, const FixtureSpec& spec) {
-    b2FixtureDef def;
-    def.shape = &shape;
-    def.isSensor = spec.sensor;
-    def.friction = spec.friction;
-    def.density = spec.density;
-    def.restitution = spec.restitution;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&owner);
-    return body.CreateFixture(&def);
-}
-
-}  // namespace
 
 int addFixtures(b2Body& body, Actor& owner, const RegionShape& shape, const FixtureSpec& spec,
                 std::string_view what) {
+    PhysicsWorld* w = engineWorld(body.GetWorld(), owner);
+    if (!w) return 0;
     if (body.GetWorld()->IsLocked()) {
         platform::trace(std::string(what) + ": a shape was refused, the physics world is stepping");
         return 0;
@@ -53,28 +69,27 @@ int addFixtures(b2Body& body, Actor& owner, const RegionShape& shape, const Fixt
     if (const auto* c = std::get_if<b2CircleShape>(&shape)) {
         auto valid = ShapeFactory::circle(c->m_p, c->m_radius, what);
         if (!valid) return 0;
-        return addOne(body, owner, *valid, spec) ? 1 : 0;
+        return addOne(*w, body, *valid, spec) ? 1 : 0;
     }
     const auto& p = std::get<b2PolygonShape>(shape);
     const int count = std::clamp(p.m_count, 0, b2_maxPolygonVertices);
     int added = 0;
     for (const auto& piece : ShapeFactory::polygon(std::span<const b2Vec2>(p.m_vertices, count), what))
-        if (addOne(body, owner, piece, spec)) ++added;
+        if (addOne(*w, body, piece, spec)) ++added;
     return added;
 }
 
-Actor* ownerOf(const b2Body& body) {
-    return reinterpret_cast<Actor*>(const_cast<b2Body&>(body).GetUserData().pointer);
-}
+Actor* ownerOf(const b2Body& body) { return PhysicsWorld::owner(&body); }
 
 void destroyFixtures(b2Body& body) {
-    while (b2Fixture* f = body.GetFixtureList()) body.DestroyFixture(f);
+    PhysicsWorld* w = PhysicsWorld::of(body.GetWorld());
+    if (!w || w->locked()) return;
+    while (b2Fixture* f = body.GetFixtureList()) w->destroyFixture(f);
 }
 
 void destroyBody(Actor& owner) {
     if (!owner.body) return;
-    b2World* world = owner.body->GetWorld();
-    if (!world->IsLocked()) world->DestroyBody(owner.body);
+    if (PhysicsWorld* w = PhysicsWorld::of(owner.body->GetWorld())) w->destroyBody(owner.body);
     owner.body = nullptr;
 }
 

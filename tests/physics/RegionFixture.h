@@ -1,6 +1,7 @@
 #pragma once
-// Regions on the headless actor scene: the engine's region tables, a plain
-// Box2D world for the physics-on cases, and a recorder of region listener calls.
+// Regions on the headless actor scene: the engine's region tables, the
+// engine's physics world for the physics-on cases, and a recorder of region
+// listener calls.
 #include <box2d/b2_world.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "models/actor/ActorFixture.h"
+#include "physics/PhysicsWorld.h"
 #include "physics/Region.h"
 #include "physics/RegionRegistry.h"
 
@@ -54,7 +56,8 @@ protected:
         return n;
     }
 
-    b2World world{b2Vec2(0, 10)};
+    PhysicsWorld physics{b2Vec2(0, 10)};
+    b2World& world = physics.world();
     std::unique_ptr<RegionRegistry> regions;
     std::vector<std::string> calls;
 };

@@ -214,7 +214,7 @@ TEST_F(RegionTest, EveryPolygonOfARegionGetsOneFixtureAndTheSizeSpansThemAll) {
     EXPECT_EQ(r->regionHeight, 40);
     EXPECT_EQ(r->cacheWidth, 60);
     EXPECT_EQ(r->originalHeight, 40);
-    world.DestroyBody(r->body);
+    physics.destroyBody(r->body);
 }
 
 TEST_F(RegionTest, CircularRegionMeasuresItsDiameter) {

@@ -3,6 +3,7 @@
 #include <box2d/b2_polygon_shape.h>
 #include <gtest/gtest.h>
 
+#include "models/collision/GroupCollisionMap.h"
 #include "physics/RegionFixture.h"
 #include "physics/Terrain.h"
 
@@ -33,7 +34,7 @@ TEST_F(TerrainTest, EveryPolygonGetsOneSolidFixture) {
     EXPECT_EQ(t->groupID, 4);
     EXPECT_TRUE(t->isTerrainRegion);
     EXPECT_FALSE(t->isRegion);
-    world.DestroyBody(t->body);
+    physics.destroyBody(t->body);
 }
 
 TEST_F(TerrainTest, CircleOfRadiusTwoUnitsIsFortyPixelsAcross) {
@@ -44,7 +45,7 @@ TEST_F(TerrainTest, CircleOfRadiusTwoUnitsIsFortyPixelsAcross) {
     EXPECT_EQ(fixtureCount(t->body), 1);
     EXPECT_DOUBLE_EQ(t->regionWidth, 40);
     EXPECT_DOUBLE_EQ(t->regionHeight, 40);
-    world.DestroyBody(t->body);
+    physics.destroyBody(t->body);
 }
 
 TEST_F(TerrainTest, SetLocationPlacesTheTopLeftCorner) {
@@ -65,16 +66,25 @@ TEST_F(TerrainTest, AResizedTerrainStaysSolidInItsGroupAndKeepsItsCorner) {
     EXPECT_NEAR(t.body->GetPosition().x * 10, 140, 1e-4);
     EXPECT_NEAR(t.body->GetPosition().y * 10, 70, 1e-4);
 
-    // A body dropped on it still lands on it.
+    // A body of an actor group dropped on it still lands on it: the group
+    // filter sees group 4, which collides with the actors' group 3.
+    std::vector<std::vector<bool>> map(5, std::vector<bool>(5, false));
+    map[3][4] = map[4][3] = true;
+    GroupCollisionMap::setCollisionMap(map);
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position.Set(14, 0);
-    b2Body* ball = world.CreateBody(&def);
+    b2Body* ball = physics.createBody(nullptr, def, 3);
     b2CircleShape c;
     c.m_radius = 0.5f;
-    ball->CreateFixture(&c, 1);
-    for (int i = 0; i < 300; ++i) world.Step(0.01f, 3, 3);
+    b2FixtureDef fd;
+    fd.shape = &c;
+    fd.density = 1;
+    physics.createFixture(ball, fd, 3);
+    physics.setScreenBounds(b2AABB{b2Vec2(0, 0), b2Vec2(64, 48)});
+    for (int i = 0; i < 300; ++i) physics.step();
     EXPECT_NEAR(ball->GetPosition().y, 5 - 0.5, 0.05);
+    GroupCollisionMap::resetStatics();
 }
 
 TEST_F(TerrainTest, NoTerrainWithoutAPhysicsWorld) {
