@@ -144,6 +144,8 @@ bool Region::containsActor(const Actor* actor) const {
 
 void Region::regionAddActor(CollisionActor& actor) { addActor(dynamic_cast<Actor*>(&actor)); }
 
+void Region::regionRemoveActor(CollisionActor& actor) { removeActor(dynamic_cast<Actor*>(&actor)); }
+
 // ---------------------------------------------------------------- size and place
 
 void Region::setRegionSize(double width, double height) {

@@ -68,8 +68,11 @@ public:
     bool isMouseOver() override;
     void setLocation(double x, double y) override;
 
-    // ---- CollisionActor hook: a moving actor ran into the region's mask
+    // ---- CollisionActor hooks: a moving actor ran into the region's mask, or
+    // the contact listener saw an actor's first contact with the region begin
+    // or its last one end
     void regionAddActor(CollisionActor& actor) override;
+    void regionRemoveActor(CollisionActor& actor) override;
 
 private:
     void reportQueue(std::vector<Ref<Actor>>& queue, ListenerList<ActorBase*>& listeners);

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "physics/PhysicsFixture.h"
+#include "physics/RegionRegistry.h"
 
 namespace velmora::testing {
 namespace {
@@ -146,6 +148,106 @@ TEST_F(ContactListenerTest, SensorResponseLetsBodiesPassButKeepsTheContact) {
     EXPECT_NEAR(b.getXVelocity(), 0, 1e-6);
     ASSERT_EQ(a.collisions.size(), 1u);
     EXPECT_FALSE(a.collisions.begin()->second->solidCollision);
+}
+
+// ---------------------------------------------------------------- regions
+
+class RegionContactTest : public PhysicsFixture {
+protected:
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        world().world().SetGravity(b2Vec2(0, 0));
+        boundsAround(0, 0, 2000, 2000);
+        regions = std::make_unique<RegionRegistry>(engine, registry.get());
+        regions->world = &world().world();
+    }
+    void TearDown() override {
+        regions.reset();
+        PhysicsFixture::TearDown();
+    }
+
+    // A box region that records "enter <ID>" and "exit <ID>".
+    Region& region(double x, double y, double w, double h) {
+        Region& r = *regions->createBoxRegion(x, y, w, h);
+        r.whenActorEntersListeners.add(
+            [this](ActorBase* a, auto&) { calls.push_back("enter " + std::to_string(static_cast<Actor*>(a)->ID)); });
+        r.whenActorExitsListeners.add(
+            [this](ActorBase* a, auto&) { calls.push_back("exit " + std::to_string(static_cast<Actor*>(a)->ID)); });
+        return r;
+    }
+    // The world steps without the region update, then the update once.
+    void stepWorld(int n = 1) {
+        for (int i = 0; i < n; ++i) world().step();
+    }
+    std::vector<std::string> reported() {
+        regions->updateRegions(10);
+        return std::exchange(calls, {});
+    }
+
+    std::unique_ptr<RegionRegistry> regions;
+    std::vector<std::string> calls;
+};
+
+TEST_F(RegionContactTest, EnteringAndLeavingWithinOneStepReportsEnterThenExit) {
+    Region& r = region(100, 100, 100, 100);
+    Actor& a = actor(type(10, 3), 134, 134);
+    const std::string id = std::to_string(a.ID);
+    stepWorld(2);
+    EXPECT_TRUE(r.containsActor(&a));
+    a.setXY(1000, 1000);
+    stepWorld();
+    EXPECT_FALSE(r.containsActor(&a));
+    EXPECT_EQ(reported(), (std::vector<std::string>{"enter " + id, "exit " + id}));
+    EXPECT_TRUE(a.regionContacts.empty());
+    EXPECT_EQ(a.contactCount, 0);  // a region entry is not an ordinary contact
+    // Nothing more: an exit is never told twice, nor without an entry.
+    stepWorld();
+    EXPECT_TRUE(reported().empty());
+}
+
+TEST_F(RegionContactTest, TwoFixturesEnterOnceAndLeaveWithTheLast) {
+    Region& r = region(100, 100, 40, 100);  // x from 100 to 140
+    Actor& a = actor(type(10, 3), 100, 134, "pair");  // fixtures 100..116 and 116..132
+    const std::string id = std::to_string(a.ID);
+    stepWorld(2);
+    EXPECT_EQ(a.regionContacts.size(), 2u);
+    EXPECT_EQ(reported(), (std::vector<std::string>{"enter " + id}));
+
+    a.setXY(130, 134);  // the right fixture leaves, the left stays
+    stepWorld(2);
+    EXPECT_EQ(a.regionContacts.size(), 1u);
+    EXPECT_TRUE(r.containsActor(&a));
+    EXPECT_TRUE(reported().empty());
+
+    a.setXY(400, 134);
+    stepWorld(2);
+    EXPECT_FALSE(r.containsActor(&a));
+    EXPECT_EQ(reported(), (std::vector<std::string>{"exit " + id}));
+}
+
+TEST_F(RegionContactTest, RecycledActorInsideIsReportedLeaving) {
+    Region& r = region(100, 100, 100, 100);
+    Actor& a = actor(type(10, 3), 120, 134, "pair");
+    const std::string id = std::to_string(a.ID);
+    stepWorld(2);
+    EXPECT_EQ(reported(), (std::vector<std::string>{"enter " + id}));
+    registry->recycleActor(&a);
+    EXPECT_FALSE(r.containsActor(&a));
+    EXPECT_EQ(reported(), (std::vector<std::string>{"exit " + id}));
+    // The retired body stays out of the world's contacts, even inside the region.
+    stepWorld(3);
+    EXPECT_TRUE(reported().empty());
+    EXPECT_TRUE(a.regionContacts.empty());
+}
+
+TEST_F(RegionContactTest, RegionFarOutsideTheScreenStillSeesActorsThatAlwaysSimulate) {
+    Region& r = region(1500, 1500, 100, 100);
+    boundsAround(0, 0, 640, 480);
+    Actor& a = actor(type(10, 3), 1534, 1534);
+    a.makeAlwaysSimulate();
+    stepWorld(2);
+    EXPECT_TRUE(r.body->IsEnabled());
+    EXPECT_TRUE(r.containsActor(&a));
 }
 
 }  // namespace
