@@ -21,6 +21,7 @@
 #include "models/scene/Tileset.h"
 #include "models/sound/SoundChannel.h"
 #include "models/sound/SoundHooks.h"
+#include "physics/ScenePhysics.h"
 #include "platform/Application.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
@@ -102,10 +103,13 @@ void GameRuntime::install() {
             if (layer) actors.addLayer(*layer);
         if (scene) actors.loadActors(scene->actors);
         actors.loadDeferredActors();
+        if (scene) ScenePhysics::load(engine, actors, *scene);
     };
     auto sceneTeardown = EngineSeams::cleanupScene;
     EngineSeams::cleanupScene = [sceneTeardown](Engine& engine) {
-        // Actors leave their layers before the layers go.
+        // Joints, regions and terrain go before the actors whose bodies they
+        // hold; actors leave their layers before the layers go.
+        ScenePhysics::clearScene();
         if (actors_) actors_->clearScene();
         if (sceneTeardown) sceneTeardown(engine);
     };
@@ -145,6 +149,7 @@ void GameRuntime::install() {
     // A full game reload rebuilds the engine: its registry and the game data
     // go with the old one.
     ApplicationMain::setResetStatics("Actor", [] {
+        ScenePhysics::resetStatics();
         actors_.reset();
         SceneRuntime::resetStatics();
     });
@@ -183,6 +188,7 @@ void GameRuntime::attach(platform::Application& app) {
 }
 
 void GameRuntime::resetStatics() {
+    ScenePhysics::resetStatics();
     actors_.reset();
     SceneRuntime::resetStatics();
     if (attachedApp) {

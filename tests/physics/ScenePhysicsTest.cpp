@@ -1,0 +1,185 @@
+// A physics scene on the headless engine: the engine's own frame loop steps
+// the world, the scene's terrain, regions and a static actor stop or watch
+// falling crates, and the collisions reach the engine's listeners.
+#include "physics/ScenePhysics.h"
+
+#include <box2d/b2_polygon_shape.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "models/scene/Scene.h"
+#include "physics/PhysicsFixture.h"
+#include "physics/RegionRegistry.h"
+#include "support/EngineHarness.h"
+
+namespace velmora::testing {
+namespace {
+
+constexpr int SPRITE_ID = 61;
+constexpr int CRATE = 5, FLOOR = 6, BALL = 7;
+
+class ScenePhysicsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Config::pixelsnap = false;
+        GroupCollisionMap::setCollisionMap(std::vector<std::vector<bool>>(8, std::vector<bool>(8, true)));
+        sprite = std::make_unique<Sprite>(SPRITE_ID, -1, "Crate", 0, true);
+        addAnimation(0, "idle", 32, 32, boxFixture(1.6f, 1.6f));
+        addAnimation(1, "wide", 200, 20, boxFixture(10, 1));
+        Resource::registry = [this](int id) -> Resource* { return id == SPRITE_ID ? sprite.get() : nullptr; };
+        crate = type(CRATE, 3, b2_dynamicBody);
+        floor = type(FLOOR, 4, b2_staticBody);
+        ball = type(BALL, 3, b2_dynamicBody);
+
+        // The scene: a 400 x 20 terrain floor of group 1 with its top-left
+        // corner at (0, 300) (its definition is in physics units), and a
+        // 100 x 50 region at (80, 150) that the crate falls through.
+        b2PolygonShape ground;
+        ground.SetAsBox(20, 1);
+        TerrainDef t;
+        t.ID = 0;
+        t.name = "Ground";
+        t.x = 0;
+        t.y = 30;
+        t.groupID = 1;
+        t.shapes.emplace_back(ground);
+        scene.terrainRegions[0] = t;
+        b2PolygonShape area;
+        area.SetAsBox(5, 2.5f);
+        RegionDef r;
+        r.ID = 3;
+        r.name = "Chute";
+        r.x = 80;
+        r.y = 150;
+        r.shapes.emplace_back(area);
+        scene.regions[3] = r;
+    }
+
+    void TearDown() override {
+        Actor::resetStatics();
+        Resource::resetStatics();
+        GroupCollisionMap::resetStatics();
+        Collision::resetStatics();
+        PhysicsWorld::resetStatics();
+        Config::pixelsnap = false;
+    }
+
+    void addAnimation(int id, const std::string& name, int w, int h, FixtureDef fixture) {
+        sprite->animations[id] = std::make_unique<Animation>(id, name, sprite.get(), std::map<int, Hitbox>{},
+                                                             std::map<int, FixtureDef>{{0, fixture}}, false, false, w,
+                                                             h, w * 0.5, h * 0.5, std::vector<int>{100}, 1, 1, 1);
+    }
+
+    ActorType* type(int id, int group, b2BodyType bodyType) {
+        BodyDef def;
+        def.type = bodyType;
+        def.groupID = group;
+        def.mass = 1;
+        def.aMass = 1;
+        def.friction = 0.5f;
+        types.push_back(std::make_unique<ActorType>(id, -1, "Type" + std::to_string(id), group, SPRITE_ID,
+                                                    ActorType::BehaviorValues{}, def, PhysicsMode::NORMAL_PHYSICS,
+                                                    true, true, false));
+        return types.back().get();
+    }
+
+    // The scene load as the game's runtime does it: actors, then the scene's physics tables.
+    void installScene() {
+        EngineSeams::buildScene = [this](Engine& e, int) {
+            ++loads;
+            e.gravityY = 10;
+            e.world->world().SetGravity(b2Vec2(0, 10));
+            if (!registry) {
+                registry = std::make_unique<ActorRegistry>(e);
+                for (int g = 0; g < 8; ++g) registry->addGroup(g, "G" + std::to_string(g));
+                registry->addLayer(layer);
+            }
+            falling = registry->createActorOfType(crate, 100, 100, 1);
+            Actor* f = registry->createActorOfType(floor, 420, 300, 1);
+            f->switchAnimation("wide");
+            f->setXY(420, 300);
+            bouncer = registry->createActorOfType(ball, 500, 100, 1);
+            ScenePhysics::load(e, *registry, scene);
+        };
+        EngineSeams::cleanupScene = [this](Engine&) {
+            ScenePhysics::clearScene();
+            registry->clearScene();
+        };
+    }
+
+    void endScene() {
+        ScenePhysics::resetStatics();
+        registry.reset();
+    }
+
+    std::unique_ptr<Sprite> sprite;
+    std::vector<std::unique_ptr<ActorType>> types;
+    ActorType *crate = nullptr, *floor = nullptr, *ball = nullptr;
+    Scene scene{1, "Physics"};
+    PhysicsLayer layer;
+    std::unique_ptr<ActorRegistry> registry;
+    Actor* falling = nullptr;
+    Actor* bouncer = nullptr;
+    int loads = 0;
+};
+
+TEST_F(ScenePhysicsTest, CratesFallOntoTerrainAndAStaticActorAndReportIt) {
+    EngineHarness::Options o;
+    o.start = false;
+    o.initSceneID = 1;
+    EngineHarness h(o);
+    installScene();
+    Engine& e = h.start();
+    ASSERT_TRUE(e.world);
+    ASSERT_NE(ScenePhysics::regions(), nullptr);
+    Terrain* ground = ScenePhysics::regions()->getTerrainRegion(0);
+    Region* chute = ScenePhysics::regions()->getRegion(3);
+    ASSERT_NE(ground, nullptr);
+    ASSERT_NE(chute, nullptr);
+
+    std::vector<std::string> heard;
+    int onTerrain = 0, onFloor = 0, byGroups = 0;
+    bool landedOnTop = false, terrainKind = false;
+    e.collisionListeners[CRATE].at(-1).add([&](Collision* c, ListenerList<Collision*>&) {
+        ++onTerrain;
+        terrainKind = c->thisCollidedWithTerrain && !c->thisCollidedWithActor;
+        landedOnTop = c->thisFromBottom && !c->points->empty();
+    });
+    e.collisionListeners[BALL].at(FLOOR).add([&](Collision* c, ListenerList<Collision*>&) {
+        ++onFloor;
+        EXPECT_EQ(c->thisActor, bouncer);
+        EXPECT_TRUE(c->thisCollidedWithActor);
+    });
+    // Ball (group 3) on the floor actor (group 4), by groups.
+    e.collisionListeners[Engine::GROUP_OFFSET + 3].at(Engine::GROUP_OFFSET + 4).add(
+        [&](Collision*, ListenerList<Collision*>&) { ++byGroups; });
+    chute->whenActorEntersListeners.add([&](ActorBase* a, auto&) { heard.push_back(a == falling ? "in" : "?"); });
+    chute->whenActorExitsListeners.add([&](ActorBase* a, auto&) { heard.push_back(a == falling ? "out" : "?"); });
+
+    h.run(3000, 10);
+    // The crate fell through the region onto the terrain and rests there.
+    EXPECT_EQ(heard, (std::vector<std::string>{"in", "out"}));
+    EXPECT_GT(onTerrain, 10);
+    EXPECT_TRUE(terrainKind);
+    EXPECT_TRUE(landedOnTop);
+    EXPECT_NEAR(falling->getY(), 300 - 32, 1.5);
+    EXPECT_NEAR(falling->getYVelocity(), 0, 0.05);
+    // The ball rests on the static actor, reported by type and by group once per step each.
+    EXPECT_GT(onFloor, 10);
+    EXPECT_EQ(byGroups, onFloor);
+    EXPECT_NEAR(bouncer->getY(), 300 - 32, 1.5);
+
+    // A new scene load: the old tables and bodies go once each, new ones come.
+    e.switchScene(1);
+    h.frame(10);
+    EXPECT_EQ(loads, 2);
+    EXPECT_NE(ScenePhysics::regions()->getTerrainRegion(0), nullptr);
+    EXPECT_EQ(e.world->world().GetBodyCount(), 5);  // terrain, region, three actors
+    endScene();
+}
+
+}  // namespace
+}  // namespace velmora::testing
