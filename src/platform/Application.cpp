@@ -9,6 +9,7 @@
 #include "platform/Trace.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/gl/OffscreenWindowBackend.h"
 #include "platform/gl/Renderer.h"
 #include "platform/sdl/SdlWindowBackend.h"
 
@@ -21,6 +22,7 @@ std::map<std::string, Application::BackendFactory>& backends() {
     static std::map<std::string, Application::BackendFactory> b = {
         {"sdl", [] { return std::unique_ptr<WindowBackend>(new SdlWindowBackend()); }},
         {"headless", [] { return std::unique_ptr<WindowBackend>(new HeadlessWindowBackend()); }},
+        {"offscreen", [] { return std::unique_ptr<WindowBackend>(new OffscreenWindowBackend()); }},
     };
     return b;
 }
@@ -142,6 +144,14 @@ void Application::takeScreenshotIfDue() {
 int Application::exec() {
     if (!window_) throw std::logic_error("The application has no window to run");
     const bool paced = window_->backend().paced();
+    // The window shows its tree as soon as the loop begins, before the first
+    // frame's work: what is on the stage then (the preloader's view while
+    // nothing has loaded) is on screen instead of an undrawn window.
+    if (!exitRequested_) {
+        window_->present();
+        ++framesShown_;
+        takeScreenshotIfDue();
+    }
     double next = static_cast<double>(Timer::realMillis());
     while (!exitRequested_) {
         if (!runFrame()) break;

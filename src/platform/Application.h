@@ -1,7 +1,7 @@
 #pragma once
 // The application: its metadata, its one window with the display root on the
-// stage, and the event loop. The backend ("sdl", "headless" or one that is
-// registered, such as "offscreen") is chosen when the application is made.
+// stage, and the event loop. The backend ("sdl", "offscreen", "headless" or
+// one that is registered) is chosen when the application is made.
 #include <exception>
 #include <functional>
 #include <map>
@@ -35,7 +35,7 @@ public:
 
     // The application being run (the last one made and not yet destroyed).
     static Application* current();
-    // Makes a backend known by name; "sdl" and "headless" are built in.
+    // Makes a backend known by name; "sdl", "offscreen" and "headless" are built in.
     static void registerBackend(const std::string& name, BackendFactory factory);
     static bool hasBackend(const std::string& name);
 
@@ -60,8 +60,8 @@ public:
     LoaderInfo& loaderInfo() { return *loaderInfo_; }
 
     // Runs frames until exit() or the window closes; returns the exit code
-    // (0 when the window was closed). Errors not handled inside a frame
-    // propagate to the caller.
+    // (0 when the window was closed). The stage is shown once before the
+    // first frame. Errors not handled inside a frame propagate to the caller.
     int exec();
     // One frame: native events, frame listeners, "enterFrame", drawing.
     // False once the loop is to end.
@@ -84,6 +84,8 @@ public:
     static constexpr int SCREENSHOT_FAILED = 3;
     // Frames shown so far.
     long framesShown() const { return framesShown_; }
+    // The renderer drawing the window's stage; null without a GL context.
+    display::Renderer* renderer() { return renderer_.get(); }
 
     // Where errors raised by handlers inside a frame go: to the handler when
     // one is set (the loop goes on), otherwise on to exec's caller.

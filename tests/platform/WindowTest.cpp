@@ -106,7 +106,9 @@ TEST(Application, LoopDispatchesFramesAndEndsWithTheExitCode) {
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(framesAtFrameNotice, 3);
     EXPECT_EQ(exits, std::vector<int>{7});
-    EXPECT_EQ(headless(w).framesShown, 2);  // the frame that asked to exit is not shown
+    // The stage as the loop began, then two frames: the frame that asked to exit is not shown.
+    EXPECT_EQ(headless(w).framesShown, 3);
+    EXPECT_EQ(app.framesShown(), 3);
 }
 
 TEST(Application, ClosingTheWindowEndsTheLoopWithZeroAndFramesUseThePresenter) {

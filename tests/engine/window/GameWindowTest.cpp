@@ -1,9 +1,10 @@
 // Starts the game executable in the build tree (where the content builder
 // put the game's data, images and manifest), finds its window on the X
 // server, checks its title and size, closes it as a window manager would,
-// and checks the exit code the platform gives for a closed window. A second
-// run saves the renderer's read-back of a frame of the first scene and
-// checks pixels that our art puts there.
+// and checks the exit code the platform gives for a closed window. Other
+// runs save the renderer's read-back of a chosen frame: the first, shown
+// while the preloader's view is up, one once loading has ended, with the
+// root view's first scene, and a later one whose pixels our art must put there.
 // GoogleTest first: X11 defines macros (None, Bool) that clash with it.
 #include <gtest/gtest.h>
 
@@ -19,8 +20,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -148,23 +150,67 @@ std::string hex(std::uint32_t rgb) {
     return text;
 }
 
-TEST(GameWindow, TheFirstSceneDrawsItsBackgroundAndItsActorsArt) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-    testing_support::TempDir dir;
-    const std::string shot = (dir.path() / "scene-4.png").string();
-    pid_t pid = startGame(shot, 40);
+// Runs the game until it has saved frame `frame` at `shot` and ended; `image`
+// is left empty when that fails.
+void screenshot(const std::string& shot, int frame, std::shared_ptr<platform::display::BitmapData>& image) {
+    pid_t pid = startGame(shot, frame);
     ASSERT_GE(pid, 0);
     auto code = waitExit(pid, 120);
     if (!code) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
-    ASSERT_TRUE(code) << "the game did not end after its screenshot";
-    ASSERT_EQ(*code, 0) << "the screenshot was not saved";
-    auto image = platform::display::BitmapData::loadPNG(shot);
-    ASSERT_TRUE(image);
-    ASSERT_EQ(image->width(), 640);
-    ASSERT_EQ(image->height(), 480);
+    ASSERT_TRUE(code) << "the game did not end after its screenshot of frame " << frame;
+    ASSERT_EQ(*code, 0) << "the screenshot of frame " << frame << " was not saved";
+    auto loaded = platform::display::BitmapData::loadPNG(shot);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->width(), 640);
+    ASSERT_EQ(loaded->height(), 480);
+    image = loaded;
+}
+
+void keepForFailure(const std::string& shot, const std::string& name) {
+    std::filesystem::copy_file(shot, name + ".actual.png", std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST(GameWindow, ShowsItsPreloaderThenItsRootView) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    testing_support::TempDir dir;
+    // Frame 1 is shown as the loop begins, before anything has loaded: the
+    // preloader's view (which draws nothing of its own) over the empty root
+    // view, so the whole window is the stage's colour, black.
+    const std::string first = (dir.path() / "frame-1.png").string();
+    std::shared_ptr<platform::display::BitmapData> image;
+    screenshot(first, 1, image);
+    if (!image) return;
+    int other = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (image->getPixel(x, y) != 0x000000) ++other;
+    EXPECT_EQ(other, 0) << "pixels that are not the stage's colour while the preloader shows";
+    if (other) keepForFailure(first, "GameWindow.ShowsItsPreloaderThenItsRootView.frame1");
+
+    // Each frame loads at least one file of the preload list, which has two:
+    // by frame 3 the preloader has gone and the root view shows the first
+    // scene (its back layer and its logo).
+    const std::string second = (dir.path() / "frame-3.png").string();
+    image.reset();
+    screenshot(second, 3, image);
+    if (!image) return;
+    const std::uint32_t centre = image->getPixel(320, 216), disc = image->getPixel(200, 232);
+    EXPECT_LE(distance(centre, 0x1b2a41), 8) << "the back layer's centre is " << hex(centre);
+    EXPECT_LE(distance(disc, 0xf25f5c), 12) << "the logo's disc is " << hex(disc);
+    if (distance(centre, 0x1b2a41) > 8 || distance(disc, 0xf25f5c) > 12)
+        keepForFailure(second, "GameWindow.ShowsItsPreloaderThenItsRootView.frame3");
+}
+
+TEST(GameWindow, TheFirstSceneDrawsItsBackgroundAndItsActorsArt) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    testing_support::TempDir dir;
+    const std::string shot = (dir.path() / "scene-4.png").string();
+    std::shared_ptr<platform::display::BitmapData> image;
+    screenshot(shot, 40, image);
+    if (!image) return;
 
     // Scene 4 ("Loader"): the back layer's image is a radial gradient from
     // #1b2a41 (centre) to #05080f (corners); the logo actor on the main layer
@@ -214,11 +260,8 @@ TEST(GameWindow, TheFirstSceneDrawsItsBackgroundAndItsActorsArt) {
         }
     EXPECT_GT(light, 300) << "no light text where the logo's name belongs";
     failed = failed || disc <= 1500 || disc >= 4500 || light <= 300;
-    if (failed) {
-        // Keep the picture for whoever looks into the failure.
-        std::filesystem::copy_file(shot, "GameWindow.TheFirstSceneDrawsItsBackgroundAndItsActorsArt.actual.png",
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
+    // Keep the picture for whoever looks into the failure.
+    if (failed) keepForFailure(shot, "GameWindow.TheFirstSceneDrawsItsBackgroundAndItsActorsArt");
 }
 
 }  // namespace
