@@ -48,6 +48,23 @@ TEST_F(RendererTest, FilledRectangleHasItsColourInsideAndNothingOutside) {
     EXPECT_TRUE(pixelNear(*img, 9, 20, 0xFFFFFFFF, 0));
 }
 
+TEST_F(RendererTest, RoundedRectangleAndCircleLeaveTheirCornersEmpty) {
+    auto s = std::make_shared<Shape>();
+    s->graphics().beginFill(0x00AA00);
+    s->graphics().drawRoundRect(2, 2, 40, 20, 16);
+    s->graphics().beginFill(0x0000AA);
+    s->graphics().drawCircle(32, 44, 12);
+    stage().addChild(s);
+    auto img = render();
+    EXPECT_TRUE(pixelNear(*img, 3, 3, 0xFFFFFFFF, 0));     // cut corner
+    EXPECT_TRUE(pixelNear(*img, 22, 3, 0xFF00AA00, 0));    // straight top edge
+    EXPECT_TRUE(pixelNear(*img, 3, 12, 0xFF00AA00, 0));    // straight left edge
+    EXPECT_TRUE(pixelNear(*img, 40, 20, 0xFFFFFFFF, 0));   // the opposite corner
+    EXPECT_TRUE(pixelNear(*img, 32, 44, 0xFF0000AA, 0));
+    EXPECT_TRUE(pixelNear(*img, 21, 44, 0xFF0000AA, 0));   // near the left of the rim
+    EXPECT_TRUE(pixelNear(*img, 22, 34, 0xFFFFFFFF, 0));   // the bounding square's corner
+}
+
 TEST_F(RendererTest, LineOfTwoPixelsAtScaleTwoIsFourPixelsThick) {
     auto s = std::make_shared<Shape>();
     s->graphics().lineStyle(2, 0x000000);
@@ -155,6 +172,35 @@ TEST_F(DarkRendererTest, SmoothedTileAtFractionalPositionShowsNoNeighbourColour)
     map->setWidth(20);
     img = render();
     EXPECT_TRUE(pixelNear(*img, 25, 20, 0xFF000000, 0));
+}
+
+TEST_F(RendererTest, TilesTakeTheirRectanglePositionScaleAndAlpha) {
+    auto sheet = std::make_shared<BitmapData>(16, 8, true, 0xFFFF0000);
+    sheet->fillRect(Rectangle(8, 0, 8, 8), 0xFF0000FF);
+    auto set = std::make_shared<Tileset>(sheet);
+    set->addRect(Rectangle(0, 0, 8, 8));
+    set->addRect(Rectangle(8, 0, 8, 8));
+    auto map = std::make_shared<Tilemap>(64, 32, set, false);
+    map->addTile(std::make_shared<Tile>(1, 4, 4, 2, 2));  // blue, 16 x 16
+    auto faint = std::make_shared<Tile>(0, 30, 4);
+    faint->alpha = 0.5;
+    map->addTile(faint);
+    map->addTile(std::make_shared<Tile>(0, 50, 0, 1, 1, 90));  // a quarter turn about its top-left: x 42..50
+    map->setY(10);
+    stage().addChild(map);
+    auto img = render();
+    EXPECT_TRUE(pixelNear(*img, 4, 14, 0xFF0000FF, 0));
+    EXPECT_TRUE(pixelNear(*img, 19, 29, 0xFF0000FF, 0));
+    EXPECT_TRUE(pixelNear(*img, 20, 30, 0xFFFFFFFF, 0));
+    EXPECT_TRUE(pixelNear(*img, 33, 17, 0xFFFF7F7F, 1));  // half red over white
+    EXPECT_TRUE(pixelNear(*img, 45, 13, 0xFFFF0000, 0));
+    EXPECT_TRUE(pixelNear(*img, 52, 13, 0xFFFFFFFF, 0));
+    // Without tile alpha the map ignores the tiles' own; the map's alpha still applies.
+    map->setTileAlphaEnabled(false);
+    map->setAlpha(0.5);
+    img = render();
+    EXPECT_TRUE(pixelNear(*img, 33, 17, 0xFFFF7F7F, 1));
+    EXPECT_TRUE(pixelNear(*img, 10, 20, 0xFF7F7FFF, 1));
 }
 
 TEST_F(RendererTest, AlphaBlendsAndMultipliesDownTheTree) {
