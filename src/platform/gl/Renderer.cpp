@@ -556,6 +556,10 @@ struct Renderer::Impl {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         } else {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            // GLES 2 samples an image of any size only without mipmaps and
+            // with clamped edges (else the texture is incomplete and reads
+            // black); repeating is done in the shader.
+            setParams(GL_NEAREST);
             tex.w = w;
             tex.h = h;
             tex.filter = -1;

@@ -365,6 +365,27 @@ TEST_F(RendererTest, ImageChangesReachTheGpuCopy) {
     EXPECT_TRUE(pixelNear(*second, 2, 2, 0xFFFF0000, 0));
 }
 
+TEST_F(RendererTest, ImagesOfAnySizeAreCompleteTexturesUnderGles2Rules) {
+    // GLES 2 has no repeat and no mipmaps for sizes that are not powers of
+    // two: such a texture would read black on a strict driver.
+    stage().addChild(std::make_shared<Bitmap>(solid(3, 5, 0xFF00FF00)));
+    GLint wrapS = 0, wrapT = 0, minFilter = 0;
+    auto probe = std::make_shared<DisplayObject>();
+    probe->addEventListener(Event::RENDER_OPENGL, [&](Event&) {
+        // The bitmap's batch was drawn just before: its texture is still bound.
+        glActiveTexture(GL_TEXTURE0);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    });
+    stage().addChild(probe);
+    auto img = render();
+    EXPECT_EQ(wrapS, GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(wrapT, GL_CLAMP_TO_EDGE);
+    EXPECT_TRUE(minFilter == GL_NEAREST || minFilter == GL_LINEAR) << minFilter;
+    EXPECT_TRUE(pixelNear(*img, 2, 4, 0xFF00FF00, 0));
+}
+
 TEST_F(RendererTest, SelfDrawingObjectRunsInOrderAndItsGlStateIsUndone) {
     stage().addChild(rect(0, 0, 64, 64, 0x00FF00));
     auto custom = std::make_shared<DisplayObject>();
