@@ -13,6 +13,8 @@
 #include "models/collision/CollisionPoint.h"
 #include "models/collision/Grid.h"
 #include "models/collision/GroupCollisionMap.h"
+#include "models/scene/Layer.h"
+#include "support/EngineHarness.h"
 
 namespace velmora::testing {
 namespace {
@@ -208,6 +210,169 @@ TEST_F(ActorCollisionTest, ASensorResponseBetweenCardsLetsThemPass) {
     step();
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard[0].other, &b);
+}
+
+// ---------------------------------------------------------------- in the running engine
+
+// Simple physics as the game meets it: the engine runs without a physics
+// world, its frames make the fixed steps, and placed actors of a type in
+// normal physics fall under the scene's gravity, run by their speeds, land on
+// the tile grid and stop flush against another actor; their own listeners and
+// the engine's listeners by type and by group hear the hits.
+class SimplePhysicsInTheEngineTest : public ::testing::Test {
+protected:
+    static constexpr int SPRITE_ID = 50;
+    static constexpr int TILES = 1;
+    static constexpr int CARDS = 5;
+
+    void SetUp() override {
+        resetCollisionStatics();
+        EngineHarness::Options options;
+        options.start = false;
+        harness = std::make_unique<EngineHarness>(options);
+        Config::physicsMode = PhysicsMode::SIMPLE_PHYSICS;  // no physics world
+
+        sprite = std::make_unique<Sprite>(SPRITE_ID, -1, "Card", 0, true);
+        // One 32 x 32 box of the actor's own group (-1000), origin at the centre.
+        sprite->animations[0] = std::make_unique<Animation>(
+            0, "idle", sprite.get(), std::map<int, Hitbox>{{0, Hitbox(32, 32, 0, 0, true, -1000)}},
+            std::map<int, FixtureDef>{}, false, false, 32, 32, 16.0, 16.0, std::vector<int>{100}, 1, 1, 1);
+        Resource::registry = [this](int id) -> Resource* { return id == SPRITE_ID ? sprite.get() : nullptr; };
+        // Both types ask for normal physics; without a world their actors move by masks.
+        cardType = std::make_unique<ActorType>(7, -1, "Card", CARDS, SPRITE_ID, ActorType::BehaviorValues{}, BodyDef{},
+                                               PhysicsMode::NORMAL_PHYSICS, true, true, false);
+        blockType = std::make_unique<ActorType>(8, -1, "Block", CARDS, SPRITE_ID, ActorType::BehaviorValues{},
+                                                BodyDef{}, PhysicsMode::NORMAL_PHYSICS, true, true, true);
+
+        // The scene: its groups, one layer, a floor of tiles at y 96..128, a
+        // faller, a runner on the floor and a block in the runner's way.
+        EngineSeams::buildScene = [this](Engine& engine, int) {
+            engine.gravityY = 100;
+            registry = std::make_unique<ActorRegistry>(engine);
+            std::vector<std::vector<bool>> map(6, std::vector<bool>(6, false));
+            map[CARDS][CARDS] = map[CARDS][TILES] = map[TILES][CARDS] = true;
+            registry->loadGroups({GroupDef(0, "Players"), GroupDef(TILES, "Tiles"), GroupDef(3, "Actors"),
+                                  GroupDef(CARDS, "Cards")},
+                                 map, {{CARDS, {CARDS, TILES}}, {TILES, {CARDS}}});
+            registry->addLayer(*layer);
+
+            auto grid = std::make_shared<Grid>(640, 128, 32, 32);
+            grid->setRect(0, 3, 20, 1);
+            ActorArgs args;
+            args.engine = &engine;
+            args.registry = registry.get();
+            args.ID = CollisionActor::TILE_GRID_ACTOR_ID;
+            args.groupID = TILES;
+            args.width = 640;
+            args.height = 128;
+            args.shapeMask = grid;
+            args.physicsMode = PhysicsMode::SIMPLE_PHYSICS;
+            tiles = Actor::create(args);
+            tiles->resetReal(320, 64);  // the grid covers the scene from (0, 0)
+            registry->getGroup(TILES)->addChild(tiles.get());
+
+            std::map<int, ActorInstance> placed;
+            auto place = [&](int id, ActorType& type, int x, int y) {
+                ActorInstance ai;
+                ai.elementID = id;
+                ai.x = x;
+                ai.y = y;
+                ai.layerID = layer->ID;
+                ai.orderInLayer = static_cast<int>(placed.size());
+                ai.groupID = type.groupID;
+                ai.actorID = type.ID;
+                ai.actorType = &type;
+                placed[id] = ai;
+            };
+            place(1, *cardType, 40, 0);     // falls
+            place(2, *cardType, 100, 64);   // stands on the floor, runs right
+            place(3, *blockType, 300, 64);  // in the way
+            registry->loadActors(placed);
+        };
+        harness->start();
+        faller = registry->getActor(1);
+        runner = registry->getActor(2);
+        block = registry->getActor(3);
+        ASSERT_TRUE(faller && runner && block);
+    }
+
+    void TearDown() override {
+        registry.reset();
+        tiles.reset();
+        harness.reset();
+        Resource::resetStatics();
+        Actor::resetStatics();
+        resetCollisionStatics();
+    }
+
+    static void resetCollisionStatics() {
+        CollisionActor::resetStatics();
+        GroupCollisionMap::resetStatics();
+        Collision::resetStatics();
+        CollisionPoint::resetStatics();
+        CollisionInfo::resetStatics();
+    }
+
+    std::unique_ptr<EngineHarness> harness;
+    std::shared_ptr<Layer> layer =
+        std::make_shared<Layer>(9, "Board", 0, 1.0, 1.0, 1.0, platform::display::BlendMode::NORMAL, nullptr);
+    std::unique_ptr<Sprite> sprite;
+    std::unique_ptr<ActorType> cardType, blockType;
+    std::unique_ptr<ActorRegistry> registry;
+    std::shared_ptr<Actor> tiles;
+    Actor* faller = nullptr;
+    Actor* runner = nullptr;
+    Actor* block = nullptr;
+};
+
+TEST_F(SimplePhysicsInTheEngineTest, ActorsFallRunLandAndStopThroughTheEnginesSteps) {
+    Engine& engine = harness->engine();
+    ASSERT_TRUE(Engine::NO_PHYSICS);
+    for (Actor* a : {faller, runner, block}) {
+        EXPECT_EQ(a->physicsMode, PhysicsMode::SIMPLE_PHYSICS);
+        EXPECT_EQ(a->body, nullptr);
+        EXPECT_EQ(a->HITBOX->collideTypes, (std::vector<int>{CARDS, TILES}));
+    }
+
+    // Heard: the runner's own listener, the engine's Card->Block type
+    // listener and its Cards->Tiles group listener.
+    std::vector<Actor*> ownHeard;
+    int typeHeard = 0, groupHeard = 0;
+    runner->collisionListeners.add([&](Collision* e, auto&) { ownHeard.push_back(static_cast<Actor*>(e->otherActor)); });
+    ++runner->collisionListenerCount;
+    engine.collisionListeners[cardType->ID].at(blockType->ID).add([&](Collision* e, auto&) {
+        EXPECT_EQ(e->thisActor, runner);
+        EXPECT_TRUE(e->thisFromRight);
+        ++typeHeard;
+    });
+    engine.collisionListeners[CARDS + Engine::GROUP_OFFSET].at(TILES + Engine::GROUP_OFFSET).add(
+        [&](Collision* e, auto&) {
+            if (e->thisActor == faller) {
+                EXPECT_TRUE(e->thisFromBottom);
+                EXPECT_TRUE(e->thisCollidedWithTile);
+                ++groupHeard;
+            }
+        });
+
+    runner->setXVelocity(100);  // 10 pixels per 10 ms step
+    harness->run(2000, 16);
+
+    // The faller fell from y 0 and stands on the floor, its fall stopped.
+    EXPECT_EQ(faller->getY(), 64);
+    EXPECT_EQ(faller->getX(), 40);
+    EXPECT_EQ(faller->ySpeed, 0);
+    EXPECT_GT(groupHeard, 0);
+    // The runner kept to the floor and stopped with its right edge on the block's left edge.
+    EXPECT_EQ(runner->getX(), 268);
+    EXPECT_EQ(runner->getY(), 64);
+    EXPECT_EQ(runner->xSpeed, 0);
+    EXPECT_EQ(block->getX(), 300);
+    EXPECT_GT(typeHeard, 0);
+    ASSERT_FALSE(ownHeard.empty());
+    EXPECT_NE(std::find(ownHeard.begin(), ownHeard.end(), block), ownHeard.end());
+    EXPECT_NE(std::find(ownHeard.begin(), ownHeard.end(), tiles.get()), ownHeard.end());
+    // The drawing follows at the frame's end.
+    EXPECT_EQ(runner->matrix().tx, runner->realX);
 }
 
 }  // namespace
