@@ -631,6 +631,10 @@ void Actor::setCurrentFrame(int frame) {
 
 int Actor::getNumFrames() const { return currAnimation ? currAnimation->getNumFrames() : 0; }
 
+std::shared_ptr<platform::display::BitmapData> Actor::getCurrentImage() const {
+    return currAnimation ? currAnimation->getCurrentImage() : nullptr;
+}
+
 bool Actor::isAnimationPlaying() const { return currAnimation && !currAnimation->isFinished(); }
 
 void Actor::reloadAnimationGraphics(int animationID) {

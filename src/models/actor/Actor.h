@@ -37,6 +37,9 @@
 #include "utils/Value.h"
 
 class b2Body;
+namespace platform::display {
+class BitmapData;
+}
 class b2Contact;
 class b2Fixture;
 class b2Shape;
@@ -295,6 +298,8 @@ public:
     int getCurrentFrame() const;
     void setCurrentFrame(int frame);
     int getNumFrames() const;
+    // The image of the current frame (null without a current animation).
+    std::shared_ptr<platform::display::BitmapData> getCurrentImage() const;
     bool isAnimationPlaying() const;
     void reloadAnimationGraphics(int animationID);
     void enableActorDrawing();

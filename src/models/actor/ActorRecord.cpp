@@ -17,6 +17,12 @@ double numberAt(Args args, std::size_t i, double fallback) {
     return i < args.size() && !args[i].isNull() ? args[i].toFloat() : fallback;
 }
 
+// An actor met by a mask query (every actor of a scene is an Actor).
+Value actorValue(CollisionActor* found) {
+    Actor* actor = dynamic_cast<Actor*>(found);
+    return actor ? Value::object(actor) : Value();
+}
+
 const EasingFunction* easingAt(Args args, std::size_t i) {
     return i < args.size() ? args[i].objectAs<EasingFunction>() : nullptr;
 }
@@ -261,7 +267,29 @@ ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
         .method("handleCollisionsSimple", &Actor::handleCollisionsSimple)
         .method("disposeRemovedCollisionInfo", &Actor::disposeRemovedCollisionInfo)
         .method("clearCollidedList", &Actor::clearCollidedList)
-        .method("clearCollisionInfoList", &Actor::clearCollisionInfoList);
+        .method("clearCollisionInfoList", &Actor::clearCollisionInfoList)
+        .method("adjustByWidth", &Actor::adjustByWidth)
+        .method("adjustByHeight", &Actor::adjustByHeight)
+        // Kept for scripts that call them: they take an actor and do nothing.
+        .rawMethod("moveCollideX", [](Actor&, Args) { return Value(); }, 1)
+        .rawMethod("moveCollideY", [](Actor&, Args) { return Value(); }, 1)
+        // mask queries: the actor found, or null
+        .rawMethod(
+            "collide",
+            [](Actor& a, Args args) {
+                const int group = static_cast<int>(numberAt(args, 0, 0));
+                return actorValue(a.collide(group, numberAt(args, 1, a.realX), numberAt(args, 2, a.realY)));
+            },
+            3)
+        .rawMethod(
+            "collideWith",
+            [](Actor& a, Args args) {
+                Actor* other = args.size() > 0 ? args[0].objectAs<Actor>() : nullptr;
+                if (!other) return Value();
+                return actorValue(a.collideWith(*other, numberAt(args, 1, a.realX), numberAt(args, 2, a.realY)));
+            },
+            3)
+        .rawMethod("getLastCollidedActor", [](Actor&, Args) { return actorValue(Actor::lastCollided); });
     static constexpr double xy[] = {0, 0};
     static constexpr double one[] = {0};
     static constexpr double scale[] = {1, 1};

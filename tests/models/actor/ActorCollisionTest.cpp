@@ -15,6 +15,7 @@
 #include "models/collision/GroupCollisionMap.h"
 #include "models/scene/Layer.h"
 #include "support/EngineHarness.h"
+#include "utils/ClassRegistry.h"
 
 namespace velmora::testing {
 namespace {
@@ -210,6 +211,33 @@ TEST_F(ActorCollisionTest, ASensorResponseBetweenCardsLetsThemPass) {
     step();
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard[0].other, &b);
+}
+
+TEST_F(ActorCollisionTest, MaskQueriesByName) {
+    Actor& a = card(100, 100);
+    Actor& b = card(200, 100);
+    auto invoke = [](Actor& self, const char* name, std::initializer_list<Value> args) {
+        std::optional<Value> result = ClassRegistry::invoke(self, name, Args(args.begin(), args.size()));
+        EXPECT_TRUE(result.has_value()) << name;
+        return result.value_or(Value());
+    };
+    // Tested at b's place the query finds b, elsewhere nothing; a stays where it was.
+    EXPECT_EQ(invoke(a, "collide", {Value(CARDS), Value(216.0), Value(116.0)}).objectAs<Actor>(), &b);
+    EXPECT_TRUE(invoke(a, "collide", {Value(CARDS), Value(400.0), Value(116.0)}).isNull());
+    EXPECT_TRUE(invoke(a, "collide", {Value(3), Value(216.0), Value(116.0)}).isNull());
+    EXPECT_EQ(a.getX(), 100);
+    EXPECT_EQ(invoke(a, "collideWith", {Value::object(&b), Value(210.0), Value(116.0)}).objectAs<Actor>(), &b);
+    EXPECT_TRUE(invoke(a, "collideWith", {Value(), Value(210.0), Value(116.0)}).isNull());
+
+    // While a's event is delivered, the other actor is the last collided one.
+    std::vector<Actor*> last;
+    a.collisionListeners.add([&](Collision*, auto&) {
+        last.push_back(invoke(a, "getLastCollidedActor", {}).objectAs<Actor>());
+    });
+    ++a.collisionListenerCount;
+    a.moveBy(100, 0, 0);
+    step();
+    EXPECT_EQ(last, std::vector<Actor*>{&b});
 }
 
 // ---------------------------------------------------------------- in the running engine
