@@ -464,6 +464,11 @@ Actor* ActorRegistry::getRecycledActorOfTypeOnLayer(ActorType* type, double x, d
     actor->registry.clear();
     actor->enableActorDrawing();
     actor->setXY(x, y, false, true);
+    // A body's actor takes its box from the body only at its next step.
+    if (actor->physicsMode == PhysicsMode::NORMAL_PHYSICS) {
+        actor->colX = x;
+        actor->colY = y;
+    }
     actor->setAngle(0, false);
     actor->setIgnoreGravity(actor->defaultGravity);
     actor->setAlpha(1);

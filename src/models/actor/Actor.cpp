@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "behavior/Behavior.h"
+#include "behavior/Script.h"
 #include "engine/ActorRegistry.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
@@ -417,7 +418,8 @@ void Actor::pause() {
     }
     if (!type->pausable) return;
     tweenProps.pause();
-    // SEAM: the behaviours' own tweens (pauseTweens) belong to the script API.
+    for (const auto& b : behaviors.behaviors())
+        if (b && b->script) b->script->pauseTweens();
     paused = true;
     if (body && physicsMode == PhysicsMode::NORMAL_PHYSICS) PhysicsWorld::setPaused(body, true);
 }
@@ -429,6 +431,8 @@ void Actor::unpause() {
     }
     if (!type->pausable) return;
     tweenProps.unpause();
+    for (const auto& b : behaviors.behaviors())
+        if (b && b->script) b->script->unpauseTweens();
     paused = false;
     if (body && physicsMode == PhysicsMode::NORMAL_PHYSICS) PhysicsWorld::setPaused(body, false);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ActorFixture.h"
+#include "behavior/Behavior.h"
 #include "models/scene/Layer.h"
 #include "utils/TimedTask.h"
 
@@ -83,6 +84,8 @@ TEST_F(ActorRegistryTest, RecycleThenReviveGivesTheSameActorReset) {
     a.setActorValue("hp", Value(1));
     int deaths = 0;
     a.whenKilledListeners.add([&](auto&) { ++deaths; });
+    auto mover = std::make_shared<Behavior>(&a, nullptr, 1, "Mover", "", false, false, AttributeMap{}, "actor", false);
+    a.behaviors.add(mover);
 
     registry->recycleActor(&a);
     registry->recycleActor(&a);  // a no-op
@@ -108,6 +111,7 @@ TEST_F(ActorRegistryTest, RecycleThenReviveGivesTheSameActorReset) {
     EXPECT_EQ(a.getAnimation(), "idle");
     EXPECT_TRUE(a.drawActor);
     EXPECT_FALSE(a.hasActorValue("hp"));
+    EXPECT_TRUE(mover->enabled);  // its behaviours are on again
 }
 
 TEST_F(ActorRegistryTest, PoolMissCreatesAndLayerMinusOneRevivesOffLayers) {

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "ActorFixture.h"
+#include "behavior/Behavior.h"
+#include "behavior/SceneScript.h"
 #include "graphics/BitmapAnimation.h"
 #include "platform/display/ColorMatrixFilter.h"
+#include "utils/motion/TweenFloat.h"
 
 namespace velmora::testing {
 namespace {
@@ -112,6 +115,33 @@ TEST_F(ActorTest, RecyclingDropsOthersListenersButKeepsOwnCreatedListeners) {
     Actor* again = registry->getRecycledActorOfTypeOnLayer(cardType.get(), 10, 20, 2);
     EXPECT_EQ(again, &a);
     EXPECT_EQ(created, 1);  // the kept created listener ran at the revival
+}
+
+TEST_F(ActorTest, PauseHoldsTheActorItsTweensAndItsScriptsTweens) {
+    Actor& a = card(0, 0);  // the card type is pausable
+    auto mover = std::make_shared<Behavior>(&a, nullptr, 1, "Mover", "", true, false, AttributeMap{}, "actor", false);
+    mover->script = std::make_unique<SceneScript>();
+    auto speed = std::make_shared<TweenFloat>();
+    mover->script->attributeTweens["_Speed"] = speed;
+    a.behaviors.add(mover);
+    int updates = 0;
+    a.whenUpdatedListeners.add([&](double, auto&) { ++updates; });
+
+    a.moveTo(100, 0, 1);
+    step();
+    const double x = a.getX(false);
+    a.pause();
+    EXPECT_TRUE(a.isPaused());
+    EXPECT_TRUE(speed->paused);
+    for (int i = 0; i < 5; ++i) step();
+    EXPECT_EQ(a.getX(false), x);  // neither stepped nor tweened
+    EXPECT_EQ(updates, 1);
+
+    a.unpause();
+    EXPECT_FALSE(speed->paused);
+    step();
+    EXPECT_GT(a.getX(false), x);
+    EXPECT_EQ(updates, 2);
 }
 
 // ---------------------------------------------------------------- mouse
