@@ -118,6 +118,23 @@ TEST_F(BuiltDataFixture, EveryResourceBuildsAsItsKindWithItsGraphics) {
         auto tileset = std::dynamic_pointer_cast<Tileset>(data.resources.get(t.id));
         ASSERT_TRUE(tileset) << t.id;
         EXPECT_EQ(int(tileset->tiles.size()), t.across * t.down);
+        // A tile drawn from the tileset image shows its own place there.
+        ASSERT_TRUE(tileset->pixels && tileset->flTileset) << t.id;
+        const auto& sheet = *tileset->flTileset->bitmapData();
+        for (int id = 0; id < t.across * t.down; ++id) {
+            if (t.specialTile(id)) continue;
+            SCOPED_TRACE("tileset " + std::to_string(t.id) + " tile " + std::to_string(id));
+            ASSERT_TRUE(tileset->sheetMap.count(id));
+            const platform::display::Rectangle* rect = tileset->flTileset->getRect(tileset->sheetMap.at(id));
+            ASSERT_NE(rect, nullptr);
+            const int x0 = (id % t.across) * t.tileWidth, y0 = (id / t.across) * t.tileHeight;
+            int differing = 0;
+            for (int y = 0; y < t.tileHeight; ++y)
+                for (int x = 0; x < t.tileWidth; ++x)
+                    if (sheet.getPixel32(int(rect->x) + x, int(rect->y) + y) != tileset->pixels->getPixel32(x0 + x, y0 + y))
+                        ++differing;
+            EXPECT_EQ(differing, 0);
+        }
     }
     EXPECT_EQ(data.getAllActorTypes().size(), model.actorTypes.size());
 }

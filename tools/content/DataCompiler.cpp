@@ -246,7 +246,9 @@ void writeResources(const ContentModel& model, const std::string& path) {
             const std::vector<int> still{0};
             const std::vector<int>& durations = special ? special->durations : still;
             Record tile = tiles.add();
-            tile.set("collision", solid ? 0 : -1).set("metadata", "").set("frames", int(durations.size())).set("id", id);
+            // The engine cuts a tile without images of its own from the tileset
+            // image at "frames", its row-major place there: the tile's own ID.
+            tile.set("collision", solid ? 0 : -1).set("metadata", "").set("frames", id).set("id", id);
             tile.set("order", id).set("autotile", special ? special->autotile : -1);
             List d = tile.list("durations");
             for (int ms : durations) d.add(ms);
