@@ -83,6 +83,12 @@ TEST(BuiltData, SceneListHoldsTheScenesTheGameNames) {
     for (int id : {3, 4, 5, 6, 7, 78, 124}) EXPECT_TRUE(scenes.count(id)) << "scene " << id;
     EXPECT_EQ(scenes[4], "Loader");
     EXPECT_EQ(scenes[78], "newgame");
+    // One board scene per level, 0 (the introduction) to 36.
+    std::set<std::string> boards;
+    for (const auto& [id, name] : scenes)
+        if (name.rfind("Board ", 0) == 0) boards.insert(name);
+    EXPECT_EQ(boards.size(), 37u);
+    for (int level = 0; level < 37; ++level) EXPECT_TRUE(boards.count("Board " + std::to_string(level))) << level;
     for (const auto& [id, name] : scenes) EXPECT_TRUE(fs::exists(kBuild / ("assets/data/scene-" + std::to_string(id) + ".mbs")));
 }
 

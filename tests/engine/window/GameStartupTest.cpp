@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -133,6 +134,23 @@ TEST_F(GameStartupTest, ScenesSwitchWithTheirOwnActorsAndTheOldOnesGo) {
     EXPECT_EQ(e.sceneID, 4);
     EXPECT_EQ(GameRuntime::actors()->liveCount(), 1u);
     EXPECT_EQ(actorNames(), std::vector<std::string>{"Logo"});
+}
+
+TEST_F(GameStartupTest, EverySceneOfTheGameLoadsWithItsLayers) {
+    ASSERT_TRUE(Engine::engine);
+    Engine& e = *Engine::engine;
+    const std::map<int, std::string> scenes = GameModel::get().sceneNames;
+    ASSERT_GE(scenes.size(), 44u);
+    for (const auto& [id, name] : scenes) {
+        SCOPED_TRACE("scene " + std::to_string(id) + " " + name);
+        e.switchScene(id);
+        frame(16);
+        EXPECT_EQ(e.sceneID, id);
+        ASSERT_TRUE(SceneRuntime::scene);
+        EXPECT_EQ(SceneRuntime::scene->ID, id);
+        EXPECT_FALSE(SceneRuntime::scene->layers.empty());
+        EXPECT_EQ(e.master->numChildren(), static_cast<int>(SceneRuntime::scene->layers.size()));
+    }
 }
 
 TEST_F(GameStartupTest, TheWindowsMouseReachesTheEnginesStep) {
