@@ -505,7 +505,7 @@ bool Actor::hasBehavior(const std::string& name) const { return behaviors.hasBeh
 bool Actor::isBehaviorEnabled(const std::string& name) const { return behaviors.isBehaviorEnabled(name); }
 
 void Actor::setActorValue(const std::string& name, const Value& value) {
-    if (destroyed) return;
+    if (refuseAfterDestroy("setActorValue")) return;
     registry[name] = value;
 }
 

@@ -71,6 +71,9 @@ TEST_F(ActorTest, DestroyTwiceAndMessagesAfterwardsAreRefusedWithNull) {
     EXPECT_TRUE(traced(trace, "say refused"));
     EXPECT_TRUE(traced(trace, "getValue refused"));
     EXPECT_TRUE(traced(trace, "setValue refused"));
+    a.setActorValue("hp", Value(4));
+    EXPECT_FALSE(a.hasActorValue("hp"));
+    EXPECT_TRUE(traced(trace, "setActorValue refused"));
 
     registry->removeActor(&a);
     step();
@@ -141,6 +144,20 @@ TEST_F(ActorTest, PauseHoldsTheActorItsTweensAndItsScriptsTweens) {
     EXPECT_FALSE(speed->paused);
     step();
     EXPECT_GT(a.getX(false), x);
+    EXPECT_EQ(updates, 2);
+}
+
+TEST_F(ActorTest, ActorsTheEnginePassAlwaysStepsAreNotSteppedTwice) {
+    Actor& a = card();
+    int updates = 0;
+    a.whenUpdatedListeners.add([&](double, auto&) { ++updates; });
+    a.update(10);
+    EXPECT_EQ(updates, 1);
+    a.makeAlwaysSimulate();
+    a.update(10);  // the engine's pass steps it: update leaves it alone
+    EXPECT_EQ(updates, 1);
+    a.setX(-500);  // off screen, still simulated
+    step();
     EXPECT_EQ(updates, 2);
 }
 
