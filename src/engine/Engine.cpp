@@ -9,6 +9,7 @@
 #include "behavior/Script.h"
 #include "engine/Config.h"
 #include "engine/EngineSeams.h"
+#include "engine/Universal.h"
 #include "graphics/transitions/Transition.h"
 #include "models/actor/Actor.h"
 #include "models/background/ColorBackground.h"
@@ -16,6 +17,7 @@
 #include "models/sound/SoundHooks.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Timer.h"
+#include "platform/Window.h"
 #include "platform/display/Event.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
@@ -152,6 +154,16 @@ Engine::~Engine() {
 }
 
 void Engine::subscribe() {
+    // The window's own notifications: restored, maximised, full screen.
+    if (platform::Window* w = Universal::window) {
+        subscribedWindow_ = w;
+        restoreId_ = w->onRestore.add([this] { onWindowRestore(); });
+        maximizeId_ = w->onMaximize.add([this] { onWindowMaximize(); });
+        // The window reports entering and leaving; leaving comes as a resize.
+        fullScreenId_ = w->onFullscreen.add([this](bool on) {
+            if (on) onWindowFullScreen();
+        });
+    }
     platform::display::Stage* st = stage ? stage : root->stage();
     if (!st) {
         platform::trace("No stage: the engine's frame loop does not run");
@@ -165,6 +177,13 @@ void Engine::subscribe() {
 }
 
 void Engine::unsubscribe() {
+    if (subscribedWindow_) {
+        subscribedWindow_->onRestore.remove(restoreId_);
+        subscribedWindow_->onMaximize.remove(maximizeId_);
+        subscribedWindow_->onFullscreen.remove(fullScreenId_);
+        subscribedWindow_ = nullptr;
+        restoreId_ = maximizeId_ = fullScreenId_ = 0;
+    }
     if (!subscribedStage_) return;
     for (auto* id : {&enterFrameId_, &deactivateId_, &activateId_, &resizeId_}) {
         if (*id) subscribedStage_->removeEventListener(*id);

@@ -30,6 +30,10 @@
 #include "utils/TimedTaskList.h"
 #include "utils/Value.h"
 
+namespace platform {
+class Window;
+}
+
 namespace platform::display {
 class DisplayObject;
 class Event;
@@ -322,6 +326,8 @@ private:
     std::shared_ptr<platform::display::DisplayObject> rootMask_;
     platform::display::Stage* subscribedStage_ = nullptr;
     platform::display::ListenerId enterFrameId_ = 0, activateId_ = 0, deactivateId_ = 0, resizeId_ = 0;
+    platform::Window* subscribedWindow_ = nullptr;
+    std::uint64_t restoreId_ = 0, maximizeId_ = 0, fullScreenId_ = 0;
     bool statsVisible_ = false;
 };
 

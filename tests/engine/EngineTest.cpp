@@ -12,10 +12,13 @@
 #include "behavior/Script.h"
 #include "engine/Config.h"
 #include "engine/EngineSeams.h"
+#include "engine/Universal.h"
 #include "graphics/transitions/Transition.h"
 #include "models/sound/Sound.h"
 #include "models/sound/SoundChannel.h"
 #include "models/sound/SoundHooks.h"
+#include "platform/HeadlessWindowBackend.h"
+#include "platform/Window.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -178,6 +181,34 @@ TEST(EngineTest, FocusNotificationsRunTheirListenersOncePerChange) {
     h.stage->dispatchEvent(activate);
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
     EXPECT_TRUE(Engine::inFocus);
+}
+
+TEST(EngineTest, TheWindowsNotificationsReachTheEngineUntilReset) {
+    EngineHarness::Options o;
+    o.start = false;
+    EngineHarness h(o);
+    platform::Window window(platform::WindowAttributes{}, std::make_unique<platform::HeadlessWindowBackend>());
+    Universal::window = &window;
+    Engine& e = h.start();
+    EXPECT_EQ(window.onRestore.size(), 1u);
+    EXPECT_EQ(window.onMaximize.size(), 1u);
+    int fullScreenRuns = 0;
+    e.fullscreenListeners.add([&](ListenerList<>&) { ++fullScreenRuns; });
+    window.notifyFullscreen(true);  // the user put the window in full screen
+    EXPECT_TRUE(e.isFullScreen);
+    EXPECT_EQ(fullScreenRuns, 1);
+    window.notifyFullscreen(true);  // already so: nothing more
+    EXPECT_EQ(fullScreenRuns, 1);
+    window.notifyRestore();
+    window.notifyMaximize();
+    EXPECT_TRUE(e.isFullScreen);
+
+    Engine::resetStatics();  // a game reload lets go of the window
+    EXPECT_EQ(window.onRestore.size(), 0u);
+    EXPECT_EQ(window.onMaximize.size(), 0u);
+    EXPECT_EQ(window.onFullscreen.size(), 0u);
+    window.notifyFullscreen(true);
+    Universal::window = nullptr;
 }
 
 // ---- sounds ----
