@@ -55,6 +55,7 @@ ActorRegistry::~ActorRegistry() {
     EngineSeams::getGroup = nullptr;
     EngineSeams::updateActors = nullptr;
     EngineSeams::actorBookkeeping = nullptr;
+    EngineSeams::pauseActors = nullptr;
     ::velmora::Sprite::reloadActorAnimations = nullptr;
     clearScene();
 }
@@ -67,6 +68,16 @@ void ActorRegistry::installSeams() {
     };
     EngineSeams::updateActors = [this](double elapsed) { return updateActors(elapsed); };
     EngineSeams::actorBookkeeping = [this] { bookkeeping(); };
+    EngineSeams::pauseActors = [this](bool on) {
+        const std::vector<Actor*> actors = live_;  // a pause listener may create or kill actors later
+        for (Actor* a : actors) {
+            if (!a || a->destroyed) continue;
+            if (on)
+                a->pause();
+            else
+                a->unpause();
+        }
+    };
     ::velmora::Sprite::reloadActorAnimations = [this](int spriteID, int subID) {
         for (Actor* actor : live_)
             if (actor->sprite && actor->sprite->ID == spriteID) actor->reloadAnimationGraphics(subID);

@@ -143,6 +143,8 @@ Engine::~Engine() {
     unsubscribe();
     // The scene's behaviours may still reach the engine while they go.
     behaviors.destroy();
+    if (camera) camera->destroy();
+    camera = nullptr;
     tasks.clear();
     if (soundHookOwner == this) {
         SoundHooks::soundFinished = nullptr;
@@ -465,6 +467,8 @@ void Engine::cleanup() {
     if (EngineSeams::cleanupScene) EngineSeams::cleanupScene(*this);
     if (master) master->removeChildren();
     behaviors.destroy();
+    if (camera) camera->destroy();
+    camera = nullptr;
     sceneBehaviorValues.clear();
     actorsToCreate.clear();
     tasks.clear();
@@ -502,9 +506,9 @@ void Engine::loadScene(int id) {
     sceneBehaviorValues.clear();
     sceneID = chosen;
     sceneLoaded = true;
-    loadCamera();
     initPhysics();
     if (EngineSeams::buildScene) EngineSeams::buildScene(*this, chosen);
+    loadCamera();
     initBehaviors(behaviors, &sceneBehaviorValues, this, this, true);
     initActorScripts();
 }

@@ -44,6 +44,7 @@ class Stage;
 
 namespace velmora {
 
+class Actor;
 class ColorBackground;
 class PhysicsWorld;
 class Sound;
@@ -275,12 +276,17 @@ public:
     void pause();
     // Always accepted; the pause listeners hear false even when nothing was paused.
     void unpause();
-    // SEAM: the camera's centre in scene pixels, kept here until the camera actor exists.
-    double cameraCenterX = 0, cameraCenterY = 0;
+    // The scene's camera: an actor whose position is the centre of the
+    // screen in scene pixels. It is in none of the registries (the actor
+    // pass never updates it, getActor never finds it); made by every scene
+    // load, destroyed by the cleanup.
+    std::shared_ptr<Actor> camera;
     void loadCamera();
     // Centres the screen on (x, y) scene pixels; with limitCameraToScene the
     // screen stays inside the scene (a scene smaller than the screen keeps the corner at 0).
     void moveCamera(double x, double y);
+    // Centres the screen on the actor's collision box.
+    void cameraFollow(const Actor& actor);
 
     // Ends the process after an error that stops the game: shows the "Error"
     // box with the text, then exits with code -1. Tests replace it.

@@ -21,6 +21,7 @@ std::function<Value(int)> EngineSeams::getRegion;
 std::function<Value(int)> EngineSeams::getGroup;
 std::function<bool(const Object&)> EngineSeams::isActorAlive;
 std::function<bool(const Object&)> EngineSeams::isActorPaused;
+std::function<void(bool)> EngineSeams::pauseActors;
 std::function<void(double, double, double, double)> EngineSeams::setPhysicsScreenBounds;
 std::function<void()> EngineSeams::stepPhysics;
 std::function<void(double)> EngineSeams::updateRegions;
@@ -56,6 +57,7 @@ void EngineSeams::resetStatics() {
     getGroup = nullptr;
     isActorAlive = nullptr;
     isActorPaused = nullptr;
+    pauseActors = nullptr;
     setPhysicsScreenBounds = nullptr;
     stepPhysics = nullptr;
     updateRegions = nullptr;

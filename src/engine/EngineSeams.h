@@ -63,6 +63,8 @@ struct EngineSeams {
     static std::function<Value(int id)> getGroup;
     static std::function<bool(const Object& actor)> isActorAlive;   // empty: alive
     static std::function<bool(const Object& actor)> isActorPaused;  // empty: not paused
+    // Pauses (true) or resumes (false) every live actor of the scene.
+    static std::function<void(bool paused)> pauseActors;
 
     // --- stages of the fixed step and of the frame ---
     // The physics world's active area (physics units).

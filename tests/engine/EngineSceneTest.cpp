@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineSeams.h"
 #include "graphics/transitions/Transition.h"
+#include "models/actor/Actor.h"
 #include "platform/display/Sprite.h"
 #include "support/EngineHarness.h"
 
@@ -74,15 +75,24 @@ TEST(EngineSceneTest, PauseIsRefusedDuringATransition) {
     EXPECT_FALSE(Engine::paused);
     EXPECT_TRUE(h.trace.contains("Cannot pause while scene is transitioning."));
     EXPECT_TRUE(heard.empty());
+    std::vector<std::string> log;
+    EngineSeams::pauseActors = [&log](bool on) { log.push_back(on ? "actors paused" : "actors resumed"); };
+    e.whenPausedListeners.add([&log](bool, ListenerList<bool>&) { log.push_back("listeners"); });
+    e.pause();
+    EXPECT_TRUE(log.empty());  // refused: the actors were not touched either
     e.unpause();  // always accepted, always heard
     EXPECT_EQ(heard, std::vector<bool>{false});
+    EXPECT_EQ(log, (std::vector<std::string>{"actors resumed", "listeners"}));
     leave->stop();
     leave->active = false;
     h.frame(16);
     e.whenPausedListeners.add([&heard](bool on, ListenerList<bool>&) { heard.push_back(on); });
+    e.whenPausedListeners.add([&log](bool, ListenerList<bool>&) { log.push_back("listeners"); });
+    log.clear();
     e.pause();
     EXPECT_TRUE(Engine::paused);
     EXPECT_EQ(heard.back(), true);
+    EXPECT_EQ(log, (std::vector<std::string>{"actors paused", "listeners"}));  // the actors first
     e.unpause();
 }
 
@@ -130,4 +140,43 @@ TEST(EngineSceneTest, TheCameraStaysInsideTheScene) {
         EXPECT_EQ(Engine::cameraY, c.cornerY * Engine::SCALE) << c.y;
     }
     Engine::limitCameraToScene = keep;
+}
+
+TEST(EngineSceneTest, EachSceneHasItsOwnCameraActorAtTheCentreOfTheScreen) {
+    EngineHarness h;  // screen 640 x 480
+    Engine& e = h.engine();
+    ASSERT_TRUE(e.camera);
+    EXPECT_TRUE(e.camera->isCamera);
+    EXPECT_EQ(e.camera->getName(), "Camera");
+    EXPECT_EQ(e.camera->ID, -1);
+    EXPECT_FALSE(e.camera->body);
+
+    Engine::sceneWidth = 2000;
+    Engine::sceneHeight = 1000;
+    e.moveCamera(900, 600);
+    EXPECT_EQ(e.camera->realX, 900);
+    EXPECT_EQ(e.camera->realY, 600);
+    EXPECT_EQ(Engine::cameraX, 580);
+    EXPECT_EQ(Engine::cameraY, 360);
+
+    // Following an actor centres the screen on its collision box.
+    Actor target(&e);
+    target.colX = 1000;
+    target.colY = 900;
+    target.cacheWidth = 40;
+    target.cacheHeight = 20;
+    e.cameraFollow(target);
+    EXPECT_EQ(e.camera->realX, 1020);
+    EXPECT_EQ(e.camera->realY, 910);
+    EXPECT_EQ(Engine::cameraX, 1020 - 320);
+    EXPECT_EQ(Engine::cameraY, 1000 - 480);  // clamped to the scene's bottom edge
+
+    // The next scene has a new camera, back at the corner.
+    std::weak_ptr<Actor> old = e.camera;
+    e.switchScene(2);
+    h.frame(16);
+    EXPECT_TRUE(old.expired());
+    ASSERT_TRUE(e.camera);
+    EXPECT_EQ(Engine::cameraX, 0);
+    EXPECT_EQ(Engine::cameraY, 0);
 }
