@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "io/readers/ShapeReader.h"
+#include "models/actor/Group.h"
 #include "models/scene/Scene.h"
 #include "physics/PhysicsFixture.h"
 #include "physics/RegionRegistry.h"
@@ -94,9 +96,10 @@ protected:
             e.world->world().SetGravity(b2Vec2(0, 10));
             if (!registry) {
                 registry = std::make_unique<ActorRegistry>(e);
-                for (int g = 0; g < 8; ++g) registry->addGroup(g, "G" + std::to_string(g));
                 registry->addLayer(layer);
             }
+            for (int g = 0; g < 8; ++g)
+                if (!registry->getGroup(g)) registry->addGroup(g, "G" + std::to_string(g));
             falling = registry->createActorOfType(crate, 100, 100, 1);
             Actor* f = registry->createActorOfType(floor, 420, 300, 1);
             f->switchAnimation("wide");
@@ -178,6 +181,69 @@ TEST_F(ScenePhysicsTest, CratesFallOntoTerrainAndAStaticActorAndReportIt) {
     EXPECT_EQ(loads, 2);
     EXPECT_NE(ScenePhysics::regions()->getTerrainRegion(0), nullptr);
     EXPECT_EQ(e.world->world().GetBodyCount(), 5);  // terrain, region, three actors
+    endScene();
+}
+
+TEST_F(ScenePhysicsTest, TerrainOutlinesAreStaticEdgeBodiesOfTheTerrainGroup) {
+    // The scene's floor is an outline this time: a 400 x 20 loop of edges
+    // whose top-left corner is at (0, 300), read as the scene reader does.
+    scene.terrainRegions.clear();
+    auto read = ShapeReader::createPolygon("MbsWireframe", {{0, 0}, {400, 0}, {400, 20}, {0, 20}}, 0, 0, "test");
+    auto* outline = std::get_if<ShapeReader::TerrainOutline>(&read);
+    ASSERT_NE(outline, nullptr);
+    Wireframe w;
+    w.x = 0;
+    w.y = 300;
+    w.width = outline->width;
+    w.height = outline->height;
+    w.shape = outline->edges;
+    scene.wireframes.push_back(w);
+
+    EngineHarness::Options o;
+    o.start = false;
+    o.initSceneID = 1;
+    EngineHarness h(o);
+    installScene();
+    Engine& e = h.start();
+    ASSERT_EQ(ScenePhysics::outlines().size(), 1u);
+    Actor& t = *ScenePhysics::outlines().front();
+    EXPECT_EQ(t.ID, Actor::TILE_GRID_ACTOR_ID);
+    EXPECT_EQ(t.getName(), "Terrain");
+    EXPECT_EQ(t.typeID, -1);
+    EXPECT_FALSE(t.visible());
+    ASSERT_NE(registry->getGroup(1), nullptr);
+    EXPECT_EQ(registry->getGroup(1)->list, std::vector<Actor*>{&t});
+    ASSERT_NE(t.body, nullptr);
+    EXPECT_EQ(t.body->GetType(), b2_staticBody);
+    int edges = 0;
+    for (const b2Fixture* f = t.body->GetFixtureList(); f; f = f->GetNext()) {
+        ++edges;
+        ASSERT_EQ(f->GetType(), b2Shape::e_edge);
+        EXPECT_EQ(PhysicsWorld::groupOf(f), 1);
+        // The neighbours are recorded as ghost vertices.
+        const auto* edge = static_cast<const b2EdgeShape*>(f->GetShape());
+        EXPECT_NE(edge->m_vertex0, edge->m_vertex2);
+        EXPECT_NE(edge->m_vertex3, edge->m_vertex1);
+    }
+    EXPECT_EQ(edges, 4);
+
+    int hits = 0;
+    bool tile = false;
+    e.collisionListeners[CRATE].at(-1).add([&](Collision* c, ListenerList<Collision*>&) {
+        ++hits;
+        tile = c->thisCollidedWithTile && c->thisFromBottom;
+    });
+    h.run(3000, 10);
+    EXPECT_GT(hits, 10);
+    EXPECT_TRUE(tile);
+    EXPECT_NEAR(falling->getY(), 300 - 32, 1.5);
+
+    // The cleanup takes the outline out of its group and its body out of the world, once.
+    e.switchScene(1);
+    h.frame(10);
+    ASSERT_EQ(ScenePhysics::outlines().size(), 1u);
+    EXPECT_NE(ScenePhysics::outlines().front().get(), &t);
+    EXPECT_EQ(registry->getGroup(1)->list.size(), 1u);
     endScene();
 }
 
