@@ -168,5 +168,97 @@ TEST_F(ActorBodyTest, RegionAndTerrainBodiesFromShapes) {
     EXPECT_EQ(world().world().GetBodyCount(), 0);
 }
 
+TEST_F(ActorBodyTest, VelocitiesImpulsesForcesAndAnglesDriveTheBody) {
+    world().world().SetGravity(b2Vec2(0, 0));
+    Actor& a = actor(type(10, 3), 100, 100);  // mass 1 from the type's mass data
+    a.body->SetAwake(false);
+    a.setXVelocity(3);
+    EXPECT_TRUE(a.body->IsAwake());  // every velocity write wakes the body
+    a.setYVelocity(-2);
+    EXPECT_FLOAT_EQ(a.getXVelocity(), 3);
+    EXPECT_FLOAT_EQ(a.getYVelocity(), -2);
+    a.setVelocity(90, 5);  // degrees
+    EXPECT_NEAR(a.getXVelocity(), 0, 1e-5);
+    EXPECT_NEAR(a.getYVelocity(), 5, 1e-5);
+    a.accelerateX(1);
+    a.accelerate(180, 1);
+    EXPECT_NEAR(a.getXVelocity(), 0, 1e-5);
+
+    a.setXVelocity(0);
+    a.setYVelocity(0);
+    a.applyImpulse(0, 0, 10);  // no direction: nothing
+    EXPECT_EQ(a.body->GetLinearVelocity(), b2Vec2(0, 0));
+    a.applyImpulse(3, 4, 10);  // the direction normalised: (6, 8) on a mass of 1
+    EXPECT_NEAR(a.getXVelocity(), 6, 1e-4);
+    EXPECT_NEAR(a.getYVelocity(), 8, 1e-4);
+    a.setXY(100, 100, true);  // resetSpeed stops it
+    EXPECT_EQ(a.body->GetLinearVelocity(), b2Vec2(0, 0));
+    a.push(0, 1, 50);  // a force of 50 for one 0.01 s step: 0.5
+    world().step();
+    EXPECT_NEAR(a.getYVelocity(), 0.5, 1e-4);
+    world().step();
+    EXPECT_NEAR(a.getYVelocity(), 0.5, 1e-4);  // forces are cleared after the step
+
+    a.setAngle(90, false);
+    EXPECT_NEAR(a.getAngle(), 1.5707963, 1e-6);
+    a.rotate(-1.5707963267948966);  // radians without the flag
+    EXPECT_NEAR(a.getAngleInDegrees(), 0, 1e-4);
+    a.setAngularVelocity(2);
+    a.changeAngularVelocity(-0.5);
+    EXPECT_FLOAT_EQ(a.getAngularVelocity(), 1.5);
+    a.setAngularVelocity(0);
+    a.applyTorque(5);
+    world().step();
+    EXPECT_GT(a.getAngularVelocity(), 0);
+    a.disableRotation();
+    EXPECT_TRUE(a.body->IsFixedRotation());
+
+    a.setLinearDamping(0.5);
+    a.setAngularDamping(0.25);
+    EXPECT_FLOAT_EQ(a.getLinearDamping(), 0.5);
+    EXPECT_FLOAT_EQ(a.getAngularDamping(), 0.25);
+    EXPECT_DOUBLE_EQ(a.getMass(), 1);  // the stored mass data, not Box2D's
+    a.setMass(4);
+    EXPECT_FLOAT_EQ(a.body->GetMass(), 4);
+}
+
+TEST_F(ActorBodyTest, BulletTypeTurnsContinuousCollisionOnAndTheBodyIsABullet) {
+    BodyDef def;
+    def.type = b2_dynamicBody;
+    def.bullet = true;
+    def.mass = 1;
+    def.aMass = 1;
+    types.push_back(std::make_unique<ActorType>(30, -1, "Shot", 3, SPRITE_ID, ActorType::BehaviorValues{}, def,
+                                                PhysicsMode::NORMAL_PHYSICS, true, true, false));
+    EXPECT_FALSE(world().world().GetContinuousPhysics());
+    Actor& shot = actor(*types.back(), 0, 0);
+    EXPECT_TRUE(world().world().GetContinuousPhysics());
+    EXPECT_TRUE(shot.body->IsBullet());
+    EXPECT_TRUE(shot.continuousCollision);
+}
+
+TEST_F(ActorBodyTest, OriginPointMovesThePivotAndCompensatesARotation) {
+    world().world().SetGravity(b2Vec2(0, 0));
+    Actor& a = actor(type(10, 3), 100, 100);  // 32 x 32, origin at the centre (116, 116)
+    const b2Vec2 centre = a.body->GetPosition();
+    // Unrotated: the body moves by exactly the change of the offset.
+    a.setOriginPoint(0, 0);
+    EXPECT_NEAR(a.body->GetPosition().x, centre.x - 1.6f, 1e-5);
+    EXPECT_NEAR(a.body->GetPosition().y, centre.y - 1.6f, 1e-5);
+    EXPECT_EQ(a.getX(), 100);  // the image stays where it was
+    a.setOriginPoint(0, 0);    // the same origin again: nothing moves
+    EXPECT_NEAR(a.body->GetPosition().x, centre.x - 1.6f, 1e-5);
+    a.setOriginPoint(16, 16);
+    EXPECT_NEAR(a.body->GetPosition().x, centre.x, 1e-5);
+
+    // Turned a quarter: the new pivot is the frame's top-left corner where the
+    // turned image shows it, (16, -16) pixels from the centre.
+    a.setAngle(90, false);
+    a.setOriginPoint(0, 0);
+    EXPECT_NEAR(a.body->GetPosition().x, centre.x + 1.6f, 1e-5);
+    EXPECT_NEAR(a.body->GetPosition().y, centre.y - 1.6f, 1e-5);
+    EXPECT_NEAR(a.body->GetAngle(), 1.5707963, 1e-6);
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -156,6 +156,16 @@ TEST_F(PhysicsWorldTest, NonFiniteValuesFromScriptsNeverReachTheBody) {
     a.setAngularVelocity(nan);
     a.setMass(nan);
     a.setFriction(nan);
+    // Negative damping would divide by zero inside the solver; negative
+    // friction would take a square root of a negative number.
+    a.setLinearDamping(-100);
+    a.setAngularDamping(-100);
+    a.setFriction(-1);
+    a.setXVelocity(3);
+    a.setAngularVelocity(2);
+    EXPECT_GE(a.getLinearDamping(), 0);
+    EXPECT_GE(a.getAngularDamping(), 0);
+    EXPECT_GE(a.getFriction(), 0);
     step(3);
     EXPECT_TRUE(a.body->GetPosition().IsValid());
     EXPECT_TRUE(a.body->GetLinearVelocity().IsValid());

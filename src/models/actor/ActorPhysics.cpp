@@ -198,7 +198,9 @@ double Actor::getLinearDamping() const { return normal(*this) ? body->GetLinearD
 
 void Actor::setLinearDamping(double damping) {
     if (!normal(*this)) return;
-    if (!std::isfinite(damping)) return platform::trace("setLinearDamping refused: not a finite number");
+    // A negative damping divides by zero inside the solver.
+    if (!std::isfinite(damping) || damping < 0)
+        return platform::trace("setLinearDamping refused for " + toString() + ": not a finite number of 0 or more");
     body->SetLinearDamping(static_cast<float>(damping));
 }
 
@@ -206,7 +208,8 @@ double Actor::getAngularDamping() const { return normal(*this) ? body->GetAngula
 
 void Actor::setAngularDamping(double damping) {
     if (!normal(*this)) return;
-    if (!std::isfinite(damping)) return platform::trace("setAngularDamping refused: not a finite number");
+    if (!std::isfinite(damping) || damping < 0)
+        return platform::trace("setAngularDamping refused for " + toString() + ": not a finite number of 0 or more");
     body->SetAngularDamping(static_cast<float>(damping));
 }
 
@@ -217,7 +220,9 @@ double Actor::getFriction() const {
 
 void Actor::setFriction(double friction) {
     if (!normal(*this)) return;
-    if (!std::isfinite(friction)) return platform::trace("setFriction refused: not a finite number");
+    // Box2D mixes two frictions by the square root of their product.
+    if (!std::isfinite(friction) || friction < 0)
+        return platform::trace("setFriction refused for " + toString() + ": not a finite number of 0 or more");
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->SetFriction(static_cast<float>(friction));
 }
 
@@ -228,7 +233,8 @@ double Actor::getBounciness() const {
 
 void Actor::setBounciness(double bounciness) {
     if (!normal(*this)) return;
-    if (!std::isfinite(bounciness)) return platform::trace("setBounciness refused: not a finite number");
+    if (!std::isfinite(bounciness) || bounciness < 0)
+        return platform::trace("setBounciness refused for " + toString() + ": not a finite number of 0 or more");
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->SetRestitution(static_cast<float>(bounciness));
 }
 
