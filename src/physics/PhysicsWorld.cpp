@@ -156,6 +156,12 @@ b2Fixture* PhysicsWorld::createFixture(b2Body* body, const b2FixtureDef& def, in
     }
     b2FixtureDef d = def;
     if (!finite(d.density) || d.density < 0) d.density = 0;
+    if (d.density > 0 && !massSafe(body, nullptr, d.shape, d.density)) {
+        // Still a shape that collides, only without mass of its own.
+        platform::trace("A shape of " + ownerName(bd->actor) +
+                        " lies too far from its body's centre for a stable mass; it is given none");
+        d.density = 0;
+    }
     if (!finite(d.friction) || d.friction < 0) d.friction = 0;
     if (!finite(d.restitution) || d.restitution < 0) d.restitution = 0;
     auto side = std::make_unique<FixtureData>();
@@ -173,6 +179,13 @@ void PhysicsWorld::destroyFixture(b2Fixture* fixture) {
     FixtureData* fd = data(fixture);
     if (!fixture || locked()) return;
     b2Body* body = fixture->GetBody();
+    if (!massSafe(body, fixture)) {
+        // The remaining shapes cannot be given a stable mass (a rescaled
+        // body): they lose theirs rather than abort the process.
+        platform::trace("The shapes of " + ownerName(fd ? fd->actor : nullptr) +
+                        " lie too far from its body's centre for a stable mass; they are given none");
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->SetDensity(0);
+    }
     // Box2D ends the fixture's contacts through the listener, which still
     // reads the side object: it goes after.
     body->DestroyFixture(fixture);
@@ -191,6 +204,34 @@ void PhysicsWorld::destroyBody(b2Body* body) {
     Actor* a = it->second->actor;
     if (a && a->body == body) a->body = nullptr;
     bodies_.erase(it);
+}
+
+bool PhysicsWorld::massSafe(const b2Body* body, const b2Fixture* without, const b2Shape* extra, float extraDensity) {
+    if (!body || body->GetType() != b2_dynamicBody) return true;
+    // Box2D's own sums, in its order (a new fixture heads the list), in float.
+    float mass = 0, inertia = 0;
+    b2Vec2 centre(0, 0);
+    auto add = [&](const b2MassData& m) {
+        mass += m.mass;
+        centre += m.mass * m.center;
+        inertia += m.I;
+    };
+    if (extra && extraDensity > 0) {
+        b2MassData m;
+        extra->ComputeMass(&m, extraDensity);
+        add(m);
+    }
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        if (f == without || f->GetDensity() == 0.0f) continue;
+        b2MassData m;
+        f->GetMassData(&m);
+        add(m);
+    }
+    if (mass > 0) centre *= 1.0f / mass;
+    if (!(inertia > 0)) return true;  // Box2D skips the centring
+    // With a margin: a result that is all rounding error is no inertia.
+    const float centred = inertia - mass * b2Dot(centre, centre);
+    return std::isfinite(centred) && centred > inertia * 1e-5f;
 }
 
 // ---------------------------------------------------------------- flags

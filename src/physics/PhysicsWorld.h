@@ -103,6 +103,13 @@ public:
     b2Body* createBody(Actor* owner, const b2BodyDef& def, int groupID, bool ignoreGravity = false);
     b2Fixture* createFixture(b2Body* body, const b2FixtureDef& def, int groupID);
     void destroyFixture(b2Fixture* fixture);
+    // Whether Box2D can compute the dynamic body's rotational inertia about
+    // its centre of mass without cancelling it to zero or below (its
+    // assertion would abort the process): with `extra` (of that density)
+    // added and `without` left out. A tiny shape far from the body's origin
+    // is such a case.
+    static bool massSafe(const b2Body* body, const b2Fixture* without = nullptr, const b2Shape* extra = nullptr,
+                         float extraDensity = 0);
     // Ends the body's contacts (Box2D reports them to the listener) and destroys it.
     void destroyBody(b2Body* body);
 

@@ -146,9 +146,13 @@ void refuse(std::string_view what, std::string_view why) {
 }  // namespace
 
 float ShapeFactory::signedArea2(std::span<const b2Vec2> p) {
+    if (p.empty()) return 0.0f;
+    // Relative to the first point, as Box2D computes it: far from the origin
+    // the products of absolute coordinates would swallow a small area.
+    const b2Vec2 o = p[0];
     float a = 0.0f;
     for (size_t i = 0; i < p.size(); ++i) {
-        b2Vec2 u = p[i], v = p[(i + 1) % p.size()];
+        b2Vec2 u = p[i] - o, v = p[(i + 1) % p.size()] - o;
         a += u.x * v.y - v.x * u.y;
     }
     return a;

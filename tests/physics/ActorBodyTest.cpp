@@ -9,6 +9,12 @@
 namespace velmora::testing {
 namespace {
 
+bool traced(const TraceRecorder& trace, const std::string& part) {
+    for (const auto& line : trace.lines)
+        if (line.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
 class ActorBodyTest : public PhysicsFixture {
 protected:
     // The x range of every polygon fixture, in creation order.
@@ -258,6 +264,32 @@ TEST_F(ActorBodyTest, OriginPointMovesThePivotAndCompensatesARotation) {
     EXPECT_NEAR(a.body->GetPosition().x, centre.x + 1.6f, 1e-5);
     EXPECT_NEAR(a.body->GetPosition().y, centre.y - 1.6f, 1e-5);
     EXPECT_NEAR(a.body->GetAngle(), 1.5707963, 1e-6);
+}
+
+TEST_F(ActorBodyTest, TinyShapesFarFromTheBodyNeverAbort) {
+    // Box2D's inertia about the centre of mass cancels to zero for a body
+    // whose only mass is a tiny shape far away, and its assertion would end
+    // the process: such a shape still collides but gets no mass.
+    TraceRecorder trace;
+    Actor& a = actor(type(10, 3), 100, 100);
+    ASSERT_NE(a.addRectangularShape(10000, 10000, 1, 1), nullptr);  // beside a body of mass: fine
+    EXPECT_GT(a.getLastCreatedFixture()->GetDensity(), 0);
+    EXPECT_FALSE(traced(trace, "too far from its body's centre"));
+
+    addAnimation(9, "far", 32, 32, {boxFixture(0.05f, 0.05f, {1000, 1000})});
+    Actor& b = actor(type(11, 3), 100, 100);
+    b.switchAnimation("far");
+    ASSERT_NE(b.body->GetFixtureList(), nullptr);
+    EXPECT_EQ(b.body->GetFixtureList()->GetDensity(), 0);
+    EXPECT_TRUE(traced(trace, "too far from its body's centre"));
+    ASSERT_NE(b.addCircularShape(20000, 20000, 0.5), nullptr);
+    EXPECT_EQ(b.getLastCreatedFixture()->GetDensity(), 0);
+    b.disableRotation();
+    b.enableRotation();
+    b.switchAnimation("idle");
+    step(2);
+    EXPECT_TRUE(b.body->GetPosition().IsValid());
+    EXPECT_TRUE(std::isfinite(b.body->GetInertia()));
 }
 
 }  // namespace

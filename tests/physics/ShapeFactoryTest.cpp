@@ -122,6 +122,17 @@ TEST(ShapeFactoryTest, PolygonsBecomeValidConvexPiecesOfTheSameArea) {
     }
 }
 
+TEST(ShapeFactoryTest, SmallPolygonFarFromTheOriginIsKept) {
+    // A 0.1 x 0.1 square 1000 units away (a small shape at 10,000 pixels):
+    // its area is measured where it lies, not swallowed by rounding.
+    const std::vector<b2Vec2> square = {{1000, 1000}, {1000.1f, 1000}, {1000.1f, 1000.1f}, {1000, 1000.1f}};
+    auto shapes = ShapeFactory::polygon(square, "far square");
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(shapes[0].m_count, 4);
+    EXPECT_NEAR(shapes[0].m_centroid.x, 1000.05f, 1e-3f);
+    EXPECT_NEAR(ShapeFactory::signedArea2(square) * 0.5f, 0.01f, 1e-4f);
+}
+
 TEST(ShapeFactoryTest, SelfCrossingOutlineFallsBackToItsHull) {
     TraceCapture trace;
     // A bow tie with unequal wings: its hull is the quadrilateral (0,0) (3,0) (3,3) (0,1).

@@ -254,9 +254,13 @@ void Actor::setIgnoreGravity(bool b) {
 }
 
 void Actor::enableRotation() {
-    if (normal(*this))
+    if (normal(*this)) {
+        // Turning needs an inertia; a body whose shapes cannot give it a stable one stays fixed.
+        if (body->IsFixedRotation() && !PhysicsWorld::massSafe(body))
+            return platform::trace("enableRotation refused for " + toString() +
+                                   ": its shapes lie too far from its centre for a stable mass");
         body->SetFixedRotation(false);
-    else
+    } else
         fixedRotation = false;
 }
 
