@@ -156,6 +156,11 @@ TEST_F(PhysicsWorldTest, NonFiniteValuesFromScriptsNeverReachTheBody) {
     a.setAngularVelocity(nan);
     a.setMass(nan);
     a.setFriction(nan);
+    // Finite as numbers of the scripts, infinite as the body's floats.
+    a.setXY(1e300, 0);
+    a.setYVelocity(1e39);
+    a.applyImpulse(0, 1, 1e300);
+    a.setAngle(-1e300);
     // Negative damping would divide by zero inside the solver; negative
     // friction would take a square root of a negative number.
     a.setLinearDamping(-100);

@@ -48,8 +48,10 @@ int toMs(double seconds) { return static_cast<int>(seconds * 1000); }
 // Box2D asserts on non-finite values: a body never receives one from a script.
 bool refusedNonFinite(const Actor& actor, const char* operation, std::initializer_list<double> values) {
     for (double v : values) {
-        if (std::isfinite(v)) continue;
-        platform::trace(std::string(operation) + " refused for " + actor.toString() + ": not a finite number");
+        // The body keeps floats: a larger number would become infinite there.
+        if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) continue;
+        platform::trace(std::string(operation) + " refused for " + actor.toString() +
+                        ": not a finite number within the physics range");
         return true;
     }
     return false;

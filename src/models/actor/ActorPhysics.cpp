@@ -8,6 +8,7 @@
 #include <box2d/b2_polygon_shape.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/Engine.h"
 #include "models/actor/Actor.h"
@@ -24,6 +25,9 @@ namespace {
 bool normal(const Actor& a) { return a.physicsMode == PhysicsMode::NORMAL_PHYSICS && a.body; }
 
 float phys(double pixels) { return static_cast<float>(pixels / Engine::physicsScale); }
+
+// A number the body's floats can hold.
+bool bodyNumber(double v) { return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max(); }
 
 void freePoints(Collision& event) {
     auto& points = *event.points;
@@ -174,7 +178,7 @@ double Actor::getMass() const { return normal(*this) && hasMassData ? md.mass : 
 
 void Actor::setMass(double mass) {
     if (!normal(*this) || !hasMassData) return;
-    if (!std::isfinite(mass)) {
+    if (!bodyNumber(mass)) {
         platform::trace("setMass refused for " + toString() + ": not a finite number");
         return;
     }
@@ -186,7 +190,7 @@ double Actor::getAngularMass() const { return normal(*this) && hasMassData ? md.
 
 void Actor::setAngularMass(double inertia) {
     if (!normal(*this) || !hasMassData) return;
-    if (!std::isfinite(inertia)) {
+    if (!bodyNumber(inertia)) {
         platform::trace("setAngularMass refused for " + toString() + ": not a finite number");
         return;
     }
@@ -199,7 +203,7 @@ double Actor::getLinearDamping() const { return normal(*this) ? body->GetLinearD
 void Actor::setLinearDamping(double damping) {
     if (!normal(*this)) return;
     // A negative damping divides by zero inside the solver.
-    if (!std::isfinite(damping) || damping < 0)
+    if (!bodyNumber(damping) || damping < 0)
         return platform::trace("setLinearDamping refused for " + toString() + ": not a finite number of 0 or more");
     body->SetLinearDamping(static_cast<float>(damping));
 }
@@ -208,7 +212,7 @@ double Actor::getAngularDamping() const { return normal(*this) ? body->GetAngula
 
 void Actor::setAngularDamping(double damping) {
     if (!normal(*this)) return;
-    if (!std::isfinite(damping) || damping < 0)
+    if (!bodyNumber(damping) || damping < 0)
         return platform::trace("setAngularDamping refused for " + toString() + ": not a finite number of 0 or more");
     body->SetAngularDamping(static_cast<float>(damping));
 }
@@ -221,7 +225,7 @@ double Actor::getFriction() const {
 void Actor::setFriction(double friction) {
     if (!normal(*this)) return;
     // Box2D mixes two frictions by the square root of their product.
-    if (!std::isfinite(friction) || friction < 0)
+    if (!bodyNumber(friction) || friction < 0)
         return platform::trace("setFriction refused for " + toString() + ": not a finite number of 0 or more");
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->SetFriction(static_cast<float>(friction));
 }
@@ -233,7 +237,7 @@ double Actor::getBounciness() const {
 
 void Actor::setBounciness(double bounciness) {
     if (!normal(*this)) return;
-    if (!std::isfinite(bounciness) || bounciness < 0)
+    if (!bodyNumber(bounciness) || bounciness < 0)
         return platform::trace("setBounciness refused for " + toString() + ": not a finite number of 0 or more");
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->SetRestitution(static_cast<float>(bounciness));
 }
