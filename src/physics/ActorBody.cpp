@@ -247,6 +247,9 @@ void ActorBody::scaleBody(Actor& actor, double scaleX, double scaleY) {
             case b2Shape::e_edge: {
                 auto* s = static_cast<const b2EdgeShape*>(fd->base.get());
                 ch.points = {map(s->m_vertex0), map(s->m_vertex1), map(s->m_vertex2), map(s->m_vertex3)};
+                // Mirrored on one axis, a one-sided edge runs the other way
+                // round, so that it still collides on its outer side.
+                if (s->m_oneSided && (fx < 0) != (fy < 0)) std::reverse(ch.points.begin(), ch.points.end());
                 if (b2DistanceSquared(ch.points[1], ch.points[2]) <
                     ShapeFactory::MERGE_DISTANCE * ShapeFactory::MERGE_DISTANCE)
                     degenerate = true;

@@ -1,6 +1,7 @@
 #include "physics/ActorBody.h"
 
 #include <box2d/b2_circle_shape.h>
+#include <box2d/b2_edge_shape.h>
 
 #include <algorithm>
 
@@ -290,6 +291,28 @@ TEST_F(ActorBodyTest, TinyShapesFarFromTheBodyNeverAbort) {
     step(2);
     EXPECT_TRUE(b.body->GetPosition().IsValid());
     EXPECT_TRUE(std::isfinite(b.body->GetInertia()));
+}
+
+TEST_F(ActorBodyTest, MirroredOneSidedEdgeKeepsItsSolidSide) {
+    ActorArgs args;
+    args.engine = &engine;
+    args.kinematic = true;
+    args.shapeArray = true;
+    auto edge = std::make_shared<b2EdgeShape>();
+    edge->SetOneSided(b2Vec2(-2, 0), b2Vec2(-1, 0), b2Vec2(1, 0), b2Vec2(2, 0));
+    args.shapes = {edge};
+    auto a = Actor::create(args);
+    ASSERT_NE(a->body, nullptr);
+    auto normal = [&] {
+        const auto* e = static_cast<const b2EdgeShape*>(a->body->GetFixtureList()->GetShape());
+        return b2Cross(e->m_vertex2 - e->m_vertex1, 1.0f);
+    };
+    const b2Vec2 before = normal();
+    a->scaleBody(-1, 1);
+    EXPECT_NEAR(normal().y, before.y, 1e-6);
+    a->scaleBody(-1, -1);  // both axes: turned half round, the side turns with it
+    EXPECT_NEAR(normal().y, -before.y, 1e-6);
+    a->destroy();
 }
 
 }  // namespace
