@@ -16,6 +16,7 @@
 #include "models/resource/ActorType.h"
 #include "models/resource/Resource.h"
 #include "models/resource/Sprite.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/Timer.h"
 #include "platform/Trace.h"
 
@@ -225,6 +226,9 @@ void ActorRegistry::moveActorToLayer(Actor& actor, ActorLayer* layer) {
     if (actor.isHUD && layer != hudLayer_) {
         actor.isHUD = false;
         actor.cachedLayer = nullptr;
+        // Off the screen-fixed layer the screen bounds apply again, unless the actor always simulates.
+        if (actor.physicsMode == PhysicsMode::NORMAL_PHYSICS && actor.body)
+            PhysicsWorld::setAlwaysActive(actor.body, actor.alwaysSimulate);
     }
     actor.layer = layer;
     if (layer) layer->getActorContainer().addChild(keep);
@@ -237,6 +241,8 @@ void ActorRegistry::moveActorToHUD(Actor& actor) {
     }
     ActorLayer* former = actor.layer;
     moveActorToLayer(actor, hudLayer_);
+    // A body on the screen-fixed layer is never switched off by the screen bounds.
+    if (actor.physicsMode == PhysicsMode::NORMAL_PHYSICS && actor.body) PhysicsWorld::setAlwaysActive(actor.body, true);
     actor.isHUD = true;
     actor.cachedLayer = former;
 }

@@ -81,6 +81,20 @@ TEST_F(PhysicsWorldTest, AlwaysActiveBodiesMoveAnywhere) {
     a.makeSometimesSimulate();
     step();
     EXPECT_FALSE(a.body->IsEnabled());
+
+    // On the screen-fixed layer a body is always active; back on its layer
+    // the bounds switch it off again.
+    PhysicsLayer hud;
+    registry->setHUDLayer(&hud);
+    Actor& b = actor(crate, 100, 100);
+    b.anchorToScreen();
+    b.setXY(-500, 100);
+    step();
+    EXPECT_TRUE(b.body->IsEnabled());
+    b.unanchorFromScreen();
+    step();
+    EXPECT_FALSE(b.body->IsEnabled());
+    registry->setHUDLayer(nullptr);
 }
 
 TEST_F(PhysicsWorldTest, GravityFreeBodyKeepsItsVerticalSpeed) {
