@@ -88,8 +88,14 @@ void ActorBody::build(Actor& actor, const ActorArgs& args) {
             fd.density = 0.1f;
             w->createFixture(actor.body, fd, 3);
         }
-        actor.md.mass = bd.mass;
-        actor.md.I = bd.aMass;
+        // A damaged type's mass would make the body's motion NaN: 0 lets Box2D take its own.
+        auto massValue = [&](double v, const char* what) {
+            if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) return static_cast<float>(v);
+            platform::trace("Body of " + actor.toString() + ": invalid " + what + ", 0 used");
+            return 0.0f;
+        };
+        actor.md.mass = massValue(bd.mass, "mass");
+        actor.md.I = massValue(bd.aMass, "rotational inertia");
         actor.md.center.SetZero();
         actor.hasMassData = true;
         actor.body->SetMassData(&actor.md);

@@ -185,10 +185,17 @@ TEST_F(PhysicsWorldTest, NonFiniteValuesFromScriptsNeverReachTheBody) {
     EXPECT_GE(a.getLinearDamping(), 0);
     EXPECT_GE(a.getAngularDamping(), 0);
     EXPECT_GE(a.getFriction(), 0);
+    // A damaged type: its mass data is not taken.
+    ActorType& damaged = type(11, 3);
+    damaged.bodyDef.mass = std::numeric_limits<float>::quiet_NaN();
+    damaged.bodyDef.aMass = std::numeric_limits<float>::infinity();
+    Actor& b = actor(damaged, 300, 100);
     step(3);
     EXPECT_TRUE(a.body->GetPosition().IsValid());
     EXPECT_TRUE(a.body->GetLinearVelocity().IsValid());
     EXPECT_TRUE(std::isfinite(a.body->GetAngle()));
+    EXPECT_TRUE(b.body->GetPosition().IsValid());
+    EXPECT_TRUE(std::isfinite(b.body->GetMass()));
 }
 
 }  // namespace
