@@ -330,6 +330,42 @@ public:
     int filter = -1;  // the GL filter last set, -1 unknown
 };
 
+// Whether drawing o samples the image img (as a bitmap, tile set or bitmap
+// fill of o, its mask or anything below it).
+bool samplesImage(const DisplayObject& o, const BitmapData* img) {
+    auto fills = [img](const Graphics& g) {
+        for (const auto& prim : g.primitives())
+            if (auto* f = std::get_if<GraphicsFillPrimitive>(&prim))
+                if (auto* bf = std::get_if<BitmapFill>(&f->fill); bf && bf->bitmap.get() == img) return true;
+        return false;
+    };
+    switch (o.kind()) {
+        case DisplayKind::BITMAP:
+            if (static_cast<const Bitmap&>(o).bitmapData().get() == img) return true;
+            break;
+        case DisplayKind::TILEMAP: {
+            const auto& map = static_cast<const Tilemap&>(o);
+            if (map.tileset() && map.tileset()->bitmapData().get() == img) return true;
+            for (const auto& t : map.tiles())
+                if (t->tileset && t->tileset->bitmapData().get() == img) return true;
+            break;
+        }
+        case DisplayKind::SHAPE:
+            if (fills(static_cast<const Shape&>(o).graphics())) return true;
+            break;
+        case DisplayKind::SPRITE:
+            if (fills(static_cast<const Sprite&>(o).graphics())) return true;
+            break;
+        default:
+            break;
+    }
+    if (o.mask() && samplesImage(*o.mask(), img)) return true;
+    if (o.isContainer())
+        for (const auto& c : static_cast<const DisplayObjectContainer&>(o).children())
+            if (samplesImage(*c, img)) return true;
+    return false;
+}
+
 std::uint64_t nextRendererId() {
     static std::uint64_t id = 0;
     return ++id;
@@ -365,6 +401,12 @@ struct Renderer::Impl {
     };
     std::unordered_map<const Graphics*, Mesh> meshes;
     std::uint64_t frameNo = 0;
+
+    // While BitmapData.draw renders into an image's texture, that texture
+    // cannot be sampled as well (GL leaves such a feedback loop undefined):
+    // a copy of its picture from before the draw is sampled instead.
+    GLuint drawTargetTex = 0;
+    Target drawTargetCopy;
 
     // Current drawing state.
     Target target;
@@ -662,6 +704,10 @@ struct Renderer::Impl {
 
     // ---- batching ----------------------------------------------------------
 
+    GLuint sampled(const GLTexture& t) const {
+        return t.id == drawTargetTex && drawTargetCopy.tex ? drawTargetCopy.tex : t.id;
+    }
+
     void flushIfUsing(GLuint tex) {
         if (batchTex == tex && !indices.empty()) flush();
     }
@@ -759,7 +805,7 @@ struct Renderer::Impl {
         const double w = bd->width(), h = bd->height();
         Point p[4] = {mm.transformPoint({0, 0}), mm.transformPoint({w, 0}), mm.transformPoint({w, h}),
                       mm.transformPoint({0, h})};
-        begin(tex->id, bmp.smoothing(), false, blend, tint, 4);
+        begin(sampled(*tex), bmp.smoothing(), false, blend, tint, 4);
         std::array<float, 4> clamp{static_cast<float>(0.5 / w), static_cast<float>(0.5 / h),
                                    static_cast<float>(1 - 0.5 / w), static_cast<float>(1 - 0.5 / h)};
         quad(p, 0, 0, 1, 1, clamp, vertexColor(alpha, tint));
@@ -806,7 +852,7 @@ struct Renderer::Impl {
             const double W = ts->bitmapData()->width(), H = ts->bitmapData()->height();
             Point p[4] = {tm.transformPoint({0, 0}), tm.transformPoint({r->width, 0}),
                           tm.transformPoint({r->width, r->height}), tm.transformPoint({0, r->height})};
-            begin(tex->id, map.smoothing(), false, blend, tint, 4);
+            begin(sampled(*tex), map.smoothing(), false, blend, tint, 4);
             std::array<float, 4> clamp{static_cast<float>((r->x + 0.5) / W), static_cast<float>((r->y + 0.5) / H),
                                        static_cast<float>((r->right() - 0.5) / W),
                                        static_cast<float>((r->bottom() - 0.5) / H)};
@@ -892,7 +938,8 @@ struct Renderer::Impl {
                 uvm.concat(Matrix(1 / w, 0, 0, 1 / h, 0, 0));
                 std::array<float, 4> clamp{static_cast<float>(0.5 / w), static_cast<float>(0.5 / h),
                                            static_cast<float>(1 - 0.5 / w), static_cast<float>(1 - 0.5 / h)};
-                triangles(tris, m, tex->id, bf->smooth, bf->repeat, blend, tint, vertexColor(alpha, tint), clamp, &uvm, false);
+                triangles(tris, m, sampled(*tex), bf->smooth, bf->repeat, blend, tint, vertexColor(alpha, tint), clamp, &uvm,
+                          false);
             } else if (auto* gf = std::get_if<GradientFill>(&f.fill)) {
                 GLuint ramp = rampFor(*gf);
                 Matrix uvm = gf->matrix.inverted();
@@ -1291,6 +1338,17 @@ bool Renderer::draw(BitmapData& target, const DisplayObject* sourceObject, const
         }
     }
     Target t{tex->fbo, tex->id, tex->w, tex->h};
+    const GLuint savedDrawTargetTex = d.drawTargetTex;
+    const Target savedDrawTargetCopy = d.drawTargetCopy;
+    d.drawTargetTex = 0;
+    d.drawTargetCopy = Target{};
+    if (sourceImage == &target || (sourceObject && samplesImage(*sourceObject, &target))) {
+        d.drawTargetCopy = d.acquire(t.w, t.h);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glBindTexture(GL_TEXTURE_2D, d.drawTargetCopy.tex);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, t.w, t.h);
+        d.drawTargetTex = t.tex;
+    }
     IRect clip{0, 0, t.w, t.h};
     if (clipRect) clip = outerPixels(*clipRect).intersect(clip);
     ColorTransform ct = colorTransform ? *colorTransform : ColorTransform();
@@ -1352,6 +1410,10 @@ bool Renderer::draw(BitmapData& target, const DisplayObject* sourceObject, const
             target.setGpuVersion(target.version());
         }
     }
+    d.flush();
+    if (d.drawTargetCopy.tex) d.release(d.drawTargetCopy);
+    d.drawTargetTex = savedDrawTargetTex;
+    d.drawTargetCopy = savedDrawTargetCopy;
     d.target = savedTarget;
     d.scissor = savedScissor;
     d.rootToTarget = savedRoot;

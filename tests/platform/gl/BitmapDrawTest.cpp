@@ -158,3 +158,36 @@ TEST_F(BitmapDrawTest, ObjectDrawnWithABlendModeAndAMaskedChild) {
     EXPECT_TRUE(pixelNear(*picture, 1, 1, 0x00000000, 0));
     EXPECT_TRUE(pixelNear(*picture, 6, 6, 0x00000000, 0));
 }
+
+TEST_F(BitmapDrawTest, AnImageDrawnIntoItselfUsesItsPictureFromBeforeTheDraw) {
+    // A trail effect: the image shifted onto itself, directly and as a bitmap
+    // inside the drawn object. Large enough that the rasteriser works in
+    // several tiles, where reading the texture being drawn would see pixels
+    // already overwritten.
+    const int n = 200, shift = 70;
+    auto img = std::make_shared<BitmapData>(n, n, true, 0);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) img->setPixel32(x, y, 0xFF000000u | std::uint32_t(x) << 16 | std::uint32_t(y));
+    auto box = std::make_shared<Sprite>();
+    auto view = std::make_shared<Bitmap>(img);
+    view->setX(shift);
+    box->addChild(view);
+    Matrix down(1, 0, 0, 1, 0, shift);
+    for (int pass = 0; pass < 2; ++pass) {
+        auto before = img->clone();
+        if (pass == 0)
+            img->draw(*img, &down);
+        else
+            img->draw(*box);
+        keep(img);
+        const int dx = pass == 0 ? 0 : shift, dy = pass == 0 ? shift : 0;
+        int wrong = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                bool covered = x >= dx && y >= dy;
+                std::uint32_t want = covered ? before->getPixel32(x - dx, y - dy) : before->getPixel32(x, y);
+                if (img->getPixel32(x, y) != want) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << (pass == 0 ? "drawn directly" : "drawn as a bitmap of the object");
+    }
+}
