@@ -83,6 +83,23 @@ TEST_F(BitmapDrawTest, DrawKeepsPixelsOutsideTheClipAndAppliesColourTransformAnd
     EXPECT_TRUE(pixelNear(*diff, 0, 0, 0xFF606060, 1));
 }
 
+TEST_F(BitmapDrawTest, SmoothingOfADrawnImageIsTheCallers) {
+    auto pair = std::make_shared<BitmapData>(2, 1, true, 0xFF000000);
+    pair->setPixel32(1, 0, 0xFFFFFFFF);
+    Matrix wide(16, 0, 0, 1, 0, 0);
+    auto sharp = std::make_shared<BitmapData>(32, 1, true, 0);
+    sharp->draw(*pair, &wide, nullptr, BlendMode::NORMAL, nullptr, false);
+    auto soft = std::make_shared<BitmapData>(32, 1, true, 0);
+    soft->draw(*pair, &wide, nullptr, BlendMode::NORMAL, nullptr, true);
+    keep(soft);
+    EXPECT_TRUE(pixelNear(*sharp, 15, 0, 0xFF000000, 0));
+    EXPECT_TRUE(pixelNear(*sharp, 16, 0, 0xFFFFFFFF, 0));
+    const int mid = static_cast<int>(soft->getPixel(16, 0) & 0xFF);
+    EXPECT_GT(mid, 60);
+    EXPECT_LT(mid, 200);
+    EXPECT_TRUE(pixelNear(*soft, 0, 0, 0xFF000000, 0));
+}
+
 TEST_F(BitmapDrawTest, CapturedSceneShowsVectorsTilesAndBitmaps) {
     // What a crossfade does: capture the picture, then show it as a bitmap fill.
     auto scene = std::make_shared<Sprite>();

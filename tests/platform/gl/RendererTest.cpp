@@ -270,6 +270,25 @@ TEST_F(RendererTest, ScrollRectAndMaskClip) {
     EXPECT_TRUE(pixelNear(*img, 5, 52, 0xFFFFFFFF, 0));
 }
 
+TEST_F(RendererTest, RotatedScrollRectClipsToTheTurnedRectangle) {
+    // A quarter turn: the 20 x 10 window onto the content stands 10 wide and 20 high.
+    auto view = std::make_shared<Sprite>();
+    view->graphics().beginFill(0xFF0000);
+    view->graphics().drawRect(0, 0, 100, 100);
+    view->setScrollRect(Rectangle(30, 30, 20, 10));
+    view->setRotation(90);
+    view->setX(40);
+    view->setY(10);
+    stage().addChild(view);
+    auto img = render();
+    EXPECT_TRUE(pixelNear(*img, 35, 20, 0xFFFF0000, 0));
+    EXPECT_TRUE(pixelNear(*img, 31, 11, 0xFFFF0000, 0));
+    EXPECT_TRUE(pixelNear(*img, 38, 28, 0xFFFF0000, 0));
+    EXPECT_TRUE(pixelNear(*img, 35, 32, 0xFFFFFFFF, 0));  // below the window
+    EXPECT_TRUE(pixelNear(*img, 28, 20, 0xFFFFFFFF, 0));  // left of it
+    EXPECT_TRUE(pixelNear(*img, 42, 20, 0xFFFFFFFF, 0));  // right of it
+}
+
 TEST(RendererBlendTest, BlendModesOverAGreyBackground) {
     // Colours in 0..1: destination d = 0x80 grey, source s = (0x20, 0x60, 0xC0) opaque.
     struct Case { BlendMode mode; double (*f)(double s, double d); };
