@@ -1,6 +1,7 @@
 // Starts the game executable in the build tree (where the content builder
 // put the game's data, images and manifest), finds its window on the X
-// server, checks its title and size, closes it as a window manager would,
+// server, checks its title and size and that the window itself shows the
+// first scene the right way up, closes it as a window manager would,
 // and checks the exit code the platform gives for a closed window. Other
 // runs save the renderer's read-back of a chosen frame: the first, shown
 // while the preloader's view is up, one once loading has ended, with the
@@ -114,8 +115,33 @@ TEST(GameWindow, OpensTheTitledGameWindowAndClosesWithThePlatformsCode) {
         EXPECT_GT(hints.max_width, 640) << "the window is resizable";
     }
 
-    // Let it run a few frames, then close it the way a window manager does.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // What the window itself shows (the X server's copy, not the renderer's
+    // read-back): once the first scene is up, its logo's yellow second word
+    // lies below the light first word, so the picture stands the right way up.
+    int yellowBelow = 0, yellowAbove = 0;
+    auto sceneDeadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < sceneDeadline && yellowBelow < 100) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XImage* shot = XGetImage(dpy, *window, 0, 0, 640, 480, AllPlanes, ZPixmap);
+        if (!shot) continue;
+        yellowBelow = yellowAbove = 0;
+        for (int y = 200; y < 290; ++y)
+            for (int x = 255; x < 440; ++x) {
+                unsigned long p = XGetPixel(shot, x, y);
+                auto channel = [p](unsigned long mask) {
+                    int shift = 0;
+                    while (mask && !(mask & 1)) mask >>= 1, ++shift;
+                    return mask ? static_cast<int>(((p >> shift) & mask) * 255 / mask) : 0;
+                };
+                int r = channel(shot->red_mask), g = channel(shot->green_mask), b = channel(shot->blue_mask);
+                if (r > 0xd0 && g > 0xb0 && b < 0x90) ++(y >= 245 ? yellowBelow : yellowAbove);
+            }
+        XDestroyImage(shot);
+    }
+    EXPECT_GE(yellowBelow, 100) << "the window does not show the logo's yellow word where the scene puts it";
+    EXPECT_LT(yellowAbove, yellowBelow / 10) << "the window shows the logo's yellow word above its light one";
+
+    // Then close it the way a window manager does.
     XEvent ev{};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = *window;
