@@ -13,6 +13,7 @@
 #include "graphics/transitions/Transition.h"
 #include "models/actor/Actor.h"
 #include "models/background/ColorBackground.h"
+#include "models/scene/Layer.h"
 #include "models/sound/SoundChannel.h"
 #include "models/sound/SoundHooks.h"
 #include "physics/PhysicsWorld.h"
@@ -231,7 +232,7 @@ void Engine::begin(int initSceneID) {
 
     colorLayer = std::make_shared<platform::display::Shape>();
     master = std::make_shared<platform::display::Sprite>();
-    hudLayer = std::make_shared<platform::display::Sprite>();
+    hudLayer = std::make_shared<Layer>(-1, "__hud__", -1, 0, 0, 1, platform::display::BlendMode::NORMAL, nullptr);
     hudLayer->setName("__hud__");
     transitionLayer = std::make_shared<platform::display::Sprite>();
     debugLayer = std::make_shared<platform::display::Sprite>();
@@ -465,6 +466,7 @@ void Engine::enterScene() {
 
 void Engine::cleanup() {
     if (EngineSeams::cleanupScene) EngineSeams::cleanupScene(*this);
+    if (hudLayer) hudLayer->clear();  // after the scene's own layers
     if (master) master->removeChildren();
     behaviors.destroy();
     if (camera) camera->destroy();
@@ -660,7 +662,7 @@ void Engine::update(double elapsed) {
 
 void Engine::draw() {
     if (EngineSeams::clearOverlays) EngineSeams::clearOverlays();
-    if (hudLayer) hudLayer->graphics().clear();
+    if (hudLayer) hudLayer->overlay->graphics().clear();
     if (transitionLayer) transitionLayer->graphics().clear();
     if (EngineSeams::drawActors) EngineSeams::drawActors(g);
     if (EngineSeams::drawTileLayers) EngineSeams::drawTileLayers(tileUpdated);

@@ -46,6 +46,7 @@ namespace velmora {
 
 class Actor;
 class ColorBackground;
+class Layer;
 class PhysicsWorld;
 class Sound;
 class SoundChannel;
@@ -142,8 +143,8 @@ public:
     platform::display::Sprite* root = nullptr;
     std::shared_ptr<platform::display::Shape> colorLayer;
     std::shared_ptr<platform::display::Sprite> master;
-    // SEAM: a plain sprite until scene layers exist (HUD layer, ID -1, "__hud__").
-    std::shared_ptr<platform::display::Sprite> hudLayer;
+    // The HUD layer (ID -1, "__hud__", scroll factors 0): actors anchored to the screen.
+    std::shared_ptr<Layer> hudLayer;
     std::shared_ptr<platform::display::Sprite> transitionLayer;
     std::shared_ptr<platform::display::Sprite> debugLayer;
     std::shared_ptr<platform::display::Sprite> shaderLayer;

@@ -6,6 +6,7 @@
 #include "engine/EngineSeams.h"
 #include "graphics/transitions/Transition.h"
 #include "models/actor/Actor.h"
+#include "models/scene/Layer.h"
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
 #include "platform/display/Sprite.h"

@@ -98,6 +98,7 @@ void GameRuntime::install() {
         Scene* scene = SceneRuntime::scene;
         engine.setColorBackground(scene ? scene->colorBackground.get() : nullptr);
         ActorRegistry& actors = actorsOf(engine);
+        actors.setHUDLayer(engine.hudLayer.get());
         actors.loadGroups(GameModel::get());
         for (Layer* layer : SceneRuntime::layers.interactiveLayers)
             if (layer) actors.addLayer(*layer);

@@ -14,6 +14,7 @@
 #include "engine/EngineSeams.h"
 #include "engine/Universal.h"
 #include "graphics/transitions/Transition.h"
+#include "models/scene/Layer.h"
 #include "models/sound/Sound.h"
 #include "models/sound/SoundChannel.h"
 #include "models/sound/SoundHooks.h"
@@ -39,6 +40,12 @@ TEST(EngineTest, BeginBuildsTheDisplayTreeAndChannels) {
     ASSERT_EQ(h.root->numChildren(), 6);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(h.root->getChildAt(i).get(), expected[static_cast<std::size_t>(i)]);
     EXPECT_EQ(e.hudLayer->name(), "__hud__");
+    EXPECT_EQ(e.hudLayer->ID, -1);
+    EXPECT_EQ(e.hudLayer->layerName, "__hud__");
+    EXPECT_EQ(e.hudLayer->order, -1);
+    EXPECT_EQ(e.hudLayer->scrollFactorX, 0);
+    EXPECT_EQ(e.hudLayer->scrollFactorY, 0);
+    EXPECT_FALSE(e.hudLayer->tiles);
     EXPECT_FALSE(h.root->mouseChildren());
     EXPECT_FALSE(h.root->mouseEnabled());
 

@@ -250,6 +250,13 @@ TEST_F(GameRuntimeTest, TwoScenesWithFadesAndNothingOfTheFirstSurvives) {
     e.unpause();
     EXPECT_FALSE(dynamic_cast<Actor*>(oldActors[0].lock().get())->paused);
 
+    // A hero anchored to the screen sits on the engine's HUD layer.
+    auto* anchored = dynamic_cast<Actor*>(oldActors[0].lock().get());
+    GameRuntime::actors()->moveActorToHUD(*anchored);
+    EXPECT_TRUE(anchored->isHUD);
+    EXPECT_EQ(anchored->layer, e.hudLayer.get());
+    EXPECT_EQ(e.hudLayer->actorContainer->numChildren(), 1);
+
     auto leave = std::make_shared<FadeOutTransition>(0.1);
     auto enter = std::make_shared<FadeInTransition>(0.1);
     e.switchScene(2, leave, enter);
@@ -271,6 +278,7 @@ TEST_F(GameRuntimeTest, TwoScenesWithFadesAndNothingOfTheFirstSurvives) {
     EXPECT_TRUE(GameModel::get().scenes.at(1)->layers.empty()) << "scene 1's definition is unloaded";
     for (auto& a : oldActors) EXPECT_TRUE(a.expired()) << "an actor of scene 1 survived";
     EXPECT_TRUE(oldLayerRef.expired()) << "a layer of scene 1 survived";
+    EXPECT_EQ(e.hudLayer->actorContainer->numChildren(), 0) << "the HUD kept an actor of scene 1";
     EXPECT_EQ(GameRuntime::actors()->liveCount(), 1u);
     EXPECT_EQ(Keeper::live, 0);
     EXPECT_EQ(Watcher::live, 1);
