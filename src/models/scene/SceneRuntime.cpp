@@ -5,6 +5,7 @@
 #include "io/Data.h"
 #include "models/GameModel.h"
 #include "models/scene/AtlasSwap.h"
+#include "models/scene/Layer.h"
 #include "models/scene/Scene.h"
 #include "models/scene/ScnReader.h"
 #include "models/scene/Tile.h"
@@ -26,6 +27,10 @@ void SceneRuntime::install() {
     EngineSeams::cleanupScene = &SceneRuntime::cleanupScene;
     EngineSeams::updateTiles = &SceneRuntime::updateTiles;
     EngineSeams::updateLayers = [](double x, double y, double elapsed) { layers.updatePositions(x, y, elapsed); };
+    // Drawing listeners draw afresh every frame.
+    EngineSeams::clearOverlays = [] {
+        for (Layer* l : layers.interactiveLayers) l->overlay->graphics().clear();
+    };
     EngineSeams::drawTileLayers = [](bool tileUpdated) {
         for (Layer* l : layers.interactiveLayers) {
             if (!l->tiles || !(tileUpdated || l->cameraMoved)) continue;

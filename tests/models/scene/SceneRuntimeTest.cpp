@@ -9,6 +9,7 @@
 #include "io/mbs/Typedefs.h"
 #include "mbs/MbsWriter.h"
 #include "models/GameModel.h"
+#include "models/scene/Layer.h"
 #include "models/scene/Scene.h"
 #include "models/scene/TileLayer.h"
 #include "platform/display/Sprite.h"
@@ -67,9 +68,11 @@ TEST(SceneRuntimeTest, ScenesLoadSwitchAndTearDownThroughTheEngine) {
         EXPECT_EQ(SceneRuntime::layers.middleLayer->ID, 1);
 
         e.moveCamera(700, 500);
-        h.frame(16);
         Layer* top = SceneRuntime::layers.topLayer;
+        top->overlay->graphics().drawRect(0, 0, 5, 5);
+        h.frame(16);
         EXPECT_EQ(top->x(), -Engine::cameraX);
+        EXPECT_TRUE(top->overlay->graphics().empty()) << "last frame's drawing stays on the overlay";
 
         e.switchScene(2);
         h.frame(16);
