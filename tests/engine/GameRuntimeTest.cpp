@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "behavior/ActorScript.h"
@@ -27,6 +28,7 @@
 #include "models/scene/Scene.h"
 #include "models/scene/SceneRuntime.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/ScenePhysics.h"
 #include "platform/display/Sprite.h"
 #include "support/EngineHarness.h"
 #include "support/MemoryAssets.h"
@@ -150,7 +152,8 @@ struct Placed {
     int aid, type, x, y;
 };
 
-Bytes sceneFile(int id, const std::vector<Placed>& placed, bool keeper, std::vector<int> atlases) {
+Bytes sceneFile(int id, const std::vector<Placed>& placed, bool keeper, std::vector<int> atlases,
+                bool ground = false) {
     MbsWriter w;
     auto s = w.record("MbsScene");
     s.set("id", id).set("name", id == 1 ? "One" : "Two").set("width", 1280).set("height", 960)
@@ -161,6 +164,14 @@ Bytes sceneFile(int id, const std::vector<Placed>& placed, bool keeper, std::vec
     for (const Placed& p : placed)
         actors.add().set("aid", p.aid).set("id", p.type).set("x", p.x).set("y", p.y).set("z", 0)
             .set("scaleX", 1.0).set("scaleY", 1.0).set("customized", false);
+    if (ground) {
+        // A terrain outline along the bottom of the scene.
+        auto outline = s.list("terrain").add();
+        outline.embed("position").set("x", 0.0).set("y", 900.0);
+        auto points = outline.list("points");
+        for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {1280, 0}, {1280, 40}, {0, 40}})
+            points.add().set("x", x).set("y", y);
+    }
     if (keeper) s.list("snippets").add().set("enabled", true).set("id", KEEPER).list("properties");
     auto members = s.list("atlasMembers");
     for (int a : atlases) members.add(a);
@@ -180,7 +191,7 @@ protected:
         assets.addBytes("assets/data/resources.mbs", resourcesFile());
         assets.addBytes("assets/data/behaviors.mbs", behaviorsFile());
         assets.addBytes("assets/data/scene-1.mbs",
-                        sceneFile(1, {{0, HERO, 100, 100}, {1, HERO, 300, 100}, {2, VILLAIN, 200, 300}}, true, {2}));
+                        sceneFile(1, {{0, HERO, 100, 100}, {1, HERO, 300, 100}, {2, VILLAIN, 200, 300}}, true, {2}, true));
         assets.addBytes("assets/data/scene-2.mbs", sceneFile(2, {{0, HERO, 50, 50}}, false, {}));
         assets.addImage("assets/graphics/1x/sprite-11-0.png", platform::display::BitmapData(32, 32, true, 0xFF00FF00));
         assets.addImage("assets/graphics/1x/sprite-19-0.png", platform::display::BitmapData(8, 8, true, 0xFFFF0000));
@@ -233,8 +244,10 @@ TEST_F(GameRuntimeTest, TwoScenesWithFadesAndNothingOfTheFirstSurvives) {
     EXPECT_EQ(e.whenMousePressedListeners.size(), 2u);
     EXPECT_EQ(e.tasks.size(), 1u);
     EXPECT_EQ(TweenManager::activeObjects().size(), 2u);
-    EXPECT_EQ(bodies(), 3);
     EXPECT_EQ(e.loadedAtlases, (std::map<int, int>{{1, 1}, {2, 2}}));
+    ASSERT_EQ(ScenePhysics::outlines().size(), 1u);
+    std::weak_ptr<Actor> terrain = ScenePhysics::outlines()[0];
+    EXPECT_EQ(bodies(), 4);  // three actors and the terrain outline
     auto oldActors = liveActors();
     ASSERT_EQ(oldActors.size(), 3u);
     auto* oldLayer = SceneRuntime::layers.topLayer;
@@ -277,6 +290,7 @@ TEST_F(GameRuntimeTest, TwoScenesWithFadesAndNothingOfTheFirstSurvives) {
     EXPECT_EQ(e.sceneID, 2);
     EXPECT_TRUE(GameModel::get().scenes.at(1)->layers.empty()) << "scene 1's definition is unloaded";
     for (auto& a : oldActors) EXPECT_TRUE(a.expired()) << "an actor of scene 1 survived";
+    EXPECT_TRUE(terrain.expired()) << "scene 1's terrain outline survived";
     EXPECT_TRUE(oldLayerRef.expired()) << "a layer of scene 1 survived";
     EXPECT_EQ(e.hudLayer->actorContainer->numChildren(), 0) << "the HUD kept an actor of scene 1";
     EXPECT_EQ(GameRuntime::actors()->liveCount(), 1u);
@@ -311,7 +325,7 @@ TEST_F(GameRuntimeTest, TwoScenesWithFadesAndNothingOfTheFirstSurvives) {
     EXPECT_EQ(GameRuntime::actors()->liveCount(), 3u);
     EXPECT_EQ(Keeper::live, 1);
     EXPECT_EQ(Watcher::live, 2);
-    EXPECT_EQ(bodies(), 3);
+    EXPECT_EQ(bodies(), 4);
     EXPECT_EQ(e.loadedAtlases, (std::map<int, int>{{1, 1}, {2, 2}}));
 }
 
