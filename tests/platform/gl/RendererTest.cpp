@@ -242,6 +242,25 @@ TEST_F(RendererTest, BitmapSmoothingOnAndOff) {
     // Clamped at the ends: no wrap-around from the other side.
     EXPECT_TRUE(pixelNear(*img, 0, 24, 0xFF000000, 0));
     EXPECT_TRUE(pixelNear(*img, 31, 24, 0xFFFFFFFF, 0));
+
+    // A bitmap fill smooths as its own flag says.
+    Matrix wide(16, 0, 0, 8, 0, 40);
+    for (bool smooth : {false, true}) {
+        auto fill = std::make_shared<Shape>();
+        fill->graphics().beginBitmapFill(pair, &wide, false, smooth);
+        fill->graphics().drawRect(0, 40, 32, 8);
+        stage().addChild(fill);
+        img = render();
+        const int edge = static_cast<int>(img->getPixel(16, 44) & 0xFF);
+        if (smooth) {
+            EXPECT_GT(edge, 60);
+            EXPECT_LT(edge, 200);
+        } else {
+            EXPECT_EQ(edge, 0xFF);
+            EXPECT_TRUE(pixelNear(*img, 15, 44, 0xFF000000, 0));
+        }
+        stage().removeChild(fill.get());
+    }
 }
 
 TEST_F(RendererTest, ScrollRectAndMaskClip) {
