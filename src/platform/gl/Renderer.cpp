@@ -43,20 +43,25 @@ attribute vec2 aPos;
 attribute vec2 aUV;
 attribute vec4 aColor;
 attribute vec4 aClamp;
+attribute float aAlpha;
 uniform vec4 uProj;
 varying vec2 vUV;
 varying vec4 vColor;
 varying vec4 vClamp;
+varying float vAlpha;
 void main() {
     gl_Position = vec4(aPos * uProj.xy + uProj.zw, 0.0, 1.0);
     vUV = aUV;
     vColor = aColor;
     vClamp = aClamp;
+    vAlpha = aAlpha;
 }
 )";
 
 // Texels are premultiplied. The clamp rectangle keeps sampling inside a
-// tile's own texels, so that smoothing never picks up a neighbour.
+// tile's own texels, so that smoothing never picks up a neighbour. The
+// vertex colour is the material (a fill's colour; all of the colouring when
+// there is no colour matrix); the matrix acts on it, the object's alpha after.
 const char* kMainFragment = R"(
 uniform sampler2D uTex;
 uniform float uRepeat;
@@ -66,17 +71,18 @@ uniform vec4 uCMOff;
 varying vec2 vUV;
 varying vec4 vColor;
 varying vec4 vClamp;
+varying float vAlpha;
 void main() {
     vec2 uv = vUV;
     if (uRepeat > 0.5) uv = fract(uv);
     uv = clamp(uv, vClamp.xy, vClamp.zw);
-    vec4 c = texture2D(uTex, uv);
+    vec4 c = texture2D(uTex, uv) * vColor;
     if (uUseCM > 0.5) {
         vec4 s = c.a > 0.0 ? vec4(c.rgb / c.a, c.a) : vec4(0.0);
         s = clamp(uCM * s + uCMOff, 0.0, 1.0);
         c = vec4(s.rgb * s.a, s.a);
     }
-    gl_FragColor = c * vColor;
+    gl_FragColor = c * vAlpha;
 }
 )";
 
@@ -173,7 +179,12 @@ struct Vertex {
     float x, y, u, v;
     float r, g, b, a;
     float c0, c1, c2, c3;  // uv clamp rectangle
+    float k;               // alpha applied after the colour matrix
 };
+
+// A vertex colour: premultiplied r, g, b, a, then the alpha applied after
+// the colour matrix (1 when there is none).
+using VColor = std::array<float, 5>;
 
 struct Target {
     GLuint fbo = 0;
@@ -436,7 +447,8 @@ struct Renderer::Impl {
     // ------------------------------------------------------------------
 
     void init() {
-        mainProgram = link(kMainVertex, kMainFragment, {{0, "aPos"}, {1, "aUV"}, {2, "aColor"}, {3, "aClamp"}});
+        mainProgram =
+            link(kMainVertex, kMainFragment, {{0, "aPos"}, {1, "aUV"}, {2, "aColor"}, {3, "aClamp"}, {4, "aAlpha"}});
         uProj = glGetUniformLocation(mainProgram, "uProj");
         uTex = glGetUniformLocation(mainProgram, "uTex");
         uRepeat = glGetUniformLocation(mainProgram, "uRepeat");
@@ -749,44 +761,44 @@ struct Renderer::Impl {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                      GL_STREAM_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glEnableVertexAttribArray(2);
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, c0)));
+        vertexLayout();
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
         ++building.drawCalls;
         verts.clear();
         indices.clear();
     }
 
+    // The main program's attributes from the bound vertex buffer.
+    static void vertexLayout() {
+        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+        for (GLuint i = 0; i < 5; ++i) glEnableVertexAttribArray(i);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, c0)));
+        glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, k)));
+    }
+
     // One textured quad: corners p0..p3 (clockwise from the top-left), uv rectangle, clamp rectangle.
     void quad(const Point p[4], float u0, float v0, float u1, float v1, const std::array<float, 4>& clamp,
-              const std::array<float, 4>& color) {
+              const VColor& color) {
         auto base = static_cast<GLushort>(verts.size());
         const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
         for (int i = 0; i < 4; ++i)
             verts.push_back({static_cast<float>(p[i].x), static_cast<float>(p[i].y), us[i], vs[i], color[0], color[1],
-                             color[2], color[3], clamp[0], clamp[1], clamp[2], clamp[3]});
+                             color[2], color[3], clamp[0], clamp[1], clamp[2], clamp[3], color[4]});
         for (GLushort k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<GLushort>(base + k));
         ++building.quads;
     }
 
     // ---- drawing the tree ----------------------------------------------------
 
-    static std::array<float, 4> premultiplied(float r, float g, float b, float a) { return {r * a, g * a, b * a, a}; }
-
-    std::array<float, 4> vertexColor(double alpha, const Tint& tint) const {
-        if (tint.useMatrix) {
-            auto a = static_cast<float>(alpha);
-            return {a, a, a, a};
-        }
+    // The colour of a leaf's vertices: the material (premultiplied: a fill's
+    // colour and alpha, white for images) under the object's alpha and tint.
+    static VColor vertexColor(double alpha, const Tint& tint, const std::array<float, 4>& material = {1, 1, 1, 1}) {
+        if (tint.useMatrix) return {material[0], material[1], material[2], material[3], static_cast<float>(alpha)};
         float a = static_cast<float>(alpha) * tint.ma;
-        return {tint.mr * a, tint.mg * a, tint.mb * a, a};
+        return {tint.mr * a * material[0], tint.mg * a * material[1], tint.mb * a * material[2], a * material[3], 1.0f};
     }
 
     void drawBitmap(const Bitmap& bmp, const Matrix& m, double alpha, BlendMode blend, const Tint& tint) {
@@ -880,8 +892,8 @@ struct Renderer::Impl {
     }
 
     void triangles(const std::vector<Point>& local, const Matrix& m, GLuint tex, bool smooth, bool repeat,
-                   BlendMode blend, const Tint& tint, const std::array<float, 4>& color,
-                   const std::array<float, 4>& clamp, const Matrix* uvMatrix, bool gradient) {
+                   BlendMode blend, const Tint& tint, const VColor& color, const std::array<float, 4>& clamp,
+                   const Matrix* uvMatrix, bool gradient) {
         std::size_t i = 0;
         while (i < local.size()) {
             std::size_t n = std::min<std::size_t>(local.size() - i, 65535 / 3 * 3);
@@ -901,7 +913,7 @@ struct Renderer::Impl {
                 }
                 indices.push_back(static_cast<GLushort>(verts.size()));
                 verts.push_back({static_cast<float>(p.x), static_cast<float>(p.y), u, v, color[0], color[1], color[2],
-                                 color[3], clamp[0], clamp[1], clamp[2], clamp[3]});
+                                 color[3], clamp[0], clamp[1], clamp[2], clamp[3], color[4]});
             }
             building.triangles += static_cast<int>(n / 3);
             i += n;
@@ -917,10 +929,11 @@ struct Renderer::Impl {
             const auto& tris = mesh.tris[i];
             if (tris.empty()) continue;
             auto solid = [&](std::uint32_t rgb, double a) {
-                auto base = vertexColor(alpha * a, tint);
-                float r = ((rgb >> 16) & 0xFF) / 255.0f, gg = ((rgb >> 8) & 0xFF) / 255.0f, b = (rgb & 0xFF) / 255.0f;
-                std::array<float, 4> c{base[0] * r, base[1] * gg, base[2] * b, base[3]};
-                triangles(tris, m, whiteTex, false, false, blend, tint, c, whiteClamp, nullptr, false);
+                const auto fa = static_cast<float>(a);
+                const std::array<float, 4> material{((rgb >> 16) & 0xFF) / 255.0f * fa, ((rgb >> 8) & 0xFF) / 255.0f * fa,
+                                                    (rgb & 0xFF) / 255.0f * fa, fa};
+                triangles(tris, m, whiteTex, false, false, blend, tint, vertexColor(alpha, tint, material), whiteClamp,
+                          nullptr, false);
             };
             if (auto* s = std::get_if<GraphicsStrokePrimitive>(&prims[i])) {
                 solid(s->line.color, s->line.alpha);
@@ -962,7 +975,7 @@ struct Renderer::Impl {
         stateValid = false;
         blendKnown = false;
         appliedScissor = IRect{-1, -1, -1, -1};
-        for (GLuint i = 4; i < 8; ++i) glDisableVertexAttribArray(i);
+        for (GLuint i = 5; i < 8; ++i) glDisableVertexAttribArray(i);
         glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
         glViewport(0, 0, target.w, target.h);
         glActiveTexture(GL_TEXTURE0);
@@ -1134,8 +1147,8 @@ struct Renderer::Impl {
         auto cm = tint.matrix.columnMajor();
         glUniformMatrix4fv(cCM, 1, GL_FALSE, cm.data());
         glUniform4fv(cCMOff, 1, tint.matrix.off.data());
-        auto color = vertexColor(alpha, tint);
-        glUniform4f(cColor, color[0], color[1], color[2], color[3]);
+        const VColor color = vertexColor(alpha, tint);
+        glUniform4f(cColor, color[0] * color[4], color[1] * color[4], color[2] * color[4], color[3] * color[4]);
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, complex ? dstCopy.tex : whiteTex);
         glActiveTexture(GL_TEXTURE1);
@@ -1157,9 +1170,7 @@ struct Renderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         glBufferData(GL_ARRAY_BUFFER, sizeof quadPos, quadPos, GL_STREAM_DRAW);
         glEnableVertexAttribArray(0);
-        glDisableVertexAttribArray(1);
-        glDisableVertexAttribArray(2);
-        glDisableVertexAttribArray(3);
+        for (GLuint i = 1; i < 5; ++i) glDisableVertexAttribArray(i);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++building.drawCalls;
@@ -1261,19 +1272,14 @@ void Renderer::render(Stage& stage, int viewportW, int viewportH) {
         glBindTexture(GL_TEXTURE_2D, d.frame.tex);
         Tint none;
         d.begin(d.frame.tex, false, false, BlendMode::NORMAL, none, 4);
-        d.quad(p, 0, 0, 1, 1, {0, 0, 1, 1}, {1, 1, 1, 1});
+        d.quad(p, 0, 0, 1, 1, {0, 0, 1, 1}, {1, 1, 1, 1, 1});
         // The projection above is the one flush would overwrite: draw here.
-        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
         glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.verts.size() * sizeof(Vertex)), d.verts.data(), GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(GLushort)), d.indices.data(),
                      GL_STREAM_DRAW);
-        for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, c0)));
+        Impl::vertexLayout();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indices.size()), GL_UNSIGNED_SHORT, nullptr);

@@ -365,9 +365,24 @@ TEST_F(RendererTest, ColourMatrixFilterOnLeaves) {
     map->addTile(std::make_shared<Tile>(0, 20, 0));
     map->setFilters({negative.clone()});
     stage().addChild(map);
+    // Vector leaves: the filter and a colour offset act on the fill's colour.
+    auto red = rect(40, 0, 8, 8, 0xFF0000);
+    red->setFilters({negative.clone()});
+    stage().addChild(red);
+    auto blue = rect(0, 20, 8, 8, 0x0000FF);
+    blue->setColorTransform(ColorTransform(1, 1, 1, 1, 255, 0, 0, 0));
+    stage().addChild(blue);
+    // A half-transparent fill is filtered as such; the object's alpha comes after.
+    auto faint = rect(20, 20, 8, 8, 0x000000, 0.5);
+    faint->setFilters({negative.clone()});
+    faint->setAlpha(0.5);
+    stage().addChild(faint);
     auto img = render();
     EXPECT_TRUE(pixelNear(*img, 4, 4, 0xFF00FFFF, 1));
     EXPECT_TRUE(pixelNear(*img, 24, 4, 0xFFFF00FF, 1));
+    EXPECT_TRUE(pixelNear(*img, 44, 4, 0xFF00FFFF, 1));
+    EXPECT_TRUE(pixelNear(*img, 4, 24, 0xFFFF00FF, 1));
+    EXPECT_TRUE(pixelNear(*img, 24, 24, 0xFFFFFFFF, 1));  // white at a quarter over white
 }
 
 TEST_F(RendererTest, ConsecutiveBitmapsAndTilesSharingATextureAreOneBatch) {
