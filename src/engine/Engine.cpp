@@ -465,6 +465,7 @@ void Engine::enterScene() {
 }
 
 void Engine::cleanup() {
+    clearDebugDrawing();
     if (EngineSeams::cleanupScene) EngineSeams::cleanupScene(*this);
     if (hudLayer) hudLayer->clear();  // after the scene's own layers
     if (master) master->removeChildren();

@@ -180,3 +180,20 @@ TEST(EngineSceneTest, EachSceneHasItsOwnCameraActorAtTheCentreOfTheScreen) {
     EXPECT_EQ(Engine::cameraX, 0);
     EXPECT_EQ(Engine::cameraY, 0);
 }
+
+TEST(EngineSceneTest, PaddingsAndDebugDrawingEndWithTheScene) {
+    EngineHarness h;
+    Engine& e = h.engine();
+    for (bool preserve : {false, true}) {
+        SCOPED_TRACE(preserve ? "preserved" : "not preserved");
+        Engine::preservePadding = preserve;
+        e.setOffscreenTolerance(10, 20, 30, 40);
+        e.debugLayer->graphics().drawRect(0, 0, 4, 4);
+        e.switchScene(2);
+        h.frame(16);
+        const int expected[] = {10, 20, 30, 40};
+        const int* got[] = {&Engine::paddingTop, &Engine::paddingLeft, &Engine::paddingBottom, &Engine::paddingRight};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(*got[i], preserve ? expected[i] : 0) << i;
+        EXPECT_TRUE(e.debugLayer->graphics().empty());
+    }
+}

@@ -322,6 +322,7 @@ TEST_F(GameRuntimeTest, TwoScenesWithFadesAndNothingOfTheFirstSurvives) {
     e.switchScene(1);
     harness->frame(16);
     EXPECT_EQ(SceneRuntime::scene->ID, 1);
+    EXPECT_GT(Keeper::steps, 10) << "the frame that loads the scene also steps it";
     EXPECT_EQ(GameRuntime::actors()->liveCount(), 3u);
     EXPECT_EQ(Keeper::live, 1);
     EXPECT_EQ(Watcher::live, 2);
