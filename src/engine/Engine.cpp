@@ -207,9 +207,10 @@ void Engine::begin(int initSceneID) {
         EngineSeams::inputDefine(INTERNAL_COMMAND, {15});
     }
 
-    // The logical screen is the configured stage size (no full-screen fit here).
-    screenWidth = Config::stageWidth;
-    screenHeight = Config::stageHeight;
+    // The logical screen as the root view fitted it (a scale mode may widen
+    // it); without a fitted root view, the configured stage size.
+    screenWidth = Universal::logicalWidth > 0 ? static_cast<int>(Universal::logicalWidth) : Config::stageWidth;
+    screenHeight = Universal::logicalHeight > 0 ? static_cast<int>(Universal::logicalHeight) : Config::stageHeight;
     screenWidthHalf = static_cast<int>(screenWidth * 0.5);
     screenHeightHalf = static_cast<int>(screenHeight * 0.5);
 

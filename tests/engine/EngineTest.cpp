@@ -63,6 +63,19 @@ TEST(EngineTest, BeginBuildsTheDisplayTreeAndChannels) {
     EXPECT_TRUE(h.trace.contains("WARNING: Unexpectedly running without a GL context."));
 }
 
+TEST(EngineTest, TheLogicalScreenIsTheRootViewsFit) {
+    EngineHarness::Options o;
+    o.start = false;
+    EngineHarness h(o);  // stage 640 x 480
+    Universal::logicalWidth = 853.7;  // a scale mode widened the screen
+    Universal::logicalHeight = 481;
+    h.start();
+    EXPECT_EQ(Engine::screenWidth, 853);
+    EXPECT_EQ(Engine::screenHeight, 481);
+    EXPECT_EQ(Engine::screenWidthHalf, 426);
+    EXPECT_EQ(Engine::screenHeightHalf, 240);
+}
+
 TEST(EngineTest, RootMaskStaysLast) {
     EngineHarness::Options o;
     o.start = false;

@@ -4,6 +4,7 @@
 #include "behavior/Script.h"
 #include "engine/Config.h"
 #include "engine/EngineSeams.h"
+#include "engine/Universal.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "utils/motion/TweenManager.h"
@@ -29,6 +30,9 @@ EngineHarness::EngineHarness(Options options) : options_(options) {
     Config::stageWidth = options.width;
     Config::stageHeight = options.height;
     Config::initSceneID = options.initSceneID;
+    // As the root view fits it without a scale mode.
+    Universal::logicalWidth = options.width;
+    Universal::logicalHeight = options.height;
     platform::Timer::setClock(clock.clock());
     Engine::seedRandom(options.seed);
     stage = std::make_shared<platform::display::Stage>(options.width, options.height);
@@ -40,6 +44,7 @@ EngineHarness::EngineHarness(Options options) : options_(options) {
 
 EngineHarness::~EngineHarness() {
     resetAll();
+    Universal::logicalWidth = Universal::logicalHeight = 0;
     EngineSeams::resetStatics();
     BehaviorSeams::resetStatics();
     platform::Timer::setClock({});
