@@ -54,6 +54,7 @@ void BM_Bitmaps(benchmark::State& state) {
         s.frame();
     }
     state.counters["drawCalls"] = s.renderer.lastFrameStats().drawCalls;
+    state.counters["uploads"] = s.renderer.lastFrameStats().uploads;
 }
 BENCHMARK(BM_Bitmaps)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -78,6 +79,7 @@ void BM_Tiles(benchmark::State& state) {
         s.frame();
     }
     state.counters["drawCalls"] = s.renderer.lastFrameStats().drawCalls;
+    state.counters["uploads"] = s.renderer.lastFrameStats().uploads;
 }
 BENCHMARK(BM_Tiles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

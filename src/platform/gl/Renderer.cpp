@@ -623,6 +623,7 @@ struct Renderer::Impl {
             }
         }
         bd.setGpuVersion(bd.version());
+        ++building.uploads;
     }
 
     GLuint rampFor(const GradientFill& g) {

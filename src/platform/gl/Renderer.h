@@ -50,6 +50,7 @@ public:
         int quads = 0;       // bitmap and tile quads
         int triangles = 0;   // vector triangles
         int groups = 0;      // objects composited through an offscreen group
+        int uploads = 0;     // images whose pixels went to the GPU
     };
     const Stats& lastFrameStats() const;
 

@@ -412,8 +412,12 @@ TEST_F(RendererTest, ImageChangesReachTheGpuCopy) {
     stage().addChild(std::make_shared<Bitmap>(img));
     auto first = render();
     EXPECT_TRUE(pixelNear(*first, 1, 1, 0xFFFF0000, 0));
+    EXPECT_EQ(renderer().lastFrameStats().uploads, 1);
+    render();
+    EXPECT_EQ(renderer().lastFrameStats().uploads, 0) << "an unchanged image is not uploaded again";
     img->setPixel32(1, 1, 0xFF0000FF);
     auto second = render();
+    EXPECT_EQ(renderer().lastFrameStats().uploads, 1);
     EXPECT_TRUE(pixelNear(*second, 1, 1, 0xFF0000FF, 0));
     EXPECT_TRUE(pixelNear(*second, 2, 2, 0xFFFF0000, 0));
 }
