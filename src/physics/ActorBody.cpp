@@ -90,7 +90,7 @@ void ActorBody::build(Actor& actor, const ActorArgs& args) {
         }
         // A damaged type's mass would make the body's motion NaN: 0 lets Box2D take its own.
         auto massValue = [&](double v, const char* what) {
-            if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) return static_cast<float>(v);
+            if (PhysicsWorld::usableMass(v)) return static_cast<float>(v);
             platform::trace("Body of " + actor.toString() + ": invalid " + what + ", 0 used");
             return 0.0f;
         };
@@ -230,14 +230,24 @@ void ActorBody::scaleBody(Actor& actor, double scaleX, double scaleY) {
         if (!fd || !fd->base) continue;
         const float fx = static_cast<float>(scaleX / fd->baseScale.x);
         const float fy = static_cast<float>(scaleY / fd->baseScale.y);
-        auto map = [&](b2Vec2 v) { return b2Vec2(c.x + (v.x - c.x) * fx, c.y + (v.y - c.y) * fy); };
+        // A scale beyond the floats' range would give Box2D infinite shapes.
+        if (!std::isfinite(fx) || !std::isfinite(fy)) {
+            degenerate = true;
+            break;
+        }
+        auto map = [&](b2Vec2 v) {
+            b2Vec2 m(c.x + (v.x - c.x) * fx, c.y + (v.y - c.y) * fy);
+            if (!m.IsValid() || !ShapeFactory::withinExtent(m)) degenerate = true;
+            return m;
+        };
         Change ch{f, {}, {0, 0}, 0};
         switch (fd->base->GetType()) {
             case b2Shape::e_circle: {
                 auto* s = static_cast<const b2CircleShape*>(fd->base.get());
                 ch.center = map(s->m_p);
                 ch.radius = s->m_radius * std::fabs(fx);
-                if (!(ch.radius >= ShapeFactory::MERGE_DISTANCE)) degenerate = true;
+                if (!(ch.radius >= ShapeFactory::MERGE_DISTANCE) || !(ch.radius <= ShapeFactory::MAX_EXTENT))
+                    degenerate = true;
                 break;
             }
             case b2Shape::e_polygon: {
@@ -245,8 +255,9 @@ void ActorBody::scaleBody(Actor& actor, double scaleX, double scaleY) {
                 for (int i = 0; i < s->m_count; ++i) ch.points.push_back(map(s->m_vertices[i]));
                 // A scale near zero merges vertices: Box2D would abort on it.
                 const auto clean = ShapeFactory::cleanOutline(ch.points);
-                if (static_cast<int>(clean.size()) != s->m_count ||
-                    std::fabs(ShapeFactory::signedArea2(clean)) * 0.5f <= ShapeFactory::MIN_AREA)
+                const float area = std::fabs(ShapeFactory::signedArea2(clean)) * 0.5f;
+                if (static_cast<int>(clean.size()) != s->m_count || !(area > ShapeFactory::MIN_AREA) ||
+                    !std::isfinite(area))
                     degenerate = true;
                 break;
             }

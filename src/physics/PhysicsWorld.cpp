@@ -228,6 +228,8 @@ bool PhysicsWorld::massSafe(const b2Body* body, const b2Fixture* without, const 
         add(m);
     }
     if (mass > 0) centre *= 1.0f / mass;
+    // A shape too large for floats gives an infinite or NaN mass.
+    if (!std::isfinite(mass) || !std::isfinite(inertia) || !centre.IsValid()) return false;
     if (!(inertia > 0)) return true;  // Box2D skips the centring
     // With a margin: a result that is all rounding error is no inertia.
     const float centred = inertia - mass * b2Dot(centre, centre);
@@ -306,7 +308,22 @@ void PhysicsWorld::applyRules() {
 void PhysicsWorld::step(int velocityIterations, int positionIterations) {
     if (locked()) return;
     applyRules();
+    before_.clear();
+    for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext())
+        before_.push_back({b, b->GetPosition(), b->GetAngle(), b->GetLinearVelocity(), b->GetAngularVelocity()});
     world_.Step(STEP_SECONDS, velocityIterations, positionIterations);
+    // A body whose motion the solver made NaN or infinite goes back to where
+    // it was, at rest: NaN would spread to every body it touches.
+    for (const Motion& m : before_) {
+        b2Body* b = m.body;
+        if (b->GetPosition().IsValid() && std::isfinite(b->GetAngle()) && b->GetLinearVelocity().IsValid() &&
+            std::isfinite(b->GetAngularVelocity()))
+            continue;
+        platform::trace("The physics step broke the motion of " + ownerName(owner(b)) + "; it is put back at rest");
+        b->SetTransform(m.position, m.angle);
+        b->SetLinearVelocity(b2Vec2(0, 0));
+        b->SetAngularVelocity(0);
+    }
 }
 
 // ---------------------------------------------------------------- contacts

@@ -23,6 +23,7 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -72,6 +73,11 @@ struct BodyData {
 class PhysicsWorld {
 public:
     static constexpr float STEP_SECONDS = 0.01f;
+    // Masses and rotational inertias the solver handles: far smaller or
+    // larger ones give impulses that overflow into NaN (0 or less: Box2D's own).
+    static constexpr float MIN_MASS = 1e-6f;
+    static constexpr float MAX_MASS = 1e9f;
+    static bool usableMass(double m) { return std::isfinite(m) && (m <= 0 || (m >= MIN_MASS && m <= MAX_MASS)); }
 
     explicit PhysicsWorld(b2Vec2 gravity);
     ~PhysicsWorld();
@@ -107,7 +113,7 @@ public:
     // its centre of mass without cancelling it to zero or below (its
     // assertion would abort the process): with `extra` (of that density)
     // added and `without` left out. A tiny shape far from the body's origin
-    // is such a case.
+    // is such a case, and so is a shape too large for a finite mass.
     static bool massSafe(const b2Body* body, const b2Fixture* without = nullptr, const b2Shape* extra = nullptr,
                          float extraDensity = 0);
     // Ends the body's contacts (Box2D reports them to the listener) and destroys it.
@@ -156,6 +162,16 @@ private:
     b2AABB bounds_;
     std::unordered_map<const b2Contact*, int> keys_;
     std::unordered_map<const b2Body*, std::unique_ptr<BodyData>> bodies_;
+    // Each body's motion before the step, to put back a body the solver
+    // broke (extreme values can still meet there).
+    struct Motion {
+        b2Body* body;
+        b2Vec2 position;
+        float angle;
+        b2Vec2 velocity;
+        float angularVelocity;
+    };
+    std::vector<Motion> before_;
 };
 
 }  // namespace velmora

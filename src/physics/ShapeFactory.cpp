@@ -10,7 +10,7 @@ namespace velmora {
 
 namespace {
 
-bool finite(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y) && ShapeFactory::withinExtent(v); }
 
 float cross(b2Vec2 a, b2Vec2 b, b2Vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
 
@@ -223,7 +223,7 @@ std::vector<b2PolygonShape> ShapeFactory::polygon(std::span<const b2Vec2> points
     std::vector<b2PolygonShape> shapes;
     for (b2Vec2 v : points)
         if (!finite(v)) {
-            refuse(what, "a polygon point is not a finite number");
+            refuse(what, "a polygon point is not a finite number within the physics range");
             return shapes;
         }
     std::vector<b2Vec2> outline = cleanOutline(points);
@@ -256,8 +256,9 @@ std::vector<b2PolygonShape> ShapeFactory::polygon(std::span<const b2Vec2> points
 }
 
 std::optional<b2PolygonShape> ShapeFactory::box(float hx, float hy, b2Vec2 center, float angle, std::string_view what) {
-    if (!std::isfinite(hx) || !std::isfinite(hy) || !finite(center) || !std::isfinite(angle)) {
-        refuse(what, "a box value is not a finite number");
+    if (!std::isfinite(hx) || !std::isfinite(hy) || !finite(center) || !std::isfinite(angle) ||
+        std::fabs(hx) > MAX_EXTENT || std::fabs(hy) > MAX_EXTENT) {
+        refuse(what, "a box value is not a finite number within the physics range");
         return std::nullopt;
     }
     if (hx * 2 < MERGE_DISTANCE || hy * 2 < MERGE_DISTANCE) {
@@ -270,8 +271,8 @@ std::optional<b2PolygonShape> ShapeFactory::box(float hx, float hy, b2Vec2 cente
 }
 
 std::optional<b2CircleShape> ShapeFactory::circle(b2Vec2 center, float radius, std::string_view what) {
-    if (!finite(center) || !std::isfinite(radius)) {
-        refuse(what, "a circle value is not a finite number");
+    if (!finite(center) || !std::isfinite(radius) || radius > MAX_EXTENT) {
+        refuse(what, "a circle value is not a finite number within the physics range");
         return std::nullopt;
     }
     if (!(radius > 0.0f)) {
@@ -286,7 +287,7 @@ std::optional<b2CircleShape> ShapeFactory::circle(b2Vec2 center, float radius, s
 
 std::optional<b2EdgeShape> ShapeFactory::edge(b2Vec2 v1, b2Vec2 v2, std::string_view what) {
     if (!finite(v1) || !finite(v2)) {
-        refuse(what, "an edge point is not a finite number");
+        refuse(what, "an edge point is not a finite number within the physics range");
         return std::nullopt;
     }
     if (dist2(v1, v2) < MERGE_DISTANCE * MERGE_DISTANCE) {

@@ -7,6 +7,7 @@
 // large polygons split into convex pieces of at most b2_maxPolygonVertices
 // vertices; what cannot be made valid is refused with a trace line naming
 // `what` (the resource or record the shape came from).
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -24,6 +25,11 @@ public:
     static constexpr float MERGE_DISTANCE = 0.005f;  // b2_linearSlop
     // Pieces of a smaller area are slivers and are left out.
     static constexpr float MIN_AREA = MERGE_DISTANCE * MERGE_DISTANCE;
+    // No coordinate or radius beyond this (physics units: ten million
+    // pixels). Box2D squares distances in floats; far larger shapes and
+    // positions turn its solver's results into NaN.
+    static constexpr float MAX_EXTENT = 1e6f;
+    static bool withinExtent(b2Vec2 v) { return std::fabs(v.x) <= MAX_EXTENT && std::fabs(v.y) <= MAX_EXTENT; }
 
     // Convex pieces covering the polygon (any winding). One piece when the
     // cleaned polygon is convex and small enough; empty when nothing valid

@@ -1,7 +1,9 @@
 #include "physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "physics/PhysicsFixture.h"
 
@@ -196,6 +198,84 @@ TEST_F(PhysicsWorldTest, NonFiniteValuesFromScriptsNeverReachTheBody) {
     EXPECT_TRUE(std::isfinite(a.body->GetAngle()));
     EXPECT_TRUE(b.body->GetPosition().IsValid());
     EXPECT_TRUE(std::isfinite(b.body->GetMass()));
+}
+
+TEST_F(PhysicsWorldTest, RandomScriptCallsNeverAbortOrCorruptTheWorld) {
+    // Box2D is built with its assertions on: whatever numbers scripts pass,
+    // in whatever order, no call may reach one, and no body may go NaN.
+    ActorType& crate = type(10, 3);
+    ActorType& wall = type(11, 3, b2_staticBody);
+    ActorType& lift = type(12, 3, b2_kinematicBody);
+    Actor& floor = actor(wall, 0, 400, "wide");
+    const b2Vec2 floorAt = floor.body->GetPosition();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> values = {0, -0.0, 1e-30, -1e-7, 0.001, -1, 0.5, 3, -45, 90, 1e4, -1e6, 1e20,
+                                        -1e38, 1e39, 1e300, nan, inf, -inf};
+    const std::vector<int> ints = {0, 16, -3, 1000, -1000000, 2147483647, -2147483647};
+    const std::vector<std::string> animations = {"idle", "pair", "wide", "sensor", "ball"};
+    for (unsigned seed = 100; seed < 108; ++seed) {
+        std::vector<Actor*> actors = {&actor(crate, 100, 100), &actor(crate, 140, 100, "pair"),
+                                      &actor(crate, 180, 100, "ball"), &actor(lift, 220, 100),
+                                      &actor(crate, 260, 100, "sensor")};
+        std::mt19937 rng(seed);
+        auto pick = [&] { return values[rng() % values.size()]; };
+        auto pickFloat = [&] { return static_cast<float>(std::clamp(pick(), -1e38, 1e38)); };
+        auto pickInt = [&] { return ints[rng() % ints.size()]; };
+        for (int round = 0; round < 3000; ++round) {
+            Actor& a = *actors[rng() % actors.size()];
+            switch (rng() % 30) {
+                case 0: a.setX(pick()); break;
+                case 1: a.setXY(pick(), pick(), rng() % 2); break;
+                case 2: a.setXVelocity(pick()); break;
+                case 3: a.setVelocity(pick(), pick()); break;
+                case 4: a.accelerate(pick(), pick()); break;
+                case 5: a.applyImpulse(pick(), pick(), pick()); break;
+                case 6: a.push(pick(), pick(), pick()); break;
+                case 7: a.applyTorque(pick()); break;
+                case 8: a.setAngle(pick(), rng() % 2); break;
+                case 9: a.rotate(pick()); break;
+                case 10: a.setAngularVelocity(pick()); break;
+                case 11: a.setMass(pick()); break;
+                case 12: a.setAngularMass(pick()); break;
+                case 13: a.setLinearDamping(pick()); break;
+                case 14: a.setAngularDamping(pick()); break;
+                case 15: a.setFriction(pick()); break;
+                case 16: a.setBounciness(pick()); break;
+                case 17: a.scaleBody(pick(), pick()); break;
+                case 18: a.addCircularShape(pick(), pick(), pick()); break;
+                case 19: a.addRectangularShape(pick(), pick(), pick(), pick()); break;
+                case 20:
+                    a.addPolygonalShape({{pickFloat(), pickFloat()}, {pickFloat(), pickFloat()},
+                                         {pickFloat(), pickFloat()}, {pickFloat(), pickFloat()}});
+                    break;
+                case 21: a.switchAnimation(animations[rng() % animations.size()]); break;
+                case 22: rng() % 2 ? a.enableRotation() : a.disableRotation(); break;
+                case 23: rng() % 2 ? a.makeAlwaysSimulate() : a.makeSometimesSimulate(); break;
+                case 24: a.setIgnoreGravity(rng() % 2); break;
+                case 25: a.setOriginPoint(pickInt(), pickInt()); break;
+                case 26:
+                    a.realScaleX = pick();
+                    a.realScaleY = pick();
+                    a.updateBodyScale();
+                    break;
+                case 27: a.changeAngularVelocity(pick()); break;
+                case 28: a.setY(pick(), true); break;
+                default: step(); break;
+            }
+            if (round % 10 == 0) world().step();
+        }
+        step(5);
+        for (Actor* a : actors) {
+            ASSERT_NE(a->body, nullptr);
+            EXPECT_TRUE(a->body->GetPosition().IsValid()) << seed << " " << a->toString();
+            EXPECT_TRUE(a->body->GetLinearVelocity().IsValid()) << seed << " " << a->toString();
+            EXPECT_TRUE(std::isfinite(a->body->GetAngle())) << seed << " " << a->toString();
+            EXPECT_TRUE(std::isfinite(a->body->GetAngularVelocity())) << seed << " " << a->toString();
+        }
+    }
+    // Whatever the others did, nothing moved the static floor.
+    EXPECT_EQ(floor.body->GetPosition(), floorAt);
 }
 
 }  // namespace

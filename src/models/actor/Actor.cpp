@@ -25,6 +25,7 @@
 #include "models/resource/Sprite.h"
 #include "physics/CollisionDispatch.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/ShapeFactory.h"
 #include "platform/Trace.h"
 #include "utils/Utils.h"
 #include "utils/motion/TweenManager.h"
@@ -46,6 +47,31 @@ int halfFloor(double size) { return static_cast<int>(std::floor(size * 0.5)); }
 int toMs(double seconds) { return static_cast<int>(seconds * 1000); }
 
 // Box2D asserts on non-finite values: a body never receives one from a script.
+// A body position (pixels) that the physics world can hold: Box2D squares
+// distances in floats, and far larger positions turn its results into NaN.
+bool refusedPosition(const Actor& actor, const char* operation, std::initializer_list<double> pixels) {
+    const double limit = static_cast<double>(ShapeFactory::MAX_EXTENT) * Engine::physicsScale;
+    for (double v : pixels) {
+        if (std::isfinite(v) && std::fabs(v) <= limit) continue;
+        platform::trace(std::string(operation) + " refused for " + actor.toString() +
+                        ": the position is not a finite number within the physics range");
+        return true;
+    }
+    return false;
+}
+
+// A body speed (physics units, or radians, per second) that the solver can
+// take: far larger ones make impulses that cancel to NaN in other bodies.
+bool refusedSpeed(const Actor& actor, const char* operation, std::initializer_list<double> speeds) {
+    for (double v : speeds) {
+        if (std::isfinite(v) && std::fabs(v) <= ShapeFactory::MAX_EXTENT) continue;
+        platform::trace(std::string(operation) + " refused for " + actor.toString() +
+                        ": the speed is not a finite number within the physics range");
+        return true;
+    }
+    return false;
+}
+
 bool refusedNonFinite(const Actor& actor, const char* operation, std::initializer_list<double> values) {
     for (double v : values) {
         // The body keeps floats: a larger number would become infinite there.
@@ -149,7 +175,7 @@ void Actor::initialize(const ActorArgs& args) {
         cacheWidth = args.width;
         cacheHeight = args.height;
     } else if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body &&
-               !refusedNonFinite(*this, "create", {args.x, args.y})) {
+               !refusedPosition(*this, "create", {args.x, args.y})) {
         body->SetTransform(b2Vec2(static_cast<float>(args.x / Engine::physicsScale),
                                   static_cast<float>(args.y / Engine::physicsScale)),
                            body->GetAngle());
@@ -409,6 +435,8 @@ void Actor::followWithOffset(Actor* actor, int offsetX, int offsetY) {
         b2Vec2 p = actor->body->GetWorldCenter();
         p.x += static_cast<float>(offsetX / Engine::physicsScale);
         p.y += static_cast<float>(offsetY / Engine::physicsScale);
+        if (refusedPosition(*this, "followWithOffset", {p.x * Engine::physicsScale, p.y * Engine::physicsScale}))
+            return;
         body->SetTransform(p, body->GetAngle());
     }
 }
@@ -768,18 +796,20 @@ void Actor::setOriginPoint(int x, int y) {
     }
     const platform::display::Point old = currOffset;
     const double angle = (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) ? body->GetAngle() : realAngle * DEG_TO_RAD;
-    const int deg = static_cast<int>(angle * RAD_TO_DEG);
-    const int nx = static_cast<int>(x - cacheWidth * 0.5);
-    const int ny = static_cast<int>(y - cacheHeight * 0.5);
-    if ((static_cast<int>(currOffset.x) != nx || static_cast<int>(currOffset.y) != ny) && deg != 0) {
+    // Whole numbers kept as doubles: an origin at the edge of the int range
+    // must not overflow on the way.
+    const double deg = std::trunc(angle * RAD_TO_DEG);
+    const double nx = std::trunc(x - cacheWidth * 0.5);
+    const double ny = std::trunc(y - cacheHeight * 0.5);
+    if ((std::trunc(currOffset.x) != nx || std::trunc(currOffset.y) != ny) && deg != 0) {
         const double a1 = std::atan2(-currOffset.y, -currOffset.x) + angle;
         const double a2 = std::atan2(-ny, -nx) + angle;
         const double d1 = std::sqrt(currOffset.y * currOffset.y + currOffset.x * currOffset.x);
-        const double d2 = std::sqrt(static_cast<double>(nx) * nx + static_cast<double>(ny) * ny);
-        const int f1x = roundHalfUp(std::cos(a1) * d1 + currOrigin.x);
-        const int f1y = roundHalfUp(std::sin(a1) * d1 + currOrigin.y);
-        const int f2x = roundHalfUp(x + std::cos(a2) * d2);
-        const int f2y = roundHalfUp(y + std::sin(a2) * d2);
+        const double d2 = std::sqrt(nx * nx + ny * ny);
+        const double f1x = std::floor(std::cos(a1) * d1 + currOrigin.x + 0.5);
+        const double f1y = std::floor(std::sin(a1) * d1 + currOrigin.y + 0.5);
+        const double f2x = std::floor(x + std::cos(a2) * d2 + 0.5);
+        const double f2y = std::floor(y + std::sin(a2) * d2 + 0.5);
         px += (f1x - f2x) / Engine::physicsScale;
         py += (f1y - f2y) / Engine::physicsScale;
     }
@@ -788,7 +818,8 @@ void Actor::setOriginPoint(int x, int y) {
     px += (currOffset.x - old.x) / Engine::physicsScale;
     py += (currOffset.y - old.y) / Engine::physicsScale;
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
-        body->SetTransform(b2Vec2(static_cast<float>(px), static_cast<float>(py)), body->GetAngle());
+        if (!refusedPosition(*this, "setOriginPoint", {px * Engine::physicsScale, py * Engine::physicsScale}))
+            body->SetTransform(b2Vec2(static_cast<float>(px), static_cast<float>(py)), body->GetAngle());
     } else {
         realX = px * Engine::physicsScale;
         realY = py * Engine::physicsScale;
@@ -932,7 +963,7 @@ void Actor::setX(double x, bool resetSpeed, bool noCollision) {
         resetReal(target, realY);
     } else if (body) {
         if (isRegion || isTerrainRegion) target = x;
-        if (refusedNonFinite(*this, "setX", {target})) return;
+        if (refusedPosition(*this, "setX", {target})) return;
         body->SetTransform(b2Vec2(static_cast<float>(target / Engine::physicsScale), body->GetPosition().y),
                            body->GetAngle());
         if (resetSpeed) body->SetLinearVelocity(b2Vec2(0, 0));
@@ -952,7 +983,7 @@ void Actor::setY(double y, bool resetSpeed, bool noCollision) {
         resetReal(realX, target);
     } else if (body) {
         if (isRegion || isTerrainRegion) target = y;
-        if (refusedNonFinite(*this, "setY", {target})) return;
+        if (refusedPosition(*this, "setY", {target})) return;
         body->SetTransform(b2Vec2(body->GetPosition().x, static_cast<float>(target / Engine::physicsScale)),
                            body->GetAngle());
         if (resetSpeed) body->SetLinearVelocity(b2Vec2(0, 0));
@@ -977,7 +1008,7 @@ void Actor::setXY(double x, double y, bool resetSpeed, bool noCollision) {
             tx = x;
             ty = y;
         }
-        if (refusedNonFinite(*this, "setXY", {tx, ty})) return;
+        if (refusedPosition(*this, "setXY", {tx, ty})) return;
         body->SetTransform(b2Vec2(static_cast<float>(tx / Engine::physicsScale),
                                   static_cast<float>(ty / Engine::physicsScale)),
                            body->GetAngle());
@@ -1029,6 +1060,20 @@ void Actor::unanchorFromScreen() {
 
 namespace {
 
+// Whether pushing `amount` (an impulse, or a force or torque acting for
+// `seconds`) into a body of that mass (or inertia) would make its speed
+// `speed` infinite: the solver would turn that into NaN positions. Traced.
+bool overflowsBody(const Actor& actor, const char* operation, b2Vec2 speed, b2Vec2 amount, float mass, float seconds) {
+    if (!(mass > 0)) return false;  // Box2D moves nothing without mass
+    const b2Vec2 after = speed + (seconds / mass) * amount;
+    if (after.IsValid() && std::fabs(after.x) <= ShapeFactory::MAX_EXTENT &&
+        std::fabs(after.y) <= ShapeFactory::MAX_EXTENT)
+        return false;
+    platform::trace(std::string(operation) + " refused for " + actor.toString() +
+                    ": the body's speed would leave the physics range");
+    return true;
+}
+
 // Normalises in place unless the length is below the smallest normal double.
 void normalise(double& x, double& y) {
     const double len = std::sqrt(x * x + y * y);
@@ -1051,7 +1096,7 @@ double Actor::getYVelocity() const {
 
 void Actor::setXVelocity(double v) {
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
-        if (refusedNonFinite(*this, "setXVelocity", {v})) return;
+        if (refusedSpeed(*this, "setXVelocity", {v})) return;
         body->SetLinearVelocity(b2Vec2(static_cast<float>(v), body->GetLinearVelocity().y));
         body->SetAwake(true);
     } else {
@@ -1061,7 +1106,7 @@ void Actor::setXVelocity(double v) {
 
 void Actor::setYVelocity(double v) {
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
-        if (refusedNonFinite(*this, "setYVelocity", {v})) return;
+        if (refusedSpeed(*this, "setYVelocity", {v})) return;
         body->SetLinearVelocity(b2Vec2(body->GetLinearVelocity().x, static_cast<float>(v)));
         body->SetAwake(true);
     } else {
@@ -1090,8 +1135,9 @@ void Actor::applyImpulse(double dirX, double dirY, double magnitude) {
         if (dirX == 0 && dirY == 0) return;
         if (refusedNonFinite(*this, "applyImpulse", {dirX, dirY, magnitude})) return;
         normalise(dirX, dirY);
-        body->ApplyLinearImpulse(b2Vec2(static_cast<float>(dirX * magnitude), static_cast<float>(dirY * magnitude)),
-                                 body->GetWorldCenter(), true);
+        const b2Vec2 impulse(static_cast<float>(dirX * magnitude), static_cast<float>(dirY * magnitude));
+        if (overflowsBody(*this, "applyImpulse", body->GetLinearVelocity(), impulse, body->GetMass(), 1.0f)) return;
+        body->ApplyLinearImpulse(impulse, body->GetWorldCenter(), true);
         return;
     }
     normalise(dirX, dirY);
@@ -1109,8 +1155,10 @@ void Actor::push(double dirX, double dirY, double magnitude) {
         if (dirX == 0 && dirY == 0) return;
         if (refusedNonFinite(*this, "push", {dirX, dirY, magnitude})) return;
         normalise(dirX, dirY);
-        body->ApplyForce(b2Vec2(static_cast<float>(dirX * magnitude), static_cast<float>(dirY * magnitude)),
-                         body->GetWorldCenter(), true);
+        const b2Vec2 force(static_cast<float>(dirX * magnitude), static_cast<float>(dirY * magnitude));
+        if (overflowsBody(*this, "push", body->GetLinearVelocity(), force, body->GetMass(), PhysicsWorld::STEP_SECONDS))
+            return;
+        body->ApplyForce(force, body->GetWorldCenter(), true);
         return;
     }
     applyImpulse(dirX, dirY, 0.01 * magnitude);
@@ -1124,6 +1172,9 @@ void Actor::pushInDirection(double angle, double magnitude) {
 void Actor::applyTorque(double torque) {
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
         if (refusedNonFinite(*this, "applyTorque", {torque})) return;
+        if (overflowsBody(*this, "applyTorque", b2Vec2(body->GetAngularVelocity(), 0),
+                          b2Vec2(static_cast<float>(torque), 0), body->GetInertia(), PhysicsWorld::STEP_SECONDS))
+            return;
         body->ApplyTorque(static_cast<float>(torque), true);
     } else if (!fixedRotation) {
         rSpeed -= torque;
@@ -1167,7 +1218,7 @@ double Actor::getAngularVelocity() const {
 
 void Actor::setAngularVelocity(double w) {
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
-        if (refusedNonFinite(*this, "setAngularVelocity", {w})) return;
+        if (refusedSpeed(*this, "setAngularVelocity", {w})) return;
         body->SetAngularVelocity(static_cast<float>(w));
         body->SetAwake(true);
     } else {
@@ -1177,7 +1228,7 @@ void Actor::setAngularVelocity(double w) {
 
 void Actor::changeAngularVelocity(double dw) {
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
-        if (refusedNonFinite(*this, "changeAngularVelocity", {dw})) return;
+        if (refusedSpeed(*this, "changeAngularVelocity", {dw, body->GetAngularVelocity() + dw})) return;
         body->SetAngularVelocity(body->GetAngularVelocity() + static_cast<float>(dw));
         body->SetAwake(true);
     } else {

@@ -178,8 +178,8 @@ double Actor::getMass() const { return normal(*this) && hasMassData ? md.mass : 
 
 void Actor::setMass(double mass) {
     if (!normal(*this) || !hasMassData) return;
-    if (!bodyNumber(mass)) {
-        platform::trace("setMass refused for " + toString() + ": not a finite number");
+    if (!PhysicsWorld::usableMass(mass)) {
+        platform::trace("setMass refused for " + toString() + ": not a finite number within the physics range");
         return;
     }
     md.mass = static_cast<float>(mass);
@@ -190,8 +190,8 @@ double Actor::getAngularMass() const { return normal(*this) && hasMassData ? md.
 
 void Actor::setAngularMass(double inertia) {
     if (!normal(*this) || !hasMassData) return;
-    if (!bodyNumber(inertia)) {
-        platform::trace("setAngularMass refused for " + toString() + ": not a finite number");
+    if (!PhysicsWorld::usableMass(inertia)) {
+        platform::trace("setAngularMass refused for " + toString() + ": not a finite number within the physics range");
         return;
     }
     md.I = static_cast<float>(inertia);
