@@ -118,10 +118,18 @@ TEST(GameWindow, OpensTheTitledGameWindowAndClosesWithThePlatformsCode) {
     // What the window itself shows (the X server's copy, not the renderer's
     // read-back): once the first scene is up, its logo's yellow second word
     // lies below the light first word, so the picture stands the right way up.
+    // A window that goes away meanwhile makes XGetImage fail (null), not end this test.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     int yellowBelow = 0, yellowAbove = 0;
+    int status = 0;
+    bool ended = false;
     auto sceneDeadline = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < sceneDeadline && yellowBelow < 100) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
         XImage* shot = XGetImage(dpy, *window, 0, 0, 640, 480, AllPlanes, ZPixmap);
         if (!shot) continue;
         yellowBelow = yellowAbove = 0;
@@ -137,6 +145,10 @@ TEST(GameWindow, OpensTheTitledGameWindowAndClosesWithThePlatformsCode) {
                 if (r > 0xd0 && g > 0xb0 && b < 0x90) ++(y >= 245 ? yellowBelow : yellowAbove);
             }
         XDestroyImage(shot);
+    }
+    if (ended) {
+        XCloseDisplay(dpy);
+        FAIL() << "the game ended (status " << status << ") before its window showed the first scene";
     }
     EXPECT_GE(yellowBelow, 100) << "the window does not show the logo's yellow word where the scene puts it";
     EXPECT_LT(yellowAbove, yellowBelow / 10) << "the window shows the logo's yellow word above its light one";
