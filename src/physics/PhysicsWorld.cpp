@@ -286,8 +286,10 @@ void PhysicsWorld::applyRules() {
                 } else {
                     continue;
                 }
-            } else if (lo.x > right || lo.y > bottom || left > hi.x || top > hi.y) {
-                // Box2D ends the body's contacts here, through the listener.
+            } else if (b->IsAwake() && !d->paused && (lo.x > right || lo.y > bottom || left > hi.x || top > hi.y)) {
+                // Only a body that would move this step is switched off (one
+                // asleep or paused stays as it is). Box2D ends the body's
+                // contacts here, through the listener.
                 b->SetAwake(false);
                 b->SetEnabled(false);
                 continue;

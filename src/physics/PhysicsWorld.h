@@ -14,10 +14,11 @@
 // in a table b2Contact* -> key; ending a contact that has no number (never
 // began, or ended already) does nothing.
 //
-// Before each Box2D step the engine's rules run: bodies outside the screen
-// bounds are put to sleep and disabled, disabled ones that came back are
-// enabled and woken, paused bodies are held asleep. Gravity-free bodies have
-// a gravity scale of 0. Nothing here changes the world while it is locked.
+// Before each Box2D step the engine's rules run: awake, unpaused bodies
+// outside the screen bounds are put to sleep and disabled, disabled ones
+// that came back are enabled and woken, paused bodies are held asleep.
+// Gravity-free bodies have a gravity scale of 0. Nothing here changes the
+// world while it is locked.
 #include <box2d/b2_body.h>
 #include <box2d/b2_collision.h>
 #include <box2d/b2_fixture.h>

@@ -125,6 +125,11 @@ TEST_F(PhysicsWorldTest, PausedBodyStaysAndMovesOnWhenUnpaused) {
     step(10);
     EXPECT_FLOAT_EQ(a.body->GetPosition().x, p.x);
     EXPECT_FLOAT_EQ(a.body->GetPosition().y, p.y);
+    // Paused, it is not switched off outside the bounds either.
+    boundsAround(2000, 2000, 2640, 2480);
+    step();
+    EXPECT_TRUE(a.body->IsEnabled());
+    boundsAround(0, 0, 640, 480);
     a.unpause();
     EXPECT_FLOAT_EQ(static_cast<float>(a.getXVelocity()), 2.0f);  // its motion comes back
     step(2);
