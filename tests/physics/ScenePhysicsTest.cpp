@@ -35,6 +35,7 @@ protected:
         crate = type(CRATE, 3, b2_dynamicBody);
         floor = type(FLOOR, 4, b2_staticBody);
         ball = type(BALL, 3, b2_dynamicBody);
+        ball->bodyDef.bounciness = 0.5f;
 
         // The scene: a 400 x 20 terrain floor of group 1 with its top-left
         // corner at (0, 300) (its definition is in physics units), and a
@@ -151,8 +152,10 @@ TEST_F(ScenePhysicsTest, CratesFallOntoTerrainAndAStaticActorAndReportIt) {
         terrainKind = c->thisCollidedWithTerrain && !c->thisCollidedWithActor;
         landedOnTop = c->thisFromBottom && !c->points->empty();
     });
+    bool bounced = false;
     e.collisionListeners[BALL].at(FLOOR).add([&](Collision* c, ListenerList<Collision*>&) {
         ++onFloor;
+        bounced = bounced || bouncer->getYVelocity() < -1;
         EXPECT_EQ(c->thisActor, bouncer);
         EXPECT_TRUE(c->thisCollidedWithActor);
     });
@@ -162,7 +165,7 @@ TEST_F(ScenePhysicsTest, CratesFallOntoTerrainAndAStaticActorAndReportIt) {
     chute->whenActorEntersListeners.add([&](ActorBase* a, auto&) { heard.push_back(a == falling ? "in" : "?"); });
     chute->whenActorExitsListeners.add([&](ActorBase* a, auto&) { heard.push_back(a == falling ? "out" : "?"); });
 
-    h.run(3000, 10);
+    h.run(6000, 10);
     // The crate fell through the region onto the terrain and rests there.
     EXPECT_EQ(heard, (std::vector<std::string>{"in", "out"}));
     EXPECT_GT(onTerrain, 10);
@@ -173,6 +176,7 @@ TEST_F(ScenePhysicsTest, CratesFallOntoTerrainAndAStaticActorAndReportIt) {
     // The ball rests on the static actor, reported by type and by group once per step each.
     EXPECT_GT(onFloor, 10);
     EXPECT_EQ(byGroups, onFloor);
+    EXPECT_TRUE(bounced);  // its type's bounciness sent it up again before it came to rest
     EXPECT_NEAR(bouncer->getY(), 300 - 32, 1.5);
 
     // A new scene load: the old tables and bodies go once each, new ones come.
