@@ -102,6 +102,8 @@ void GameRuntime::install() {
         actors.loadGroups(GameModel::get());
         for (Layer* layer : SceneRuntime::layers.interactiveLayers)
             if (layer) actors.addLayer(*layer);
+        // Solid tiles are terrain for the simple collision system.
+        SceneRuntime::mountGrids(engine, actors.getGroup(GameModel::TERRAIN_ID));
         if (scene) actors.loadActors(scene->actors);
         actors.loadDeferredActors();
         if (scene) ScenePhysics::load(engine, actors, *scene);
@@ -109,8 +111,10 @@ void GameRuntime::install() {
     auto sceneTeardown = EngineSeams::cleanupScene;
     EngineSeams::cleanupScene = [sceneTeardown](Engine& engine) {
         // Joints, regions and terrain go before the actors whose bodies they
-        // hold; actors leave their layers before the layers go.
+        // hold, the tile grids' actors before the groups they are in; actors
+        // leave their layers before the layers go.
         ScenePhysics::clearScene();
+        SceneRuntime::unmountGrids(actors_ ? actors_->getGroup(GameModel::TERRAIN_ID) : nullptr);
         if (actors_) actors_->clearScene();
         if (sceneTeardown) sceneTeardown(engine);
     };

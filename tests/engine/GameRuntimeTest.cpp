@@ -1,7 +1,8 @@
 // A writer-made game of two scenes played through the game's own wiring on
 // the headless engine: scene 1 (two heroes, a villain on its own atlas, a
 // scene behaviour with a listener, a task and tweens) fades out, scene 2 (one
-// hero) fades in, and nothing of scene 1 survives the change.
+// hero, a row of solid tiles) fades in, and nothing of scene 1 survives the
+// change. In simple physics a third scene's solid tiles carry a falling hero.
 #include "engine/GameRuntime.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "behavior/SceneScript.h"
 #include "behavior/Script.h"
 #include "engine/ActorRegistry.h"
+#include "engine/Config.h"
 #include "engine/Engine.h"
 #include "graphics/transitions/FadeInTransition.h"
 #include "graphics/transitions/FadeOutTransition.h"
@@ -21,12 +23,17 @@
 #include "mbs/MbsWriter.h"
 #include "models/GameModel.h"
 #include "models/actor/Actor.h"
+#include "models/actor/Group.h"
+#include "models/actor/PhysicsMode.h"
+#include "models/collision/Collision.h"
+#include "models/collision/Grid.h"
 #include "models/resource/Animation.h"
 #include "models/resource/Resource.h"
 #include "models/scene/BackgroundLayer.h"
 #include "models/scene/Layer.h"
 #include "models/scene/Scene.h"
 #include "models/scene/SceneRuntime.h"
+#include "models/scene/TileLayer.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/ScenePhysics.h"
 #include "platform/display/Sprite.h"
@@ -44,6 +51,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int HERO = 10, HERO_SPRITE = 11, VILLAIN = 17, VILLAIN_SPRITE = 19;
 constexpr int KEEPER = 5, WATCHER = 6;
+constexpr int GROUND = 20;  // the tileset: tile 0 is solid
+constexpr int TERRAIN = 1;  // the built-in group of solid things
 
 // Scene 1's behaviour: a step listener, a repeating task, its own tween and
 // an attribute tween. Counts its live objects and the steps it hears.
@@ -100,6 +109,7 @@ Bytes gameFile() {
     level.set("id", 2).set("name", "Level").set("allScenes", false);
     level.list("members").add(VILLAIN).add(VILLAIN_SPRITE);
     game.list("groups").add().set("id", 4).set("name", "Cards");
+    game.list("cgroups").add().set("group1", 4).set("group2", TERRAIN);
     w.setRoot(game);
     return w.finish();
 }
@@ -109,6 +119,7 @@ Bytes scenesFile() {
     auto list = w.list("MbsSceneHeader");
     list.add().set("id", 1).set("name", "One");
     list.add().set("id", 2).set("name", "Two");
+    list.add().set("id", 3).set("name", "Floor");
     w.setRoot(list);
     return w.finish();
 }
@@ -127,8 +138,16 @@ void sprite(MbsWriter& w, MbsWriter::List& list, int id, int atlas, const char* 
     s.set("id", id).set("atlasID", atlas).set("name", name).set("defaultAnimation", 0);
     auto anim = s.list("animations").add();
     anim.set("id", 0).set("name", "still").set("width", size).set("height", size).set("numFrames", 1)
-        .set("across", 1).set("down", 1);
+        .set("across", 1).set("down", 1).set("originX", size / 2).set("originY", size / 2);
     anim.list("durations").add(100);
+    // The whole frame as the simple-physics box, in the actor's own group.
+    auto box = anim.list("shapes").add();
+    box.set("id", 0).set("groupID", -1000).set("sensor", false);
+    auto square = w.record("MbsPolygon");
+    auto points = square.list("points");
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {size, 0}, {size, size}, {0, size}})
+        points.add().set("x", static_cast<double>(x)).set("y", static_cast<double>(y));
+    box.set("shape", square);
     list.add(s);
 }
 
@@ -144,6 +163,12 @@ Bytes resourcesFile() {
     list.add(w.record("MbsActorType").set("id", VILLAIN).set("atlasID", 2).set("name", "Villain")
                  .set("sprite", VILLAIN_SPRITE).set("bodyType", 0).set("eventSnippetID", -1));
     sprite(w, list, VILLAIN_SPRITE, 2, "Villain", 8);
+    auto ground = w.record("MbsTileset");
+    ground.set("id", GROUND).set("atlasID", 1).set("name", "Ground").set("across", 1).set("down", 1)
+        .set("tileWidth", 32).set("tileHeight", 32);
+    ground.list("tiles").add().set("id", 0).set("collision", 0).set("frames", 1).set("autotile", -1)
+        .list("durations").add(100);
+    list.add(ground);
     w.setRoot(list);
     return w.finish();
 }
@@ -153,11 +178,12 @@ struct Placed {
 };
 
 Bytes sceneFile(int id, const std::vector<Placed>& placed, bool keeper, std::vector<int> atlases,
-                bool ground = false) {
+                bool ground = false, bool tiles = false, double gravityY = 0) {
     MbsWriter w;
     auto s = w.record("MbsScene");
-    s.set("id", id).set("name", id == 1 ? "One" : "Two").set("width", 1280).set("height", 960)
-        .set("tileWidth", 32).set("tileHeight", 32).set("eventSnippetID", -1).set("depth", 0);
+    s.set("id", id).set("name", id == 1 ? "One" : id == 2 ? "Two" : "Floor").set("width", 1280).set("height", 960)
+        .set("tileWidth", 32).set("tileHeight", 32).set("eventSnippetID", -1).set("depth", tiles ? 1 : 0)
+        .set("gravityY", gravityY);
     s.list("layers").add(w.record("MbsInteractiveLayer").set("id", 0).set("name", "Main").set("order", 0)
                              .set("opacity", 100).set("scrollFactorX", 1.0).set("scrollFactorY", 1.0));
     auto actors = s.list("actorInstances");
@@ -179,6 +205,33 @@ Bytes sceneFile(int id, const std::vector<Placed>& placed, bool keeper, std::vec
     return w.finish();
 }
 
+// The tile-layer file of a 1280 x 960 scene of 32 x 32 tiles (40 x 30 cells):
+// layer 0 is empty but for a solid row of ground tiles across row `row`.
+Bytes floorFile(int row) {
+    struct Run {
+        int tileset, tile, length;
+    };
+    const std::vector<Run> runs = {{-1, -1, row * 40}, {GROUND, 0, 40}, {-1, -1, (29 - row) * 40}};
+    Bytes b;
+    auto i32 = [&b](std::int32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    auto i16 = [&b](int v) {
+        b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+        b.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    };
+    i32(8 + 8 * static_cast<std::int32_t>(runs.size()));  // the block's size
+    i32(0);                                               // layer ID
+    i32(0);
+    for (const Run& r : runs) {
+        i16(0);
+        i16(r.tileset);
+        i16(r.tile);
+        i16(r.length);
+    }
+    return b;
+}
+
 class GameRuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -192,17 +245,25 @@ protected:
         assets.addBytes("assets/data/behaviors.mbs", behaviorsFile());
         assets.addBytes("assets/data/scene-1.mbs",
                         sceneFile(1, {{0, HERO, 100, 100}, {1, HERO, 300, 100}, {2, VILLAIN, 200, 300}}, true, {2}, true));
-        assets.addBytes("assets/data/scene-2.mbs", sceneFile(2, {{0, HERO, 50, 50}}, false, {}));
+        assets.addBytes("assets/data/scene-2.mbs", sceneFile(2, {{0, HERO, 50, 50}}, false, {}, false, true));
+        assets.addBytes("assets/data/scene-2.scn", floorFile(20));
+        // Scene 3: a hero high above a floor at y 384..416 (on screen), with gravity.
+        assets.addBytes("assets/data/scene-3.mbs", sceneFile(3, {{0, HERO, 100, 0}}, false, {}, false, true, 100));
+        assets.addBytes("assets/data/scene-3.scn", floorFile(12));
         assets.addImage("assets/graphics/1x/sprite-11-0.png", platform::display::BitmapData(32, 32, true, 0xFF00FF00));
         assets.addImage("assets/graphics/1x/sprite-19-0.png", platform::display::BitmapData(8, 8, true, 0xFFFF0000));
+        assets.addImage("assets/graphics/1x/tileset-20.png", platform::display::BitmapData(32, 32, true, 0xFF808080));
 
         testing::EngineHarness::Options o;
         o.start = false;
-        o.initSceneID = 1;
+        o.initSceneID = initSceneID();
         harness = std::make_unique<testing::EngineHarness>(o);
+        Config::physicsMode = physicsMode();
         GameRuntime::install();
         harness->start();
     }
+    virtual int initSceneID() const { return 1; }
+    virtual int physicsMode() const { return PhysicsMode::NORMAL_PHYSICS; }
     void TearDown() override {
         // The scene's actors and layers go before the engine they belong to.
         GameRuntime::resetStatics();
@@ -294,6 +355,11 @@ TEST_F(GameRuntimeTest, TwoScenesWithFadesAndNothingOfTheFirstSurvives) {
     EXPECT_TRUE(oldLayerRef.expired()) << "a layer of scene 1 survived";
     EXPECT_EQ(e.hudLayer->actorContainer->numChildren(), 0) << "the HUD kept an actor of scene 1";
     EXPECT_EQ(GameRuntime::actors()->liveCount(), 1u);
+    // Scene 2's solid tiles make a grid actor; in normal physics it has no body.
+    ASSERT_TRUE(SceneRuntime::layers.topLayer && SceneRuntime::layers.topLayer->tiles);
+    std::weak_ptr<Actor> gridActor = SceneRuntime::layers.topLayer->tiles->gridActor;
+    ASSERT_FALSE(gridActor.expired());
+    EXPECT_EQ(gridActor.lock()->body, nullptr);
     EXPECT_EQ(Keeper::live, 0);
     EXPECT_EQ(Watcher::live, 1);
     EXPECT_EQ(Keeper::steps, 10);
@@ -328,6 +394,86 @@ TEST_F(GameRuntimeTest, TwoScenesWithFadesAndNothingOfTheFirstSurvives) {
     EXPECT_EQ(Watcher::live, 2);
     EXPECT_EQ(bodies(), 4);
     EXPECT_EQ(e.loadedAtlases, (std::map<int, int>{{1, 1}, {2, 2}}));
+    EXPECT_TRUE(gridActor.expired()) << "scene 2's grid actor survived";
+}
+
+// The same game without a physics world, starting on scene 3.
+class GameRuntimeSimplePhysicsTest : public GameRuntimeTest {
+protected:
+    int initSceneID() const override { return 3; }
+    int physicsMode() const override { return PhysicsMode::SIMPLE_PHYSICS; }
+};
+
+TEST_F(GameRuntimeSimplePhysicsTest, AHeroFallsOntoTheSolidTilesWhoseGridActorEndsWithTheScene) {
+    Engine& e = engine();
+    ASSERT_TRUE(Engine::NO_PHYSICS);
+    ASSERT_EQ(SceneRuntime::scene->ID, 3);
+    Layer* layer = SceneRuntime::layers.topLayer;
+    ASSERT_TRUE(layer && layer->tiles && layer->tiles->grid);
+    std::shared_ptr<Actor> grid = layer->tiles->gridActor;
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->ID, Actor::TILE_GRID_ACTOR_ID);
+    EXPECT_EQ(grid->groupID, TERRAIN);
+    EXPECT_EQ(grid->name(), "Terrain");
+    EXPECT_EQ(grid->typeID, -1);
+    EXPECT_FALSE(grid->visible());
+    EXPECT_TRUE(grid->ignoreGravity);
+    EXPECT_TRUE(grid->isTerrain);
+    EXPECT_EQ(grid->physicsMode, PhysicsMode::SIMPLE_PHYSICS);
+    EXPECT_EQ(grid->body, nullptr);
+    EXPECT_EQ(grid->shape(), layer->tiles->grid.get());
+    EXPECT_EQ(grid->cacheWidth, 1280);
+    EXPECT_EQ(grid->cacheHeight, 960);
+    // A member of the terrain group, but in no registry: never stepped or paused.
+    Group* terrain = GameRuntime::actors()->getGroup(TERRAIN);
+    ASSERT_TRUE(terrain);
+    EXPECT_EQ(terrain->list, std::vector<Actor*>{grid.get()});
+    EXPECT_EQ(GameRuntime::actors()->liveCount(), 1u);
+    EXPECT_EQ(e.getActor(Actor::TILE_GRID_ACTOR_ID), nullptr);
+
+    Actor* hero = GameRuntime::actors()->getActor(0);
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->physicsMode, PhysicsMode::SIMPLE_PHYSICS);
+    struct Heard {
+        CollisionActor* other;
+        bool withTile, fromBottom;
+    };
+    std::vector<Heard> heard;
+    hero->collisionListeners.add([&heard](Collision* c, auto&) {
+        heard.push_back({c->otherActor, c->thisCollidedWithTile, c->thisFromBottom});
+    });
+    ++hero->collisionListenerCount;
+
+    e.pause();
+    EXPECT_TRUE(hero->paused);
+    EXPECT_FALSE(grid->paused);
+    e.unpause();
+
+    // 352 pixels down take less than a second.
+    harness->run(2000, 16);
+    EXPECT_EQ(hero->getY(), 384 - 32) << "the hero stands flush on the tiles";
+    EXPECT_EQ(hero->getX(), 100);
+    EXPECT_EQ(hero->ySpeed, 0);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard[0].other, grid.get());
+    EXPECT_EQ(static_cast<Actor*>(heard[0].other)->ID, Actor::TILE_GRID_ACTOR_ID);
+    EXPECT_TRUE(heard[0].withTile);
+    EXPECT_TRUE(heard[0].fromBottom);
+    // The grid stayed where it was made.
+    EXPECT_EQ(grid->colX, 0);
+    EXPECT_EQ(grid->colY, 0);
+
+    // Scene 2 (tiles too) replaces scene 3: the old grid actor goes, a new one comes.
+    std::weak_ptr<Actor> oldGrid = grid;
+    grid.reset();
+    e.switchScene(2);
+    harness->frame(16);
+    ASSERT_EQ(SceneRuntime::scene->ID, 2);
+    EXPECT_TRUE(oldGrid.expired()) << "scene 3's grid actor survived";
+    ASSERT_TRUE(SceneRuntime::layers.topLayer->tiles->gridActor);
+    terrain = GameRuntime::actors()->getGroup(TERRAIN);
+    ASSERT_TRUE(terrain);
+    EXPECT_EQ(terrain->list, std::vector<Actor*>{SceneRuntime::layers.topLayer->tiles->gridActor.get()});
 }
 
 }  // namespace

@@ -102,6 +102,20 @@ void SceneRuntime::cleanupScene(Engine&) {
     scene = nullptr;
 }
 
+void SceneRuntime::mountGrids(Engine& engine, Group* terrainGroup) {
+    for (auto& [order, layer] : layers.layersToDraw)
+        if (auto* l = dynamic_cast<Layer*>(layer); l && l->tiles) l->tiles->mountGrid(&engine, terrainGroup);
+}
+
+void SceneRuntime::unmountGrids(Group* terrainGroup) {
+    auto unmount = [terrainGroup](const std::map<int, LayerStack::LayerPtr>& table) {
+        for (auto& [id, layer] : table)
+            if (auto* l = dynamic_cast<Layer*>(layer.get()); l && l->tiles) l->tiles->unmountGrid(terrainGroup);
+    };
+    unmount(layers.layers);
+    if (scene) unmount(scene->layers);
+}
+
 bool SceneRuntime::updateTiles(double elapsed) {
     if (!scene) return false;
     bool changed = false;

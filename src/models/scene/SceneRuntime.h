@@ -10,6 +10,7 @@
 namespace velmora {
 
 class Engine;
+class Group;
 class Scene;
 
 class SceneRuntime {
@@ -25,6 +26,12 @@ public:
     static bool sceneExists(int sceneID);
     static void buildScene(Engine& engine, int sceneID);
     static void cleanupScene(Engine& engine);
+    // After the layers and the groups: every interactive layer's collision
+    // grid becomes its grid actor, from the back layer to the front one.
+    static void mountGrids(Engine& engine, Group* terrainGroup);
+    // Before the groups go: every grid actor of the scene's layers (removed
+    // layers included) leaves the group and is destroyed.
+    static void unmountGrids(Group* terrainGroup);
     // Advances the animated tiles; whether one changed its frame.
     static bool updateTiles(double elapsed);
 };

@@ -82,7 +82,7 @@ std::shared_ptr<TileLayer> readRawLayer(Cursor& in, std::int32_t size, const Sce
     auto layer = std::make_shared<TileLayer>(layerID, g.tileWidth, g.tileHeight, columns, rows);
     // A scene smaller than one tile has no cells, hence no grid.
     if (g.sceneWidth > 0 && g.sceneHeight > 0)
-        layer->grid = std::make_unique<Grid>(g.sceneWidth, g.sceneHeight, g.tileWidth, g.tileHeight);
+        layer->grid = std::make_shared<Grid>(g.sceneWidth, g.sceneHeight, g.tileWidth, g.tileHeight);
 
     const std::int64_t runs = (static_cast<std::int64_t>(size) - 8) / 8;
     const std::int64_t cells = static_cast<std::int64_t>(rows) * columns;

@@ -6,6 +6,10 @@
 #include "engine/Config.h"
 #include "engine/Engine.h"
 
+#include "models/GameModel.h"
+#include "models/actor/Actor.h"
+#include "models/actor/Group.h"
+#include "models/actor/PhysicsMode.h"
 #include "models/scene/AutotileFormat.h"
 #include "models/scene/Tile.h"
 #include "models/scene/Tileset.h"
@@ -30,7 +34,39 @@ TileLayer::TileLayer(int layerID, int tileWidth, int tileHeight, int numCols, in
     clear();
 }
 
-TileLayer::~TileLayer() = default;
+TileLayer::~TileLayer() {
+    // A layer that goes without a scene cleanup (a game reload) takes its
+    // grid actor along; the groups went before it.
+    if (gridActor) gridActor->destroy();
+}
+
+void TileLayer::mountGrid(Engine* engine, Group* terrainGroup) {
+    if (!grid || gridActor) return;
+    ActorArgs args;
+    args.engine = engine;
+    args.ID = Actor::TILE_GRID_ACTOR_ID;
+    args.groupID = GameModel::TERRAIN_ID;
+    args.width = grid->width();
+    args.height = grid->height();
+    args.shapeMask = grid;
+    args.ignoreGravity = true;
+    // A mask-shaped actor never gets a body: in normal physics it stays a
+    // member of the terrain group that nothing meets.
+    args.physicsMode = Engine::NO_PHYSICS ? PhysicsMode::SIMPLE_PHYSICS : PhysicsMode::NORMAL_PHYSICS;
+    gridActor = Actor::create(args);
+    gridActor->setName("Terrain");
+    gridActor->typeID = -1;
+    gridActor->setVisible(false);
+    if (terrainGroup) terrainGroup->addChild(gridActor.get());
+}
+
+void TileLayer::unmountGrid(Group* terrainGroup) {
+    if (!gridActor) return;
+    auto actor = std::move(gridActor);
+    gridActor = nullptr;
+    if (terrainGroup) terrainGroup->removeChild(actor.get());
+    actor->destroy();
+}
 
 void TileLayer::clear() {
     for (auto& [tileset, map] : tilemaps) map->removeTiles();

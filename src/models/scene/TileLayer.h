@@ -1,7 +1,9 @@
 #pragma once
 // The grid of tiles of one interactive layer: row-major cells, each empty or
 // holding a tile of a tileset, the autotile variant shown in each cell, and
-// the collision grid the scene file gives the layer.
+// the collision grid the scene file gives the layer. Mounted, that grid
+// becomes a stationary actor of the terrain group, so that the simple
+// collision system meets solid tiles as terrain.
 #include <map>
 #include <memory>
 #include <vector>
@@ -16,6 +18,9 @@ class Tileset;
 
 namespace velmora {
 
+class Actor;
+class Engine;
+class Group;
 class Tile;
 
 class TileLayer : public platform::display::Sprite {
@@ -31,7 +36,9 @@ public:
     int numCols;
     std::vector<std::vector<Tile*>> rows;  // the resource registry owns the tiles
     std::vector<std::vector<int>> autotileData;
-    std::unique_ptr<Grid> grid;
+    std::shared_ptr<Grid> grid;  // shared with the grid actor, which uses it as its mask
+    // The actor made by mountGrid; null before and after the scene.
+    std::shared_ptr<Actor> gridActor;
     std::map<const platform::display::Tileset*, std::shared_ptr<platform::display::Tilemap>> tilemaps;
     bool noTiles = true;
 
@@ -48,6 +55,15 @@ public:
     void draw(int x, int y);
     // The tile map of one tile image, made on first use.
     std::shared_ptr<platform::display::Tilemap> getTilemap(const std::shared_ptr<platform::display::Tileset>& tileset);
+    // Scene start: a grid becomes an invisible actor with the tile-grid ID at
+    // (0, 0) and of the grid's size, with the grid as its mask and no body,
+    // that ignores gravity, joins the terrain group (when given) and is in no
+    // registry, so that it is never stepped, paused or moved. Nothing
+    // without a grid or when already mounted.
+    void mountGrid(Engine* engine, Group* terrainGroup);
+    // Scene end: the grid actor leaves the terrain group (when given) and is
+    // destroyed. The grid itself stays with the layer.
+    void unmountGrid(Group* terrainGroup);
     bool inside(int row, int col) const { return row >= 0 && col >= 0 && row < numRows && col < numCols; }
 };
 

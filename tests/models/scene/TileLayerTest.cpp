@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "models/actor/Actor.h"
+#include "models/actor/Group.h"
+#include "models/actor/PhysicsMode.h"
 #include "models/scene/AutotileFormat.h"
 #include "models/scene/Tile.h"
 #include "models/scene/Tileset.h"
@@ -66,4 +69,32 @@ TEST(TileLayerTest, DrawShowsOnlyTheCellsOnScreen) {
     EXPECT_EQ(map.numTiles(), 0);
     Engine::screenWidth = keepW;
     Engine::screenHeight = keepH;
+}
+
+TEST(TileLayerTest, MountGridMakesOneBodilessTerrainActorUntilUnmounted) {
+    TileLayer layer(1, 32, 32, 4, 2);
+    Group terrain(1, "Terrain");
+    layer.mountGrid(nullptr, &terrain);  // no grid: nothing
+    EXPECT_EQ(layer.gridActor, nullptr);
+    EXPECT_TRUE(terrain.list.empty());
+
+    layer.grid = std::make_shared<Grid>(128, 64, 32, 32);
+    ASSERT_FALSE(Engine::NO_PHYSICS);
+    layer.mountGrid(nullptr, &terrain);
+    std::weak_ptr<Actor> actor = layer.gridActor;
+    ASSERT_FALSE(actor.expired());
+    // With a physics world the actor is in normal physics, yet a mask never gets a body.
+    EXPECT_EQ(actor.lock()->physicsMode, PhysicsMode::NORMAL_PHYSICS);
+    EXPECT_EQ(actor.lock()->body, nullptr);
+    EXPECT_EQ(actor.lock()->cacheWidth, 128);
+    EXPECT_EQ(actor.lock()->cacheHeight, 64);
+    layer.mountGrid(nullptr, &terrain);  // mounted already: the same actor, one membership
+    EXPECT_EQ(layer.gridActor, actor.lock());
+    EXPECT_EQ(terrain.list, std::vector<Actor*>{actor.lock().get()});
+
+    layer.unmountGrid(&terrain);
+    EXPECT_TRUE(actor.expired());
+    EXPECT_TRUE(terrain.list.empty());
+    EXPECT_TRUE(layer.grid) << "the grid stays with the layer";
+    EXPECT_EQ(layer.grid->parent, nullptr);
 }
