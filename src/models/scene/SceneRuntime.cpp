@@ -45,6 +45,11 @@ void SceneRuntime::install() {
 }
 
 void SceneRuntime::resetStatics() {
+    // The running scene's grid actors go now, not with the scene definitions
+    // at the very end of the process; their groups went with the registry.
+    // (The definition itself may be gone: only the stack's own references.)
+    for (auto& [id, layer] : layers.layers)
+        if (auto* l = dynamic_cast<Layer*>(layer.get()); l && l->tiles) l->tiles->unmountGrid(nullptr);
     // The engine that owned master may be gone already.
     layers.master = nullptr;
     layers.clear();
