@@ -1,7 +1,6 @@
 #include "physics/Region.h"
 
 #include <box2d/b2_body.h>
-#include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
 #include <algorithm>
@@ -11,12 +10,14 @@
 #include "engine/EngineSeams.h"
 #include "models/collision/Hitbox.h"
 #include "physics/RegionShapes.h"
-#include "physics/ShapeFactory.h"
 #include "platform/Trace.h"
 
 namespace velmora {
 
 namespace {
+
+// Sensors that only tell the region who is inside; in the body's group.
+const RegionShapes::FixtureSpec SENSORS{.sensor = true, .groupID = -1000};
 
 int roundedSize(double v) { return static_cast<int>(std::floor(std::fabs(v) + 0.5)); }
 
@@ -87,25 +88,11 @@ void Region::setup(b2World* world, double x, double y, const std::vector<RegionS
     if (!body) return;
     body->SetSleepingAllowed(true);
     body->SetAwake(false);
-    if (shapes.empty()) return;
-
-    const RegionShapes::FixtureSpec spec{.sensor = true, .groupID = -1000};
-    if (std::holds_alternative<b2CircleShape>(shapes.front())) {
-        isCircle = true;
-        const auto& c = std::get<b2CircleShape>(shapes.front());
-        if (RegionShapes::addFixtures(*body, *this, c, spec, "region") > 0) {
-            regionWidth = originalWidth = cacheWidth = c.m_radius * 2 * Engine::physicsScale;
-            regionHeight = originalHeight = cacheHeight = regionWidth;
-        }
-        return;
-    }
-    // Every shape once (the first included): one fixture per convex piece.
-    RegionShapes::Bounds b;
-    for (const auto& s : shapes)
-        if (RegionShapes::addFixtures(*body, *this, s, spec, "region") > 0) b.include(s);
-    if (b.empty) return;
-    regionWidth = originalWidth = cacheWidth = b.pixelWidth();
-    regionHeight = originalHeight = cacheHeight = b.pixelHeight();
+    const auto added = RegionShapes::addShapes(*body, *this, shapes, SENSORS, "region");
+    isCircle = added.circle;
+    if (added.empty) return;
+    regionWidth = originalWidth = cacheWidth = added.width;
+    regionHeight = originalHeight = cacheHeight = added.height;
 }
 
 // ---------------------------------------------------------------- membership
@@ -149,29 +136,10 @@ void Region::regionRemoveActor(CollisionActor& actor) { removeActor(dynamic_cast
 // ---------------------------------------------------------------- size and place
 
 void Region::setRegionSize(double width, double height) {
-    const double oldWidth = regionWidth, oldHeight = regionHeight;
-    if (!body || !body->GetFixtureList()) {
-        platform::trace("setRegionSize refused: " + toString() + " has no physics shape to resize");
-        return;
-    }
-    if (body->GetWorld()->IsLocked()) {
-        platform::trace("setRegionSize refused: the physics world is stepping");
-        return;
-    }
-    const float w = static_cast<float>(width / Engine::physicsScale);
-    const float h = static_cast<float>(height / Engine::physicsScale);
-    std::optional<RegionShape> shape;
-    if (isCircle) {
-        if (auto c = ShapeFactory::circle(b2Vec2(0, 0), w * 0.5f, "region size")) shape = *c;
-    } else if (auto box = ShapeFactory::box(w * 0.5f, h * 0.5f, b2Vec2(0, 0), 0, "region size")) {
-        shape = *box;
-    }
-    if (!shape) return;  // traced by the factory: the old shape stays
+    if (!RegionShapes::resize(*this, isCircle, width, height, SENSORS, "region")) return;
     // The top-left corner, unrounded, from the centre and the old size.
-    const double left = body->GetPosition().x * Engine::physicsScale - oldWidth / 2;
-    const double top = body->GetPosition().y * Engine::physicsScale - oldHeight / 2;
-    RegionShapes::destroyFixtures(*body);
-    RegionShapes::addFixtures(*body, *this, *shape, {.sensor = true, .groupID = -1000}, "region");
+    const double left = body->GetPosition().x * Engine::physicsScale - regionWidth / 2;
+    const double top = body->GetPosition().y * Engine::physicsScale - regionHeight / 2;
     regionWidth = cacheWidth = width;
     regionHeight = cacheHeight = height;
     setLocation(left, top);

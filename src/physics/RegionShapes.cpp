@@ -4,6 +4,7 @@
 #include <box2d/b2_world.h>
 
 #include <cmath>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -77,6 +78,54 @@ int addFixtures(b2Body& body, Actor& owner, const RegionShape& shape, const Fixt
     for (const auto& piece : ShapeFactory::polygon(std::span<const b2Vec2>(p.m_vertices, count), what))
         if (addOne(*w, body, piece, spec)) ++added;
     return added;
+}
+
+Extent addShapes(b2Body& body, Actor& owner, const std::vector<RegionShape>& shapes, const FixtureSpec& spec,
+                 std::string_view what) {
+    Extent extent;
+    if (shapes.empty()) return extent;
+    if (const auto* c = std::get_if<b2CircleShape>(&shapes.front())) {
+        extent.circle = true;
+        if (addFixtures(body, owner, *c, spec, what) > 0) {
+            extent.empty = false;
+            extent.width = extent.height = c->m_radius * 2 * Engine::physicsScale;
+        }
+        return extent;
+    }
+    // One fixture per convex piece; the size covers the shapes that gave any.
+    Bounds b;
+    for (const auto& s : shapes)
+        if (addFixtures(body, owner, s, spec, what) > 0) b.include(s);
+    if (b.empty) return extent;
+    extent.empty = false;
+    extent.width = b.pixelWidth();
+    extent.height = b.pixelHeight();
+    return extent;
+}
+
+bool resize(Actor& owner, bool circle, double width, double height, const FixtureSpec& spec, std::string_view what) {
+    b2Body* body = owner.body;
+    if (!body || !body->GetFixtureList()) {
+        platform::trace("setRegionSize refused: " + owner.toString() + " has no physics shape to resize");
+        return false;
+    }
+    if (body->GetWorld()->IsLocked()) {
+        platform::trace("setRegionSize refused: the physics world is stepping");
+        return false;
+    }
+    const float w = static_cast<float>(width / Engine::physicsScale);
+    const float h = static_cast<float>(height / Engine::physicsScale);
+    const std::string sizeWhat = std::string(what) + " size";
+    std::optional<RegionShape> shape;
+    if (circle) {
+        if (auto c = ShapeFactory::circle(b2Vec2(0, 0), w * 0.5f, sizeWhat)) shape = *c;
+    } else if (auto box = ShapeFactory::box(w * 0.5f, h * 0.5f, b2Vec2(0, 0), 0, sizeWhat)) {
+        shape = *box;
+    }
+    if (!shape) return false;  // traced by the factory: the old shape stays
+    destroyFixtures(*body);
+    addFixtures(*body, owner, *shape, spec, what);
+    return true;
 }
 
 Actor* ownerOf(const b2Body& body) { return PhysicsWorld::owner(&body); }

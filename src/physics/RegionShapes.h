@@ -38,6 +38,26 @@ int addFixtures(b2Body& body, Actor& owner, const RegionShape& shape, const Fixt
 // Destroys every fixture of the body (their contacts end first).
 void destroyFixtures(b2Body& body);
 
+// What addShapes put on a body.
+struct Extent {
+    bool circle = false;           // the first shape is a circle, and it alone was used
+    bool empty = true;             // no fixture was added
+    double width = 0, height = 0;  // pixels
+};
+
+// The fixtures of a region or terrain from its shapes: the first shape alone
+// when it is a circle, otherwise every polygon (the first included). Regions
+// and terrain differ only in the spec: sensors of the regions' group, or solid
+// fixtures of the terrain's own.
+Extent addShapes(b2Body& body, Actor& owner, const std::vector<RegionShape>& shapes, const FixtureSpec& spec,
+                 std::string_view what);
+
+// Replaces the owner's fixtures with one box of width x height pixels (a
+// circle of diameter `width` when `circle`) around the body's centre. False,
+// with the old fixtures kept, when there is nothing to resize, the world is
+// stepping or the size is refused (all traced).
+bool resize(Actor& owner, bool circle, double width, double height, const FixtureSpec& spec, std::string_view what);
+
 // The actor a body belongs to, or null (the ground body, a body of no actor).
 Actor* ownerOf(const b2Body& body);
 
