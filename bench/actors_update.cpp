@@ -14,33 +14,22 @@
 #include "engine/Engine.h"
 #include "engine/EngineSeams.h"
 #include "models/actor/Actor.h"
-#include "models/actor/ActorLayer.h"
 #include "models/resource/ActorType.h"
 #include "models/resource/Animation.h"
 #include "models/resource/Resource.h"
 #include "models/resource/Sprite.h"
-#include "platform/display/Sprite.h"
+#include "support/BareEngine.h"
 #include "support/EngineHarness.h"
+#include "support/TestLayer.h"
 #include "utils/motion/TweenManager.h"
 
 namespace {
 
 using namespace velmora;
+using testing::BareEngine;
+using testing::TestLayer;
 
-struct BenchEngine : Engine {
-    BenchEngine() : Engine() {}
-};
-
-class BenchLayer : public ActorLayer {
-public:
-    int getLayerID() const override { return 0; }
-    std::string getLayerName() const override { return "Main"; }
-    int getLayerOrder() const override { return 0; }
-    platform::display::DisplayObjectContainer& getActorContainer() override { return *container; }
-    std::shared_ptr<platform::display::Sprite> container = std::make_shared<platform::display::Sprite>();
-};
-
-void populate(ActorRegistry& registry, BenchLayer& layer, ActorType& type, int count, int& counter) {
+void populate(ActorRegistry& registry, TestLayer& layer, ActorType& type, int count, int& counter) {
     registry.addGroup(3, "Actors");
     registry.addLayer(layer);
     for (int i = 0; i < count; ++i) {
@@ -70,8 +59,8 @@ void BM_ActorStep(benchmark::State& state) {
     ActorType type(2, -1, "Mover", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
     EngineSeams::mouse = [] { return MouseState{5, 5, false, false, false}; };
 
-    BenchEngine engine;
-    BenchLayer layer;
+    BareEngine engine;
+    TestLayer layer{0, "Main", 0};
     {
         ActorRegistry registry(engine);
         int counter = 0;
@@ -101,7 +90,7 @@ void BM_HarnessFrame(benchmark::State& state) {
     Resource::registry = [&](int id) -> Resource* { return id == 1 ? &sprite : nullptr; };
     ActorType type(2, -1, "Mover", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
     EngineSeams::mouse = [] { return MouseState{5, 5, false, false, false}; };
-    BenchLayer layer;
+    TestLayer layer{0, "Main", 0};
     {
         ActorRegistry registry(harness.engine());
         int counter = 0;

@@ -15,7 +15,6 @@
 #include "engine/Engine.h"
 #include "engine/EngineSeams.h"
 #include "models/actor/Actor.h"
-#include "models/actor/ActorLayer.h"
 #include "models/collision/Collision.h"
 #include "models/collision/GroupCollisionMap.h"
 #include "models/resource/ActorType.h"
@@ -23,24 +22,14 @@
 #include "models/resource/Resource.h"
 #include "models/resource/Sprite.h"
 #include "physics/PhysicsWorld.h"
-#include "platform/display/Sprite.h"
+#include "support/BareEngine.h"
+#include "support/TestLayer.h"
 
 namespace {
 
 using namespace velmora;
-
-struct BenchEngine : Engine {
-    BenchEngine() : Engine() {}
-};
-
-class BenchLayer : public ActorLayer {
-public:
-    int getLayerID() const override { return 1; }
-    std::string getLayerName() const override { return "Main"; }
-    int getLayerOrder() const override { return 0; }
-    platform::display::DisplayObjectContainer& getActorContainer() override { return *container; }
-    std::shared_ptr<platform::display::Sprite> container = std::make_shared<platform::display::Sprite>();
-};
+using testing::BareEngine;
+using testing::TestLayer;
 
 FixtureDef box(float hx, float hy) {
     FixtureDef fd;
@@ -121,10 +110,10 @@ struct Scene {
         }
     }
 
-    BenchEngine engine;
+    BareEngine engine;
     std::unique_ptr<::velmora::Sprite> sprite;
     std::unique_ptr<ActorType> crate, ground;
-    BenchLayer layer;
+    TestLayer layer{1, "Main", 0};
     std::unique_ptr<ActorRegistry> registry;
     long events = 0;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Small behaviour classes and an engine stand-in shared by the behaviour tests.
+// Small behaviour classes shared by the behaviour tests (and the engine stand-in they use).
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -11,15 +11,11 @@
 #include "behavior/SceneScript.h"
 #include "engine/Engine.h"
 #include "engine/EngineSeams.h"
+#include "support/BareEngine.h"
 #include "utils/ClassInfo.h"
 #include "utils/TextError.h"
 
 namespace velmora::testing {
-
-// An engine without display tree or scene: lists, behaviours and lookups only.
-struct BareEngine : Engine {
-    BareEngine() : Engine() {}
-};
 
 // A scene behaviour with one field of each kind the attribute tests write.
 class Sheet : public SceneScript {

@@ -27,23 +27,12 @@
 #include "models/resource/Sprite.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/display/Sprite.h"
+#include "support/BareEngine.h"
+#include "support/TestLayer.h"
 #include "support/TraceRecorder.h"
 #include "utils/motion/TweenManager.h"
 
 namespace velmora::testing {
-
-struct PhysicsEngine : Engine {
-    PhysicsEngine() : Engine() {}
-};
-
-class PhysicsLayer : public ActorLayer {
-public:
-    int getLayerID() const override { return 1; }
-    std::string getLayerName() const override { return "Main"; }
-    int getLayerOrder() const override { return 0; }
-    platform::display::DisplayObjectContainer& getActorContainer() override { return *container; }
-    std::shared_ptr<platform::display::Sprite> container = std::make_shared<platform::display::Sprite>();
-};
 
 inline FixtureDef boxFixture(float hx, float hy, b2Vec2 center = {0, 0}, int group = -1000, bool sensor = false) {
     FixtureDef fd;
@@ -161,10 +150,10 @@ protected:
         world().setScreenBounds(box);
     }
 
-    PhysicsEngine engine;
+    BareEngine engine;
     std::unique_ptr<Sprite> sprite;
     std::vector<std::unique_ptr<ActorType>> types;
-    PhysicsLayer layer;
+    TestLayer layer{1, "Main", 0};
     std::unique_ptr<ActorRegistry> registry;
 };
 

@@ -86,7 +86,7 @@ TEST_F(PhysicsWorldTest, AlwaysActiveBodiesMoveAnywhere) {
 
     // On the screen-fixed layer a body is always active; back on its layer
     // the bounds switch it off again.
-    PhysicsLayer hud;
+    TestLayer hud{1, "Main", 0};
     registry->setHUDLayer(&hud);
     Actor& b = actor(crate, 100, 100);
     b.anchorToScreen();

@@ -123,7 +123,7 @@ protected:
     std::vector<std::unique_ptr<ActorType>> types;
     ActorType *crate = nullptr, *floor = nullptr, *ball = nullptr;
     Scene scene{1, "Physics"};
-    PhysicsLayer layer;
+    TestLayer layer{1, "Main", 0};
     std::unique_ptr<ActorRegistry> registry;
     Actor* falling = nullptr;
     Actor* bouncer = nullptr;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/BareEngine.h"
+#include "support/TestLayer.h"
 #include "support/TraceRecorder.h"
 #include "engine/ActorRegistry.h"
 #include "engine/Config.h"
@@ -25,25 +27,6 @@
 #include "utils/motion/TweenManager.h"
 
 namespace velmora::testing {
-
-struct HeadlessEngine : Engine {
-    HeadlessEngine() : Engine() {}
-};
-
-class TestLayer : public ActorLayer {
-public:
-    TestLayer(int id, std::string name, int order) : id_(id), name_(std::move(name)), order_(order) {}
-    int getLayerID() const override { return id_; }
-    std::string getLayerName() const override { return name_; }
-    int getLayerOrder() const override { return order_; }
-    platform::display::DisplayObjectContainer& getActorContainer() override { return *container; }
-    std::shared_ptr<platform::display::Sprite> container = std::make_shared<platform::display::Sprite>();
-
-private:
-    int id_;
-    std::string name_;
-    int order_;
-};
 
 // Whether some trace line contains the text.
 inline bool traced(const TraceRecorder& trace, const std::string& part) {
@@ -115,7 +98,7 @@ protected:
         registry->bookkeeping();
     }
 
-    HeadlessEngine engine;
+    BareEngine engine;
     std::unique_ptr<Sprite> sprite;
     std::unique_ptr<ActorType> cardType, markerType;
     TestLayer back{1, "Back", 0}, front{2, "Front", 1};

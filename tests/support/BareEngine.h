@@ -1,0 +1,13 @@
+#pragma once
+// An engine that is not started: no root, display tree or scene. Tests and
+// benchmarks of code that only calls the engine (registries, behaviours, the
+// physics world) build on it.
+#include "engine/Engine.h"
+
+namespace velmora::testing {
+
+struct BareEngine : Engine {
+    BareEngine() : Engine() {}
+};
+
+}  // namespace velmora::testing
