@@ -5,8 +5,6 @@
 // into collision events and delivers them to a listener.
 #include <benchmark/benchmark.h>
 
-#include <box2d/b2_polygon_shape.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,28 +16,19 @@
 #include "models/collision/Collision.h"
 #include "models/collision/GroupCollisionMap.h"
 #include "models/resource/ActorType.h"
-#include "models/resource/Animation.h"
 #include "models/resource/Resource.h"
-#include "models/resource/Sprite.h"
 #include "physics/PhysicsWorld.h"
 #include "support/BareEngine.h"
+#include "support/PhysicsSprite.h"
 #include "support/TestLayer.h"
 
 namespace {
 
 using namespace velmora;
 using testing::BareEngine;
+using testing::PhysicsSprite;
+using testing::boxFixture;
 using testing::TestLayer;
-
-FixtureDef box(float hx, float hy) {
-    FixtureDef fd;
-    auto shape = std::make_shared<b2PolygonShape>();
-    shape->SetAsBox(hx, hy);
-    fd.setShapes({shape});
-    fd.density = 1;
-    fd.groupID = -1000;
-    return fd;
-}
 
 struct Scene {
     explicit Scene(int crates, bool listeners) {
@@ -48,25 +37,9 @@ struct Scene {
         Engine::screenWidth = 640;
         Engine::screenHeight = 480;
         GroupCollisionMap::setCollisionMap(std::vector<std::vector<bool>>(4, std::vector<bool>(4, true)));
-        sprite = std::make_unique<::velmora::Sprite>(70, -1, "Crate", 0, true);
-        sprite->animations[0] = std::make_unique<Animation>(0, "idle", sprite.get(), std::map<int, Hitbox>{},
-                                                            std::map<int, FixtureDef>{{0, box(0.8f, 0.8f)}}, false,
-                                                            false, 16, 16, 8, 8, std::vector<int>{100}, 1, 1, 1);
-        sprite->animations[1] = std::make_unique<Animation>(1, "floor", sprite.get(), std::map<int, Hitbox>{},
-                                                            std::map<int, FixtureDef>{{0, box(40, 1)}}, false, false,
-                                                            800, 20, 400, 10, std::vector<int>{100}, 1, 1, 1);
-        Resource::registry = [this](int id) -> Resource* { return id == 70 ? sprite.get() : nullptr; };
-        BodyDef dyn;
-        dyn.type = b2_dynamicBody;
-        dyn.mass = 1;
-        dyn.aMass = 1;
-        dyn.friction = 0.5f;
-        BodyDef fixed = dyn;
-        fixed.type = b2_staticBody;
-        crate = std::make_unique<ActorType>(1, -1, "Crate", 3, 70, ActorType::BehaviorValues{}, dyn,
-                                            PhysicsMode::NORMAL_PHYSICS, true, true, false);
-        ground = std::make_unique<ActorType>(2, -1, "Ground", 3, 70, ActorType::BehaviorValues{}, fixed,
-                                             PhysicsMode::NORMAL_PHYSICS, true, true, false);
+        cast.addAnimation(0, "idle", 16, 16, {boxFixture(0.8f, 0.8f)});
+        cast.addAnimation(1, "floor", 800, 20, {boxFixture(40, 1)});
+        Resource::registry = [this](int id) -> Resource* { return id == SPRITE_ID ? cast.sprite.get() : nullptr; };
         engine.gravityY = 10;
         engine.initPhysics();
         registry = std::make_unique<ActorRegistry>(engine);
@@ -79,8 +52,8 @@ struct Scene {
             const int k = i % perFloor;
             // A quarter of the floors lie left of the screen bounds.
             const double x0 = (floor % 4 == 3) ? -2000.0 : 0.0;
-            if (k == 0) registry->createActorOfType(ground.get(), x0 - 80, 200.0 + floor * 200, 1)->switchAnimation("floor");
-            Actor* a = registry->createActorOfType(crate.get(), x0 + (k % 40) * 18, 100.0 + floor * 200 - (k / 40) * 18, 1);
+            if (k == 0) registry->createActorOfType(&ground, x0 - 80, 200.0 + floor * 200, 1)->switchAnimation("floor");
+            Actor* a = registry->createActorOfType(&crate, x0 + (k % 40) * 18, 100.0 + floor * 200 - (k / 40) * 18, 1);
             if (listeners) {
                 a->collisionListeners.add([this](Collision*, ListenerList<Collision*>&) { ++events; });
                 a->collisionListenerCount = 1;
@@ -110,9 +83,11 @@ struct Scene {
         }
     }
 
+    static constexpr int SPRITE_ID = 70;
     BareEngine engine;
-    std::unique_ptr<::velmora::Sprite> sprite;
-    std::unique_ptr<ActorType> crate, ground;
+    PhysicsSprite cast{SPRITE_ID};
+    ActorType& crate = cast.type(1, 3);
+    ActorType& ground = cast.type(2, 3, b2_staticBody);
     TestLayer layer{1, "Main", 0};
     std::unique_ptr<ActorRegistry> registry;
     long events = 0;

@@ -28,26 +28,18 @@
 #include "physics/PhysicsWorld.h"
 #include "platform/display/Sprite.h"
 #include "support/BareEngine.h"
+#include "support/PhysicsSprite.h"
 #include "support/TestLayer.h"
 #include "support/TraceRecorder.h"
 #include "utils/motion/TweenManager.h"
 
 namespace velmora::testing {
 
-inline FixtureDef boxFixture(float hx, float hy, b2Vec2 center = {0, 0}, int group = -1000, bool sensor = false) {
-    FixtureDef fd;
-    auto shape = std::make_shared<b2PolygonShape>();
-    shape->SetAsBox(hx, hy, center, 0);
-    fd.setShapes({shape});
-    fd.density = 1;
-    fd.groupID = group;
-    fd.isSensor = sensor;
-    return fd;
-}
-
-class PhysicsFixture : public ::testing::Test {
+class PhysicsFixture : public ::testing::Test, protected PhysicsSprite {
 protected:
     static constexpr int SPRITE_ID = 60;
+
+    PhysicsFixture() : PhysicsSprite(SPRITE_ID) {}
 
     void SetUp() override {
         Engine::SCALE = 1;
@@ -62,7 +54,6 @@ protected:
         // Every group of 0..7 collides with every other.
         GroupCollisionMap::setCollisionMap(std::vector<std::vector<bool>>(8, std::vector<bool>(8, true)));
 
-        sprite = std::make_unique<Sprite>(SPRITE_ID, -1, "Crate", 0, true);
         // 32 x 32 with one box fixture; "pair": two boxes side by side; "wide": a 400 x 20 floor.
         addAnimation(0, "idle", 32, 32, {boxFixture(1.6f, 1.6f)});
         addAnimation(1, "pair", 32, 32, {boxFixture(0.8f, 1.6f, {-0.8f, 0}), boxFixture(0.8f, 1.6f, {0.8f, 0})});
@@ -98,28 +89,6 @@ protected:
         Config::pixelsnap = false;
     }
 
-    void addAnimation(int id, const std::string& name, int w, int h, std::vector<FixtureDef> fixtures) {
-        std::map<int, FixtureDef> defs;
-        for (std::size_t i = 0; i < fixtures.size(); ++i) defs[static_cast<int>(i)] = fixtures[i];
-        sprite->animations[id] = std::make_unique<Animation>(id, name, sprite.get(), std::map<int, Hitbox>{}, defs,
-                                                             false, false, w, h, w * 0.5, h * 0.5,
-                                                             std::vector<int>{100}, 1, 1, 1);
-    }
-
-    // An actor type in normal physics; its default animation is the sprite's default (0).
-    ActorType& type(int id, int group, b2BodyType bodyType = b2_dynamicBody) {
-        BodyDef def;
-        def.type = bodyType;
-        def.groupID = group;
-        def.mass = 1;
-        def.aMass = 1;
-        def.friction = 0.5f;
-        types.push_back(std::make_unique<ActorType>(id, -1, "Type" + std::to_string(id), group, SPRITE_ID,
-                                                    ActorType::BehaviorValues{}, def, PhysicsMode::NORMAL_PHYSICS,
-                                                    true, true, false));
-        return *types.back();
-    }
-
     // A live actor with its top-left corner at (x, y), in the animation asked for.
     Actor& actor(ActorType& t, double x, double y, const std::string& animation = "idle") {
         Actor& a = *registry->createActorOfType(&t, x, y, 1);
@@ -151,8 +120,6 @@ protected:
     }
 
     BareEngine engine;
-    std::unique_ptr<Sprite> sprite;
-    std::vector<std::unique_ptr<ActorType>> types;
     TestLayer layer{1, "Main", 0};
     std::unique_ptr<ActorRegistry> registry;
 };

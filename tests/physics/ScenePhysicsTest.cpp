@@ -23,18 +23,19 @@ namespace {
 constexpr int SPRITE_ID = 61;
 constexpr int CRATE = 5, FLOOR = 6, BALL = 7;
 
-class ScenePhysicsTest : public ::testing::Test {
+class ScenePhysicsTest : public ::testing::Test, protected PhysicsSprite {
 protected:
+    ScenePhysicsTest() : PhysicsSprite(SPRITE_ID) {}
+
     void SetUp() override {
         Config::pixelsnap = false;
         GroupCollisionMap::setCollisionMap(std::vector<std::vector<bool>>(8, std::vector<bool>(8, true)));
-        sprite = std::make_unique<Sprite>(SPRITE_ID, -1, "Crate", 0, true);
-        addAnimation(0, "idle", 32, 32, boxFixture(1.6f, 1.6f));
-        addAnimation(1, "wide", 200, 20, boxFixture(10, 1));
+        addAnimation(0, "idle", 32, 32, {boxFixture(1.6f, 1.6f)});
+        addAnimation(1, "wide", 200, 20, {boxFixture(10, 1)});
         Resource::registry = [this](int id) -> Resource* { return id == SPRITE_ID ? sprite.get() : nullptr; };
-        crate = type(CRATE, 3, b2_dynamicBody);
-        floor = type(FLOOR, 4, b2_staticBody);
-        ball = type(BALL, 3, b2_dynamicBody);
+        crate = &type(CRATE, 3, b2_dynamicBody);
+        floor = &type(FLOOR, 4, b2_staticBody);
+        ball = &type(BALL, 3, b2_dynamicBody);
         ball->bodyDef.bounciness = 0.5f;
 
         // The scene: a 400 x 20 terrain floor of group 1 with its top-left
@@ -70,25 +71,6 @@ protected:
         Config::pixelsnap = false;
     }
 
-    void addAnimation(int id, const std::string& name, int w, int h, FixtureDef fixture) {
-        sprite->animations[id] = std::make_unique<Animation>(id, name, sprite.get(), std::map<int, Hitbox>{},
-                                                             std::map<int, FixtureDef>{{0, fixture}}, false, false, w,
-                                                             h, w * 0.5, h * 0.5, std::vector<int>{100}, 1, 1, 1);
-    }
-
-    ActorType* type(int id, int group, b2BodyType bodyType) {
-        BodyDef def;
-        def.type = bodyType;
-        def.groupID = group;
-        def.mass = 1;
-        def.aMass = 1;
-        def.friction = 0.5f;
-        types.push_back(std::make_unique<ActorType>(id, -1, "Type" + std::to_string(id), group, SPRITE_ID,
-                                                    ActorType::BehaviorValues{}, def, PhysicsMode::NORMAL_PHYSICS,
-                                                    true, true, false));
-        return types.back().get();
-    }
-
     // The scene load as the game's runtime does it: actors, then the scene's physics tables.
     void installScene() {
         EngineSeams::buildScene = [this](Engine& e, int) {
@@ -119,8 +101,6 @@ protected:
         registry.reset();
     }
 
-    std::unique_ptr<Sprite> sprite;
-    std::vector<std::unique_ptr<ActorType>> types;
     ActorType *crate = nullptr, *floor = nullptr, *ball = nullptr;
     Scene scene{1, "Physics"};
     TestLayer layer{1, "Main", 0};
