@@ -9,6 +9,8 @@
 #include <map>
 #include <sys/wait.h>
 
+#include "support/TempDir.h"
+
 namespace fs = std::filesystem;
 using tools::ContentLoader;
 using tools::SourceError;
@@ -19,8 +21,6 @@ namespace {
 class ContentFolder {
 public:
     ContentFolder() {
-        root_ = fs::temp_directory_path() / ("content-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        fs::remove_all(root_);
         files_ = {
             {"game.json", R"({"groups": [{"id": 5, "name": "Cards"}],
                               "atlases": [{"id": 0, "name": "All", "allScenes": true, "members": "all"}],
@@ -45,25 +45,19 @@ public:
             {"graphics/dot.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)"},
         };
     }
-    ~ContentFolder() { fs::remove_all(root_); }
-
     void set(const std::string& file, const std::string& text) { files_[file] = text; }
     void remove(const std::string& file) { files_.erase(file); }
 
+    // Writes the files into a fresh content folder; its path.
     std::string write() {
-        fs::remove_all(root_);
-        for (auto& [name, text] : files_) {
-            fs::path p = root_ / "content" / name;
-            fs::create_directories(p.parent_path());
-            std::ofstream(p) << text;
-        }
-        return (root_ / "content").string();
+        fs::remove_all(root() / "content");
+        for (auto& [name, text] : files_) dir_.write("content/" + name, text);
+        return (root() / "content").string();
     }
-    fs::path root() const { return root_; }
+    fs::path root() const { return dir_.path(); }
 
 private:
-    static inline int counter_ = 0;
-    fs::path root_;
+    testing_support::TempDir dir_;
     std::map<std::string, std::string> files_;
 };
 

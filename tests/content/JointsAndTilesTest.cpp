@@ -17,13 +17,13 @@
 #include "models/scene/Tileset.h"
 #include "platform/display/BitmapData.h"
 #include "support/MemoryAssets.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace velmora;
@@ -42,8 +42,6 @@ std::string svg(int w, int h) {
 class TileGame {
 public:
     TileGame() {
-        root_ = fs::temp_directory_path() / ("content-tiles-" + std::to_string(::getpid()) + "-" + std::to_string(n_++));
-        fs::remove_all(root_);
         files_ = {
             {"game.json", R"({"autotileFormats": [{"id": 1, "name": "Walls"}],
                               "atlases": [{"id": 0, "name": "All", "allScenes": true, "members": "all"}]})"},
@@ -74,20 +72,14 @@ public:
             {"graphics/dot.svg", svg(8, 8)},
         };
     }
-    ~TileGame() { fs::remove_all(root_); }
-
     void set(const std::string& file, const std::string& text) { files_[file] = text; }
 
-    fs::path content() const { return root_ / "content"; }
-    fs::path out() const { return root_ / "out"; }
+    fs::path content() const { return dir_.path() / "content"; }
+    fs::path out() const { return dir_.path() / "out"; }
 
     void build() {
         fs::remove_all(content());
-        for (auto& [name, text] : files_) {
-            fs::path p = content() / name;
-            fs::create_directories(p.parent_path());
-            std::ofstream(p) << text;
-        }
+        for (auto& [name, text] : files_) dir_.write("content/" + name, text);
         tools::ContentBuilder({content().string(), out().string()}).build();
     }
 
@@ -109,8 +101,7 @@ public:
     }
 
 private:
-    static inline int n_ = 0;
-    fs::path root_;
+    testing_support::TempDir dir_;
     std::map<std::string, std::string> files_;
 };
 
