@@ -1,6 +1,7 @@
 #include "models/GameModel.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/Engine.h"
 #include "io/AttributeValues.h"
@@ -32,7 +33,15 @@ GameModel::GameModel(MbsGame& game) {
     readCollisionGroups(game);
 
     int largest = 0;
-    for (const auto& g : groups) largest = std::max(largest, g.ID);
+    for (const auto& g : groups) {
+        // The map has a row and a column per ID up to the largest: a damaged ID
+        // must not size it (2,000,000,000 would ask for 4e18 cells).
+        if (g.ID > MAX_GROUP_ID)
+            throw std::runtime_error(std::string(Data::GAME_FILE) + ": collision group \"" + g.name + "\" has ID " +
+                                     std::to_string(g.ID) + ", above the largest group ID " +
+                                     std::to_string(MAX_GROUP_ID));
+        largest = std::max(largest, g.ID);
+    }
     const size_t size = static_cast<size_t>(largest) + 1;
     std::vector<std::vector<bool>> map(size, std::vector<bool>(size, false));
 

@@ -35,6 +35,11 @@ public:
     static constexpr int TERRAIN_ID = 1;
     static constexpr int DOODAD_ID = 2;
     static constexpr int ACTOR_ID = 3;
+    // Group IDs are handed out one by one as groups are made, so a game has
+    // tens of them; 4095 leaves room for thousands while the square collision
+    // map (one bit per pair of IDs) stays at 2 MiB. A larger ID is a damaged
+    // game file.
+    static constexpr int MAX_GROUP_ID = 4095;
 
     // Reads the game record (the engine's simple-physics flag decides the
     // region pairs).

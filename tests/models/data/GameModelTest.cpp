@@ -3,6 +3,10 @@
 #include "GameDataFixture.h"
 #include "engine/Engine.h"
 #include "io/Data.h"
+#include "io/mbs/MbsReader.h"
+#include "io/mbs/MbsRecords.h"
+#include "io/mbs/Typedefs.h"
+#include "mbs/MbsWriter.h"
 #include "models/scene/AutotileFormat.h"
 #include "support/TraceCapture.h"
 
@@ -81,4 +85,44 @@ TEST_F(DataFixture, AtlasesShapesAutotilesAndScenes) {
     model.loadScenes();
     EXPECT_EQ(model.sceneNames, (std::map<int, std::string>{{0, "Title"}, {1, "Board"}}));
     EXPECT_FALSE(Data::get().sceneListMbs);
+}
+
+// The collision map is square in the largest group ID: a damaged ID is
+// refused by name before anything is sized by it.
+TEST_F(DataFixture, AGroupIDAboveTheLargestIsAnErrorNamingTheFileAndTheGroup) {
+    struct Case {
+        int id;
+        const char* error;  // null: loads
+    };
+    const Case cases[] = {
+        {GameModel::MAX_GROUP_ID, nullptr},
+        {GameModel::MAX_GROUP_ID + 1,
+         "assets/data/game.mbs: collision group \"Damaged\" has ID 4096, above the largest group ID 4095"},
+        {2000000000,
+         "assets/data/game.mbs: collision group \"Damaged\" has ID 2000000000, above the largest group ID 4095"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        tools::MbsWriter w;
+        auto game = w.record("MbsGame");
+        game.list("groups").add().set("id", 4).set("name", "Cards");
+        game.list("groups").add().set("id", c.id).set("name", "Damaged");
+        game.list("cgroups").add().set("group1", 4).set("group2", c.id);
+        w.setRoot(game);
+        MbsReader reader(&Typedefs::get(), false, true);
+        reader.readData(w.finish(), "assets/data/game.mbs");
+        MbsGame record = reader.getRoot().as<MbsGame>();
+        if (!c.error) {
+            GameModel model(record);
+            ASSERT_EQ(GameModel::collisionMap->size(), static_cast<size_t>(c.id) + 1);
+            EXPECT_TRUE(GameModel::collides(c.id, 4));
+            continue;
+        }
+        try {
+            GameModel model(record);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+    }
 }
