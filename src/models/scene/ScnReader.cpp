@@ -54,6 +54,16 @@ void SceneGeometry::check(const std::string& fileName) const {
     if (sceneWidth < 0 || sceneHeight < 0)
         throw ScnError(fileName + ": scene size " + std::to_string(sceneWidth) + " x " + std::to_string(sceneHeight) +
                        " is negative");
+    // Every tile layer holds a tile and an autotile flag per cell, the grid a bit:
+    // the number of cells comes from the scene record, so bound it before
+    // anything is sized by it (a damaged 2e9 x 2e9 scene in 1-pixel tiles would
+    // ask for 4e18 cells). A column or a row of none still has its cells of the other.
+    const std::int64_t columns = std::max(1, sceneWidth / tileWidth), rows = std::max(1, sceneHeight / tileHeight);
+    if (columns * rows > MAX_CELLS)
+        throw ScnError(fileName + ": scene size " + std::to_string(sceneWidth) + " x " + std::to_string(sceneHeight) +
+                       " in tiles of " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) + " makes " +
+                       std::to_string(sceneWidth / tileWidth) + " x " + std::to_string(sceneHeight / tileHeight) +
+                       " cells, more than the " + std::to_string(MAX_CELLS) + " a layer may have");
 }
 
 int SceneGeometry::columns(const std::string& fileName) const {

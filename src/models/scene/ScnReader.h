@@ -6,7 +6,8 @@
 // by row.
 //
 // Hostile files end in a ScnError naming the file: a block size smaller than
-// its head or running past the end of the file, a zero or negative tile size.
+// its head or running past the end of the file, a zero or negative tile size,
+// a scene of more cells than a layer may have.
 // Runs that cover more cells than the layer has are cut at the last cell, and
 // the next block always starts where the stated size of this one ends.
 #include <cstdint>
@@ -34,8 +35,14 @@ struct SceneGeometry {
     int tileWidth = 0;
     int tileHeight = 0;
 
+    // At most 4,194,304 cells (2048 x 2048 tiles: a scene of 65536 pixels
+    // square in 32-pixel tiles), about 50 MB per tile layer; more is a damaged
+    // scene record.
+    static constexpr std::int64_t MAX_CELLS = std::int64_t(1) << 22;
+
     // floor(sceneWidth / tileWidth) and floor(sceneHeight / tileHeight);
-    // a tile size or scene size below 1 throws a ScnError naming fileName.
+    // a tile size below 1, a negative scene size or more than MAX_CELLS cells
+    // throw a ScnError naming fileName.
     int columns(const std::string& fileName) const;
     int rows(const std::string& fileName) const;
     void check(const std::string& fileName) const;

@@ -243,6 +243,22 @@ TEST(SceneTest, ZeroTileSizeFailsNamingTheFileAndLeavesNothing) {
     }
 }
 
+TEST(SceneTest, ASceneOfEndlessCellsFailsNamingTheRecord) {
+    Fixture f;
+    auto s = f.scene();
+    s.set("width", 2000000000).set("height", 2000000000).set("tileWidth", 1).set("tileHeight", 1);
+    s.list("layers").add(f.w.record("MbsInteractiveLayer").set("id", 4).set("name", "Cards").set("opacity", 100));
+    try {
+        f.load(s);
+        ADD_FAILURE() << "no error";
+    } catch (const ScnError& e) {
+        EXPECT_NE(std::string(e.what()).find("assets/data/scene-3.mbs: scene size 2000000000 x 2000000000 in tiles of "
+                                              "1 x 1 makes 2000000000 x 2000000000 cells"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(SceneTest, LoadsFromItsFilesAgainOnEveryEntryAndNamesAMissingFile) {
     Fixture f;
     test::MemoryAssets assets;

@@ -154,6 +154,12 @@ TEST(ScnReaderTest, HostileFilesFailWithAnErrorNamingTheFile) {
         {"negative block size", file({-8, 1, 0}), 1, {64, 64, 32, 32}, "has size -8"},
         {"huge block size", file({0x7FFFFFFF, 1, 0}), 1, {64, 64, 32, 32}, "inside a layer block"},
         {"negative layer count", file({}), -1, {64, 64, 32, 32}, "negative layer count"},
+        // The cells of a damaged scene size are refused before any layer is sized by them.
+        {"cells without end", file({8, 1, 0}), 1, {2000000000, 2000000000, 1, 1},
+         "scene size 2000000000 x 2000000000 in tiles of 1 x 1 makes 2000000000 x 2000000000 cells, more than the "
+         "4194304 a layer may have"},
+        {"one endless row without a file", {}, 0, {2000000000, 1, 1, 1}, "makes 2000000000 x 1 cells"},
+        {"endless rows of no column", file({8, 1, 0}), 1, {0, 2000000000, 1, 1}, "makes 0 x 2000000000 cells"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,6 +175,13 @@ TEST(ScnReaderTest, HostileFilesFailWithAnErrorNamingTheFile) {
             EXPECT_NE(what.find(c.message), std::string::npos) << what;
         }
     }
+}
+
+TEST(ScnReaderTest, TheLargestSceneHasMaxCellsCells) {
+    EXPECT_NO_THROW(SceneGeometry({2048, 2048, 1, 1}).check("scene.scn"));
+    EXPECT_NO_THROW(SceneGeometry({65536 + 31, 65536 + 31, 32, 32}).check("scene.scn"));
+    EXPECT_THROW(SceneGeometry({2049, 2048, 1, 1}).check("scene.scn"), ScnError);
+    EXPECT_THROW(SceneGeometry({4194305, 0, 1, 1}).check("scene.scn"), ScnError);
 }
 
 TEST(ScnReaderTest, RandomlyDamagedFilesNeverReadOutOfBounds) {
