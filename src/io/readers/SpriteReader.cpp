@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "io/Data.h"
 #include "io/mbs/MbsRecords.h"
 #include "io/readers/ReaderUtils.h"
 #include "io/readers/ShapeReader.h"
@@ -30,7 +31,7 @@ std::unique_ptr<Animation> SpriteReader::readAnimation(MbsAnimation& r, Sprite& 
     std::string name = r.getName();
     const int width = r.getWidth(), height = r.getHeight();
     const double originX = r.getOriginX(), originY = r.getOriginY();
-    const int numFrames = r.getNumFrames();
+    int numFrames = r.getNumFrames();
     // A grid of 0 would divide by zero.
     const int across = std::max(1, r.getAcross()), down = std::max(1, r.getDown());
     const bool loop = r.getLoop(), sync = r.getSync();
@@ -39,6 +40,16 @@ std::unique_ptr<Animation> SpriteReader::readAnimation(MbsAnimation& r, Sprite& 
     auto simple = readSimpleShapes(r);
     auto physics = readShapes(r, frameWidth, frameHeight, what);
     std::vector<int> durations = roundedDurations(r.getDurations());
+    // The record has one duration per frame, and its list is bounded by the
+    // file; the frame count is a bare number that sizes the frame list, so a
+    // damaged one is held to the durations (a still image may list none).
+    const int framesListed = static_cast<int>(std::max<size_t>(1, durations.size()));
+    if (numFrames > framesListed) {
+        platform::trace(std::string(Data::RESOURCES_FILE) + ": " + what + " \"" + name + "\" has " +
+                        std::to_string(numFrames) + " frames but " + std::to_string(durations.size()) +
+                        " durations (one per frame); it keeps " + std::to_string(framesListed));
+        numFrames = framesListed;
+    }
     return std::make_unique<Animation>(id, std::move(name), &sprite, std::move(simple), std::move(physics), loop, sync,
                                        width, height, originX, originY, std::move(durations), numFrames, across,
                                        down);

@@ -130,6 +130,54 @@ TEST_F(DataFixture, SpriteAnimationsShapesAndMasks) {
     EXPECT_TRUE(trace.contains("Shape refused (sprite 11,Hero, animation 0, shape 3)"));
 }
 
+TEST_F(DataFixture, AFrameCountBeyondTheDurationsIsHeldToThemWithATrace) {
+    struct Case {
+        int numFrames;
+        std::vector<int> durations;
+        int frames;          // what the animation keeps
+        const char* traced;  // null: nothing said
+    };
+    const Case cases[] = {
+        {2000000000, {100, 100}, 2,
+         "assets/data/resources.mbs: sprite 60,Damaged, animation 0 \"walk\" has 2000000000 frames but 2 durations "
+         "(one per frame); it keeps 2"},
+        {3, {100, 100}, 2, "sprite 61,Damaged, animation 0 \"walk\" has 3 frames but 2 durations"},
+        {7, {}, 1, "sprite 62,Damaged, animation 0 \"walk\" has 7 frames but 0 durations (one per frame); it keeps 1"},
+        {2, {100, 100}, 2, nullptr},
+        {1, {}, 1, nullptr},
+        {0, {100}, 0, nullptr},
+    };
+    tools::MbsWriter w;
+    auto list = w.list("dynamic");
+    int id = 60;
+    for (const Case& c : cases) {
+        auto sprite = w.record("MbsSprite");
+        sprite.set("id", id++).set("atlasID", 2).set("name", "Damaged");
+        auto anim = sprite.list("animations").add();
+        anim.set("id", 0).set("name", "walk").set("width", 64).set("height", 32).set("numFrames", c.numFrames)
+            .set("across", 2).set("down", 1);
+        auto durations = anim.list("durations");
+        for (int d : c.durations) durations.add(d);
+        list.add(sprite);
+    }
+    w.setRoot(list);
+    addAll();
+    assets.addBytes("assets/data/resources.mbs", w.finish());
+    id = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("sprite " + std::to_string(id));
+        test::TraceCapture trace;
+        auto sprite = std::dynamic_pointer_cast<Sprite>(Data::get().resources.get(id++));
+        ASSERT_TRUE(sprite);
+        Animation* walk = sprite->getAnimation(0);
+        ASSERT_TRUE(walk);
+        EXPECT_EQ(walk->frameCount, c.frames);
+        EXPECT_EQ(walk->frames.size(), static_cast<size_t>(c.frames));
+        if (c.traced) EXPECT_TRUE(trace.contains(c.traced));
+        else EXPECT_FALSE(trace.contains("durations (one per frame)"));
+    }
+}
+
 TEST_F(DataFixture, TilesetsBackgroundsFontsAndSounds) {
     addAll();
     GameModel::get();
