@@ -107,9 +107,19 @@ void Animation::loadGraphics() {
         const int h = static_cast<int>(std::min<std::int64_t>(cellH, sheet->height()));
         frames.clear();
         frames.reserve(static_cast<size_t>(frameCount));
+        // Cells wholly past the sheet are empty: they share one image, so the
+        // frames take at most a few times the sheet's memory whatever the
+        // record's frame count and grid say.
+        Image blank;
         for (int i = 0; i < frameCount; ++i) {
             const int column = i % framesAcross;
             const int row = i / framesAcross;
+            if (static_cast<std::int64_t>(column) * w >= sheet->width() ||
+                static_cast<std::int64_t>(row) * h >= sheet->height()) {
+                if (!blank) blank = std::make_shared<BitmapData>(w, h, true, 0);
+                frames.push_back(blank);
+                continue;
+            }
             auto frame = std::make_shared<BitmapData>(w, h, true, 0);
             frame->copyPixels(*sheet, platform::display::Rectangle(double(column) * w, double(row) * h, w, h),
                               platform::display::Point(0, 0));
@@ -119,6 +129,7 @@ void Animation::loadGraphics() {
     }
     if (Config::disposeImages && !parent->readableImages && ResourceAssets::uploadTexture) {
         for (auto& frame : frames) {
+            if (!frame->readable()) continue;  // a shared empty frame, already uploaded
             ResourceAssets::uploadTexture(*frame);
             frame->disposeSoftwareBuffer();
         }

@@ -196,6 +196,30 @@ TEST_F(AnimationTest, SheetSmallerThanItsFramesIsTracedAndNoCellOutgrowsIt) {
     EXPECT_FALSE(quiet.contains("smaller than"));
 }
 
+TEST_F(AnimationTest, FramesPastTheSheetShareOneEmptyImage) {
+    // A damaged record: 1000 frames in rows of 2, on a sheet that holds the first row only.
+    Config::disposeImages = true;
+    int uploads = 0;
+    ResourceAssets::uploadTexture = [&](BitmapData&) { ++uploads; };
+    assets.addImage("assets/graphics/1x/sprite-15-0.png", sheet(2, 1, 16, 16));
+    Sprite s(15, 1, "Moth", 0, true);
+    Animation* a = add(s, 0, std::vector<int>(1000, 10), true, false, 1000, 2, 500, 32, 8000);
+    ASSERT_EQ(a->frames.size(), 1000u);
+    EXPECT_EQ(a->frames[1]->getPixel32(8, 8), 0xFF000002u);
+    const auto& blank = a->frames[2];
+    EXPECT_NE(blank, a->frames[0]);
+    EXPECT_EQ(blank->getPixel32(8, 8), 0u);
+    for (size_t i = 2; i < a->frames.size(); ++i) ASSERT_EQ(a->frames[i], blank) << i;
+    EXPECT_EQ(uploads, 0) << "readable images stay on the CPU";
+
+    // Uploaded once each, the shared one included.
+    Sprite gpu(16, 1, "Moth", 0, false);
+    assets.addImage("assets/graphics/1x/sprite-16-0.png", sheet(2, 1, 16, 16));
+    add(gpu, 0, std::vector<int>(1000, 10), true, false, 1000, 2, 500, 32, 8000);
+    EXPECT_EQ(uploads, 3);
+    ResourceAssets::uploadTexture = nullptr;
+}
+
 TEST_F(AnimationTest, LoadAndUnloadHappenOnceAndUnloadDisposes) {
     assets.addImage("assets/graphics/1x/sprite-3-0.png", sheet(2, 1, 16, 16));
     Sprite s(3, 0, "Card", 0, false);  // atlas 0 is not active: nothing loads at construction
