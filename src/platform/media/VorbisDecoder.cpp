@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace platform::media {
@@ -100,16 +101,28 @@ bool VorbisDecoder::seekFrame(std::int64_t frame) { return ov_pcm_seek(&impl_->f
 std::int64_t VorbisDecoder::tellFrame() { return ov_pcm_tell(&impl_->file); }
 
 std::vector<std::int16_t> VorbisDecoder::decodeAll() {
-    std::vector<std::int16_t> pcm(static_cast<std::size_t>(frames_ * channels_));
-    std::size_t bytes = pcm.size() * sizeof(std::int16_t);
-    std::size_t got = 0;
-    auto* dst = reinterpret_cast<char*>(pcm.data());
+    // The stream's length comes from the granule position of its last page, a
+    // bare number in the file: it bounds what is read, but the buffer grows
+    // with what actually decodes, so a damaged length cannot size it.
+    constexpr std::int64_t FIRST_SAMPLES = std::int64_t(1) << 20;
+    const std::int64_t declared =
+        frames_ > std::numeric_limits<std::int64_t>::max() / channels_ ? std::numeric_limits<std::int64_t>::max()
+                                                                       : frames_ * channels_;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(declared) * sizeof(std::int16_t);
+    std::vector<std::int16_t> pcm(static_cast<std::size_t>(std::min(declared, FIRST_SAMPLES)));
+    std::uint64_t got = 0;
     while (got < bytes) {
-        long n = read(dst + got, static_cast<int>(std::min<std::size_t>(bytes - got, 4096)));
+        if (got + 4096 > pcm.size() * sizeof(std::int16_t))
+            pcm.resize(static_cast<std::size_t>(std::min<std::uint64_t>(
+                std::max<std::uint64_t>(pcm.size() * 2, (got + 4096) / sizeof(std::int16_t)),
+                static_cast<std::uint64_t>(declared))));
+        const std::uint64_t room = pcm.size() * sizeof(std::int16_t) - got;
+        auto* dst = reinterpret_cast<char*>(pcm.data()) + got;
+        long n = read(dst, static_cast<int>(std::min<std::uint64_t>(room, 4096)));
         if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
+        got += static_cast<std::uint64_t>(n);
     }
-    pcm.resize(got / sizeof(std::int16_t));
+    pcm.resize(static_cast<std::size_t>(got / sizeof(std::int16_t)));
     return pcm;
 }
 

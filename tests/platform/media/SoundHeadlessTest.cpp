@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +184,61 @@ TEST_F(Headless, UnreadableSoundDataIsTracedAndPlaysNothing) {
         EXPECT_FALSE(cases[i].sound->hasData());
         EXPECT_FALSE(cases[i].sound->play());
         EXPECT_NE(traced[i].find(cases[i].name), std::string::npos) << traced[i];
+    }
+}
+
+namespace {
+
+// The Ogg page checksum: CRC-32 of polynomial 0x04C11DB7, most significant bit first.
+std::uint32_t oggCrc(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= static_cast<std::uint32_t>(data[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// The file with the granule position (the stream's length in sample frames)
+// of its last page replaced, the page's checksum made right again.
+std::vector<std::uint8_t> withLastGranule(std::vector<std::uint8_t> ogg, std::int64_t granule) {
+    std::size_t last = 0;
+    for (std::size_t at = 0; at + 27 <= ogg.size(); ++at)
+        if (std::memcmp(&ogg[at], "OggS", 4) == 0) last = at;
+    std::uint8_t* page = &ogg[last];
+    std::size_t size = 27 + page[26];
+    for (int k = 0; k < page[26]; ++k) size += page[27 + k];
+    for (int k = 0; k < 8; ++k) page[6 + k] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(granule) >> (8 * k));
+    std::memset(page + 22, 0, 4);
+    const std::uint32_t crc = oggCrc(page, size);
+    for (int k = 0; k < 4; ++k) page[22 + k] = static_cast<std::uint8_t>(crc >> (8 * k));
+    return ogg;
+}
+
+}  // namespace
+
+TEST_F(Headless, ADamagedStreamLengthDecodesWhatTheFileHoldsAndIsTraced) {
+    captureTrace();
+    // Two seconds at the best quality: several audio pages, so that the last one
+    // alone states the length.
+    const auto good = testsupport::encodeOgg(testsupport::sineWave(88200, 1, 44100), 1, 44100, 1.0f);
+    for (std::int64_t granule : {std::int64_t(1) << 40, std::int64_t(1) << 62, std::int64_t(88200)}) {
+        SCOPED_TRACE(granule);
+        traced.clear();
+        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(withLastGranule(good, granule));
+        auto s = Sound::fromBytes("assets/sfx/sound-7.ogg", bytes);
+        ASSERT_TRUE(s->hasData());
+        if (granule == 88200) {
+            EXPECT_NEAR(s->length(), 2000, 1e-6);
+            EXPECT_TRUE(traced.empty());
+            continue;
+        }
+        // What the file holds: its last block is no longer cut at the stated length.
+        EXPECT_GE(s->length(), 2000);
+        EXPECT_LT(s->length(), 2050);
+        ASSERT_EQ(traced.size(), 1u);
+        EXPECT_EQ(traced[0].rfind("Sound file \"assets/sfx/sound-7.ogg\" is damaged: decoded ", 0), 0u) << traced[0];
+        EXPECT_NE(traced[0].find(" of " + std::to_string(granule) + " sample frames"), std::string::npos) << traced[0];
     }
 }
 
