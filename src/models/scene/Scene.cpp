@@ -299,6 +299,14 @@ void Scene::readWireframes(MbsScene& record) {
 
 void Scene::readAllLayers(MbsDynamicList& list, std::map<int, std::shared_ptr<TileLayer>>& tileLayers) {
     const SceneGeometry geometry{sceneWidth, sceneHeight, tileWidth, tileHeight};
+    // Every interactive layer holds all cells of the scene: count them before any is made.
+    int tileLayerCount = static_cast<int>(tileLayers.size());
+    MbsDynamicList counting = list;
+    for (int i = 0, n = counting.length(); i < n; ++i) {
+        MbsDynamic value = counting.readObject();
+        if (value.is<MbsInteractiveLayer>() && !tileLayers.count(value.as<MbsLayer>().getId())) ++tileLayerCount;
+    }
+    geometry.checkLayers(tileLayerCount, recordPath());
     for (int i = 0, n = list.length(); i < n; ++i) {
         MbsDynamic value = list.readObject();
         if (value.is<MbsColorBackground>()) {

@@ -66,6 +66,15 @@ void SceneGeometry::check(const std::string& fileName) const {
                        " cells, more than the " + std::to_string(MAX_CELLS) + " a layer may have");
 }
 
+void SceneGeometry::checkLayers(int layers, const std::string& fileName) const {
+    check(fileName);
+    // Each tile layer holds every cell: a damaged layer count must not multiply them past reason.
+    const std::int64_t cells = std::int64_t(std::max(1, sceneWidth / tileWidth)) * std::max(1, sceneHeight / tileHeight);
+    if (cells * layers > MAX_SCENE_CELLS)
+        throw ScnError(fileName + ": " + std::to_string(layers) + " tile layers of " + std::to_string(cells) +
+                       " cells make more than the " + std::to_string(MAX_SCENE_CELLS) + " cells a scene may have");
+}
+
 int SceneGeometry::columns(const std::string& fileName) const {
     check(fileName);
     return sceneWidth / tileWidth;
@@ -135,6 +144,7 @@ ScnReader::TileLayers ScnReader::readRawLayers(const std::vector<std::uint8_t>* 
     if (depth < 0) throw ScnError(fileName + ": negative layer count " + std::to_string(depth));
     Cursor in(*bytes, fileName);
     in.need(static_cast<std::size_t>(depth) * 4, "the block sizes");
+    geometry.checkLayers(depth, fileName);
     std::vector<std::int32_t> sizes;
     sizes.reserve(static_cast<std::size_t>(depth));
     for (int i = 0; i < depth; ++i) sizes.push_back(in.int32("the block sizes"));

@@ -39,6 +39,9 @@ struct SceneGeometry {
     // square in 32-pixel tiles), about 50 MB per tile layer; more is a damaged
     // scene record.
     static constexpr std::int64_t MAX_CELLS = std::int64_t(1) << 22;
+    // The cells of all tile layers of a scene together: 16,777,216, about
+    // 200 MB (four layers of the largest size, hundreds of a common one).
+    static constexpr std::int64_t MAX_SCENE_CELLS = std::int64_t(1) << 24;
 
     // floor(sceneWidth / tileWidth) and floor(sceneHeight / tileHeight);
     // a tile size below 1, a negative scene size or more than MAX_CELLS cells
@@ -46,6 +49,8 @@ struct SceneGeometry {
     int columns(const std::string& fileName) const;
     int rows(const std::string& fileName) const;
     void check(const std::string& fileName) const;
+    // check, and `layers` tile layers hold at most MAX_SCENE_CELLS cells.
+    void checkLayers(int layers, const std::string& fileName) const;
 };
 
 class ScnReader {

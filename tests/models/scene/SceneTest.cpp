@@ -244,18 +244,34 @@ TEST(SceneTest, ZeroTileSizeFailsNamingTheFileAndLeavesNothing) {
 }
 
 TEST(SceneTest, ASceneOfEndlessCellsFailsNamingTheRecord) {
-    Fixture f;
-    auto s = f.scene();
-    s.set("width", 2000000000).set("height", 2000000000).set("tileWidth", 1).set("tileHeight", 1);
-    s.list("layers").add(f.w.record("MbsInteractiveLayer").set("id", 4).set("name", "Cards").set("opacity", 100));
-    try {
-        f.load(s);
-        ADD_FAILURE() << "no error";
-    } catch (const ScnError& e) {
-        EXPECT_NE(std::string(e.what()).find("assets/data/scene-3.mbs: scene size 2000000000 x 2000000000 in tiles of "
-                                              "1 x 1 makes 2000000000 x 2000000000 cells"),
-                  std::string::npos)
-            << e.what();
+    struct Case {
+        int width, height, tileSize, layers;
+        const char* error;
+    };
+    const Case cases[] = {
+        {2000000000, 2000000000, 1, 1,
+         "assets/data/scene-3.mbs: scene size 2000000000 x 2000000000 in tiles of 1 x 1 makes 2000000000 x "
+         "2000000000 cells"},
+        // Each interactive layer holds every cell: they are counted before any is made.
+        {2048, 2048, 1, 5,
+         "assets/data/scene-3.mbs: 5 tile layers of 4194304 cells make more than the 16777216 cells a scene may "
+         "have"},
+        {32 * 64, 32 * 64, 32, 4097, "4097 tile layers of 4096 cells make more than the 16777216"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        Fixture f;
+        auto s = f.scene();
+        s.set("width", c.width).set("height", c.height).set("tileWidth", c.tileSize).set("tileHeight", c.tileSize);
+        auto layers = s.list("layers");
+        for (int id = 0; id < c.layers; ++id)
+            layers.add(f.w.record("MbsInteractiveLayer").set("id", id).set("name", "Layer").set("opacity", 100));
+        try {
+            f.load(s);
+            ADD_FAILURE() << "no error";
+        } catch (const ScnError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
     }
 }
 

@@ -160,6 +160,8 @@ TEST(ScnReaderTest, HostileFilesFailWithAnErrorNamingTheFile) {
          "4194304 a layer may have"},
         {"one endless row without a file", {}, 0, {2000000000, 1, 1, 1}, "makes 2000000000 x 1 cells"},
         {"endless rows of no column", file({8, 1, 0}), 1, {0, 2000000000, 1, 1}, "makes 0 x 2000000000 cells"},
+        {"more layers of the largest size than a scene may have", file({8, 8, 8, 8, 8}), 5, {2048, 2048, 1, 1},
+         "5 tile layers of 4194304 cells make more than the 16777216 cells a scene may have"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
