@@ -90,8 +90,10 @@ void GameRuntime::install() {
         return ids;
     };
 
-    // After the scene's layers: its background colour, then its actors on
-    // their layers (groups first, so that actors find theirs).
+    // After the scene's layers: its background colour, its terrain, regions
+    // and terrain regions, then its actors on their layers (groups first, so
+    // that actors find theirs), the joints between them and last the actors
+    // deferred to this scene.
     auto sceneContent = EngineSeams::buildScene;
     EngineSeams::buildScene = [sceneContent](Engine& engine, int sceneID) {
         if (sceneContent) sceneContent(engine, sceneID);
@@ -104,9 +106,10 @@ void GameRuntime::install() {
             if (layer) actors.addLayer(*layer);
         // Solid tiles are terrain for the simple collision system.
         SceneRuntime::mountGrids(engine, actors.getGroup(GameModel::TERRAIN_ID));
+        if (scene) ScenePhysics::loadAreas(engine, actors, *scene);
         if (scene) actors.loadActors(scene->actors);
+        if (scene) ScenePhysics::loadJoints(*scene);
         actors.loadDeferredActors();
-        if (scene) ScenePhysics::load(engine, actors, *scene);
     };
     auto sceneTeardown = EngineSeams::cleanupScene;
     EngineSeams::cleanupScene = [sceneTeardown](Engine& engine) {

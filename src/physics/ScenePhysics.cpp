@@ -12,6 +12,7 @@
 #include "physics/JointRegistry.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RegionRegistry.h"
+#include "platform/Trace.h"
 
 namespace velmora {
 
@@ -20,7 +21,7 @@ std::unique_ptr<JointRegistry> ScenePhysics::joints_;
 std::vector<std::shared_ptr<Actor>> ScenePhysics::outlines_;
 ActorRegistry* ScenePhysics::outlineActors_ = nullptr;
 
-void ScenePhysics::load(Engine& engine, ActorRegistry& actors, const Scene& scene) {
+void ScenePhysics::loadAreas(Engine& engine, ActorRegistry& actors, const Scene& scene) {
     // A new engine or actor registry (a game reload) gets tables of its own.
     if (!regions_ || &regions_->engine != &engine || regions_->actors != &actors) {
         // The old registry may be gone with its groups: nothing leaves them.
@@ -39,6 +40,13 @@ void ScenePhysics::load(Engine& engine, ActorRegistry& actors, const Scene& scen
     loadOutlines(engine, actors, scene);
     regions_->loadRegions(scene.regions);
     regions_->loadTerrainRegions(scene.terrainRegions);
+}
+
+void ScenePhysics::loadJoints(const Scene& scene) {
+    if (!joints_) {
+        platform::trace("Joints of a scene whose regions were not loaded are left out");
+        return;
+    }
     joints_->loadJoints(scene.joints);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // ScenePhysics: the running scene's regions, terrain regions, joints and
-// terrain outlines. The scene load fills them from the scene's definitions
-// once its placed actors exist (joints join their bodies); the scene cleanup
+// terrain outlines. The scene load makes the outlines, regions and terrain
+// regions before the placed actors and the joints after them (joints join
+// their bodies); the scene cleanup
 // empties them while the physics world still exists, so every region,
 // terrain, outline and joint is destroyed once, by its owner, before the
 // world goes.
@@ -27,8 +28,10 @@ class Scene;
 
 class ScenePhysics {
 public:
-    // Regions, terrain regions, then joints of the scene (the world, if any, is the engine's).
-    static void load(Engine& engine, ActorRegistry& actors, const Scene& scene);
+    // Terrain outlines, regions and terrain regions of the scene (the world, if
+    // any, is the engine's); then, once the placed actors exist, its joints.
+    static void loadAreas(Engine& engine, ActorRegistry& actors, const Scene& scene);
+    static void loadJoints(const Scene& scene);
     // Joints, then regions and terrain; nothing when no scene was loaded.
     static void clearScene();
     static void resetStatics();

@@ -83,12 +83,13 @@ protected:
             }
             for (int g = 0; g < 8; ++g)
                 if (!registry->getGroup(g)) registry->addGroup(g, "G" + std::to_string(g));
+            ScenePhysics::loadAreas(e, *registry, scene);
             falling = registry->createActorOfType(crate, 100, 100, 1);
             Actor* f = registry->createActorOfType(floor, 420, 300, 1);
             f->switchAnimation("wide");
             f->setXY(420, 300);
             bouncer = registry->createActorOfType(ball, 500, 100, 1);
-            ScenePhysics::load(e, *registry, scene);
+            ScenePhysics::loadJoints(scene);
         };
         EngineSeams::cleanupScene = [this](Engine&) {
             ScenePhysics::clearScene();
