@@ -1,9 +1,9 @@
 // The per-step cost of N actors: the actor pass with the end-of-frame
 // bookkeeping alone (BM_ActorStep), and whole engine frames of one 10 ms step
-// in the headless engine harness (BM_HarnessFrame). N simple-physics actors
-// on one layer, every one moving (so every one rebuilds its drawing matrix),
-// half of them with an update listener, a quarter with a mouse listener, all
-// counted as on screen.
+// in the headless engine harness (BM_HarnessFrame, the actors' layer on the
+// stage as in a scene). N simple-physics actors on one layer, every one
+// moving (so every one rebuilds its drawing matrix), half of them with an
+// update listener, a quarter with a mouse listener, all counted as on screen.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -91,6 +91,8 @@ void BM_HarnessFrame(benchmark::State& state) {
     ActorType type(2, -1, "Mover", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
     EngineSeams::mouse = [] { return MouseState{5, 5, false, false, false}; };
     TestLayer layer{0, "Main", 0};
+    // On the stage, as a scene's layers are: the frame sees the whole tree.
+    harness.engine().master->addChild(layer.container);
     {
         ActorRegistry registry(harness.engine());
         int counter = 0;

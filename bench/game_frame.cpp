@@ -1,0 +1,124 @@
+// Whole frames of the game over its built content: the application's frame
+// (engine step, input, audio update, drawing) with an injected clock that
+// advances one 10 ms engine step per frame. On the headless backend the frame
+// is the engine's logic and the display tree's upkeep; on the offscreen
+// backend (EGL surfaceless, Mesa llvmpipe here) it also renders the tree, and
+// each frame ends with glFinish so that the GL work is counted.
+// Scenes: the start-up scene and a board (background layers, a tile layer,
+// the board's actors and scene behaviours). Run from anywhere: the program
+// works in the build tree where the content builder put the game's data.
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "behavior/Script.h"
+#include "engine/ApplicationMain.h"
+#include "engine/Config.h"
+#include "engine/Engine.h"
+#include "engine/EngineSeams.h"
+#include "engine/GameRuntime.h"
+#include "engine/Universal.h"
+#include "io/Data.h"
+#include "models/GameModel.h"
+#include "models/scene/Scene.h"
+#include "models/scene/SceneRuntime.h"
+#include "models/sound/SoundHooks.h"
+#include "platform/Application.h"
+#include "platform/Timer.h"
+#include "platform/gl/Renderer.h"
+#include "platform/media/AudioSystem.h"
+#include "platform/utils/Assets.h"
+#include "utils/motion/TweenManager.h"
+
+namespace {
+
+using namespace velmora;
+
+class Game {
+public:
+    explicit Game(const std::string& backend) : oldDir(std::filesystem::current_path()) {
+        std::filesystem::current_path(TOVAKI_RUN_DIR);
+        platform::Timer::setClock(clock.clock());
+        Config::resetStatics();
+        Config::load();
+        ApplicationMain::backend = backend;
+        ApplicationMain::runLoop = false;
+        gl = backend == "offscreen";
+        platform::media::AudioSystem::start(platform::media::AudioBackend::Headless,
+                                            [this] { return static_cast<double>(clock.now); });
+        GameRuntime::install();
+        ApplicationMain::wireGame = true;
+        ApplicationMain::create(nullptr);
+        for (int i = 0; i < 100 && !Engine::engine; ++i) frame();
+    }
+    ~Game() {
+        ApplicationMain::resetStatics();
+        Engine::resetStatics();
+        Universal::resetStatics();
+        Config::resetStatics();
+        GameModel::resetStatics();
+        Data::resetStatics();
+        EngineSeams::resetStatics();
+        Script::resetStatics();
+        TweenManager::resetStatics();
+        SoundHooks::resetStatics();
+        platform::utils::Assets::reset();
+        platform::Timer::setClock({});
+        std::filesystem::current_path(oldDir);
+    }
+    void frame() {
+        clock.advance(Engine::STEP_SIZE_DEFAULT);
+        ApplicationMain::app->runFrame();
+        if (gl) glFinish();
+    }
+    // Switches to `scene` and lets its entrance settle (tweens, first animations).
+    bool enter(int scene) {
+        if (!Engine::engine) return false;
+        if (SceneRuntime::scene && SceneRuntime::scene->ID != scene) Engine::engine->switchScene(scene);
+        for (int i = 0; i < 200; ++i) frame();
+        return SceneRuntime::scene && SceneRuntime::scene->ID == scene;
+    }
+
+private:
+    platform::ManualClock clock;
+    std::filesystem::path oldDir;
+    bool gl = false;
+};
+
+void run(benchmark::State& state, const std::string& backend, int scene) {
+    Game game(backend);
+    if (!game.enter(scene)) {
+        state.SkipWithError(("scene " + std::to_string(scene) + " did not load").c_str());
+        return;
+    }
+    for (auto _ : state) game.frame();
+    if (auto* renderer = ApplicationMain::app->renderer()) {
+        const auto& stats = renderer->lastFrameStats();
+        state.counters["drawCalls"] = stats.drawCalls;
+        state.counters["quads"] = stats.quads;
+        state.counters["triangles"] = stats.triangles;
+        state.counters["groups"] = stats.groups;
+        state.counters["uploads"] = stats.uploads;
+    }
+}
+
+// The start-up (loader) scene and the board of level 5.
+constexpr int startupScene = 4;
+constexpr int boardScene = 145;
+
+void BM_StartupFrame_Headless(benchmark::State& state) { run(state, "headless", startupScene); }
+void BM_BoardFrame_Headless(benchmark::State& state) { run(state, "headless", boardScene); }
+void BM_StartupFrame_Offscreen(benchmark::State& state) { run(state, "offscreen", startupScene); }
+void BM_BoardFrame_Offscreen(benchmark::State& state) { run(state, "offscreen", boardScene); }
+
+BENCHMARK(BM_StartupFrame_Headless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardFrame_Headless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartupFrame_Offscreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BoardFrame_Offscreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
