@@ -10,8 +10,19 @@
 
 namespace platform::display {
 
+std::size_t DisplayObject::enterFrameListeners_ = 0;
+
 DisplayObject::~DisplayObject() {
     if (mask_) --mask_->maskedCount_;
+    if (kind_ != DisplayKind::STAGE && hasEventListener(Event::ENTER_FRAME)) --enterFrameListeners_;
+}
+
+void DisplayObject::listeningChanged(const std::string& type, bool listening) {
+    if (kind_ == DisplayKind::STAGE || type != Event::ENTER_FRAME) return;
+    if (listening)
+        ++enterFrameListeners_;
+    else
+        --enterFrameListeners_;
 }
 
 void DisplayObject::rebuildMatrix() {

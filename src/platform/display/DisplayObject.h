@@ -124,6 +124,10 @@ public:
 
     std::shared_ptr<DisplayObject> sharedFromThis() { return shared_from_this(); }
 
+    // How many display objects other than stages listen for "enterFrame"
+    // now: the stage skips its walk of the tree when none does.
+    static std::size_t enterFrameListeners() { return enterFrameListeners_; }
+
     // Bounds of content and children mapped through contentToTarget
     // (the scrollRect, when set, stands for both).
     virtual Rectangle boundsThrough(const Matrix& contentToTarget) const;
@@ -134,6 +138,7 @@ protected:
     virtual bool hitTestLocal(const Point& local, const Point& global, bool ignoreVisibility) const;
     // The checks shared by every kind: visibility, scrollRect, mask.
     bool passesClip(const Point& local, const Point& global, bool ignoreVisibility) const;
+    void listeningChanged(const std::string& type, bool listening) override;
 
 private:
     friend class DisplayObjectContainer;
@@ -152,6 +157,7 @@ private:
     BlendMode blendMode_ = BlendMode::NORMAL;
     FilterList filters_;
     DisplayObjectContainer* parent_ = nullptr;
+    static std::size_t enterFrameListeners_;
 };
 
 }  // namespace platform::display

@@ -37,6 +37,12 @@ public:
     virtual bool dispatchEvent(Event& event);
 
 protected:
+    // Told when this object gains its first listener for `type` (true) or
+    // loses its last one (false).
+    virtual void listeningChanged(const std::string& type, bool listening) {
+        (void)type;
+        (void)listening;
+    }
     // Calls this object's own listeners with currentTarget = this. Touches
     // no member of this object after a listener has run, so a listener may
     // drop the last reference to the dispatcher.

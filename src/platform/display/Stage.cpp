@@ -41,9 +41,15 @@ void Stage::setFrameRate(double fps) {
 }
 
 void Stage::dispatchEnterFrame() {
+    Event e(Event::ENTER_FRAME);
+    // Usually only the stage listens (the engine's frame): then the tree,
+    // which holds every actor, is not walked.
+    if (enterFrameListeners() == 0) {
+        dispatchEvent(e);
+        return;
+    }
     std::vector<std::shared_ptr<DisplayObject>> all;
     for (const auto& c : children()) collect(c, all);
-    Event e(Event::ENTER_FRAME);
     dispatchEvent(e);
     for (auto& o : all) {
         if (!o->hasEventListener(Event::ENTER_FRAME)) continue;

@@ -41,7 +41,10 @@ public:
     void setMousePosition(double x, double y) { mouse_ = {x, y}; }
 
     // Dispatches "enterFrame" to the stage and to every object of the tree
-    // that listens for it (a snapshot of the tree taken first).
+    // that listens for it (a snapshot of the tree taken first). When no
+    // object but a stage listens as the frame begins, the stage alone hears
+    // it: an object that starts listening during the stage's own dispatch
+    // hears from the next frame.
     void dispatchEnterFrame();
 
     // The stage cannot be moved, scaled or rotated; these are refused (traced).

@@ -142,3 +142,49 @@ TEST(DisplayObjectContainerTest, EnterFrameListenerMayRemoveItsOwnObject) {
     EXPECT_EQ(stageCalls, 2);
     EXPECT_EQ(bCalls, 1);  // off the stage: no frame events
 }
+
+// The stage walks its tree for "enterFrame" only while some object listens:
+// the count of listening objects follows adding, removing, removing all and
+// destruction, and objects deep in the tree still hear the frame.
+TEST(DisplayObjectContainerTest, EnterFrameReachesListeningObjectsWhateverWayListenersCameAndWent) {
+    const std::size_t before = DisplayObject::enterFrameListeners();
+    auto stage = std::make_shared<Stage>(100, 100);
+    auto outer = named("outer"), inner = named("inner");
+    stage->addChild(outer);
+    outer->addChild(inner);
+    int stageCalls = 0, innerCalls = 0;
+    stage->addEventListener(Event::ENTER_FRAME, [&](Event&) { ++stageCalls; });
+    EXPECT_EQ(DisplayObject::enterFrameListeners(), before) << "stages are not counted";
+
+    auto first = inner->addEventListener(Event::ENTER_FRAME, [&](Event&) { ++innerCalls; });
+    auto second = inner->addEventListener(Event::ENTER_FRAME, [&](Event&) { ++innerCalls; });
+    EXPECT_EQ(DisplayObject::enterFrameListeners(), before + 1);
+    stage->dispatchEnterFrame();
+    EXPECT_EQ(innerCalls, 2);
+    inner->removeEventListener(Event::ENTER_FRAME, first);
+    EXPECT_EQ(DisplayObject::enterFrameListeners(), before + 1);
+    inner->removeEventListener(second);
+    EXPECT_EQ(DisplayObject::enterFrameListeners(), before);
+    stage->dispatchEnterFrame();
+    EXPECT_EQ(innerCalls, 2);
+
+    inner->addEventListener(Event::ENTER_FRAME, [&](Event&) { ++innerCalls; });
+    inner->addEventListener(Event::ADDED, [](Event&) {});
+    inner->removeAllEventListeners();
+    EXPECT_EQ(DisplayObject::enterFrameListeners(), before);
+
+    // Added while the stage's own listener runs, with no other listener in the tree: from the next frame on.
+    stage->addEventListener(Event::ENTER_FRAME, [&](Event&) {
+        if (!inner->hasEventListener(Event::ENTER_FRAME))
+            inner->addEventListener(Event::ENTER_FRAME, [&](Event&) { ++innerCalls; });
+    });
+    stage->dispatchEnterFrame();
+    EXPECT_EQ(innerCalls, 2);
+    stage->dispatchEnterFrame();
+    EXPECT_EQ(innerCalls, 3);
+    EXPECT_EQ(stageCalls, 4);
+
+    outer->removeChild(inner);
+    inner.reset();
+    EXPECT_EQ(DisplayObject::enterFrameListeners(), before) << "a destroyed listener is still counted";
+}
