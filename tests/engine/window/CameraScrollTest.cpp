@@ -31,6 +31,7 @@
 #include "models/scene/BackgroundLayer.h"
 #include "models/scene/Scene.h"
 #include "models/scene/SceneRuntime.h"
+#include "models/scene/ScrollingBitmap.h"
 #include "platform/Application.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
@@ -446,6 +447,74 @@ TEST_P(CameraScrollTest, TheCameraFollowsALabelledActorAcrossTheSceneUpToItsEdge
     }
     EXPECT_GT(followed, 5);
     EXPECT_GT(clamped, 3);
+}
+
+// Where the dot grid of a picture starts (the top-left corner of a dot, modulo
+// the period), and how many pixels of the picture outside the tiles, actors
+// and the sign break that grid.
+struct Grid {
+    int x = -1, y = -1, broken = 0;
+};
+Grid dotGrid(const BitmapData& picture) {
+    Grid g;
+    for (int y = DOT_PERIOD; y < 2 * DOT_PERIOD && g.x < 0; ++y)
+        for (int x = DOT_PERIOD; x < 2 * DOT_PERIOD; ++x)
+            if (near(picture.getPixel(x, y), RED) && !near(picture.getPixel(x - 1, y), RED) &&
+                !near(picture.getPixel(x, y - 1), RED)) {
+                g.x = x % DOT_PERIOD;
+                g.y = y % DOT_PERIOD;
+                break;
+            }
+    for (int y = 0; y < SCREEN_H; ++y)
+        for (int x = 0; x < SCREEN_W; ++x) {
+            const std::uint32_t c = picture.getPixel(x, y);
+            if (near(c, GREEN, 8) || near(c, CYAN, 8) || near(c, MAGENTA, 8) || near(c, ORANGE, 8) || near(c, YELLOW, 8))
+                continue;
+            const bool dot = (x - g.x + DOT_PERIOD) % DOT_PERIOD < DOT_SIZE && (y - g.y + DOT_PERIOD) % DOT_PERIOD < DOT_SIZE;
+            if (near(c, RED) != dot) ++g.broken;
+        }
+    return g;
+}
+
+TEST_P(CameraScrollTest, AScrollingRepeatedBackgroundStaysSeamlessAcrossItsWrap) {
+    auto* dots = dynamic_cast<BackgroundLayer*>(SceneRuntime::layers.getLayerByName("Dots"));
+    ASSERT_TRUE(dots);
+    auto* scrolling = dynamic_cast<ScrollingBitmap*>(dots->getBitmap().get());
+    ASSERT_TRUE(scrolling);
+    cameraAt(300, 200, "start");
+    // 3.3 pixels left and 1.7 down a step; the tiled image (a whole number
+    // of dots wide) wraps after some 200 steps.
+    dots->setScrollSpeed(-33, 17);
+    const double width = scrolling->cacheWidth;
+    ASSERT_EQ(static_cast<int>(width) % DOT_PERIOD, 0);
+    int wraps = 0;
+    Grid before = dotGrid(*show("scroll-0"));
+    EXPECT_EQ(before.broken, 0);
+    double shownX = scrolling->xP, shownY = scrolling->yP;
+    for (int step = 1; step < 240; ++step) {
+        const double xP = scrolling->xP;
+        // Only the steps around the wrap, and every 40th, are drawn and read.
+        const bool nearWrap = xP - 3 * 3.3 < -width;
+        if (step % 40 != 0 && !nearWrap) {
+            harness->frame(Engine::STEP_SIZE_DEFAULT);
+            if (scrolling->xP > xP) ++wraps;
+            continue;
+        }
+        auto picture = show("scroll-" + std::to_string(step));
+        if (scrolling->xP > xP) ++wraps;
+        const Grid now = dotGrid(*picture);
+        SCOPED_TRACE("step " + std::to_string(step) + ", xP " + std::to_string(scrolling->xP));
+        EXPECT_EQ(now.broken, 0) << "the dots have a seam or a gap";
+        // The grid moved by the whole pixels the offset moved (give or take whole periods at the wrap).
+        const int dx = static_cast<int>(std::floor(scrolling->xP) - std::floor(shownX));
+        const int dy = static_cast<int>(std::floor(scrolling->yP) - std::floor(shownY));
+        EXPECT_EQ(((now.x - before.x - dx) % DOT_PERIOD + DOT_PERIOD) % DOT_PERIOD, 0);
+        EXPECT_EQ(((now.y - before.y - dy) % DOT_PERIOD + DOT_PERIOD) % DOT_PERIOD, 0);
+        before = now;
+        shownX = scrolling->xP;
+        shownY = scrolling->yP;
+    }
+    EXPECT_GE(wraps, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Snapping, CameraScrollTest, ::testing::Bool(),
