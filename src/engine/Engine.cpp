@@ -515,6 +515,9 @@ void Engine::loadScene(int id) {
     loadCamera();
     initBehaviors(behaviors, &sceneBehaviorValues, this, this, true);
     initActorScripts();
+    // The scene's behaviours may have moved the camera: a frame drawn before
+    // the first step must show the layers where their tiles are drawn.
+    if (EngineSeams::placeLayers) EngineSeams::placeLayers(cameraX, cameraY);
 }
 
 // ---------------------------------------------------------------- screen shake

@@ -30,6 +30,7 @@ std::function<std::vector<ActorBase*>(double)> EngineSeams::updateActors;
 std::function<void(ActorBase&)> EngineSeams::disableCollisions;
 std::function<bool(double)> EngineSeams::updateTiles;
 std::function<void(double, double, double)> EngineSeams::updateLayers;
+std::function<void(double, double)> EngineSeams::placeLayers;
 std::function<void()> EngineSeams::actorBookkeeping;
 std::function<void()> EngineSeams::clearOverlays;
 std::function<void(G*)> EngineSeams::drawActors;
@@ -66,6 +67,7 @@ void EngineSeams::resetStatics() {
     disableCollisions = nullptr;
     updateTiles = nullptr;
     updateLayers = nullptr;
+    placeLayers = nullptr;
     actorBookkeeping = nullptr;
     clearOverlays = nullptr;
     drawActors = nullptr;

@@ -79,6 +79,8 @@ struct EngineSeams {
     // Advances the animated tiles; whether one changed its frame.
     static std::function<bool(double elapsed)> updateTiles;
     static std::function<void(double cameraX, double cameraY, double elapsed)> updateLayers;
+    // Puts the scene's layers where the camera is, without advancing them.
+    static std::function<void(double cameraX, double cameraY)> placeLayers;
     // End of frame: removes dead actors and refreshes drawing matrices.
     static std::function<void()> actorBookkeeping;
     // Drawing pass parts.

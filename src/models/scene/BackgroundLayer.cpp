@@ -157,6 +157,15 @@ void BackgroundLayer::updateAnimation(double elapsedTime) {
     }
 }
 
+void BackgroundLayer::place(double x, double y) {
+    if (auto* s = dynamic_cast<ScrollingBitmap*>(bgChild.get())) {
+        s->place(x, y);
+    } else {
+        setX(-static_cast<int>(scrollFactorX * x));
+        setY(-static_cast<int>(scrollFactorY * y));
+    }
+}
+
 void BackgroundLayer::updatePosition(double x, double y, double elapsedTime) {
     if (auto* s = dynamic_cast<ScrollingBitmap*>(bgChild.get())) {
         s->update(x, y, elapsedTime);

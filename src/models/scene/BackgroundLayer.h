@@ -53,6 +53,8 @@ public:
     std::shared_ptr<platform::display::DisplayObject> getBitmap() const { return bgChild; }
     void updateAnimation(double elapsedTime);
     void updatePosition(double x, double y, double elapsedTime) override;
+    // Placement for the camera alone: no scrolling step, no animation.
+    void place(double x, double y);
 
 private:
     void findModel();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "models/scene/BackgroundLayer.h"
 #include "models/scene/TileLayer.h"
 #include "platform/Trace.h"
 
@@ -182,6 +183,13 @@ Layer* LayerStack::nextInteractive(int order, int direction) const {
         auto it = layersToDraw.find(o);
         if (it == layersToDraw.end()) return nullptr;
         if (auto* l = dynamic_cast<Layer*>(it->second)) return l;
+    }
+}
+
+void LayerStack::placeLayers(double cameraX, double cameraY) {
+    for (auto& [order, layer] : layersToDraw) {
+        if (auto* background = dynamic_cast<BackgroundLayer*>(layer)) background->place(cameraX, cameraY);
+        else layer->updatePosition(cameraX, cameraY, 0);
     }
 }
 

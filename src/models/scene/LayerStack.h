@@ -60,6 +60,9 @@ public:
     Layer* nextInteractive(int order, int direction) const;
     // Every layer follows the camera (drawing pixels); elapsedTime in ms.
     void updatePositions(double cameraX, double cameraY, double elapsedTime);
+    // Places every layer for the camera as updatePositions does, but moves
+    // no scrolling background on and runs no background animation.
+    void placeLayers(double cameraX, double cameraY);
 
 private:
     void chooseInteractive();

@@ -27,6 +27,7 @@ void SceneRuntime::install() {
     EngineSeams::cleanupScene = &SceneRuntime::cleanupScene;
     EngineSeams::updateTiles = &SceneRuntime::updateTiles;
     EngineSeams::updateLayers = [](double x, double y, double elapsed) { layers.updatePositions(x, y, elapsed); };
+    EngineSeams::placeLayers = [](double x, double y) { layers.placeLayers(x, y); };
     // Drawing listeners draw afresh every frame.
     EngineSeams::clearOverlays = [] {
         for (Layer* l : layers.interactiveLayers) l->overlay->graphics().clear();

@@ -66,6 +66,23 @@ void ScrollingBitmap::update(double x, double y, double) {
     if (place) resetPositions();
 }
 
+void ScrollingBitmap::place(double x, double y) {
+    if (parallax) {
+        xPos = -static_cast<int>(parallaxX * x);
+        yPos = -static_cast<int>(parallaxY * y);
+    } else if (running) {
+        xPos = yPos = 0;
+    } else {
+        xPos = xP;
+        yPos = yP;
+    }
+    if (scrolling && running) {
+        xPos += std::floor(xP);
+        yPos += std::floor(yP);
+    }
+    resetPositions();
+}
+
 void ScrollingBitmap::resetPositions() {
     cacheWidth = images[0]->width();
     cacheHeight = images[0]->height();

@@ -34,6 +34,9 @@ public:
     void stop() { running = false; }
     // x, y: the camera position; the speed is per call (one call per step).
     void update(double x, double y, double elapsedTime);
+    // Places the images for camera position (x, y) and the scroll offset so
+    // far, as update does, without scrolling on.
+    void place(double x, double y);
     void resetPositions();
     // Shows another image on image1 (and on the copies when it repeats).
     void setImage(const std::shared_ptr<platform::display::BitmapData>& image);

@@ -4,8 +4,9 @@
 // Bottom to top: a gradient colour background, a repeating background of
 // red dots (parallax 0.5 from the resource), a plain yellow sign (the
 // layer's own factor 0.5), a far interactive layer of cyan tiles (factor
-// 0.5) and the main layer with a green block and magenta tiles, an orange
-// actor and a labelled actor.
+// 0.5) and the main layer with a green block and magenta tiles, and two
+// orange actors. Scene 2 is the same with a behaviour that moves the camera
+// as the scene starts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "behavior/SceneScript.h"
+#include "behavior/Script.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "engine/GameRuntime.h"
@@ -38,6 +41,7 @@
 #include "platform/gl/Renderer.h"
 #include "graphics/fonts/BitmapFont.h"
 #include "support/EngineHarness.h"
+#include "utils/ClassInfo.h"
 #include "support/MemoryAssets.h"
 
 namespace velmora {
@@ -68,13 +72,25 @@ Bytes scenesFile() {
     MbsWriter w;
     auto list = w.list("MbsSceneHeader");
     list.add().set("id", 1).set("name", "Wide");
+    list.add().set("id", 2).set("name", "Focused");
     w.setRoot(list);
     return w.finish();
 }
 
+// The scene's behaviour: it puts the camera on the bottom right of the scene as the scene starts.
+class Focus : public SceneScript {
+public:
+    void init() override { Script::engine->moveCamera(SCENE_W, SCENE_H); }
+    static const ClassRecord& record() {
+        static const ClassRecord& r = ClassInfo<Focus>("tests.Focus").base(SceneScript::record()).registerClass();
+        return r;
+    }
+};
+
 Bytes behaviorsFile() {
     MbsWriter w;
     auto list = w.list("MbsSnippetDef");
+    list.add().set("id", 5).set("name", "Focus").set("classname", "tests.Focus").set("type", "scene");
     w.setRoot(list);
     return w.finish();
 }
@@ -113,10 +129,10 @@ Bytes resourcesFile() {
     return w.finish();
 }
 
-Bytes sceneFile() {
+Bytes sceneFile(bool focus) {
     MbsWriter w;
     auto s = w.record("MbsScene");
-    s.set("id", 1).set("name", "Wide").set("width", SCENE_W).set("height", SCENE_H).set("tileWidth", TILE)
+    s.set("id", focus ? 2 : 1).set("name", focus ? "Focused" : "Wide").set("width", SCENE_W).set("height", SCENE_H).set("tileWidth", TILE)
         .set("tileHeight", TILE).set("eventSnippetID", -1).set("depth", 2);
     auto layers = s.list("layers");
     layers.add(w.record("MbsGradientBackground").set("color1", static_cast<int>(TOP)).set("color2", static_cast<int>(BOTTOM)));
@@ -133,6 +149,7 @@ Bytes sceneFile() {
         .set("scaleY", 1.0).set("customized", false);
     actors.add().set("aid", 1).set("id", HERO).set("x", 900).set("y", 700).set("z", 0).set("scaleX", 1.0)
         .set("scaleY", 1.0).set("customized", false);
+    if (focus) s.list("snippets").add().set("enabled", true).set("id", 5).list("properties");
     s.list("atlasMembers");
     w.setRoot(s);
     return w.finish();
@@ -220,7 +237,9 @@ protected:
         assets.addBytes("assets/data/scenes.mbs", scenesFile());
         assets.addBytes("assets/data/resources.mbs", resourcesFile());
         assets.addBytes("assets/data/behaviors.mbs", behaviorsFile());
-        assets.addBytes("assets/data/scene-1.mbs", sceneFile());
+        assets.addBytes("assets/data/scene-1.mbs", sceneFile(false));
+        assets.addBytes("assets/data/scene-2.mbs", sceneFile(true));
+        assets.addBytes("assets/data/scene-2.scn", tilesFile());
         assets.addBytes("assets/data/scene-1.scn", tilesFile());
         assets.addImage("assets/graphics/1x/sprite-11-0.png", solid(HERO_SIZE, HERO_SIZE, ORANGE));
         BitmapData sheet(3 * TILE, TILE, true, 0);
@@ -237,16 +256,18 @@ protected:
         o.width = SCREEN_W;
         o.height = SCREEN_H;
         o.start = false;
-        o.initSceneID = 1;
+        o.initSceneID = initSceneID();
         harness = std::make_unique<testing::EngineHarness>(o);
         Config::physicsMode = PhysicsMode::SIMPLE_PHYSICS;
         Config::pixelsnap = GetParam();
         // Smoothed images: a tile edge at a fraction of a pixel must not blend in what lies next to it.
         Config::antialias = true;
+        Focus::record();
         GameRuntime::install();
         harness->start();
         harness->frame(10);
     }
+    virtual int initSceneID() const { return 1; }
     void TearDown() override {
         if (HasFailure() && last) last->savePNG(fileName("actual"));
         GameRuntime::resetStatics();
@@ -516,6 +537,37 @@ TEST_P(CameraScrollTest, AScrollingRepeatedBackgroundStaysSeamlessAcrossItsWrap)
     }
     EXPECT_GE(wraps, 1);
 }
+
+// The game starts on the scene whose behaviour puts the camera on its bottom right.
+class CameraSceneStartTest : public CameraScrollTest {
+protected:
+    int initSceneID() const override { return 2; }
+};
+
+TEST_P(CameraSceneStartTest, AFrameDrawnBeforeTheFirstStepShowsWhereTheCameraIs) {
+    // The set-up's frame of 10 ms ran no step (a step needs more than its 10 ms).
+    ASSERT_EQ(Engine::cameraX, SCENE_W - SCREEN_W);
+    ASSERT_EQ(Engine::cameraY, SCENE_H - SCREEN_H);
+    const std::vector<const Actor*> actors = {GameRuntime::actors()->getActor(0), GameRuntime::actors()->getActor(1)};
+    ASSERT_TRUE(actors[0] && actors[1]);
+    app->renderer()->render(*harness->stage, SCREEN_W, SCREEN_H);
+    last = app->renderer()->readPixels();
+    int off = 0;
+    for (int y = 0; y < SCREEN_H; ++y)
+        for (int x = 0; x < SCREEN_W; ++x)
+            if (!near(last->getPixel(x, y), expectedAt(x, y, SCENE_W - SCREEN_W, SCENE_H - SCREEN_H, actors))) ++off;
+    EXPECT_EQ(off, 0) << "the layers are not where the camera is (or their tiles are missing)";
+    // The steps that follow go on from there, the dots scrolled by nothing.
+    auto picture = show("after");
+    int again = 0;
+    for (int y = 0; y < SCREEN_H; ++y)
+        for (int x = 0; x < SCREEN_W; ++x)
+            if (!near(picture->getPixel(x, y), last->getPixel(x, y), 0)) ++again;
+    EXPECT_EQ(again, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Snapping, CameraSceneStartTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "PixelSnap" : "Smooth"; });
 
 INSTANTIATE_TEST_SUITE_P(Snapping, CameraScrollTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "PixelSnap" : "Smooth"; });
