@@ -10,8 +10,11 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "behavior/Script.h"
@@ -32,6 +35,24 @@
 #include "platform/media/AudioSystem.h"
 #include "platform/utils/Assets.h"
 #include "utils/motion/TweenManager.h"
+
+// Every C++ allocation of the program is counted, so that a frame's
+// allocations show next to its time.
+namespace {
+std::atomic<long long> allocations{0};
+}
+
+// g++ sees the free() of a pointer that came from "new"; here both are ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -94,7 +115,10 @@ void run(benchmark::State& state, const std::string& backend, int scene) {
         state.SkipWithError(("scene " + std::to_string(scene) + " did not load").c_str());
         return;
     }
+    const long long before = allocations.load();
     for (auto _ : state) game.frame();
+    state.counters["allocsPerFrame"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
     if (auto* renderer = ApplicationMain::app->renderer()) {
         const auto& stats = renderer->lastFrameStats();
         state.counters["drawCalls"] = stats.drawCalls;

@@ -37,6 +37,13 @@ public:
     }
     std::size_t size() const { return entries_.size(); }
     void dispatch(Args... args) {
+        if (entries_.size() == 1) {
+            // The usual case, without the snapshot's allocation: the copy
+            // keeps the entry alive through its own removal.
+            auto e = entries_.front();
+            e->fn(args...);
+            return;
+        }
         auto snapshot = entries_;
         for (auto& e : snapshot)
             if (!e->removed) e->fn(args...);
