@@ -57,6 +57,15 @@ void DisplayObject::setMatrix(const Matrix& m) {
     matrix_ = m;
     x_ = m.tx;
     y_ = m.ty;
+    if (m.b == 0 && m.c == 0 && m.a > 0) {
+        // Unrotated (every moving actor without an angle, every frame): the
+        // same values as below without hypot and atan2; rotation keeps b's
+        // sign of zero as atan2 does.
+        scaleX_ = m.a;
+        scaleY_ = m.determinant() < 0 ? -std::fabs(m.d) : std::fabs(m.d);
+        rotation_ = m.b;
+        return;
+    }
     scaleX_ = std::hypot(m.a, m.b);
     scaleY_ = std::hypot(m.c, m.d);
     if (m.determinant() < 0) scaleY_ = -scaleY_;

@@ -98,6 +98,18 @@ TEST(DisplayObjectTest, MatrixAndComponentsStayInStep) {
         EXPECT_EQ(p->x(), 7);
         EXPECT_EQ(p->y(), -3);
     }
+    // Axis-aligned matrices give exact components (a flip on x reads as a
+    // half turn with y flipped).
+    struct Aligned { double a, d, sx, sy, rot; };
+    for (Aligned c : {Aligned{2, 3, 2, 3, 0}, Aligned{2, -3, 2, -3, 0}, Aligned{0.25, 0, 0.25, 0, 0},
+                      Aligned{-2, 3, 2, -3, 180}}) {
+        auto o = std::make_shared<DisplayObject>();
+        o->setMatrix(Matrix(c.a, 0, 0, c.d, 5, 6));
+        EXPECT_EQ(o->scaleX(), c.sx) << c.a << " " << c.d;
+        EXPECT_EQ(o->scaleY(), c.sy) << c.a << " " << c.d;
+        EXPECT_DOUBLE_EQ(o->rotation(), c.rot) << c.a << " " << c.d;
+        EXPECT_EQ(o->matrix(), Matrix(c.a, 0, 0, c.d, 5, 6));
+    }
     // A skewed matrix is kept exactly.
     auto s = std::make_shared<DisplayObject>();
     Matrix skew(1, 0, 0.5, 1, 3, 4);
