@@ -122,15 +122,19 @@ TEST(ListenerListTest, ListenerMayDestroyTheListBeingWalked) {
         }
         calls += 'a';
     });
-    owned->add([&](int v, List&) {
+    // B goes on using its own captures after destroying the list.
+    owned->add([&, tag = std::string("b")](int v, List&) {
         calls += 'B';
-        if (v == 1) owned.reset();
+        if (v == 1) {
+            owned.reset();
+            calls += tag;
+        }
     });
     owned->add([&](int, List&) { calls += 'C'; });
     owned->dispatch(0);
     // Both walks end at once; nothing touches the destroyed list.
     EXPECT_EQ(owned, nullptr);
-    EXPECT_EQ(calls, "AAaBa");
+    EXPECT_EQ(calls, "AAaBba");
 }
 
 TEST(ListenerListTest, IdentityAcrossLists) {
