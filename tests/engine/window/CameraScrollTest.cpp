@@ -2,8 +2,8 @@
 // size of the screen, run by the engine and drawn by the renderer of the
 // offscreen application backend, the picture read back after each frame.
 // Bottom to top: a gradient colour background, a repeating background of
-// red dots (parallax 0.5 from the resource), a plain yellow sign (the
-// layer's own factor 0.5), a far interactive layer of cyan tiles (factor
+// red dots (parallax 0.5 from the resource), a plain yellow sign (a factor
+// of 0.5 from its size), a far interactive layer of cyan tiles (factor
 // 0.5) and the main layer with a green block and magenta tiles, and two
 // orange actors. Scene 2 is the same with a behaviour that moves the camera
 // as the scene starts.
@@ -57,6 +57,8 @@ constexpr int HERO = 10, HERO_SPRITE = 11, TILES = 20, DOTS = 30, SIGN = 31;
 constexpr std::uint32_t GREEN = 0x00C000, MAGENTA = 0xE000E0, CYAN = 0x00E0E0, RED = 0xFF0000, YELLOW = 0xFFFF00,
                         ORANGE = 0xFF8000, TOP = 0x000040, BOTTOM = 0x0000C0;
 constexpr int DOT_PERIOD = 64, DOT_SIZE = 16, SIGN_W = 100, SIGN_H = 40, HERO_SIZE = 16;
+// The sign's image: transparent but for the sign at its top left and a corner mark at its bottom right.
+constexpr int SIGN_IMAGE_W = 960, SIGN_IMAGE_H = 720, CORNER = 20;
 
 Bytes gameFile() {
     MbsWriter w;
@@ -140,8 +142,10 @@ Bytes sceneFile(bool focus) {
                    .set("scrollFactorX", 1.0).set("scrollFactorY", 1.0));
     layers.add(w.record("MbsInteractiveLayer").set("id", 1).set("name", "Far").set("order", 1).set("opacity", 100)
                    .set("scrollFactorX", 0.5).set("scrollFactorY", 0.5));
+    // The sign's image, between the screen's and the scene's size, scrolls so
+    // that its far corner meets the screen's as the camera meets the scene's.
     layers.add(w.record("MbsImageBackground").set("id", 2).set("name", "Sign").set("order", 2).set("opacity", 100)
-                   .set("scrollFactorX", 0.5).set("scrollFactorY", 0.5).set("resourceID", SIGN).set("customScroll", true));
+                   .set("scrollFactorX", 1.0).set("scrollFactorY", 1.0).set("resourceID", SIGN).set("customScroll", false));
     layers.add(w.record("MbsImageBackground").set("id", 3).set("name", "Dots").set("order", 3).set("opacity", 100)
                    .set("scrollFactorX", 1.0).set("scrollFactorY", 1.0).set("resourceID", DOTS).set("customScroll", false));
     auto actors = s.list("actorInstances");
@@ -250,7 +254,10 @@ protected:
         BitmapData dots(DOT_PERIOD, DOT_PERIOD, true, 0);
         dots.fillRect({0, 0, DOT_SIZE, DOT_SIZE}, 0xFF000000 | RED);
         assets.addImage("assets/graphics/1x/background-30-0.png", dots);
-        assets.addImage("assets/graphics/1x/background-31-0.png", solid(SIGN_W, SIGN_H, YELLOW));
+        BitmapData sign(SIGN_IMAGE_W, SIGN_IMAGE_H, true, 0);
+        sign.fillRect({0, 0, SIGN_W, SIGN_H}, 0xFF000000 | YELLOW);
+        sign.fillRect({SIGN_IMAGE_W - CORNER, SIGN_IMAGE_H - CORNER, CORNER, CORNER}, 0xFF000000 | YELLOW);
+        assets.addImage("assets/graphics/1x/background-31-0.png", sign);
 
         testing::EngineHarness::Options o;
         o.width = SCREEN_W;
@@ -337,7 +344,9 @@ std::uint32_t expectedAt(int x, int y, int cx, int cy, const std::vector<const A
     if (farNear) return CYAN;
     // Backgrounds are placed on whole pixels whatever the snapping.
     const int hx = x + static_cast<int>(0.5 * cx), hy = y + static_cast<int>(0.5 * cy);
+    // 1 - (1280 - 960) / (1280 - 640) = 0.5 and 1 - (960 - 720) / (960 - 480) = 0.5.
     if (hx < SIGN_W && hy < SIGN_H) return YELLOW;
+    if (hx >= SIGN_IMAGE_W - CORNER && hx < SIGN_IMAGE_W && hy >= SIGN_IMAGE_H - CORNER && hy < SIGN_IMAGE_H) return YELLOW;
     if (hx % DOT_PERIOD < DOT_SIZE && hy % DOT_PERIOD < DOT_SIZE) return RED;
     return gradientAt(y);
 }
