@@ -35,8 +35,10 @@ void SceneRuntime::install() {
     EngineSeams::drawTileLayers = [](bool tileUpdated) {
         for (Layer* l : layers.interactiveLayers) {
             if (!l->tiles || !(tileUpdated || l->cameraMoved)) continue;
-            l->tiles->draw(static_cast<int>(l->scrollFactorX * Engine::cameraX),
-                           static_cast<int>(l->scrollFactorY * Engine::cameraY));
+            const int x = static_cast<int>(l->scrollFactorX * Engine::cameraX);
+            const int y = static_cast<int>(l->scrollFactorY * Engine::cameraY);
+            // A camera moving inside the same cells shows the same tiles.
+            if (tileUpdated || !l->tiles->drawnAt(x, y)) l->tiles->draw(x, y);
             l->cameraMoved = false;
         }
     };

@@ -69,6 +69,7 @@ void TileLayer::unmountGrid(Group* terrainGroup) {
 }
 
 void TileLayer::clear() {
+    drawn_.reset();
     for (auto& [tileset, map] : tilemaps) map->removeTiles();
     noTiles = true;
     rows.assign(static_cast<std::size_t>(numRows), std::vector<Tile*>(static_cast<std::size_t>(numCols), nullptr));
@@ -86,6 +87,7 @@ void TileLayer::setTileAt(int row, int col, Tile* tile, bool updateAutotile) {
         Tile* old = getTileAt(row, col);
         updateAutotile = (old && !old->autotiles.empty()) || (tile && !tile->autotiles.empty());
     }
+    drawn_.reset();
     rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = tile;
     autotileData[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = 0;
     if (updateAutotile) updateAutotilesNear(row, col);
@@ -94,6 +96,7 @@ void TileLayer::setTileAt(int row, int col, Tile* tile, bool updateAutotile) {
 void TileLayer::updateAutotile(int row, int col) {
     Tile* t = getTileAt(row, col);
     if (!t || t->autotiles.empty() || !t->autotileFormat) return;
+    drawn_.reset();
     int flags = 0;
     // The border of the layer counts as the autotile continuing.
     for (const auto& [flag, offset] : FLAG_OFFSETS) {
@@ -110,15 +113,34 @@ void TileLayer::updateAutotilesNear(int row, int col) {
             if (inside(r, c)) updateAutotile(r, c);
 }
 
+std::optional<TileLayer::Cells> TileLayer::cellsOnScreen(int x, int y) const {
+    const double s = Engine::SCALE;
+    if (tileWidth <= 0 || tileHeight <= 0 || s <= 0) return std::nullopt;
+    // Only the cells the screen can show (one spare cell each way).
+    Cells c;
+    c.startCol = static_cast<int>(x / s / tileWidth);
+    c.startRow = static_cast<int>(y / s / tileHeight);
+    c.endCol = std::min(numCols, c.startCol + 2 + Engine::screenWidth / tileWidth);
+    c.endRow = std::min(numRows, c.startRow + 2 + Engine::screenHeight / tileHeight);
+    c.scale = s;
+    return c;
+}
+
+bool TileLayer::drawnAt(int x, int y) const {
+    if (noTiles) return true;  // draw does nothing
+    const auto cells = cellsOnScreen(x, y);
+    return drawn_ && cells && *drawn_ == *cells;
+}
+
 void TileLayer::draw(int x, int y) {
     if (noTiles) return;
+    drawn_.reset();
     for (auto& [tileset, map] : tilemaps) map->removeTiles();
-    const double s = Engine::SCALE;
-    if (tileWidth <= 0 || tileHeight <= 0 || s <= 0) return;
-    // Only the cells the screen can show (one spare cell each way).
-    const int startCol = static_cast<int>(x / s / tileWidth), startRow = static_cast<int>(y / s / tileHeight);
-    const int endCol = std::min(numCols, startCol + 2 + Engine::screenWidth / tileWidth);
-    const int endRow = std::min(numRows, startRow + 2 + Engine::screenHeight / tileHeight);
+    const auto cells = cellsOnScreen(x, y);
+    if (!cells) return;
+    const double s = cells->scale;
+    const int startCol = cells->startCol, startRow = cells->startRow, endCol = cells->endCol, endRow = cells->endRow;
+    drawn_ = cells;
     for (int row = std::max(0, startRow); row < endRow; ++row) {
         for (int col = std::max(0, startCol); col < endCol; ++col) {
             Tile* t = getTileAt(row, col);

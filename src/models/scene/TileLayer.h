@@ -6,6 +6,7 @@
 // collision system meets solid tiles as terrain.
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "models/collision/Grid.h"
@@ -53,6 +54,11 @@ public:
     // Rebuilds the display tiles of the cells on screen; x, y: the layer's
     // scroll position in drawing pixels (scene pixels times the asset scale).
     void draw(int x, int y);
+    // Whether draw(x, y) would build the display tiles that are there now:
+    // the same cells on screen at the same scale, and no cell set or cleared
+    // since the last draw. A camera that moves inside the same cells needs
+    // no redraw; a change of the tiles' images is the caller's to tell.
+    bool drawnAt(int x, int y) const;
     // The tile map of one tile image, made on first use.
     std::shared_ptr<platform::display::Tilemap> getTilemap(const std::shared_ptr<platform::display::Tileset>& tileset);
     // Scene start: a grid becomes an invisible actor with the tile-grid ID at
@@ -65,6 +71,15 @@ public:
     // destroyed. The grid itself stays with the layer.
     void unmountGrid(Group* terrainGroup);
     bool inside(int row, int col) const { return row >= 0 && col >= 0 && row < numRows && col < numCols; }
+
+private:
+    struct Cells {
+        int startCol = 0, startRow = 0, endCol = 0, endRow = 0;
+        double scale = 0;
+        bool operator==(const Cells&) const = default;
+    };
+    std::optional<Cells> cellsOnScreen(int x, int y) const;
+    std::optional<Cells> drawn_;  // what the display tiles show, when they are up to date
 };
 
 }  // namespace velmora

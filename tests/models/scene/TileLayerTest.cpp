@@ -65,6 +65,15 @@ TEST(TileLayerTest, DrawShowsOnlyTheCellsOnScreen) {
     EXPECT_EQ(map.getTileAt(0)->x, 20 * 32 * Engine::SCALE);
     layer.draw(640, 0);  // a redraw replaces, never adds
     EXPECT_EQ(map.numTiles(), 22 * 17);
+    // The same cells on screen need no redraw; other cells, or a cell set since, do.
+    EXPECT_TRUE(layer.drawnAt(640, 0));
+    EXPECT_TRUE(layer.drawnAt(640 + 31, 31));
+    EXPECT_FALSE(layer.drawnAt(640 + 32, 0));
+    EXPECT_FALSE(layer.drawnAt(640, 32));
+    layer.setTileAt(0, 0, nullptr);
+    EXPECT_FALSE(layer.drawnAt(640, 0));
+    layer.draw(640, 0);
+    EXPECT_TRUE(layer.drawnAt(640, 0));
     layer.clear();
     EXPECT_EQ(map.numTiles(), 0);
     Engine::screenWidth = keepW;
