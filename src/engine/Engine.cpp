@@ -135,12 +135,27 @@ Engine::Engine(platform::display::Sprite& rootView, std::shared_ptr<platform::di
     NO_PHYSICS = Config::physicsMode == 1;
 
     subscribe();
-    begin(Config::initSceneID);
+    try {
+        begin(Config::initSceneID);
+    } catch (...) {
+        // A first scene that fails to load (a corrupt data file) must not
+        // leave its half-built content, the stage's listeners or the class
+        // pointers reaching an engine that never existed.
+        try {
+            cleanup();
+        } catch (const std::exception& e) {
+            platform::trace(std::string("Cleanup after a failed start failed: ") + e.what());
+        }
+        release();
+        throw;
+    }
 }
 
 Engine::Engine() = default;
 
-Engine::~Engine() {
+Engine::~Engine() { release(); }
+
+void Engine::release() {
     unsubscribe();
     // The scene's behaviours may still reach the engine while they go.
     behaviors.destroy();

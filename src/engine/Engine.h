@@ -328,6 +328,8 @@ protected:
 private:
     void subscribe();
     void unsubscribe();
+    // What the destructor lets go of; also run when the constructor fails.
+    void release();
     bool frameLoopRunning() const { return enterFrameId_ != 0; }
 
     std::shared_ptr<platform::display::DisplayObject> rootMask_;

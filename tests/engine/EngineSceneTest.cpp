@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
+#include "behavior/Script.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "engine/EngineSeams.h"
 #include "graphics/transitions/Transition.h"
 #include "models/actor/Actor.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
 #include "support/EngineHarness.h"
 
 using namespace velmora;
@@ -196,4 +199,23 @@ TEST(EngineSceneTest, PaddingsAndDebugDrawingEndWithTheScene) {
         for (int i = 0; i < 4; ++i) EXPECT_EQ(*got[i], preserve ? expected[i] : 0) << i;
         EXPECT_TRUE(e.debugLayer->graphics().empty());
     }
+}
+
+TEST(EngineSceneTest, AFirstSceneThatFailsToLoadLeavesNothingReachingTheEngine) {
+    // A corrupt scene file raises while the engine builds its first scene:
+    // the half-built scene is cleaned up while the engine still exists, and
+    // no stage listener or class pointer is left to the engine that never was.
+    EngineHarness::Options o;
+    o.start = false;
+    EngineHarness h(o);
+    int cleanups = 0;
+    EngineSeams::buildScene = [](Engine&, int) { throw std::runtime_error("assets/data/scene-0.mbs: corrupt"); };
+    EngineSeams::cleanupScene = [&cleanups](Engine&) { ++cleanups; };
+    const std::size_t before = h.stage->listenerCount(platform::display::Event::ENTER_FRAME);
+    EXPECT_THROW(h.start(), std::runtime_error);
+    EXPECT_EQ(cleanups, 1);
+    EXPECT_EQ(h.stage->listenerCount(platform::display::Event::ENTER_FRAME), before);
+    EXPECT_EQ(Engine::current(), nullptr);
+    EXPECT_EQ(Script::engine, nullptr);
+    h.frame(16);  // nothing left to reach the freed engine
 }
