@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "io/Data.h"
@@ -37,7 +38,7 @@ std::unique_ptr<Animation> SpriteReader::readAnimation(MbsAnimation& r, Sprite& 
     const bool loop = r.getLoop(), sync = r.getSync();
     const int frameWidth = width / across, frameHeight = height / down;
     const std::string what = "sprite " + sprite.sID + ", animation " + std::to_string(id);
-    auto simple = readSimpleShapes(r);
+    auto simple = readSimpleShapes(r, what);
     auto physics = readShapes(r, frameWidth, frameHeight, what);
     std::vector<int> durations = roundedDurations(r.getDurations());
     // The record has one duration per frame, and its list is bounded by the
@@ -93,7 +94,9 @@ std::map<int, FixtureDef> SpriteReader::readShapes(MbsAnimation& r, int frameWid
     return out;
 }
 
-std::map<int, Hitbox> SpriteReader::readSimpleShapes(MbsAnimation& r) const {
+std::map<int, Hitbox> SpriteReader::readSimpleShapes(MbsAnimation& r, const std::string& what) const {
+    // Far beyond any frame, and small enough that sizes stay integers.
+    constexpr double kMaxCoordinate = 1 << 20;
     std::map<int, Hitbox> out;
     MbsList<MbsAnimShape>& shapes = r.getShapes();
     for (int i = 0; i < shapes.length(); ++i) {
@@ -106,9 +109,18 @@ std::map<int, Hitbox> SpriteReader::readSimpleShapes(MbsAnimation& r) const {
         // The mask covers the four points: its position is their smallest
         // corner, whichever point the list starts from.
         int minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool inRange = true;
         for (int k = 0; k < 4; ++k) {
             MbsPoint& p = points.getNextObject();
-            const int x = static_cast<int>(p.getX()), y = static_cast<int>(p.getY());
+            const double px = p.getX(), py = p.getY();
+            if (!inRange) continue;
+            if (!(std::abs(px) <= kMaxCoordinate && std::abs(py) <= kMaxCoordinate)) {
+                platform::trace("Hitbox refused (" + what + ", shape " + std::to_string(s.getId()) + "): a point at (" +
+                                std::to_string(px) + ", " + std::to_string(py) + ") is out of range");
+                inRange = false;
+                continue;
+            }
+            const int x = static_cast<int>(px), y = static_cast<int>(py);
             if (k == 0) {
                 minX = maxX = x;
                 minY = maxY = y;
@@ -119,6 +131,7 @@ std::map<int, Hitbox> SpriteReader::readSimpleShapes(MbsAnimation& r) const {
                 maxY = std::max(maxY, y);
             }
         }
+        if (!inRange) continue;
         out[s.getId()] = Hitbox(maxX - minX, maxY - minY, minX, minY, !s.getSensor(), s.getGroupID());
     }
     return out;

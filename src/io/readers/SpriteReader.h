@@ -22,7 +22,7 @@ public:
     std::map<int, FixtureDef> readShapes(MbsAnimation& record, int frameWidth, int frameHeight,
                                          const std::string& what = "animation") const;
     // Rectangle masks of the four-point polygons, placed at their smallest corner.
-    std::map<int, Hitbox> readSimpleShapes(MbsAnimation& record) const;
+    std::map<int, Hitbox> readSimpleShapes(MbsAnimation& record, const std::string& what) const;
 };
 
 }  // namespace velmora

@@ -178,6 +178,52 @@ TEST_F(DataFixture, AFrameCountBeyondTheDurationsIsHeldToThemWithATrace) {
     }
 }
 
+TEST_F(DataFixture, AMaskWithPointsOutOfRangeIsRefusedWithATrace) {
+    // Damaged coordinates would overflow the mask's integer size.
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    struct Case {
+        double x, y;
+        bool kept;
+    };
+    const Case cases[] = {{-2147483648.0, 4, false}, {2147483647.0, 4, false}, {nan, 4, false},
+                          {2, inf, false},           {2, -1e300, false},       {-40, 4, true}};
+    tools::MbsWriter w;
+    auto list = w.list("dynamic");
+    int id = 70;
+    for (const Case& c : cases) {
+        auto sprite = w.record("MbsSprite");
+        sprite.set("id", id++).set("atlasID", 2).set("name", "Damaged");
+        auto anim = sprite.list("animations").add();
+        anim.set("id", 0).set("name", "walk").set("width", 32).set("height", 32).set("numFrames", 1);
+        auto shape = anim.list("shapes").add();
+        auto box = w.record("MbsPolygon");
+        auto points = box.list("points");
+        const std::pair<double, double> corners[] = {{30, 30}, {c.x, c.y}, {2, 4}, {30, 4}};
+        for (auto [x, y] : corners) points.add().set("x", x).set("y", y);
+        shape.set("id", 1).set("shape", box);
+        list.add(sprite);
+    }
+    w.setRoot(list);
+    addAll();
+    assets.addBytes("assets/data/resources.mbs", w.finish());
+    id = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("sprite " + std::to_string(id));
+        test::TraceCapture trace;
+        auto sprite = std::dynamic_pointer_cast<Sprite>(Data::get().resources.get(id++));
+        ASSERT_TRUE(sprite);
+        Animation* walk = sprite->getAnimation(0);
+        ASSERT_TRUE(walk);
+        EXPECT_EQ(walk->simpleShapes.count(1), c.kept ? 1u : 0u);
+        EXPECT_EQ(trace.contains("Hitbox refused (sprite " + std::to_string(id - 1) + ",Damaged, animation 0, shape 1)"),
+                  !c.kept);
+        if (c.kept) {
+            EXPECT_EQ(walk->simpleShapes.at(1).width(), 70);
+        }
+    }
+}
+
 TEST_F(DataFixture, TilesetsBackgroundsFontsAndSounds) {
     addAll();
     GameModel::get();
