@@ -1,0 +1,289 @@
+// Damaged copies of the game's own built data go through the engine's whole
+// loading path on the headless engine: the data files and the game model,
+// every resource with its graphics and sounds, every behaviour definition,
+// a scene loaded, run for some steps and cleaned up. For a fixed list of
+// seeds, one file at a time is damaged (bytes flipped or overwritten,
+// truncated, 32-bit fields set to extreme values); every load must end in
+// success or in a clean error, never in a crash, undefined behaviour or a
+// hang (the sanitizers watch). DAMAGED_DATA_SEEDS=<n> runs more seeds.
+#include "engine/Engine.h"
+#include "engine/GameRuntime.h"
+#include "engine/Universal.h"
+#include "io/Data.h"
+#include "models/GameModel.h"
+#include "models/resource/Animation.h"
+#include "models/resource/Font.h"
+#include "models/resource/Resource.h"
+#include "models/resource/ResourceAssets.h"
+#include "platform/display/BitmapData.h"
+#include "models/scene/Scene.h"
+#include "models/scene/SceneRuntime.h"
+#include "engine/ActorRegistry.h"
+#include "models/sound/Sound.h"
+#include "models/sound/SoundChannel.h"
+#include "models/sound/SoundHooks.h"
+#include "physics/ScenePhysics.h"
+#include "platform/media/AudioSystem.h"
+#include "platform/media/Sound.h"
+#include "platform/utils/Assets.h"
+#include "support/EngineHarness.h"
+#include "support/MemoryAssets.h"
+#include "support/TempDir.h"
+#include "support/TraceCapture.h"
+#include "utils/motion/TweenManager.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <random>
+
+namespace fs = std::filesystem;
+using namespace velmora;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const fs::path kBuild = CONTENT_BUILD_DIR;
+
+// A board (tile layers in its .scn) and the level list (many placed actors).
+constexpr int kBoardScene = 140;
+constexpr int kListScene = 6;
+
+// The files that are damaged, one kind of file each.
+const std::vector<std::string> kTargets = {
+    "assets/data/game.mbs",         "assets/data/scenes.mbs",          "assets/data/resources.mbs",
+    "assets/data/behaviors.mbs",    "assets/data/scene-140.mbs",       "assets/data/scene-140.scn",
+    "assets/data/scene-6.mbs",      "assets/graphics/1x/font-165.png", "assets/graphics/1x/font-165.fnt",
+    "assets/graphics/1x/tileset-3001.png", "assets/graphics/1x/background-2001-0.png", "assets/graphics/1x/sprite-1001-0.png",
+    "assets/sfx/sound-203.ogg",     "assets/music/sound-325.ogg",
+};
+
+enum class Damage { Flip, Overwrite, Truncate, Extreme, Count };
+const char* const kDamageNames[] = {"flip", "overwrite", "truncate", "extreme"};
+
+struct Case {
+    std::string target;
+    Damage damage;
+    std::uint32_t seed;
+};
+
+std::map<std::string, Bytes>& builtFiles() {
+    static std::map<std::string, Bytes> files = [] {
+        std::map<std::string, Bytes> out;
+        for (const auto& e : fs::recursive_directory_iterator(kBuild / "assets")) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            out[e.path().lexically_relative(kBuild).generic_string()] =
+                Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+        return out;
+    }();
+    return files;
+}
+
+Bytes damage(Bytes bytes, Damage kind, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    if (bytes.empty()) return bytes;
+    auto pos = [&] { return std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(rng); };
+    switch (kind) {
+    case Damage::Flip:
+        for (int i = 0, n = 1 + int(rng() % 4); i < n; ++i) bytes[pos()] ^= std::uint8_t(1u << (rng() % 8));
+        break;
+    case Damage::Overwrite:
+        for (int i = 0, n = 1 + int(rng() % 8); i < n; ++i) bytes[pos()] = std::uint8_t(rng());
+        break;
+    case Damage::Truncate: bytes.resize(pos()); break;
+    case Damage::Extreme: {
+        if (bytes.size() < 4) break;
+        float nan = std::numeric_limits<float>::quiet_NaN();
+        std::uint32_t nanBits;
+        std::memcpy(&nanBits, &nan, 4);
+        const std::uint32_t values[] = {0u, 0xFFFFFFFFu, std::uint32_t(INT_MAX), std::uint32_t(INT_MIN), nanBits,
+                                        0x7F800000u /* +inf */};
+        for (int i = 0, n = 1 + int(rng() % 3); i < n; ++i) {
+            std::size_t at = std::uniform_int_distribution<std::size_t>(0, (bytes.size() - 4) / 4)(rng) * 4;
+            std::uint32_t v = values[rng() % std::size(values)];
+            // The record format is big-endian; the image, font and sound
+            // formats mix both, so either order is tried.
+            if (rng() % 2) v = __builtin_bswap32(v);
+            std::memcpy(&bytes[at], &v, 4);
+        }
+        break;
+    }
+    case Damage::Count: break;
+    }
+    return bytes;
+}
+
+void resetAll() {
+    GameRuntime::resetStatics();
+    ScenePhysics::resetStatics();
+    SceneRuntime::resetStatics();
+    Data::resetStatics();
+    GameModel::resetStatics();
+    Resource::resetStatics();
+    Animation::resetStatics();
+    Font::resetStatics();
+    SoundChannel::resetStatics();
+    SoundHooks::resetStatics();
+    TweenManager::resetStatics();
+    Engine::NO_PHYSICS = false;
+}
+
+// What happened to one load: empty when it succeeded, else the error.
+struct Outcome {
+    std::string error;
+    std::vector<std::string> traces;
+    int sceneID = -1;  // the scene running at the end
+    int actors = 0;
+};
+
+// Loads everything with `files` as the game's assets and runs the scene.
+// Playing every sound costs time (music decodes as it streams): only the
+// loads whose damage can reach the sounds play them.
+// Images other than the damaged one are decoded once for the whole run.
+Outcome loadEverything(const std::map<std::string, Bytes>& files, int sceneID, const fs::path& scratch,
+                       bool playSounds = true, const std::string& damaged = "") {
+    Outcome outcome;
+    test::TraceCapture trace;
+    // The headless output plays (and streams music) as its clock advances.
+    static double audioMs = 0;
+    platform::media::AudioSystem::start(platform::media::AudioBackend::Headless, [] { return audioMs; });
+    {
+        test::MemoryAssets assets;
+        for (const auto& [path, bytes] : files) assets.addBytes(path, bytes);
+        auto decode = ResourceAssets::getBitmapData;
+        ResourceAssets::getBitmapData = [decode, damaged](const std::string& path, bool cache) -> ResourceAssets::Image {
+            static std::map<std::string, ResourceAssets::Image> decoded;
+            if (path == damaged) return decode(path, cache);
+            auto it = decoded.find(path);
+            if (it == decoded.end()) it = decoded.emplace(path, decode(path, cache)).first;
+            // Shared, not copied: nothing on this path draws into a loaded image.
+            return it->second;
+        };
+        velmora::testing::EngineHarness::Options options;
+        options.initSceneID = sceneID;
+        options.start = false;
+        try {
+            // The harness clears the engine's seams: the game's are put in after it.
+            velmora::testing::EngineHarness h(options);
+            GameRuntime::install();
+            // Effects decode from memory; music streams from a file of its own.
+            SoundHooks::getSound = [&files](const std::string& path) {
+                auto it = files.find(path);
+                auto bytes = it == files.end() ? nullptr : std::make_shared<const Bytes>(it->second);
+                return platform::media::Sound::fromBytes(path, bytes);
+            };
+            SoundHooks::getPath = [&files, &scratch](const std::string& path) {
+                fs::path file = scratch / fs::path(path).filename();
+                auto it = files.find(path);
+                std::ofstream out(file, std::ios::binary | std::ios::trunc);
+                if (it != files.end()) out.write(reinterpret_cast<const char*>(it->second.data()), it->second.size());
+                return file.string();
+            };
+            try {
+                h.start();
+                Data& data = Data::get();
+                for (const auto& [id, at] : std::map<int, int>(data.resourceLookup)) data.resources.get(id);
+                for (const auto& [id, at] : std::map<int, int>(data.behaviorLookup)) data.behaviors.get(id);
+                data.getAllActorTypes();
+                for (const auto& [id, atlas] : std::map<int, Atlas>(GameModel::get().atlases)) data.loadAtlas(id);
+                for (const auto& [id, at] : std::map<int, int>(data.resourceLookup))
+                    if (auto sound = playSounds ? std::dynamic_pointer_cast<velmora::Sound>(data.resources.get(id)) : nullptr)
+                        sound->play(0);
+                for (int i = 0; i < 30; ++i) {
+                    h.frame(16);
+                    audioMs += 16;
+                    platform::media::AudioSystem::update();
+                }
+                outcome.sceneID = SceneRuntime::scene ? SceneRuntime::scene->ID : -1;
+                outcome.actors = GameRuntime::actors() ? int(GameRuntime::actors()->liveCount()) : 0;
+            } catch (const std::exception& e) {
+                outcome.error = e.what();
+                if (outcome.error.empty()) outcome.error = "(an exception without a message)";
+            }
+            GameRuntime::resetStatics();
+            for (const auto& line : h.trace.lines) outcome.traces.push_back(line.text);
+        } catch (const std::exception& e) {
+            outcome.error = std::string("cleanup failed: ") + e.what();
+        }
+    }
+    resetAll();
+    platform::media::AudioSystem::resetStatics();
+    outcome.traces.insert(outcome.traces.begin(), trace.lines.begin(), trace.lines.end());
+    return outcome;
+}
+
+std::uint32_t seedCount(std::uint32_t fallback) {
+    const char* env = std::getenv("DAMAGED_DATA_SEEDS");
+    return env ? std::uint32_t(std::strtoul(env, nullptr, 10)) : fallback;
+}
+
+struct DamagedDataSoak : ::testing::Test {
+    testing_support::TempDir scratch;
+    void SetUp() override { resetAll(); }
+    void TearDown() override { resetAll(); }
+};
+
+}  // namespace
+
+TEST_F(DamagedDataSoak, TheUndamagedGameLoadsEverythingAndRunsBothScenes) {
+    const auto& files = builtFiles();
+    for (const auto& target : kTargets) ASSERT_TRUE(files.count(target)) << target << " was not built";
+    for (int scene : {kBoardScene, kListScene}) {
+        Outcome o = loadEverything(files, scene, scratch.path());
+        EXPECT_EQ(o.error, "") << "scene " << scene;
+        EXPECT_EQ(o.sceneID, scene);
+        EXPECT_GT(o.actors, 0) << "scene " << scene;
+        for (const auto& line : o.traces)
+            for (const char* bad : {"missing", "cannot", "refused", "uninitialized", "Could not load", "doesn't exist"})
+                EXPECT_EQ(line.find(bad), std::string::npos) << "scene " << scene << " traced: " << line;
+    }
+}
+
+TEST_F(DamagedDataSoak, EveryDamagedFileLoadsOrFailsWithAClearError) {
+    const auto& built = builtFiles();
+    const std::uint32_t seeds = seedCount(120);
+    int failures = 0;
+    std::map<std::string, int> errors;
+    const char* first = std::getenv("DAMAGED_DATA_FIRST");
+    for (std::uint32_t seed = first ? std::uint32_t(std::strtoul(first, nullptr, 10)) : 1; seed <= seeds; ++seed) {
+        const std::string& target = kTargets[seed % kTargets.size()];
+        const Damage kind = Damage((seed / kTargets.size()) % std::size_t(Damage::Count));
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + kDamageNames[int(kind)] + " " + target);
+        auto files = built;
+        files[target] = damage(files[target], kind, seed);
+        const int scene = target.find("scene-6.") != std::string::npos ? kListScene
+                          : target.find("scene-140") != std::string::npos ? kBoardScene
+                          : (seed % 2 ? kBoardScene : kListScene);
+        const bool verbose = std::getenv("DAMAGED_DATA_VERBOSE") != nullptr;
+        if (verbose) std::cout << "seed " << seed << " " << kDamageNames[int(kind)] << " " << target << ": " << std::flush;
+        const bool sounds = target.find(".ogg") != std::string::npos || target.find("resources.mbs") != std::string::npos;
+        Outcome o = loadEverything(files, scene, scratch.path(), sounds, target);
+        if (verbose) {
+            std::cout << (o.error.empty() ? "loaded" : o.error) << " (scene " << o.sceneID << ", " << o.actors
+                      << " actors)\n";
+            for (const auto& line : o.traces) std::cout << "    " << line << "\n";
+        }
+        if (!o.error.empty()) {
+            ++errors[target];
+            // A data file's error names it; images, fonts and sounds that
+            // cannot be read are traced with their name or raise naming it.
+            const std::string name = fs::path(target).filename().string();
+            bool named = o.error.find(name) != std::string::npos;
+            if (!named) {
+                ++failures;
+                ADD_FAILURE() << "the error does not name " << name << ": " << o.error;
+            }
+        }
+        if (failures > 10) break;
+    }
+    for (const auto& [target, n] : errors) std::cout << target << ": " << n << " clean errors\n";
+}
