@@ -1,5 +1,6 @@
 #include "models/scene/Scene.h"
 
+#include <cmath>
 #include <span>
 #include <stdexcept>
 
@@ -9,6 +10,7 @@
 #include "io/mbs/MbsRecords.h"
 #include "io/mbs/Typedefs.h"
 #include "io/readers/ShapeReader.h"
+#include "physics/ShapeFactory.h"
 #include "models/GameModel.h"
 #include "models/resource/ResourceAssets.h"
 #include "models/scene/BackgroundLayer.h"
@@ -132,7 +134,15 @@ void Scene::readActors(MbsList<MbsActorInstance>& list) {
         a.scaleY = r.getScaleY();
         a.layerID = r.getZ();
         a.orderInLayer = r.getOrderInLayer();
-        a.angle = static_cast<int>(r.getAngle());
+        const double angle = r.getAngle();
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.scaleX) || !std::isfinite(a.scaleY) ||
+            !std::isfinite(angle)) {
+            platform::trace("Scene " + std::to_string(ID) + ": placed actor " + std::to_string(a.elementID) +
+                            " has a position, scale or angle that is not a finite number; dropped");
+            continue;
+        }
+        // Whole turns change nothing, and the rest fits an int.
+        a.angle = static_cast<int>(std::fmod(angle, 360.0));
         a.groupID = r.getGroupID();
         a.actorID = r.getId();
         a.isCustomized = r.getCustomized();
@@ -225,11 +235,13 @@ bool readShape(MbsRegion& r, std::vector<RegionShape>& shapes, int& w, int& h, b
     if (shape.is<MbsCircle>()) {
         auto circle = shape.as<MbsCircle>();
         const double radius = circle.getRadius();
+        // Checked by the shape factory whether or not physics runs: the
+        // size in pixels comes from the same radius.
+        auto c = ShapeFactory::circle(b2Vec2(0, 0), static_cast<float>(ShapeReader::toPhysicalUnits(radius)),
+                                      "region " + r.getName());
+        if (!c) return false;
         w = h = static_cast<int>(radius * 2);
-        if (!physics) return true;
-        b2CircleShape c;
-        c.m_radius = static_cast<float>(ShapeReader::toPhysicalUnits(radius));
-        shapes.emplace_back(c);
+        if (physics) shapes.emplace_back(*c);
         return true;
     }
     return false;

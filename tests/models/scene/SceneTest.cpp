@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/Engine.h"
 #include "io/mbs/MbsReader.h"
 #include "io/mbs/MbsRecords.h"
@@ -94,6 +96,34 @@ TEST(SceneTest, PlacedActorsKeepTheirTypesGroupScaleAndAngle) {
     EXPECT_EQ(b.groupID, 4);
     EXPECT_TRUE(f.trace.contains("placed actor 3 names actor type 77"));
     EXPECT_EQ(scene.gravityY, 9.5);
+}
+
+TEST(SceneTest, DamagedNumbersOfPlacedActorsAndRegionsAreDroppedWithATrace) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    Fixture f;
+    auto s = f.scene();
+    auto list = s.list("actorInstances");
+    Fixture::actor(list.add(), 1, 10, 1, 1, 3, 1e38);     // whole turns: 1e38 mod 360
+    Fixture::actor(list.add(), 2, 10, 1, 1, 3, nan);      // no angle at all: dropped
+    Fixture::actor(list.add(), 3, 10, inf, 1, 3, 0);      // dropped
+    Fixture::actor(list.add(), 4, 10, 1, 1, 3, 0);
+    Fixture::actor(list.add(), 5, 10, 1, -inf, 3, 0);     // dropped
+    auto regions = s.list("regions");
+    const double radii[] = {nan, -4, 1e300, 16};
+    int id = 1;
+    for (double radius : radii)
+        regions.add().set("id", id++).set("name", "Round").set("shape", f.w.record("MbsCircle").set("radius", radius));
+    Scene scene = f.load(s);
+    ASSERT_EQ(scene.actors.size(), 2u);
+    EXPECT_EQ(scene.actors.at(1).angle, int(std::fmod(double(1e38f), 360.0)));  // stored as a float
+    EXPECT_EQ(scene.actors.count(4), 1u);
+    for (int aid : {2, 3, 5})
+        EXPECT_TRUE(f.trace.contains("placed actor " + std::to_string(aid) +
+                                     " has a position, scale or angle that is not a finite number; dropped"))
+            << aid;
+    ASSERT_EQ(scene.regions.size(), 1u);
+    EXPECT_EQ(scene.regions.count(4), 1u);
+    for (int region : {1, 2, 3}) EXPECT_TRUE(f.trace.contains("region " + std::to_string(region) + " has no shape")) << region;
 }
 
 TEST(SceneTest, JointsNeedBothPlacedActors) {
