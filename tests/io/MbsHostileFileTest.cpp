@@ -266,6 +266,12 @@ TEST(MbsHostileFile, EveryFaultEndsInAnErrorNamingItsAddress) {
              return b;
          },
          "dynamic value MbsGame@", [](const Bytes&) { return 16; }, Walk::SceneViews},
+        {"a boolean where a record is expected",
+         [] { return withRoot([](MbsWriter&) { return false; }); },
+         "dynamic value false where a MbsScene was expected", [](const Bytes&) { return 16; }, Walk::SceneViews},
+        {"a number where a record is expected",
+         [] { return withRoot([](MbsWriter&) { return 2.5; }); },
+         "dynamic value 2.5", [](const Bytes&) { return 16; }, Walk::SceneViews},
         {"walking a list past its end",
          [] {
              Bytes b = mbstest::sampleScene();

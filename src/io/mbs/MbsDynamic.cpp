@@ -54,6 +54,12 @@ MbsDynamic MbsDynamic::ofRecord(MbsReader* store, const MbsType* recordType, int
     return d;
 }
 
+MbsDynamic& MbsDynamic::readFrom(const MbsReader* file, int at) {
+    file_ = file;
+    at_ = at;
+    return *this;
+}
+
 bool MbsDynamic::asBool() const {
     if (kind_ != Kind::Bool) failKind("boolean");
     return v_.b;
@@ -97,6 +103,7 @@ std::string MbsDynamic::describe() const {
 void MbsDynamic::failKind(const std::string& wanted) const {
     std::string reason = "dynamic value " + describe() + " where a " + wanted + " was expected";
     if (store_) store_->fail(at_, reason);
+    if (file_) file_->fail(at_, reason);
     throw MbsError(reason);
 }
 

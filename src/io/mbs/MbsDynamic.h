@@ -29,6 +29,9 @@ public:
     static MbsDynamic ofString(const std::string* v);
     static MbsDynamic ofList(MbsReader* store, const MbsType* elementType, int listAddress, int at);
     static MbsDynamic ofRecord(MbsReader* store, const MbsType* recordType, int recordAddress, int at);
+    // The file and address a value read from a file came from, for the
+    // error when it is not the kind that was expected.
+    MbsDynamic& readFrom(const MbsReader* file, int at);
 
     Kind kind() const { return kind_; }
     bool isNull() const { return kind_ == Kind::Null; }
@@ -111,6 +114,7 @@ private:
     } v_{};
     const MbsType* type_ = nullptr;
     MbsReader* store_ = nullptr;
+    const MbsReader* file_ = nullptr;  // scalars and null: only for errors
     MbsObject* pooled_ = nullptr;
     int address_ = 0;
     int at_ = MbsError::NO_ADDRESS;

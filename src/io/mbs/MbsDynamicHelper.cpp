@@ -5,13 +5,13 @@ namespace velmora {
 MbsDynamic MbsDynamicHelper::readDynamic(MbsReader* store, int at) {
     const MbsType* t = store->readTypecode(at);
     int p = at + 4;
-    if (t == &MbsTypes::BOOLEAN) return MbsDynamic::ofBool(store->readBool(p));
-    if (t == &MbsTypes::FLOAT) return MbsDynamic::ofFloat(store->readFloat(p));
-    if (t == &MbsTypes::INTEGER) return MbsDynamic::ofInt(store->readInt(p));
-    if (t == &MbsTypes::STRING) return MbsDynamic::ofString(&store->readString(p));
+    if (t == &MbsTypes::BOOLEAN) return MbsDynamic::ofBool(store->readBool(p)).readFrom(store, at);
+    if (t == &MbsTypes::FLOAT) return MbsDynamic::ofFloat(store->readFloat(p)).readFrom(store, at);
+    if (t == &MbsTypes::INTEGER) return MbsDynamic::ofInt(store->readInt(p)).readFrom(store, at);
+    if (t == &MbsTypes::STRING) return MbsDynamic::ofString(&store->readString(p)).readFrom(store, at);
     if (t == &MbsTypes::LIST) {
         int a = store->readInt(p);
-        if (a == 0) return {};
+        if (a == 0) return MbsDynamic().readFrom(store, at);
         return MbsDynamic::ofList(store, store->readListHeader(a).elementType, a, at);
     }
     if (!t->isComposed()) store->fail(at, "Can't create an instance of type " + t->getName());
