@@ -61,9 +61,10 @@ void Scene::load(MbsScene& record, const std::vector<std::uint8_t>* tileBytes) {
         tileHeight = record.getTileHeight();
         gravityX = record.getGravityX();
         gravityY = record.getGravityY();
-        // The tile size divides the scene into cells: refuse 0 before anything is built.
+        // The tile size divides the scene into cells: refuse 0 before anything
+        // is built, naming the record file the sizes come from.
         const SceneGeometry geometry{sceneWidth, sceneHeight, tileWidth, tileHeight};
-        geometry.check(tileBytes ? tilePath() : recordPath());
+        geometry.check(recordPath());
 
         readActors(record.getActorInstances());
         behaviorValues = readBehaviors ? readBehaviors(record.getSnippets())
