@@ -135,12 +135,20 @@ bool TileLayer::drawnAt(int x, int y) const {
 void TileLayer::draw(int x, int y) {
     if (noTiles) return;
     drawn_.reset();
-    for (auto& [tileset, map] : tilemaps) map->removeTiles();
     const auto cells = cellsOnScreen(x, y);
-    if (!cells) return;
+    if (!cells) {
+        for (auto& [tileset, map] : tilemaps) map->removeTiles();
+        return;
+    }
     const double s = cells->scale;
     const int startCol = cells->startCol, startRow = cells->startRow, endCol = cells->endCol, endRow = cells->endRow;
     drawn_ = cells;
+    // The display tiles of the last draw are set afresh in their order (no
+    // allocation per tile); what is left over of them goes at the end.
+    for (auto& [tileset, count] : filled_) count = 0;
+    const platform::display::Tileset* lastImage = nullptr;
+    platform::display::Tilemap* map = nullptr;
+    int* filled = nullptr;
     for (int row = std::max(0, startRow); row < endRow; ++row) {
         for (int col = std::max(0, startCol); col < endCol; ++col) {
             Tile* t = getTileAt(row, col);
@@ -153,21 +161,34 @@ void TileLayer::draw(int x, int y) {
                         : nullptr;
                 if (!t) continue;
             }
-            std::shared_ptr<platform::display::Tileset> image;
+            const std::shared_ptr<platform::display::Tileset>* image = nullptr;
             int index = 0;
             if (!t->data) {
                 if (!owner || !owner->flTileset) continue;
                 auto it = owner->sheetMap.find(t->tileID);
                 if (it == owner->sheetMap.end()) continue;
-                image = owner->flTileset;
+                image = &owner->flTileset;
                 index = it->second;
             } else {
-                image = t->data;
+                image = &t->data;
                 index = t->currFrame;
             }
-            getTilemap(image)->addTile(
-                std::make_shared<platform::display::Tile>(index, col * tileWidth * s, row * tileHeight * s));
+            if (image->get() != lastImage) {
+                lastImage = image->get();
+                map = getTilemap(*image).get();
+                filled = &filled_[lastImage];
+            }
+            const platform::display::Tile tile(index, col * tileWidth * s, row * tileHeight * s);
+            if (*filled < map->numTiles())
+                *map->tiles()[static_cast<std::size_t>(*filled)] = tile;
+            else
+                map->addTile(std::make_shared<platform::display::Tile>(tile));
+            ++*filled;
         }
+    }
+    for (auto& [tileset, m] : tilemaps) {
+        auto it = filled_.find(tileset);
+        m->removeTiles(it == filled_.end() ? 0 : it->second);
     }
 }
 

@@ -80,6 +80,7 @@ private:
     };
     std::optional<Cells> cellsOnScreen(int x, int y) const;
     std::optional<Cells> drawn_;  // what the display tiles show, when they are up to date
+    std::map<const platform::display::Tileset*, int> filled_;  // display tiles set so far by draw, per tile map
 };
 
 }  // namespace velmora

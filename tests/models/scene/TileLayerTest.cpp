@@ -74,6 +74,11 @@ TEST(TileLayerTest, DrawShowsOnlyTheCellsOnScreen) {
     EXPECT_FALSE(layer.drawnAt(640, 0));
     layer.draw(640, 0);
     EXPECT_TRUE(layer.drawnAt(640, 0));
+    layer.draw(0, 0);  // the emptied cell is on screen: one tile fewer, the others in their places
+    EXPECT_EQ(map.numTiles(), 22 * 17 - 1);
+    EXPECT_EQ(map.getTileAt(0)->x, 32 * Engine::SCALE);
+    EXPECT_EQ(map.getTileAt(21)->x, 0);
+    EXPECT_EQ(map.getTileAt(21)->y, 32 * Engine::SCALE);
     layer.clear();
     EXPECT_EQ(map.numTiles(), 0);
     Engine::screenWidth = keepW;
