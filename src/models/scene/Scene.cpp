@@ -337,6 +337,15 @@ void Scene::readAllLayers(MbsDynamicList& list, std::map<int, std::shared_ptr<Ti
         const std::string layerName = r.getName();
         const double opacity = r.getOpacity() / 100.0;
         const auto blend = platform::display::blendModeFromName(r.getBlendmode()).value_or(platform::display::BlendMode::NORMAL);
+        // A damaged factor would place the layer at no pixel at all (NaN or
+        // beyond any int): the layer then scrolls with the camera.
+        double scrollX = r.getScrollFactorX(), scrollY = r.getScrollFactorY();
+        constexpr double kMaxScrollFactor = 1000;
+        if (!(std::abs(scrollX) <= kMaxScrollFactor && std::abs(scrollY) <= kMaxScrollFactor)) {
+            platform::trace(recordPath() + ": layer " + std::to_string(id) + " has scroll factors (" +
+                            std::to_string(scrollX) + ", " + std::to_string(scrollY) + ") out of range; it uses (1, 1)");
+            scrollX = scrollY = 1;
+        }
         if (value.is<MbsInteractiveLayer>()) {
             std::shared_ptr<TileLayer> tiles;
             auto it = tileLayers.find(id);
@@ -344,12 +353,11 @@ void Scene::readAllLayers(MbsDynamicList& list, std::map<int, std::shared_ptr<Ti
             else tiles = std::make_shared<TileLayer>(id, tileWidth, tileHeight, geometry.columns(recordPath()),
                                                      geometry.rows(recordPath()));
             tiles->setName(layerName);
-            layers[id] = std::make_shared<Layer>(id, layerName, r.getOrder(), r.getScrollFactorX(),
-                                                 r.getScrollFactorY(), opacity, blend, tiles);
+            layers[id] = std::make_shared<Layer>(id, layerName, r.getOrder(), scrollX, scrollY, opacity, blend, tiles);
         } else if (value.is<MbsImageBackground>()) {
             auto b = value.as<MbsImageBackground>();
-            layers[id] = std::make_shared<BackgroundLayer>(id, layerName, r.getOrder(), r.getScrollFactorX(),
-                                                           r.getScrollFactorY(), opacity, blend, b.getResourceID(),
+            layers[id] = std::make_shared<BackgroundLayer>(id, layerName, r.getOrder(), scrollX, scrollY, opacity, blend,
+                                                           b.getResourceID(),
                                                            b.getCustomScroll());
         }
     }

@@ -113,7 +113,25 @@ TEST(SceneTest, DamagedNumbersOfPlacedActorsAndRegionsAreDroppedWithATrace) {
     int id = 1;
     for (double radius : radii)
         regions.add().set("id", id++).set("name", "Round").set("shape", f.w.record("MbsCircle").set("radius", radius));
+    // Scroll factors that would place a layer at no pixel: 1 instead.
+    s.set("depth", 3);
+    auto layers = s.list("layers");
+    const std::pair<double, double> factors[] = {{nan, 0.5}, {0.5, 1e38}, {0.5, 0.25}};
+    id = 1;
+    for (auto [x, y] : factors) {
+        layers.add(f.w.record("MbsInteractiveLayer").set("id", id).set("name", "L").set("order", id - 1)
+                       .set("opacity", 100).set("scrollFactorX", x).set("scrollFactorY", y));
+        ++id;
+    }
     Scene scene = f.load(s);
+    for (int layer : {1, 2}) {
+        auto* l = dynamic_cast<Layer*>(scene.layers.at(layer).get());
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->scrollFactorX, 1);
+        EXPECT_EQ(l->scrollFactorY, 1);
+        EXPECT_TRUE(f.trace.contains("assets/data/scene-3.mbs: layer " + std::to_string(layer) + " has scroll factors"));
+    }
+    EXPECT_EQ(dynamic_cast<Layer*>(scene.layers.at(3).get())->scrollFactorY, 0.25);
     ASSERT_EQ(scene.actors.size(), 2u);
     EXPECT_EQ(scene.actors.at(1).angle, int(std::fmod(double(1e38f), 360.0)));  // stored as a float
     EXPECT_EQ(scene.actors.count(4), 1u);
