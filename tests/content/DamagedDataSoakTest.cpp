@@ -290,4 +290,9 @@ TEST_F(DamagedDataSoak, EveryDamagedFileLoadsOrFailsWithAClearError) {
         if (failures > 10) break;
     }
     for (const auto& [target, n] : errors) std::cout << target << ": " << n << " clean errors\n";
+    // Nothing of the failed loads is left behind: the whole game loads again.
+    Outcome after = loadEverything(built, kBoardScene, scratch.path());
+    EXPECT_EQ(after.error, "");
+    EXPECT_EQ(after.sceneID, kBoardScene);
+    EXPECT_GT(after.actors, 0);
 }
