@@ -108,6 +108,36 @@ void BM_HarnessFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HarnessFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Spawning from the recycled pool with N live actors of the same type: each
+// iteration retires 50 actors and revives 50 (as shooters and particles do).
+void BM_SpawnFromPool(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    screen();
+    Sprite sprite(1, -1, "Mover", 0, true);
+    sprite.animations[0] = std::make_unique<Animation>(0, "idle", &sprite, std::map<int, Hitbox>{{0, Hitbox(16, 16)}},
+                                                       std::map<int, FixtureDef>{}, true, false, 64, 16, 8.0, 8.0,
+                                                       std::vector<int>{100, 100, 100, 100}, 4, 4, 1);
+    Resource::registry = [&](int id) -> Resource* { return id == 1 ? &sprite : nullptr; };
+    ActorType type(2, -1, "Mover", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
+    BareEngine engine;
+    TestLayer layer{0, "Main", 0};
+    {
+        ActorRegistry registry(engine);
+        int counter = 0;
+        populate(registry, layer, type, count, counter);
+        std::vector<Actor*> shots;
+        for (int i = 0; i < 50; ++i) shots.push_back(registry.createActorOfType(&type, i, 0, 0));
+        for (auto _ : state) {
+            for (Actor* a : shots) registry.recycleActor(a);
+            for (int i = 0; i < 50; ++i) shots[static_cast<std::size_t>(i)] = registry.getRecycledActorOfType(&type, i, 0, 0);
+        }
+        state.SetItemsProcessed(state.iterations() * 50);
+    }
+    Resource::resetStatics();
+    Actor::resetStatics();
+}
+BENCHMARK(BM_SpawnFromPool)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
