@@ -124,6 +124,7 @@ void ActorRegistry::clearScene() {
     live_.clear();
     actorsOfType_.clear();
     recycledActorsOfType_.clear();
+    retired_.clear();
     for (auto& [id, g] : groups_) g->list.clear();
     groups_.clear();
     reverseGroups_.clear();
@@ -332,6 +333,7 @@ std::shared_ptr<Actor> ActorRegistry::createActor(const ActorInstance& ai) {
 
     const int typeKey = type ? type->ID : -1;
     recycledActorsOfType_[typeKey].push_back(actor.get());
+    actor->poolOrder = ++poolOrder_;
     if (!type || type->physicsMode != PhysicsMode::MINIMAL_PHYSICS)
         if (Group* g = getGroup(ai.groupID)) g->addChild(actor.get());
 
@@ -457,15 +459,13 @@ Actor* ActorRegistry::getRecycledActorOfTypeOnLayer(ActorType* type, double x, d
         platform::trace("Tried to create actor with null or invalid type.");
         return nullptr;
     }
-    auto& pool = recycledActorsOfType_[type->ID];
+    recycledActorsOfType_.try_emplace(type->ID);
     Actor* actor = nullptr;
-    for (Actor* a : pool)
-        if (a && a->recycled) {
-            actor = a;
-            break;
-        }
+    if (auto retired = retired_.find(type->ID); retired != retired_.end() && !retired->second.empty())
+        actor = retired->second.begin()->second;
     if (!actor) return createActorOfType(type, x, y, layerID);
 
+    unretire(*actor);
     actor->createTime = platform::Timer::getTimer();
     enterLive(*actor);
     actor->dead = actor->dying = actor->recycled = actor->killLeaveScreen = false;
@@ -520,6 +520,7 @@ void ActorRegistry::recycleActor(Actor* actor) {
     if (Group* g = getGroup(actor->getGroupID())) groupList = engine.whenTypeGroupDiesListeners.find(g);
     // Marked first: a listener that recycles or kills the actor again is ignored.
     actor->recycled = true;
+    retire(*actor);
     Engine::invokeListeners(actor->whenKilledListeners);
     ActorBase* self = actor;
     if (typeList) Engine::invokeListeners(*typeList, self);
@@ -569,11 +570,22 @@ void ActorRegistry::removeActor(Actor* actor) {
     // list keeps a pointer to it once it is gone.
     auto pool = recycledActorsOfType_.find(actor->typeID);
     if (pool != recycledActorsOfType_.end()) std::erase(pool->second, actor);
+    unretire(*actor);
     std::erase(engine.actorsToCreate, static_cast<ActorBase*>(actor));
     engine.tasks.removeTasksOf(*actor);
     owned_.erase(owner);
     // `keep` lets the object outlive a walk that reached it; scripts see it as destroyed.
     graveyard_.push_back(std::move(keep));
+}
+
+void ActorRegistry::retire(Actor& actor) {
+    // Only actors of the pools (made here) are revived.
+    if (owned_.count(&actor)) retired_[actor.typeID].emplace(actor.poolOrder, &actor);
+}
+
+void ActorRegistry::unretire(Actor& actor) {
+    auto it = retired_.find(actor.typeID);
+    if (it != retired_.end()) it->second.erase({actor.poolOrder, &actor});
 }
 
 void ActorRegistry::optimizePool() {

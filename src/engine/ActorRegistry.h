@@ -10,9 +10,11 @@
 //
 // While it exists it fills the engine's seams: the actor pass, the end-of-
 // frame bookkeeping, and the look-ups of actors and groups by ID.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -130,6 +132,12 @@ private:
     std::unordered_map<const Actor*, std::shared_ptr<Actor>> owned_;
     std::unordered_map<int, std::vector<Actor*>> actorsOfType_;
     std::unordered_map<int, std::vector<Actor*>> recycledActorsOfType_;
+    // The retired actors of each pool, in pool order: a spawn revives the
+    // first without walking the pool's live actors.
+    std::unordered_map<int, std::set<std::pair<std::uint64_t, Actor*>>> retired_;
+    std::uint64_t poolOrder_ = 0;
+    void retire(Actor& actor);
+    void unretire(Actor& actor);
     std::vector<DeferredActor> actorsToCreateInNextScene_;
     std::map<int, std::unique_ptr<Group>> groups_;
     std::unordered_map<std::string, Group*> reverseGroups_;

@@ -14,6 +14,7 @@
 // (the registry's recycleActor) -> destroyed (destroy, at the end of the
 // step). The physics body is built by the physics subsystem through
 // Actor::bodyHooks; without it a normal-physics actor has no body.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -121,6 +122,8 @@ public:
     int typeID = -1;
     ActorType* type = nullptr;
     bool recycled = false;
+    // The registry's order of its type's pool (its creation order there).
+    std::uint64_t poolOrder = 0;
     bool paused = false;
     bool isRegion = false;
     bool isTerrainRegion = false;

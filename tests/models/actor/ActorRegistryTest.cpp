@@ -124,6 +124,28 @@ TEST_F(ActorRegistryTest, PoolMissCreatesAndLayerMinusOneRevivesOffLayers) {
     EXPECT_EQ(again->layer, nullptr);
 }
 
+// A spawn revives the retired actor that came first into its pool, whatever
+// order they were retired in; a removed one is never revived.
+TEST_F(ActorRegistryTest, ASpawnRevivesTheEarliestRetiredActorOfThePool) {
+    Actor* a = registry->getRecycledActorOfTypeOnLayer(cardType.get(), 0, 0, 1);
+    Actor* b = registry->getRecycledActorOfTypeOnLayer(cardType.get(), 0, 0, 1);
+    Actor* c = registry->getRecycledActorOfTypeOnLayer(cardType.get(), 0, 0, 1);
+    Actor* d = registry->getRecycledActorOfTypeOnLayer(cardType.get(), 0, 0, 1);
+    registry->recycleActor(d);
+    registry->recycleActor(c);
+    registry->recycleActor(a);
+    registry->removeActor(a);
+    registry->recycleActor(b);
+    EXPECT_EQ(registry->getRecycledActorOfTypeOnLayer(cardType.get(), 0, 0, 1), b);
+    EXPECT_EQ(registry->getRecycledActorOfTypeOnLayer(cardType.get(), 0, 0, 1), c);
+    registry->recycleActor(b);
+    EXPECT_EQ(registry->getRecycledActorOfTypeOnLayer(cardType.get(), 0, 0, 1), b);
+    EXPECT_EQ(registry->getRecycledActorOfTypeOnLayer(cardType.get(), 0, 0, 1), d);
+    Actor* fresh = registry->getRecycledActorOfTypeOnLayer(cardType.get(), 0, 0, 1);
+    EXPECT_TRUE(fresh && fresh != b && fresh != c && fresh != d);
+    EXPECT_EQ(registry->getRecycledActorsOfType(*cardType)->size(), 4u);
+}
+
 TEST_F(ActorRegistryTest, TimedTasksOfARetiredOrRemovedActorGoWithIt) {
     Actor& a = card();
     Actor& b = card(200, 100);
