@@ -95,8 +95,9 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) 
     Event removed(Event::REMOVED, true);
     child->dispatchEvent(removed);
     if (stage() && child->parent_ == this) broadcast(child, Event::REMOVED_FROM_STAGE);
-    // Listeners may have moved or removed the child meanwhile.
-    int now = getChildIndex(child.get());
+    // Listeners may have moved or removed the child meanwhile (usually it is
+    // still where it was: no search through the children).
+    const int now = index < numChildren() && children_[index] == child ? index : getChildIndex(child.get());
     if (now >= 0) detach(now);
     return child;
 }
