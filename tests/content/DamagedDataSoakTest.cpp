@@ -26,6 +26,7 @@
 #include "platform/media/AudioSystem.h"
 #include "platform/media/Sound.h"
 #include "platform/utils/Assets.h"
+#include "mbs/MbsWriter.h"
 #include "support/EngineHarness.h"
 #include "support/MemoryAssets.h"
 #include "support/TempDir.h"
@@ -55,12 +56,16 @@ const fs::path kBuild = CONTENT_BUILD_DIR;
 // A board (tile layers in its .scn) and the level list (many placed actors).
 constexpr int kBoardScene = 140;
 constexpr int kListScene = 6;
+// The game's scenes have no joints, regions or terrain: a writer-made scene
+// in place of a board brings them, between actors of the game's own types.
+constexpr int kPhysicsScene = 141;
+const std::string kPhysicsSceneFile = "assets/data/scene-141.mbs";
 
 // The files that are damaged, one kind of file each.
 const std::vector<std::string> kTargets = {
     "assets/data/game.mbs",         "assets/data/scenes.mbs",          "assets/data/resources.mbs",
     "assets/data/behaviors.mbs",    "assets/data/scene-140.mbs",       "assets/data/scene-140.scn",
-    "assets/data/scene-6.mbs",      "assets/graphics/1x/font-165.png", "assets/graphics/1x/font-165.fnt",
+    "assets/data/scene-6.mbs",      kPhysicsSceneFile,                 "assets/graphics/1x/font-165.png", "assets/graphics/1x/font-165.fnt",
     "assets/graphics/1x/tileset-3001.png", "assets/graphics/1x/background-2001-0.png", "assets/graphics/1x/sprite-1001-0.png",
     "assets/sfx/sound-203.ogg",     "assets/music/sound-325.ogg",
 };
@@ -74,6 +79,50 @@ struct Case {
     std::uint32_t seed;
 };
 
+Bytes physicsScene() {
+    tools::MbsWriter w;
+    auto s = w.record("MbsScene");
+    s.set("id", kPhysicsScene).set("name", "Physics").set("width", 640).set("height", 480).set("tileWidth", 32)
+        .set("tileHeight", 32).set("depth", 1).set("eventSnippetID", -1).set("gravityY", 10.0);
+    s.list("layers").add(w.record("MbsInteractiveLayer").set("id", 0).set("name", "main").set("order", 0)
+                             .set("opacity", 100).set("scrollFactorX", 1.0).set("scrollFactorY", 1.0));
+    auto actors = s.list("actorInstances");
+    for (int aid = 1; aid <= 3; ++aid)
+        actors.add().set("aid", aid).set("id", 88).set("x", 100 * aid).set("y", 100).set("z", 0)
+            .set("scaleX", 1.0).set("scaleY", 1.0).set("angle", 0.0).set("groupID", 0);
+    auto joints = s.list("joints");
+    joints.add(w.record("MbsStickJoint").set("id", 1).set("actor1", 1).set("actor2", 2).set("damping", 0.5)
+                   .set("frequency", 4.0));
+    joints.add(w.record("MbsHingeJoint").set("id", 2).set("actor1", 2).set("actor2", 3).set("limit", true)
+                   .set("motor", true).set("lower", -0.5).set("upper", 0.75).set("torque", 30.0).set("speed", 2.0));
+    joints.add(w.record("MbsSlidingJoint").set("id", 3).set("actor1", 3).set("actor2", 1).set("limit", true)
+                   .set("lower", -3.0).set("upper", 5.0).set("force", 12.0).set("speed", -1.0).set("x", 0.0)
+                   .set("y", 1.0));
+    joints.add(w.record("MbsHingeJoint").set("id", 4).set("actor1", 1).set("actor2", -1));
+    auto polygon = [&w](const char* type, std::vector<std::pair<double, double>> points) {
+        auto p = w.record(type);
+        auto list = p.list("points");
+        for (auto [x, y] : points) list.add().set("x", x).set("y", y);
+        return p;
+    };
+    const std::vector<std::pair<double, double>> box = {{0, 0}, {64, 0}, {64, 32}, {0, 32}};
+    auto regions = s.list("regions");
+    regions.add().set("id", 1).set("name", "Round").set("x", 50).set("y", 50)
+        .set("shape", w.record("MbsCircle").set("radius", 16.0));
+    regions.add().set("id", 2).set("name", "Box").set("x", 300).set("y", 300)
+        .set("shape", polygon("MbsPolyRegion", box).set("width", 64).set("height", 32));
+    auto terrainRegions = s.list("terrainRegions");
+    terrainRegions.add().set("id", 3).set("name", "Floor").set("x", 320).set("y", 400).set("groupID", 1)
+        .set("shape", polygon("MbsPolyRegion", box).set("width", 64).set("height", 32));
+    auto wall = s.list("terrain").add();
+    auto points = wall.list("points");
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {600, 0}, {600, 20}, {0, 20}})
+        points.add().set("x", x).set("y", y);
+    wall.embed("position").set("x", 20.0).set("y", 440.0);
+    w.setRoot(s);
+    return w.finish();
+}
+
 std::map<std::string, Bytes>& builtFiles() {
     static std::map<std::string, Bytes> files = [] {
         std::map<std::string, Bytes> out;
@@ -83,6 +132,8 @@ std::map<std::string, Bytes>& builtFiles() {
             out[e.path().lexically_relative(kBuild).generic_string()] =
                 Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         }
+        out[kPhysicsSceneFile] = physicsScene();
+        out.erase("assets/data/scene-141.scn");
         return out;
     }();
     return files;
@@ -108,7 +159,9 @@ Bytes damage(Bytes bytes, Damage kind, std::uint32_t seed) {
         const std::uint32_t values[] = {0u, 0xFFFFFFFFu, std::uint32_t(INT_MAX), std::uint32_t(INT_MIN), nanBits,
                                         0x7F800000u /* +inf */};
         for (int i = 0, n = 1 + int(rng() % 3); i < n; ++i) {
-            std::size_t at = std::uniform_int_distribution<std::size_t>(0, (bytes.size() - 4) / 4)(rng) * 4;
+            // Aligned or not: records and blocks need not start on a multiple of 4.
+            std::size_t at = std::uniform_int_distribution<std::size_t>(0, bytes.size() - 4)(rng);
+            if (rng() % 2) at &= ~std::size_t(3);
             std::uint32_t v = values[rng() % std::size(values)];
             // The record format is big-endian; the image, font and sound
             // formats mix both, so either order is tried.
@@ -234,16 +287,16 @@ struct DamagedDataSoak : ::testing::Test {
 
 }  // namespace
 
-TEST_F(DamagedDataSoak, TheUndamagedGameLoadsEverythingAndRunsBothScenes) {
+TEST_F(DamagedDataSoak, TheUndamagedGameLoadsEverythingAndRunsItsScenes) {
     const auto& files = builtFiles();
     for (const auto& target : kTargets) ASSERT_TRUE(files.count(target)) << target << " was not built";
-    for (int scene : {kBoardScene, kListScene}) {
+    for (int scene : {kBoardScene, kListScene, kPhysicsScene}) {
         Outcome o = loadEverything(files, scene, scratch.path());
         EXPECT_EQ(o.error, "") << "scene " << scene;
         EXPECT_EQ(o.sceneID, scene);
         EXPECT_GT(o.actors, 0) << "scene " << scene;
         for (const auto& line : o.traces)
-            for (const char* bad : {"missing", "cannot", "refused", "uninitialized", "Could not load", "doesn't exist"})
+            for (const char* bad : {"missing", "cannot", "refused", "uninitialized", "Could not load", "doesn't exist", "dropped"})
                 EXPECT_EQ(line.find(bad), std::string::npos) << "scene " << scene << " traced: " << line;
     }
 }
@@ -260,9 +313,10 @@ TEST_F(DamagedDataSoak, EveryDamagedFileLoadsOrFailsWithAClearError) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ": " + kDamageNames[int(kind)] + " " + target);
         auto files = built;
         files[target] = damage(files[target], kind, seed);
-        const int scene = target.find("scene-6.") != std::string::npos ? kListScene
+        const int scene = target.find("scene-6.") != std::string::npos     ? kListScene
                           : target.find("scene-140") != std::string::npos ? kBoardScene
-                          : (seed % 2 ? kBoardScene : kListScene);
+                          : target == kPhysicsSceneFile                   ? kPhysicsScene
+                                                                          : (seed % 2 ? kBoardScene : kListScene);
         const bool verbose = std::getenv("DAMAGED_DATA_VERBOSE") != nullptr;
         if (verbose) std::cout << "seed " << seed << " " << kDamageNames[int(kind)] << " " << target << ": " << std::flush;
         const bool sounds = target.find(".ogg") != std::string::npos || target.find("resources.mbs") != std::string::npos;
