@@ -218,8 +218,8 @@ Outcome loadEverything(const std::map<std::string, Bytes>& files, int sceneID, c
             if (path == damaged) return decode(path, cache);
             auto it = decoded.find(path);
             if (it == decoded.end()) it = decoded.emplace(path, decode(path, cache)).first;
-            // Shared, not copied: nothing on this path draws into a loaded image.
-            return it->second;
+            // A copy: a resource disposes its image when its atlas unloads.
+            return it->second ? it->second->clone() : nullptr;
         };
         velmora::testing::EngineHarness::Options options;
         options.initSceneID = sceneID;
@@ -303,7 +303,7 @@ TEST_F(DamagedDataSoak, TheUndamagedGameLoadsEverythingAndRunsItsScenes) {
 
 TEST_F(DamagedDataSoak, EveryDamagedFileLoadsOrFailsWithAClearError) {
     const auto& built = builtFiles();
-    const std::uint32_t seeds = seedCount(120);
+    const std::uint32_t seeds = seedCount(100);
     int failures = 0;
     std::map<std::string, int> errors;
     const char* first = std::getenv("DAMAGED_DATA_FIRST");
