@@ -203,7 +203,11 @@ Terrain* RegionRegistry::createTerrainRegion(double x, double y, const RegionSha
 }
 
 Terrain* RegionRegistry::createBoxTerrainRegion(double x, double y, double width, double height, int groupID) {
-    if (!physicsWorld()) return createTerrainRegion(x, y, b2PolygonShape(), false, groupID);  // refused, traced
+    if (!physicsWorld()) {
+        b2PolygonShape unused;  // a whole shape: copying Box2D's bare default reads unset vertices
+        unused.SetAsBox(0.5f, 0.5f);
+        return createTerrainRegion(x, y, unused, false, groupID);  // refused, traced
+    }
     const float hx = static_cast<float>(width / Engine::physicsScale * 0.5);
     const float hy = static_cast<float>(height / Engine::physicsScale * 0.5);
     auto box = ShapeFactory::box(hx, hy, b2Vec2(0, 0), 0, "box terrain region");

@@ -68,7 +68,7 @@ void registerLazyMap(const char* name, bool withIterator) {
         .rawMethod("remove", [](M& m, Args a) { return Value(m.remove(keyOf<Key>(a.empty() ? Value() : a[0]))); }, 1)
         .rawMethod("keys", [](M& m, Args) {
             ValueList out;
-            for (const Key& k : m.keys()) out.push_back(Value(k));
+            for (const Key& k : m.keys()) out.emplace_back(k);
             return Value::list(std::move(out));
         });
     if (withIterator) info.rawMethod("iterator", [](M& m, Args) { return Value::list(m.values()); });

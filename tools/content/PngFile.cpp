@@ -30,6 +30,25 @@ void onPngWarning(png_structp, png_const_charp) {}
 
 } // namespace
 
+namespace {
+
+// libpng reports errors by longjmp, which must not cross a frame that owns
+// C++ objects: everything between setjmp and the return is plain C.
+bool writeRgba(png_structp png, png_infop info, std::FILE* file, png_bytepp rows, png_uint_32 width,
+               png_uint_32 height) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    png_write_rows(png, rows, height);
+    png_write_end(png, info);
+    return true;
+}
+
+} // namespace
+
 void PngFile::write(const std::string& path, const RgbaImage& image) {
     if (image.width <= 0 || image.height <= 0) fail(path, "cannot write an empty image");
     FilePtr file(std::fopen(path.c_str(), "wb"));
@@ -43,18 +62,10 @@ void PngFile::write(const std::string& path, const RgbaImage& image) {
     }
     std::vector<png_const_bytep> rows(std::size_t(image.height));
     for (int y = 0; y < image.height; ++y) rows[std::size_t(y)] = image.at(0, y);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fail(path, "PNG write error: " + error);
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    png_write_rows(png, const_cast<png_bytepp>(rows.data()), png_uint_32(image.height));
-    png_write_end(png, info);
+    const bool written = writeRgba(png, info, file.get(), const_cast<png_bytepp>(rows.data()),
+                                   png_uint_32(image.width), png_uint_32(image.height));
     png_destroy_write_struct(&png, &info);
+    if (!written) fail(path, "PNG write error: " + error);
     if (std::fflush(file.get()) != 0) fail(path, "write failed");
 }
 
