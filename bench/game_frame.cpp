@@ -35,6 +35,7 @@
 #include "platform/media/AudioSystem.h"
 #include "platform/utils/Assets.h"
 #include "utils/motion/TweenManager.h"
+#include "support/GameStatics.h"
 
 // Every C++ allocation of the program is counted, so that a frame's
 // allocations show next to its time.
@@ -76,18 +77,7 @@ public:
         for (int i = 0; i < 100 && !Engine::engine; ++i) frame();
     }
     ~Game() {
-        ApplicationMain::resetStatics();
-        Engine::resetStatics();
-        Universal::resetStatics();
-        Config::resetStatics();
-        GameModel::resetStatics();
-        Data::resetStatics();
-        EngineSeams::resetStatics();
-        Script::resetStatics();
-        TweenManager::resetStatics();
-        SoundHooks::resetStatics();
-        platform::utils::Assets::reset();
-        platform::Timer::setClock({});
+        velmora::testing::resetGameStatics();
         std::filesystem::current_path(oldDir);
     }
     void frame() {

@@ -35,18 +35,20 @@ ScrollingBitmap::ScrollingBitmap(std::shared_ptr<platform::display::BitmapData> 
     backgroundID = backgroundID_;
 }
 
-void ScrollingBitmap::update(double x, double y, double) {
-    bool place = false;
+void ScrollingBitmap::placeForCamera(double x, double y) {
     if (parallax) {
         xPos = -static_cast<int>(parallaxX * x);
         yPos = -static_cast<int>(parallaxY * y);
-        place = true;
     } else if (running) {
         xPos = yPos = 0;
     } else {
         xPos = xP;
         yPos = yP;
     }
+}
+
+void ScrollingBitmap::update(double x, double y, double) {
+    placeForCamera(x, y);
     if (scrolling && running) {
         xP += xVelocity / 10 * Engine::SCALE;
         yP += yVelocity / 10 * Engine::SCALE;
@@ -63,19 +65,11 @@ void ScrollingBitmap::update(double x, double y, double) {
         }
         return;
     }
-    if (place) resetPositions();
+    if (parallax) resetPositions();
 }
 
 void ScrollingBitmap::place(double x, double y) {
-    if (parallax) {
-        xPos = -static_cast<int>(parallaxX * x);
-        yPos = -static_cast<int>(parallaxY * y);
-    } else if (running) {
-        xPos = yPos = 0;
-    } else {
-        xPos = xP;
-        yPos = yP;
-    }
+    placeForCamera(x, y);
     if (scrolling && running) {
         xPos += std::floor(xP);
         yPos += std::floor(yP);

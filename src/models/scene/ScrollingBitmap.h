@@ -40,6 +40,11 @@ public:
     void resetPositions();
     // Shows another image on image1 (and on the copies when it repeats).
     void setImage(const std::shared_ptr<platform::display::BitmapData>& image);
+
+private:
+    // The position before this step's scroll: by the camera with parallax,
+    // else the start or the offset so far.
+    void placeForCamera(double x, double y);
 };
 
 }  // namespace velmora

@@ -35,6 +35,7 @@
 #include "platform/media/AudioSystem.h"
 #include "platform/utils/Assets.h"
 #include "utils/motion/TweenManager.h"
+#include "support/GameStatics.h"
 
 namespace velmora {
 namespace {
@@ -105,18 +106,7 @@ protected:
         for (int i = 0; i < 100 && !Engine::engine; ++i) frame(16);
     }
     void TearDown() override {
-        ApplicationMain::resetStatics();
-        Engine::resetStatics();
-        Universal::resetStatics();
-        Config::resetStatics();
-        GameModel::resetStatics();
-        Data::resetStatics();
-        EngineSeams::resetStatics();
-        Script::resetStatics();
-        TweenManager::resetStatics();
-        SoundHooks::resetStatics();
-        platform::utils::Assets::reset();
-        platform::Timer::setClock({});
+        velmora::testing::resetGameStatics();
         std::filesystem::current_path(oldDir);
     }
     std::shared_ptr<platform::display::BitmapData> frame(int ms) {
