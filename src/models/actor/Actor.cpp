@@ -46,41 +46,35 @@ int halfFloor(double size) { return static_cast<int>(std::floor(size * 0.5)); }
 // Seconds to whole milliseconds, truncated toward zero.
 int toMs(double seconds) { return static_cast<int>(seconds * 1000); }
 
-// Box2D asserts on non-finite values: a body never receives one from a script.
-// A body position (pixels) that the physics world can hold: Box2D squares
-// distances in floats, and far larger positions turn its results into NaN.
-bool refusedPosition(const Actor& actor, const char* operation, std::initializer_list<double> pixels) {
-    const double limit = static_cast<double>(ShapeFactory::MAX_EXTENT) * Engine::physicsScale;
-    for (double v : pixels) {
-        if (std::isfinite(v) && std::fabs(v) <= limit) continue;
-        platform::trace(std::string(operation) + " refused for " + actor.toString() +
-                        ": the position is not a finite number within the physics range");
-        return true;
-    }
-    return false;
-}
-
-// A body speed (physics units, or radians, per second) that the solver can
-// take: far larger ones make impulses that cancel to NaN in other bodies.
-bool refusedSpeed(const Actor& actor, const char* operation, std::initializer_list<double> speeds) {
-    for (double v : speeds) {
-        if (std::isfinite(v) && std::fabs(v) <= ShapeFactory::MAX_EXTENT) continue;
-        platform::trace(std::string(operation) + " refused for " + actor.toString() +
-                        ": the speed is not a finite number within the physics range");
-        return true;
-    }
-    return false;
-}
-
-bool refusedNonFinite(const Actor& actor, const char* operation, std::initializer_list<double> values) {
+// Box2D asserts on non-finite values and turns numbers beyond what it can
+// square in floats into NaN: a body never receives such a value from a
+// script. `what` names the value in the trace ("the position is ").
+bool refusedBeyond(const Actor& actor, const char* operation, std::initializer_list<double> values, double limit,
+                   const char* what) {
     for (double v : values) {
-        // The body keeps floats: a larger number would become infinite there.
-        if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) continue;
-        platform::trace(std::string(operation) + " refused for " + actor.toString() +
-                        ": not a finite number within the physics range");
+        if (std::isfinite(v) && std::fabs(v) <= limit) continue;
+        platform::trace(std::string(operation) + " refused for " + actor.toString() + ": " + what +
+                        "not a finite number within the physics range");
         return true;
     }
     return false;
+}
+
+// A body position in pixels.
+bool refusedPosition(const Actor& actor, const char* operation, std::initializer_list<double> pixels) {
+    return refusedBeyond(actor, operation, pixels, static_cast<double>(ShapeFactory::MAX_EXTENT) * Engine::physicsScale,
+                         "the position is ");
+}
+
+// A body speed (physics units, or radians, per second): far larger ones make
+// impulses that cancel to NaN in other bodies.
+bool refusedSpeed(const Actor& actor, const char* operation, std::initializer_list<double> speeds) {
+    return refusedBeyond(actor, operation, speeds, ShapeFactory::MAX_EXTENT, "the speed is ");
+}
+
+// Any other number the body keeps as a float.
+bool refusedNonFinite(const Actor& actor, const char* operation, std::initializer_list<double> values) {
+    return refusedBeyond(actor, operation, values, std::numeric_limits<float>::max(), "");
 }
 
 std::unique_ptr<Animation>& recycledAnimationSlot() {

@@ -54,7 +54,7 @@ public:
     void updateAnimation(double elapsedTime);
     void updatePosition(double x, double y, double elapsedTime) override;
     // Placement for the camera alone: no scrolling step, no animation.
-    void place(double x, double y);
+    void place(double x, double y) override;
 
 private:
     void findModel();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "models/scene/BackgroundLayer.h"
 #include "models/scene/TileLayer.h"
 #include "platform/Trace.h"
 
@@ -187,10 +186,7 @@ Layer* LayerStack::nextInteractive(int order, int direction) const {
 }
 
 void LayerStack::placeLayers(double cameraX, double cameraY) {
-    for (auto& [order, layer] : layersToDraw) {
-        if (auto* background = dynamic_cast<BackgroundLayer*>(layer)) background->place(cameraX, cameraY);
-        else layer->updatePosition(cameraX, cameraY, 0);
-    }
+    for (auto& [order, layer] : layersToDraw) layer->place(cameraX, cameraY);
 }
 
 void LayerStack::updatePositions(double cameraX, double cameraY, double elapsedTime) {

@@ -25,6 +25,9 @@ public:
 
     // x and y: the camera position in drawing pixels; elapsedTime in ms.
     virtual void updatePosition(double, double, double) {}
+    // Placement for the camera alone, advancing nothing (a scene's first
+    // picture before its first step).
+    virtual void place(double x, double y) { updatePosition(x, y, 0); }
     // Interactive layers hold tiles and actors; background layers show an image.
     virtual bool isInteractive() const { return false; }
 };

@@ -108,21 +108,16 @@ std::vector<std::int16_t> VorbisDecoder::decodeAll() {
     const std::int64_t declared =
         frames_ > std::numeric_limits<std::int64_t>::max() / channels_ ? std::numeric_limits<std::int64_t>::max()
                                                                        : frames_ * channels_;
-    const std::uint64_t bytes = static_cast<std::uint64_t>(declared) * sizeof(std::int16_t);
-    std::vector<std::int16_t> pcm(static_cast<std::size_t>(std::min(declared, FIRST_SAMPLES)));
-    std::uint64_t got = 0;
-    while (got < bytes) {
-        if (got + 4096 > pcm.size() * sizeof(std::int16_t))
-            pcm.resize(static_cast<std::size_t>(std::min<std::uint64_t>(
-                std::max<std::uint64_t>(pcm.size() * 2, (got + 4096) / sizeof(std::int16_t)),
-                static_cast<std::uint64_t>(declared))));
-        const std::uint64_t room = pcm.size() * sizeof(std::int16_t) - got;
-        auto* dst = reinterpret_cast<char*>(pcm.data()) + got;
-        long n = read(dst, static_cast<int>(std::min<std::uint64_t>(room, 4096)));
+    std::vector<std::int16_t> pcm;
+    pcm.reserve(static_cast<std::size_t>(std::min(declared, FIRST_SAMPLES)));
+    std::int16_t chunk[2048];
+    while (static_cast<std::int64_t>(pcm.size()) < declared) {
+        const std::int64_t want = std::min<std::int64_t>(declared - static_cast<std::int64_t>(pcm.size()), 2048);
+        // Whole samples of every channel come out of each read.
+        const long n = read(reinterpret_cast<char*>(chunk), static_cast<int>(want * sizeof(std::int16_t)));
         if (n <= 0) break;
-        got += static_cast<std::uint64_t>(n);
+        pcm.insert(pcm.end(), chunk, chunk + n / static_cast<long>(sizeof(std::int16_t)));
     }
-    pcm.resize(static_cast<std::size_t>(got / sizeof(std::int16_t)));
     return pcm;
 }
 
