@@ -35,7 +35,7 @@
 #include "platform/media/AudioSystem.h"
 #include "platform/utils/Assets.h"
 #include "utils/motion/TweenManager.h"
-#include "support/GameStatics.h"
+#include "support/GameRun.h"
 
 // Every C++ allocation of the program is counted, so that a frame's
 // allocations show next to its time.
@@ -61,28 +61,10 @@ using namespace velmora;
 
 class Game {
 public:
-    explicit Game(const std::string& backend) : oldDir(std::filesystem::current_path()) {
-        std::filesystem::current_path(TOVAKI_RUN_DIR);
-        platform::Timer::setClock(clock.clock());
-        Config::resetStatics();
-        Config::load();
-        ApplicationMain::backend = backend;
-        ApplicationMain::runLoop = false;
-        gl = backend == "offscreen";
-        platform::media::AudioSystem::start(platform::media::AudioBackend::Headless,
-                                            [this] { return static_cast<double>(clock.now); });
-        GameRuntime::install();
-        ApplicationMain::wireGame = true;
-        ApplicationMain::create(nullptr);
-        for (int i = 0; i < 100 && !Engine::engine; ++i) frame();
-    }
-    ~Game() {
-        velmora::testing::resetGameStatics();
-        std::filesystem::current_path(oldDir);
-    }
+    explicit Game(const std::string& backend)
+        : run(TOVAKI_RUN_DIR, backend, Engine::STEP_SIZE_DEFAULT), gl(backend == "offscreen") {}
     void frame() {
-        clock.advance(Engine::STEP_SIZE_DEFAULT);
-        ApplicationMain::app->runFrame();
+        run.frame(Engine::STEP_SIZE_DEFAULT);
         if (gl) glFinish();
     }
     // Switches to `scene` and lets its entrance settle (tweens, first animations).
@@ -94,8 +76,7 @@ public:
     }
 
 private:
-    platform::ManualClock clock;
-    std::filesystem::path oldDir;
+    velmora::testing::GameRun run;
     bool gl = false;
 };
 

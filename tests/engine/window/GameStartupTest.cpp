@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "behavior/SceneScript.h"
@@ -40,36 +41,16 @@
 #include "platform/media/AudioSystem.h"
 #include "platform/utils/Assets.h"
 #include "utils/motion/TweenManager.h"
-#include "support/GameStatics.h"
+#include "support/GameRun.h"
 
 namespace velmora {
 namespace {
 
 class GameStartupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        oldDir = std::filesystem::current_path();
-        std::filesystem::current_path(TOVAKI_RUN_DIR);
-        platform::Timer::setClock(clock.clock());
-        Config::resetStatics();
-        Config::load();
-        ApplicationMain::backend = "headless";
-        ApplicationMain::runLoop = false;
-        platform::media::AudioSystem::start(platform::media::AudioBackend::Headless,
-                                            [this] { return static_cast<double>(clock.now); });
-        GameRuntime::install();
-        ApplicationMain::wireGame = true;
-        ApplicationMain::create(nullptr);
-        for (int i = 0; i < 100 && !Engine::engine; ++i) frame(16);
-    }
-    void TearDown() override {
-        velmora::testing::resetGameStatics();
-        std::filesystem::current_path(oldDir);
-    }
-    void frame(int ms) {
-        clock.advance(ms);
-        ApplicationMain::app->runFrame();
-    }
+    void SetUp() override { game.emplace(TOVAKI_RUN_DIR, "headless", 16); }
+    void TearDown() override { game.reset(); }
+    void frame(int ms) { game->frame(ms); }
     // The names of the actors on the scene's interactive layers, back to front.
     static std::vector<std::string> actorNames() {
         std::vector<std::string> names;
@@ -79,8 +60,7 @@ protected:
         return names;
     }
 
-    platform::ManualClock clock;
-    std::filesystem::path oldDir;
+    std::optional<velmora::testing::GameRun> game;
 };
 
 TEST_F(GameStartupTest, TheConfiguredFirstSceneLoadsWithItsLayersBackgroundAndActors) {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "behavior/Script.h"
@@ -35,7 +36,7 @@
 #include "platform/media/AudioSystem.h"
 #include "platform/utils/Assets.h"
 #include "utils/motion/TweenManager.h"
-#include "support/GameStatics.h"
+#include "support/GameRun.h"
 
 namespace velmora {
 namespace {
@@ -92,26 +93,11 @@ class GameTransitionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         oldDir = std::filesystem::current_path();
-        std::filesystem::current_path(TOVAKI_RUN_DIR);
-        platform::Timer::setClock(clock.clock());
-        Config::resetStatics();
-        Config::load();
-        ApplicationMain::backend = "offscreen";
-        ApplicationMain::runLoop = false;
-        platform::media::AudioSystem::start(platform::media::AudioBackend::Headless,
-                                            [this] { return static_cast<double>(clock.now); });
-        GameRuntime::install();
-        ApplicationMain::wireGame = true;
-        ApplicationMain::create(nullptr);
-        for (int i = 0; i < 100 && !Engine::engine; ++i) frame(16);
+        game.emplace(TOVAKI_RUN_DIR, "offscreen", 16);
     }
-    void TearDown() override {
-        velmora::testing::resetGameStatics();
-        std::filesystem::current_path(oldDir);
-    }
+    void TearDown() override { game.reset(); }
     std::shared_ptr<platform::display::BitmapData> frame(int ms) {
-        clock.advance(ms);
-        ApplicationMain::app->runFrame();
+        game->frame(ms);
         return ApplicationMain::app->renderer()->readPixels();
     }
 
@@ -145,8 +131,8 @@ protected:
         picture.savePNG(oldDir / (std::string(info->test_suite_name()) + "." + info->name() + ".actual.png"));
     }
 
-    platform::ManualClock clock;
-    std::filesystem::path oldDir;
+    std::filesystem::path oldDir;  // where failing pictures go
+    std::optional<velmora::testing::GameRun> game;
 };
 
 TEST_F(GameTransitionsTest, AFadeOutCoversTheOldSceneAndAFadeInUncoversTheNewOneThenBothAreGone) {
