@@ -67,7 +67,10 @@ void BM_ActorStep(benchmark::State& state) {
         populate(registry, layer, type, count, counter);
         for (auto _ : state) {
             TweenManager::update(10);
-            registry.updateActors(10);
+            {
+                std::vector<ActorBase*> died;
+                registry.updateActors(10, died);
+            }
             registry.bookkeeping();
         }
         benchmark::DoNotOptimize(counter);

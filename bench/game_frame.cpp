@@ -27,7 +27,7 @@
 #include "io/Data.h"
 #include "models/GameModel.h"
 #include "models/scene/Scene.h"
-#include "models/scene/SceneRuntime.h"
+#include "engine/ActorRegistry.h"
 #include "models/sound/SoundHooks.h"
 #include "platform/Application.h"
 #include "platform/Timer.h"
@@ -70,9 +70,9 @@ public:
     // Switches to `scene` and lets its entrance settle (tweens, first animations).
     bool enter(int scene) {
         if (!Engine::engine) return false;
-        if (SceneRuntime::scene && SceneRuntime::scene->ID != scene) Engine::engine->switchScene(scene);
+        if (Engine::engine->scene && Engine::engine->scene->ID != scene) Engine::engine->switchScene(scene);
         for (int i = 0; i < 200; ++i) frame();
-        return SceneRuntime::scene && SceneRuntime::scene->ID == scene;
+        return Engine::engine->scene && Engine::engine->scene->ID == scene;
     }
 
 private:

@@ -79,7 +79,10 @@ struct Scene {
         engine.world->step();
         if (actors) {
             engine.collisionPairs.clear();
-            registry->updateActors(10);
+            {
+                std::vector<ActorBase*> died;
+                registry->updateActors(10, died);
+            }
         }
     }
 

@@ -11,7 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineSeams.h"
 #include "models/scene/Layer.h"
-#include "models/scene/SceneRuntime.h"
+#include "support/BareEngine.h"
 #include "models/scene/Tile.h"
 #include "models/scene/TileLayer.h"
 #include "models/scene/Tileset.h"
@@ -28,7 +28,7 @@ void BM_ScrollingTileLayer(benchmark::State& state) {
     Engine::screenWidth = 640;
     Engine::screenHeight = 480;
     Config::pixelsnap = false;
-    SceneRuntime::install();
+    testing::BareEngine engine;
 
     Tileset set(5, 0, "Ground", 2, 1, 32, 32, false, {});
     for (int i = 0; i < 2; ++i)
@@ -39,7 +39,7 @@ void BM_ScrollingTileLayer(benchmark::State& state) {
     for (int r = 0; r < 200; ++r)
         for (int c = 0; c < 200; ++c) tiles->setTileAt(r, c, set.tiles[static_cast<std::size_t>((r + c) % 2)].get(), false);
     auto layer = std::make_shared<Layer>(1, "Ground", 0, 1, 1, 1, platform::display::BlendMode::NORMAL, tiles);
-    SceneRuntime::layers.interactiveLayers.push_back(layer.get());
+    engine.layers.interactiveLayers.push_back(layer.get());
 
     double x = 0;
     for (auto _ : state) {
@@ -48,11 +48,10 @@ void BM_ScrollingTileLayer(benchmark::State& state) {
         Engine::cameraX = x;
         Engine::cameraY = x / 2;
         layer->updatePosition(x, x / 2, 10);
-        EngineSeams::drawTileLayers(false);
+        engine.drawTileLayers();
     }
     state.counters["tiles"] = static_cast<double>(tiles->tilemaps.begin()->second->numTiles());
-    SceneRuntime::layers.interactiveLayers.clear();
-    EngineSeams::resetStatics();
+    engine.layers.interactiveLayers.clear();
     Engine::cameraX = Engine::cameraY = 0;
 }
 BENCHMARK(BM_ScrollingTileLayer)->Arg(0)->Arg(1)->Arg(4)->Arg(40)->Unit(benchmark::kMicrosecond);

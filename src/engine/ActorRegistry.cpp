@@ -7,7 +7,6 @@
 
 #include "behavior/Script.h"
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
 #include "models/actor/Actor.h"
 #include "models/actor/ActorLayer.h"
 #include "models/actor/Group.h"
@@ -47,43 +46,28 @@ ActorRegistry::ActorRegistry(Engine& eng) : engine(eng) {
     // Behaviours reach actors and groups by name.
     Actor::record();
     Group::record();
-    installSeams();
+    CollisionActor::setGroups(this);
 }
 
 ActorRegistry::~ActorRegistry() {
     if (CollisionActor::groups() == this) CollisionActor::setGroups(nullptr);
-    EngineSeams::getActor = nullptr;
-    EngineSeams::getGroup = nullptr;
-    EngineSeams::updateActors = nullptr;
-    EngineSeams::actorBookkeeping = nullptr;
-    EngineSeams::pauseActors = nullptr;
-    ::velmora::Sprite::reloadActorAnimations = nullptr;
     clearScene();
 }
 
-void ActorRegistry::installSeams() {
-    EngineSeams::getActor = [this](int id) -> ActorBase* { return getActor(id); };
-    EngineSeams::getGroup = [this](int id) -> Value {
-        Group* g = getGroup(id);
-        return g ? Value::object(g) : Value();
-    };
-    EngineSeams::updateActors = [this](double elapsed) { return updateActors(elapsed); };
-    EngineSeams::actorBookkeeping = [this] { bookkeeping(); };
-    EngineSeams::pauseActors = [this](bool on) {
-        const std::vector<Actor*> actors = live_;  // a pause listener may create or kill actors later
-        for (Actor* a : actors) {
-            if (!a || a->destroyed) continue;
-            if (on)
-                a->pause();
-            else
-                a->unpause();
-        }
-    };
-    ::velmora::Sprite::reloadActorAnimations = [this](int spriteID, int subID) {
-        for (Actor* actor : live_)
-            if (actor->sprite && actor->sprite->ID == spriteID) actor->reloadAnimationGraphics(subID);
-    };
-    CollisionActor::setGroups(this);
+void ActorRegistry::pauseActors(bool on) {
+    const std::vector<Actor*> actors = live_;  // a pause listener may create or kill actors later
+    for (Actor* a : actors) {
+        if (!a || a->destroyed) continue;
+        if (on)
+            a->pause();
+        else
+            a->unpause();
+    }
+}
+
+void ActorRegistry::reloadAnimations(int spriteID, int subID) {
+    for (Actor* actor : live_)
+        if (actor->sprite && actor->sprite->ID == spriteID) actor->reloadAnimationGraphics(subID);
 }
 
 void ActorRegistry::clearScene() {
@@ -599,9 +583,8 @@ void ActorRegistry::optimizePool() {
 
 // ---------------------------------------------------------------- the frame
 
-std::vector<ActorBase*> ActorRegistry::updateActors(double elapsed) {
+void ActorRegistry::updateActors(double elapsed, std::vector<ActorBase*>& died) {
     WalkGuard walking(walkDepth_);
-    std::vector<ActorBase*> died;
     snapshot_.clear();
     snapshot_.assign(live_.begin(), live_.end());
     const double cx = Engine::cameraX / Engine::SCALE, cy = Engine::cameraY / Engine::SCALE;
@@ -628,7 +611,16 @@ std::vector<ActorBase*> ActorRegistry::updateActors(double elapsed) {
         a->innerUpdate(elapsed, false);
         if (!wasDying && a->dying) died.push_back(a);
     }
-    return died;
+}
+
+void ActorRegistry::drawActors(G* g) {
+    WalkGuard walking(walkDepth_);
+    snapshot_.clear();
+    snapshot_.assign(live_.begin(), live_.end());
+    for (Actor* a : snapshot_) {
+        if (a->liveIndex < 0 || a->destroyed || !a->layer || a->whenDrawingListeners.empty()) continue;
+        a->whenDrawingListeners.dispatchAt(Engine::dispatchPosition(3), g, 0.0, 0.0);
+    }
 }
 
 void ActorRegistry::bookkeeping() {

@@ -8,8 +8,8 @@
 // Removal of dying actors happens at the end of the step (bookkeeping), never
 // during a walk that may still reach them; the actor pass walks a snapshot.
 //
-// While it exists it fills the engine's seams: the actor pass, the end-of-
-// frame bookkeeping, and the look-ups of actors and groups by ID.
+// The engine owns it for its whole life; every scene load fills it and the
+// cleanup empties it.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,6 +30,7 @@ class ActorBase;
 class ActorLayer;
 class ActorType;
 class Engine;
+class G;
 class GameModel;
 class Group;
 
@@ -115,13 +116,18 @@ public:
     void optimizePool();
 
     // ---- the frame
-    // The actor pass of one step; returns the actors that died during it.
-    std::vector<ActorBase*> updateActors(double elapsed);
+    // The actor pass of one step; appends the actors that died during it to `died`.
+    void updateActors(double elapsed, std::vector<ActorBase*>& died);
+    // Every live actor on a layer runs its drawing listeners with the context.
+    void drawActors(G* g);
+    // Pauses (true) or resumes (false) every live actor.
+    void pauseActors(bool on);
+    // Live actors of that sprite rebuild that animation's graphics.
+    void reloadAnimations(int spriteID, int subID);
     // End of frame: removes dead and dying actors, rebuilds drawing matrices.
     void bookkeeping();
 
 private:
-    void installSeams();
     void runCreationListeners(Actor& actor);
 
     void enterLive(Actor& actor);

@@ -5,18 +5,27 @@
 #include <utility>
 
 #include "behavior/Behavior.h"
-#include "behavior/BehaviorSeams.h"
 #include "behavior/Script.h"
+#include "engine/ActorRegistry.h"
 #include "engine/Config.h"
 #include "engine/EngineSeams.h"
 #include "engine/Universal.h"
 #include "graphics/transitions/Transition.h"
+#include "io/Data.h"
+#include "models/GameModel.h"
 #include "models/actor/Actor.h"
+#include "models/actor/Group.h"
 #include "models/background/ColorBackground.h"
+#include "models/resource/Animation.h"
 #include "models/scene/Layer.h"
+#include "models/scene/Scene.h"
+#include "models/scene/Tile.h"
+#include "models/scene/TileLayer.h"
 #include "models/sound/SoundChannel.h"
 #include "models/sound/SoundHooks.h"
+#include "physics/JointRegistry.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/RegionRegistry.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "platform/display/Event.h"
@@ -103,8 +112,9 @@ const platform::SourcePos& Engine::dispatchPosition(std::size_t argumentCount) {
 
 // ---------------------------------------------------------------- construction
 
-Engine::Engine(platform::display::Sprite& rootView, std::shared_ptr<platform::display::DisplayObject> rootMask)
-    : rootMask_(std::move(rootMask)) {
+Engine::Engine(platform::display::Sprite& rootView, std::shared_ptr<platform::display::DisplayObject> rootMask,
+               StepRecorder* recorder)
+    : rootMask_(std::move(rootMask)), recorder_(recorder) {
     isFullScreen = false;
     ignoreResize = false;
     keyPollOccurred = false;
@@ -112,11 +122,9 @@ Engine::Engine(platform::display::Sprite& rootView, std::shared_ptr<platform::di
     isHUDZoomable = false;
     zoomMultiplier = 1.0;
 
-    std::string context = EngineSeams::renderContextType ? EngineSeams::renderContextType() : std::string();
-    if (context != "opengl" && context != "opengles" && context != "webgl")
+    // The GL utilities need no set-up of their own: drawing goes through the platform's renderer.
+    if (!Universal::window || !Universal::window->backend().hasGlContext())
         platform::trace("WARNING: Unexpectedly running without a GL context.");
-    else if (EngineSeams::glInitialize)
-        EngineSeams::glInitialize();
 
     shaderLayer = std::make_shared<platform::display::Sprite>();
     rootView.setMouseChildren(false);
@@ -162,6 +170,13 @@ void Engine::release() {
     if (camera) camera->destroy();
     camera = nullptr;
     tasks.clear();
+    // The scene's content goes before the registries, the registries before
+    // the world that holds their bodies.
+    cleanupScene();
+    joints.reset();
+    regions.reset();
+    actors.reset();
+    world.reset();
     if (soundHookOwner == this) {
         SoundHooks::soundFinished = nullptr;
         SoundHooks::channel = nullptr;
@@ -229,9 +244,12 @@ void Engine::begin(int initSceneID) {
     screenWidthHalf = static_cast<int>(screenWidth * 0.5);
     screenHeightHalf = static_cast<int>(screenHeight * 0.5);
 
-    if (EngineSeams::openGameData) EngineSeams::openGameData();
-    if (EngineSeams::activeAtlases)
-        for (int id : EngineSeams::activeAtlases()) atlasesToLoad[id] = id;
+    // The game data: the data files, the game model and its scene list.
+    Data::get();
+    GameModel& model = GameModel::get();
+    if (model.scenes.empty()) model.loadScenes();
+    for (const auto& [id, atlas] : model.atlases)
+        if (atlas.active) atlasesToLoad[id] = id;
 
     started = true;
     shakeIntensity = 0.01;
@@ -259,11 +277,17 @@ void Engine::begin(int initSceneID) {
     root->addChild(debugLayer);
     root->addChild(shaderLayer);
     if (rootMask_) root->addChild(rootMask_);
+    layers.master = master.get();
+
+    // The scene's registries live as long as the engine; every scene load fills them.
+    actors = std::make_unique<ActorRegistry>(*this);
+    actors->setHUDLayer(hudLayer.get());
+    regions = std::make_unique<RegionRegistry>(*this, actors.get());
+    joints = std::make_unique<JointRegistry>(actors.get());
 
     gameAttributes = std::make_shared<ValueMap>();
     setStatsVisible(Config::showConsole);
-    if (EngineSeams::gameModelAttributes)
-        for (auto& [name, value] : EngineSeams::gameModelAttributes()) gameAttributes->set(Value(name), value);
+    for (const auto& [name, value] : model.gameAttributes) gameAttributes->set(Value(name), value);
 
     channels.clear();
     for (int n = 0; n < SoundChannel::CHANNEL_COUNT; ++n) channels.push_back(std::make_unique<SoundChannel>(n));
@@ -347,8 +371,7 @@ void Engine::initBehaviors(BehaviorManager& manager, const BehaviorInstanceMap* 
     if (!behaviorValues) return;
     for (const auto& [key, instance] : *behaviorValues) {
         if (!instance || !instance->enabled) continue;
-        std::shared_ptr<Behavior> definition =
-            BehaviorSeams::definition ? BehaviorSeams::definition(instance->behaviorID) : nullptr;
+        std::shared_ptr<Behavior> definition = Data::get().behaviors.get(instance->behaviorID);
         if (!definition) {
             platform::traceAt("Non-Existent Behavior ID (Init): " + std::to_string(instance->behaviorID),
                               enginePos(__LINE__, "initBehaviors"));
@@ -417,13 +440,11 @@ void Engine::addTask(std::shared_ptr<TimedTask> task) { tasks.add(std::move(task
 void Engine::removeTask(const TimedTask& task) { tasks.remove(task); }
 
 bool Engine::isActorAlive(Object& actor) const {
-    if (EngineSeams::isActorAlive) return EngineSeams::isActorAlive(actor);
     auto* a = dynamic_cast<ActorBase*>(&actor);
     return !a || a->isAlive();
 }
 
 bool Engine::isActorPaused(Object& actor) const {
-    if (EngineSeams::isActorPaused) return EngineSeams::isActorPaused(actor);
     auto* a = dynamic_cast<ActorBase*>(&actor);
     return a && a->isPaused();
 }
@@ -442,11 +463,17 @@ void Engine::soundFinished(int channelNum) {
 
 // ---------------------------------------------------------------- scene objects
 
-ActorBase* Engine::getActor(int id) const { return EngineSeams::getActor ? EngineSeams::getActor(id) : nullptr; }
+ActorBase* Engine::getActor(int id) const { return actors ? actors->getActor(id) : nullptr; }
 
-Value Engine::getRegion(int id) const { return EngineSeams::getRegion ? EngineSeams::getRegion(id) : Value(); }
+Value Engine::getRegion(int id) const {
+    Region* r = regions ? regions->getRegion(id) : nullptr;
+    return r ? Value::object(r) : Value();
+}
 
-Value Engine::getGroup(int id) const { return EngineSeams::getGroup ? EngineSeams::getGroup(id) : Value(); }
+Value Engine::getGroup(int id) const {
+    Group* g = actors ? actors->getGroup(id) : nullptr;
+    return g ? Value::object(g) : Value();
+}
 
 // ---------------------------------------------------------------- scene change
 
@@ -482,7 +509,7 @@ void Engine::enterScene() {
 
 void Engine::cleanup() {
     clearDebugDrawing();
-    if (EngineSeams::cleanupScene) EngineSeams::cleanupScene(*this);
+    cleanupScene();
     if (hudLayer) hudLayer->clear();  // after the scene's own layers
     if (master) master->removeChildren();
     behaviors.destroy();
@@ -503,14 +530,45 @@ void Engine::cleanup() {
     if (EngineSeams::inputUpdate) EngineSeams::inputUpdate();
 }
 
+void Engine::cleanupScene() {
+    // Joints, regions and terrain go before the actors whose bodies they
+    // hold, the tile grids' actors before the groups they are in; actors
+    // leave their layers before the layers go.
+    if (joints) joints->clearScene();
+    if (regions) regions->clearScene();
+    auto gone = std::move(outlines);
+    outlines.clear();
+    Group* terrain = actors ? actors->getGroup(GameModel::TERRAIN_ID) : nullptr;
+    for (auto& outline : gone) {
+        if (terrain) terrain->removeChild(outline.get());
+        outline->destroy();
+    }
+    auto unmount = [terrain](const std::map<int, LayerStack::LayerPtr>& table) {
+        for (auto& [id, layer] : table)
+            if (auto* l = dynamic_cast<Layer*>(layer.get()); l && l->tiles) l->tiles->unmountGrid(terrain);
+    };
+    unmount(layers.layers);
+    if (scene) unmount(scene->layers);
+    if (actors) actors->clearScene();
+    layers.clear();
+    if (scene) scene->unload();
+    scene = nullptr;
+}
+
+Scene* Engine::findScene(int id) const {
+    if (id == -1) return nullptr;
+    auto& scenes = GameModel::get().scenes;
+    auto it = scenes.find(id);
+    return it != scenes.end() ? it->second.get() : nullptr;
+}
+
 void Engine::loadScene(int id) {
     collisionPairs.clear();
     if (!preservePadding) paddingTop = paddingLeft = paddingBottom = paddingRight = 0;
     tasks.clear();
-    auto exists = [](int sid) { return sid != -1 && (!EngineSeams::sceneExists || EngineSeams::sceneExists(sid)); };
-    int chosen = id;
-    if (!exists(chosen)) chosen = Config::initSceneID;
-    if (!exists(chosen)) {
+    Scene* next = findScene(id);
+    if (!next) next = findScene(Config::initSceneID);
+    if (!next) {
         platform::trace("Could not load scene: " + std::to_string(id));
         if (subscribedStage_ && enterFrameId_) subscribedStage_->removeEventListener(enterFrameId_);
         enterFrameId_ = 0;
@@ -523,16 +581,31 @@ void Engine::loadScene(int id) {
     resetListeners();
     behaviors.reset();
     sceneBehaviorValues.clear();
-    sceneID = chosen;
+    scene = next;
+    sceneID = next->ID;
     sceneLoaded = true;
+    next->load();
+    swapAtlases(*next);
+    sceneWidth = next->sceneWidth;
+    sceneHeight = next->sceneHeight;
+    for (auto& [key, instance] : next->behaviorValues)
+        if (instance) sceneBehaviorValues.emplace_back(key, instance);
+    loadGroups();
+    gravityX = next->gravityX;
+    gravityY = next->gravityY;
     initPhysics();
-    if (EngineSeams::buildScene) EngineSeams::buildScene(*this, chosen);
+    setColorBackground(next->colorBackground.get());
+    loadTerrain(*next);
+    loadRegions(*next);
+    loadActors(*next);
     loadCamera();
+    loadJoints(*next);
+    loadDeferredActors();
     initBehaviors(behaviors, &sceneBehaviorValues, this, this, true);
     initActorScripts();
     // The scene's behaviours may have moved the camera: a frame drawn before
     // the first step must show the layers where their tiles are drawn.
-    if (EngineSeams::placeLayers) EngineSeams::placeLayers(cameraX, cameraY);
+    layers.placeLayers(cameraX, cameraY);
 }
 
 // ---------------------------------------------------------------- screen shake
@@ -586,9 +659,11 @@ void Engine::postUpdate(double currentTime) {
         update(step);
         acc -= step;
         if (EngineSeams::inputUpdate) EngineSeams::inputUpdate();
+        note(StepRecorder::INPUT);
     }
     lastTime = currentTime;
-    if (EngineSeams::actorBookkeeping) EngineSeams::actorBookkeeping();
+    if (actors) actors->bookkeeping();
+    note(StepRecorder::BOOKKEEPING);
     draw();
 }
 
@@ -596,14 +671,9 @@ void Engine::update(double elapsed) {
     if (!sceneLoaded) return;
 
     TweenManager::update(static_cast<int>(elapsed));
+    note(StepRecorder::TWEENS);
 
-    if (!NO_PHYSICS && EngineSeams::setPhysicsScreenBounds) {
-        double lowerX = (cameraX / SCALE - paddingLeft) / physicsScale;
-        double lowerY = (cameraY / SCALE - paddingTop) / physicsScale;
-        double upperX = lowerX + (paddingRight + screenWidth + paddingLeft) / physicsScale;
-        double upperY = lowerY + (paddingBottom + screenHeight + paddingTop) / physicsScale;
-        EngineSeams::setPhysicsScreenBounds(lowerX, lowerY, upperX, upperY);
-    }
+    if (!NO_PHYSICS) setPhysicsScreenBounds();
 
     if (EngineSeams::mouse) {
         MouseState m = EngineSeams::mouse();
@@ -628,6 +698,7 @@ void Engine::update(double elapsed) {
     }
 
     tasks.update(STEP_SIZE, *this);
+    note(StepRecorder::TASKS);
 
     if (hasKeyPressedListeners) {
         for (const std::string& control : whenKeyPressedListeners.keys()) {
@@ -641,25 +712,26 @@ void Engine::update(double elapsed) {
 
     invokeListeners(whenUpdatedListeners, elapsed);
 
-    if (!NO_PHYSICS && EngineSeams::stepPhysics) EngineSeams::stepPhysics();
-    if (EngineSeams::updateRegions) EngineSeams::updateRegions(elapsed);
+    if (!NO_PHYSICS) stepPhysics();
+    updateRegions(elapsed);
     disableCollisionList.clear();
     collisionPairs.clear();
-    if (EngineSeams::updateAnimations) EngineSeams::updateAnimations(elapsed);
-    if (EngineSeams::updateActors) disableCollisionList = EngineSeams::updateActors(elapsed);
+    Animation::updateAll(elapsed);
+    note(StepRecorder::ANIMATIONS);
+    updateActors(elapsed);
     keyPollOccurred = false;
-    if (EngineSeams::disableCollisions)
-        for (ActorBase* a : disableCollisionList)
-            if (a) EngineSeams::disableCollisions(*a);
+    for (ActorBase* a : disableCollisionList)
+        if (auto* actor = dynamic_cast<Actor*>(a)) actor->handlesCollisions = false;
 
-    if (EngineSeams::updateTiles && EngineSeams::updateTiles(elapsed)) tileUpdated = true;
+    if (updateTiles(elapsed)) tileUpdated = true;
 
     if (leave && leave->isActive())
         leave->update(elapsed);
     else if (enter && enter->isActive())
         enter->update(elapsed);
 
-    if (EngineSeams::updateLayers) EngineSeams::updateLayers(cameraX, cameraY, elapsed);
+    layers.updatePositions(cameraX, cameraY, elapsed);
+    note(StepRecorder::LAYERS);
 
     if (!NO_PHYSICS && DEBUG_DRAW && debugLayer) {
         debugLayer->setX(-cameraX);
@@ -680,20 +752,69 @@ void Engine::update(double elapsed) {
     }
 }
 
+void Engine::updateRegions(double elapsed) {
+    if (regions) regions->updateRegions(elapsed);
+    note(StepRecorder::REGIONS);
+}
+
+void Engine::updateActors(double elapsed) {
+    if (actors) actors->updateActors(elapsed, disableCollisionList);
+    note(StepRecorder::ACTORS);
+}
+
+bool Engine::updateTiles(double elapsed) {
+    bool changed = false;
+    if (scene) {
+        for (Tile* t : scene->animatedTiles) {
+            const int before = t->currFrame;
+            t->update(elapsed);
+            changed = changed || t->currFrame != before;
+        }
+    }
+    note(StepRecorder::TILES);
+    return changed;
+}
+
 void Engine::draw() {
-    if (EngineSeams::clearOverlays) EngineSeams::clearOverlays();
-    if (hudLayer) hudLayer->overlay->graphics().clear();
-    if (transitionLayer) transitionLayer->graphics().clear();
-    if (EngineSeams::drawActors) EngineSeams::drawActors(g);
-    if (EngineSeams::drawTileLayers) EngineSeams::drawTileLayers(tileUpdated);
-    tileUpdated = false;
+    clearOverlays();
+    drawActors(g);
+    drawTileLayers();
     invokeListeners(whenDrawingListeners, g, 0.0, 0.0);
-    if (EngineSeams::visitStringCache) EngineSeams::visitStringCache();
+    note(StepRecorder::SCENE_DRAWING);
+    visitStringCache();
+    note(StepRecorder::STRINGS);
     if (leave && leave->isActive())
         leave->draw(nullptr);
     else if (enter && enter->isActive())
         enter->draw(nullptr);
-    if (EngineSeams::captureShader) EngineSeams::captureShader();
+    if (!shaders.empty()) shaders.captureFrame();
+    note(StepRecorder::SHADERS);
+}
+
+void Engine::clearOverlays() {
+    // Drawing listeners draw afresh every frame.
+    for (Layer* l : layers.interactiveLayers) l->overlay->graphics().clear();
+    if (hudLayer) hudLayer->overlay->graphics().clear();
+    if (transitionLayer) transitionLayer->graphics().clear();
+    note(StepRecorder::OVERLAYS);
+}
+
+void Engine::drawActors(G* context) {
+    if (actors) actors->drawActors(context);
+    note(StepRecorder::ACTOR_DRAWING);
+}
+
+void Engine::drawTileLayers() {
+    for (Layer* l : layers.interactiveLayers) {
+        if (!l->tiles || !(tileUpdated || l->cameraMoved)) continue;
+        const int x = static_cast<int>(l->scrollFactorX * cameraX);
+        const int y = static_cast<int>(l->scrollFactorY * cameraY);
+        // A camera moving inside the same cells shows the same tiles.
+        if (tileUpdated || !l->tiles->drawnAt(x, y)) l->tiles->draw(x, y);
+        l->cameraMoved = false;
+    }
+    tileUpdated = false;
+    note(StepRecorder::TILE_DRAWING);
 }
 
 // ---------------------------------------------------------------- notifications

@@ -4,8 +4,12 @@
 // the timed tasks and the engine-level listener lists, forwards messages to
 // the scene's behaviours and runs the fixed-step frame loop (10 ms steps).
 //
-// The root view builds it through Engine::factory. Subsystems that are built
-// later are reached through EngineSeams.
+// The root view builds it through Engine::factory. The engine owns what it
+// runs: the running scene's definition, layer stack, actor registry, regions
+// and terrain regions, joints, terrain outlines and physics world (made by
+// the scene load, emptied by the cleanup), and for its whole life the display
+// tree, the sound channels, the game attributes and the post-processing
+// passes. Its step, drawing pass, scene load and cleanup call them directly.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,6 +25,8 @@
 #include "behavior/BehaviorInstance.h"
 #include "behavior/BehaviorManager.h"
 #include "engine/NativeListener.h"
+#include "graphics/shaders/ShaderList.h"
+#include "models/scene/LayerStack.h"
 #include "platform/Trace.h"
 #include "platform/display/EventDispatcher.h"
 #include "utils/ListenerList.h"
@@ -45,21 +51,39 @@ class Stage;
 namespace velmora {
 
 class Actor;
+class ActorRegistry;
 class ColorBackground;
+class JointRegistry;
 class Layer;
 class PhysicsWorld;
+class RegionRegistry;
+class Scene;
 class Sound;
 class SoundChannel;
 class Transition;
 class Universal;
 
+// Hears each stage of the fixed step and of the drawing pass as it ends, in
+// the order the engine runs them (tests observe the order through it).
+class StepRecorder {
+public:
+    enum Stage {
+        TWEENS, PHYSICS_BOUNDS, TASKS, PHYSICS, REGIONS, ANIMATIONS, ACTORS, TILES, LAYERS, INPUT,
+        BOOKKEEPING, OVERLAYS, ACTOR_DRAWING, TILE_DRAWING, SCENE_DRAWING, STRINGS, SHADERS
+    };
+    virtual ~StepRecorder() = default;
+    virtual void stageDone(Stage stage) = 0;
+};
+
 class Engine : public Object, public TimedTaskHost {
 public:
     // Builds the engine on the root view: subscribes to the stage, then
     // begin(Config::initSceneID). rootMask (may be null) is the root view's
-    // own mask shape, kept as the root's last child.
+    // own mask shape, kept as the root's last child; recorder (may be null)
+    // hears the stages of every step and drawing pass.
     explicit Engine(platform::display::Sprite& root,
-                    std::shared_ptr<platform::display::DisplayObject> rootMask = nullptr);
+                    std::shared_ptr<platform::display::DisplayObject> rootMask = nullptr,
+                    StepRecorder* recorder = nullptr);
     ~Engine() override;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -135,7 +159,9 @@ public:
     double shakeIntensity = 0;
     bool isShaking = false;
     int sceneID = -1;         // the current scene's ID
-    bool sceneLoaded = false;  // a scene is loaded (possibly empty)
+    bool sceneLoaded = false;  // a scene is loaded
+    // The current scene's definition (the game model's); null between scenes.
+    Scene* scene = nullptr;
     bool sceneInitialized = false;
     std::vector<std::unique_ptr<SoundChannel>> channels;
     TimedTaskList tasks;
@@ -148,7 +174,24 @@ public:
     std::shared_ptr<platform::display::Sprite> transitionLayer;
     std::shared_ptr<platform::display::Sprite> debugLayer;
     std::shared_ptr<platform::display::Sprite> shaderLayer;
-    G* g = nullptr;  // SEAM: the drawing context, null until it exists
+    G* g = nullptr;  // the drawing context handed to drawing listeners; none is made yet
+
+    // ---- the running scene's parts (made by begin, filled by every scene
+    // load, emptied by the cleanup; a bare engine has none)
+    // The scene's layers inside master, by ID, name and place.
+    LayerStack layers;
+    // Live actors by ID and by type, the recycled pools, the run-time groups.
+    std::unique_ptr<ActorRegistry> actors;
+    // Regions and terrain regions by ID.
+    std::unique_ptr<RegionRegistry> regions;
+    // Physics joints by ID.
+    std::unique_ptr<JointRegistry> joints;
+    // The scene's terrain outlines: static actors in group 1, in no actor table.
+    std::vector<std::shared_ptr<Actor>> outlines;
+    // Makes the outlines of a scene definition (with a physics world only).
+    void loadOutlines(const Scene& scene);
+    // The full-screen post-processing passes.
+    ShaderList shaders;
 
     bool tileUpdated = false;
     std::map<int, int> loadedAtlases, atlasesToLoad, atlasesToUnload;
@@ -255,10 +298,10 @@ public:
     // A non-looping channel's sound ended by itself.
     void soundFinished(int channelNum);
 
-    // ---- objects of the scene (through the seams until they exist) ----
-    ActorBase* getActor(int id) const;
-    Value getRegion(int id) const;
-    Value getGroup(int id) const;
+    // ---- objects of the scene (virtual: tests stand in for the registries) ----
+    virtual ActorBase* getActor(int id) const;
+    virtual Value getRegion(int id) const;
+    virtual Value getGroup(int id) const;
 
     // ---- scene change ----
     void switchScene(int sceneID, std::shared_ptr<Transition> leave = nullptr,
@@ -299,6 +342,11 @@ public:
     void postUpdate(double currentTime);
     void update(double elapsed);
     void draw();
+    // The drawing pass's parts: overlays emptied, actors' drawing listeners,
+    // tile layers redrawn where the camera moved or a tile changed.
+    void clearOverlays();
+    void drawActors(G* context);
+    void drawTileLayers();
 
     // ---- window and stage notifications ----
     void onFocus();
@@ -326,13 +374,38 @@ protected:
     Engine();
 
 private:
+    // The scene load's and the cleanup's stages on the engine's parts.
+    Scene* findScene(int sceneID) const;
+    void swapAtlases(Scene& scene);
+    void loadLayers(Scene& scene);
+    void loadGroups();
+    void loadTerrain(Scene& scene);
+    void loadRegions(Scene& scene);
+    void loadActors(Scene& scene);
+    void loadJoints(Scene& scene);
+    void loadDeferredActors();
+    void cleanupScene();
+    // The step's stages on the engine's parts.
+    void setPhysicsScreenBounds();
+    void stepPhysics();
+    void updateRegions(double elapsed);
+    void updateActors(double elapsed);
+    bool updateTiles(double elapsed);
+    // Ages the drawing context's cache of rendered strings (none is kept yet).
+    void visitStringCache() {}
+
     void subscribe();
     void unsubscribe();
     // What the destructor lets go of; also run when the constructor fails.
     void release();
     bool frameLoopRunning() const { return enterFrameId_ != 0; }
 
+    void note(StepRecorder::Stage stage) {
+        if (recorder_) recorder_->stageDone(stage);
+    }
+
     std::shared_ptr<platform::display::DisplayObject> rootMask_;
+    StepRecorder* recorder_ = nullptr;
     platform::display::Stage* subscribedStage_ = nullptr;
     platform::display::ListenerId enterFrameId_ = 0, activateId_ = 0, deactivateId_ = 0, resizeId_ = 0;
     platform::Window* subscribedWindow_ = nullptr;

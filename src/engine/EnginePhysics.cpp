@@ -1,43 +1,17 @@
 // The engine's physics world: made at every scene load (unless the game runs
-// without physics), dropped at the cleanup; the step's physics seams.
+// without physics), dropped at the cleanup, stepped once per fixed step.
 #include <box2d/b2_math.h>
 
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
 #include "models/actor/Actor.h"
 #include "physics/ActorBody.h"
 #include "physics/PhysicsWorld.h"
 
 namespace velmora {
 
-namespace {
-
-// Seams a test set before the engine started stay in effect.
-void installPhysicsSeams() {
-    if (!Actor::bodyHooks.build) ActorBody::install();
-    if (!EngineSeams::setPhysicsScreenBounds)
-        EngineSeams::setPhysicsScreenBounds = [](double lx, double ly, double ux, double uy) {
-            PhysicsWorld* w = PhysicsWorld::current();
-            if (!w) return;
-            b2AABB box;
-            box.lowerBound.Set(static_cast<float>(lx), static_cast<float>(ly));
-            box.upperBound.Set(static_cast<float>(ux), static_cast<float>(uy));
-            w->setScreenBounds(box);
-        };
-    if (!EngineSeams::stepPhysics)
-        EngineSeams::stepPhysics = [] {
-            if (PhysicsWorld* w = PhysicsWorld::current()) w->step(Engine::ITERATIONS, Engine::ITERATIONS);
-        };
-    if (!EngineSeams::disableCollisions)
-        EngineSeams::disableCollisions = [](ActorBase& a) {
-            if (auto* actor = dynamic_cast<Actor*>(&a)) actor->handlesCollisions = false;
-        };
-}
-
-}  // namespace
-
 void Engine::initPhysics() {
-    installPhysicsSeams();
+    // Actors reach their bodies through the physics code once a world can exist.
+    if (!Actor::bodyHooks.build) ActorBody::install();
     world.reset();  // the old scene's, if a cleanup did not take it
     if (NO_PHYSICS) return;
     world = std::make_unique<PhysicsWorld>(b2Vec2(static_cast<float>(gravityX), static_cast<float>(gravityY)));
@@ -45,6 +19,25 @@ void Engine::initPhysics() {
     box.lowerBound.Set(0, 0);
     box.upperBound.Set(static_cast<float>(screenWidth / physicsScale), static_cast<float>(screenHeight / physicsScale));
     world->setScreenBounds(box);
+}
+
+void Engine::setPhysicsScreenBounds() {
+    if (world) {
+        const double lowerX = (cameraX / SCALE - paddingLeft) / physicsScale;
+        const double lowerY = (cameraY / SCALE - paddingTop) / physicsScale;
+        const double upperX = lowerX + (paddingRight + screenWidth + paddingLeft) / physicsScale;
+        const double upperY = lowerY + (paddingBottom + screenHeight + paddingTop) / physicsScale;
+        b2AABB box;
+        box.lowerBound.Set(static_cast<float>(lowerX), static_cast<float>(lowerY));
+        box.upperBound.Set(static_cast<float>(upperX), static_cast<float>(upperY));
+        world->setScreenBounds(box);
+    }
+    note(StepRecorder::PHYSICS_BOUNDS);
+}
+
+void Engine::stepPhysics() {
+    if (world) world->step(ITERATIONS, ITERATIONS);
+    note(StepRecorder::PHYSICS);
 }
 
 void Engine::enableGlobalSleeping() {

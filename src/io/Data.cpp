@@ -1,6 +1,5 @@
 #include "io/Data.h"
 
-#include "behavior/BehaviorSeams.h"
 #include "io/BehaviorReader.h"
 #include "io/mbs/MbsRecords.h"
 #include "io/mbs/Typedefs.h"
@@ -41,7 +40,6 @@ Data& Data::get() {
     loading = nullptr;
     published = std::move(data);
     Resource::registry = [](int ID) -> Resource* { return Data::get().resources.get(ID).get(); };
-    BehaviorSeams::definition = [](int ID) { return Data::get().behaviors.get(ID); };
     return *published;
 }
 
@@ -49,8 +47,6 @@ Data* Data::current() { return published.get(); }
 
 void Data::resetStatics() {
     published.reset();
-    // Behaviour look-ups made before the next load find nothing, not a stale loader.
-    BehaviorSeams::definition = nullptr;
 }
 
 Data::Data() = default;

@@ -10,6 +10,7 @@
 #include "io/readers/ShapeReader.h"
 #include "models/resource/Resource.h"
 #include "models/scene/AutotileFormat.h"
+#include "models/scene/Scene.h"
 #include "physics/ShapeFactory.h"
 #include "platform/Trace.h"
 
@@ -17,8 +18,6 @@ namespace velmora {
 
 std::unique_ptr<GameModel> GameModel::instance;
 std::optional<std::vector<std::vector<bool>>> GameModel::collisionMap;
-std::function<std::map<std::string, Value>(MbsList<MbsMapElement>&)> GameModel::readAttributeMap;
-std::function<std::shared_ptr<Scene>(int, const std::string&)> GameModel::newScene;
 
 GameModel::GameModel(MbsGame& game) {
     readShapes(game);
@@ -69,13 +68,9 @@ GameModel::GameModel(MbsGame& game) {
     }
     collisionMap = std::move(map);
 
-    if (readAttributeMap) {
-        gameAttributes = readAttributeMap(game.getGameAttributes());
-    } else {
-        Value read = AttributeValues::readMap(&game.getGameAttributes());
-        if (read.isMap())
-            for (const auto& [key, value] : *read.asMap()) gameAttributes[key.toString()] = value;
-    }
+    Value read = AttributeValues::readMap(&game.getGameAttributes());
+    if (read.isMap())
+        for (const auto& [key, value] : *read.asMap()) gameAttributes[key.toString()] = value;
 }
 
 bool GameModel::collides(int group1, int group2) {
@@ -117,7 +112,7 @@ void GameModel::loadScenes(MbsReader& sceneList) {
         MbsSceneHeader& h = list.getNextObject();
         const int id = h.getId();
         sceneNames[id] = h.getName();
-        if (newScene) scenes[id] = newScene(id, sceneNames[id]);
+        scenes[id] = std::make_shared<Scene>(id, sceneNames[id]);
     }
 }
 

@@ -53,7 +53,7 @@ public:
     std::map<int, Atlas> atlases;
     // Scene ID -> name, from the scene list.
     std::map<int, std::string> sceneNames;
-    // One unloaded scene per scene header (when the scene factory is set).
+    // One unloaded scene per scene header.
     std::map<int, std::shared_ptr<Scene>> scenes;
     std::map<int, std::shared_ptr<AutotileFormat>> autotileFormats;
 
@@ -69,12 +69,7 @@ public:
     static std::optional<std::vector<std::vector<bool>>> collisionMap;
     static bool collides(int group1, int group2);
 
-    // SEAM: the map of attribute values; until set, AttributeValues reads it.
-    static std::function<std::map<std::string, Value>(MbsList<MbsMapElement>&)> readAttributeMap;
-    // SEAM: the scene definitions make an unloaded scene from ID and name.
-    static std::function<std::shared_ptr<Scene>(int ID, const std::string& name)> newScene;
-
-    // Drops the instance and the collision map (the seams stay wired).
+    // Drops the instance and the collision map.
     static void resetStatics();
 
 private:

@@ -6,7 +6,6 @@
 
 #include "engine/ActorRegistry.h"
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
 #include "models/actor/Group.h"
 #include "physics/RegionShapes.h"
 #include "physics/ShapeFactory.h"
@@ -23,19 +22,9 @@ int nextID(const std::map<int, std::shared_ptr<T>>& table) {
 
 }  // namespace
 
-RegionRegistry::RegionRegistry(Engine& eng, ActorRegistry* actorRegistry) : engine(eng), actors(actorRegistry) {
-    EngineSeams::updateRegions = [this](double elapsed) { updateRegions(elapsed); };
-    EngineSeams::getRegion = [this](int id) -> Value {
-        Region* r = getRegion(id);
-        return r ? Value::object(r) : Value();
-    };
-}
+RegionRegistry::RegionRegistry(Engine& eng, ActorRegistry* actorRegistry) : engine(eng), actors(actorRegistry) {}
 
-RegionRegistry::~RegionRegistry() {
-    EngineSeams::updateRegions = nullptr;
-    EngineSeams::getRegion = nullptr;
-    clearScene();
-}
+RegionRegistry::~RegionRegistry() { clearScene(); }
 
 b2World* RegionRegistry::physicsWorld() const { return Engine::NO_PHYSICS ? nullptr : world; }
 

@@ -8,8 +8,6 @@
 // once (body and listeners go) but freed only at the next region update or
 // scene cleanup, so a walk that still holds it (a region listener removing
 // its own region) never reaches freed memory.
-//
-// While it exists it fills the engine's seams updateRegions and getRegion.
 #include <map>
 #include <memory>
 #include <optional>

@@ -4,27 +4,44 @@
 
 #include <string>
 
-#include "behavior/BehaviorSeams.h"
+#include "io/Data.h"
+#include "mbs/MbsWriter.h"
+#include "models/GameModel.h"
+#include "models/scene/Scene.h"
+#include "support/MemoryAssets.h"
+#include "support/MinimalGame.h"
 
 namespace velmora {
 namespace {
 
 class AttributeTest : public ::testing::Test {
 protected:
+    // The running game's data: resources 3 (a sound), 5 (a font) and 7 (an
+    // actor type); scenes 1 and 2.
     void SetUp() override {
-        // Resources 3 (a sound) and 7 (an actor type); scenes 1 and 2.
-        BehaviorSeams::resourceOfKind = [](int id, std::string_view kind) -> Value {
-            if (id == 3 && kind == "sound") return Value("sound 3");
-            if (id == 7 && kind == "actortype") return Value("type 7");
-            return Value();
-        };
-        BehaviorSeams::scene = [this](int id) -> Value {
-            ++sceneLookups;
-            return id == 1 || id == 2 ? Value::list({Value(id)}) : Value();
-        };
+        testing::addMinimalGame(assets, 640, 480, {1, 2});
+        tools::MbsWriter w;
+        auto list = w.list("dynamic");
+        list.add(w.record("MbsMusic").set("id", 3).set("atlasID", 0).set("name", "Click").set("volume", 80));
+        list.add(w.record("MbsFont").set("id", 5).set("atlasID", 0).set("name", "Title"));
+        list.add(w.record("MbsActorType").set("id", 7).set("atlasID", 0).set("name", "Hero").set("sprite", -1)
+                     .set("bodyType", 0).set("eventSnippetID", -1));
+        w.setRoot(list);
+        assets.addBytes("assets/data/resources.mbs", w.finish());
+        Data::resetStatics();
+        GameModel::resetStatics();
+        GameModel::get().loadScenes();
+        sound3 = Value::object(Data::get().resources.get(3).get());
+        font5 = Value::object(Data::get().resources.get(5).get());
+        type7 = Value::object(Data::get().resources.get(7).get());
+        ASSERT_FALSE(sound3.isNull() || font5.isNull() || type7.isNull());
     }
-    void TearDown() override { BehaviorSeams::resetStatics(); }
-    int sceneLookups = 0;
+    void TearDown() override {
+        GameModel::resetStatics();
+        Data::resetStatics();
+    }
+    test::MemoryAssets assets;
+    Value sound3, font5, type7;
 };
 
 struct Row {
@@ -41,12 +58,14 @@ TEST_F(AttributeTest, ConversionByTypeTag) {
         {"bool", Value(true), Value(true)},
         {"boolean", Value(false), Value(false)},
         {"color", Value(0xFF00FF), Value(0xFF00FF)},
-        {"sound", Value(3), Value("sound 3")},
-        {"sound", Value("3"), Value("sound 3")},
+        {"sound", Value(3), sound3},
+        {"sound", Value("3"), sound3},
         {"sound", Value(-1), Value()},
         {"sound", Value(), Value()},
         {"font", Value(3), Value()},  // resource 3 is a sound, not a font
-        {"actortype", Value(7), Value("type 7")},
+        {"font", Value(5), font5},
+        {"sound", Value(7), Value()},  // an actor type, not a sound
+        {"actortype", Value(7), type7},
         {"actorgroup", Value(4), Value(4)},
         {"control", Value("left"), Value("left")},
         {"effect", Value("blur"), Value("blur")},
@@ -100,15 +119,18 @@ TEST_F(AttributeTest, ThisActorMeansTheOwner) {
 }
 
 TEST_F(AttributeTest, ConvertedValuesAreCachedButNullIsNot) {
+    auto& scenes = GameModel::get().scenes;
     Attribute scene(1, "_S", "S", Value(2), "scene", nullptr, false);
     Value first = scene.getRealValue();
-    EXPECT_EQ(scene.getRealValue(), first);  // the same scene object
-    EXPECT_EQ(sceneLookups, 1);
+    ASSERT_EQ(first.asObject(), scenes.at(2).get());  // the game model's scene
+    std::shared_ptr<Scene> kept = scenes.at(2);
+    scenes[2] = std::make_shared<Scene>(2, "Replaced");
+    EXPECT_EQ(scene.getRealValue().asObject(), kept.get());  // kept: not looked up again
 
     Attribute missing(1, "_S", "S", Value(99), "scene", nullptr, false);
     EXPECT_TRUE(missing.getRealValue().isNull());
-    EXPECT_TRUE(missing.getRealValue().isNull());
-    EXPECT_EQ(sceneLookups, 3);  // looked up again: a null result is not kept
+    scenes[99] = std::make_shared<Scene>(99, "Late");
+    EXPECT_EQ(missing.getRealValue().asObject(), scenes.at(99).get());  // looked up again: a null result is not kept
 }
 
 TEST(AttributeParseID, ReadsTheWaysTheDataWritesIDs) {

@@ -6,7 +6,6 @@
 #include <span>
 
 #include "behavior/BehaviorInstance.h"
-#include "behavior/BehaviorSeams.h"
 #include "behavior/BehaviorTestClasses.h"
 #include "io/Data.h"
 #include "io/mbs/MbsError.h"
@@ -135,7 +134,6 @@ protected:
         Scene::resetStatics();
         Data::resetStatics();
         GameModel::resetStatics();
-        BehaviorSeams::resetStatics();
         ActorFixture::TearDown();
     }
 
@@ -173,10 +171,8 @@ TEST_F(BehaviorDataTest, DefinitionsArriveWithTypedDefaults) {
     EXPECT_EQ(data.behaviors.get(SHEET), sheet) << "built once, then kept";
     EXPECT_TRUE(data.behaviors.get(EVENTS)->isEvent);
     EXPECT_TRUE(data.behaviors.get(EVENTS)->attributes.at("0")->hidden);
-    // The engine finds definitions through the loader.
-    ASSERT_TRUE(BehaviorSeams::definition);
-    EXPECT_EQ(BehaviorSeams::definition(SHEET), sheet);
-    EXPECT_FALSE(BehaviorSeams::definition(GHOST));
+    // The engine finds definitions through the loader: an unknown ID gives none.
+    EXPECT_FALSE(data.behaviors.get(GHOST));
     // Game attributes come with the game model.
     EXPECT_EQ(GameModel::get().gameAttributes.at("Lives"), Value(3));
     EXPECT_EQ(GameModel::get().gameAttributes.at("Name"), Value("Tovaki"));

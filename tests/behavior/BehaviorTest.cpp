@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "behavior/BehaviorInstance.h"
-#include "behavior/BehaviorSeams.h"
+#include "io/Data.h"
+#include "models/GameModel.h"
+#include "support/MinimalGame.h"
 #include "behavior/BehaviorTestClasses.h"
 #include "support/TraceRecorder.h"
 
@@ -20,27 +22,28 @@ std::shared_ptr<Attribute> attr(int id, const std::string& field, const std::str
     return std::make_shared<Attribute>(id, field, field, std::move(v), type, nullptr, hidden);
 }
 
+// An engine whose scene look-ups answer from the test's own tables.
+struct LookupEngine : BareEngine {
+    std::map<int, std::unique_ptr<ActorBase>> table;
+    ActorBase* getActor(int id) const override {
+        auto it = table.find(id);
+        return it == table.end() ? nullptr : it->second.get();
+    }
+    Value getGroup(int id) const override { return Value("group " + std::to_string(id)); }
+    Value getRegion(int id) const override { return Value("region " + std::to_string(id)); }
+};
+
 class BehaviorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing::registerTestClasses();
-        actors[0] = std::make_unique<ActorBase>();
-        actors[5] = std::make_unique<ActorBase>();
-        EngineSeams::getActor = [this](int id) -> ActorBase* {
-            auto it = actors.find(id);
-            return it == actors.end() ? nullptr : it->second.get();
-        };
-        EngineSeams::getGroup = [](int id) { return Value("group " + std::to_string(id)); };
-        EngineSeams::getRegion = [](int id) { return Value("region " + std::to_string(id)); };
+        engine.table[0] = std::make_unique<ActorBase>();
+        engine.table[5] = std::make_unique<ActorBase>();
     }
-    void TearDown() override {
-        EngineSeams::resetStatics();
-        BehaviorSeams::resetStatics();
-    }
+    void TearDown() override { EngineSeams::resetStatics(); }
     Sheet& sheetOf(Behavior& b) { return *dynamic_cast<Sheet*>(b.script.get()); }
 
-    BareEngine engine;
-    std::map<int, std::unique_ptr<ActorBase>> actors;
+    LookupEngine engine;
 };
 
 TEST_F(BehaviorTest, AttributesReachTheScriptFields) {
@@ -63,7 +66,7 @@ TEST_F(BehaviorTest, AttributesReachTheScriptFields) {
     ASSERT_TRUE(s._Items);
     EXPECT_NE(s._Items, items.asList());  // a copy of its own
     EXPECT_EQ(*s._Items, *items.asList());
-    EXPECT_EQ(s._Target.asObject(), actors[5].get());
+    EXPECT_EQ(s._Target.asObject(), engine.table[5].get());
     EXPECT_EQ(s._Group, Value("group 2"));
     EXPECT_EQ(s._Area, Value("region 4"));
     EXPECT_EQ(s._Title, "initial");
@@ -164,13 +167,19 @@ protected:
                                                            {"2", attr(2, "_Table", "map")},
                                                            {"3", attr(3, "_Speed", "number", Value(99.0))}},
                                               "scene", false);
-        definitions[40] = def;
-        BehaviorSeams::definition = [this](int id) -> std::shared_ptr<Behavior> {
-            auto it = definitions.find(id);
-            return it == definitions.end() ? nullptr : it->second;
-        };
+        // The definitions come from the data loader, as in the game.
+        assets = std::make_unique<test::MemoryAssets>();
+        testing::addMinimalGame(*assets, 640, 480, {0});
+        Data::resetStatics();
+        Data::get().behaviors.set(40, def);
     }
-    std::map<int, std::shared_ptr<Behavior>> definitions;
+    void TearDown() override {
+        Data::resetStatics();
+        GameModel::resetStatics();
+        assets.reset();
+        BehaviorTest::TearDown();
+    }
+    std::unique_ptr<test::MemoryAssets> assets;
 };
 
 TEST_F(InitBehaviorsTest, TwoOwnersOfOneAttachmentGetTheirOwnLists) {
@@ -212,8 +221,8 @@ TEST_F(InitBehaviorsTest, DisabledMissingAndUnstartedAttachments) {
 }
 
 TEST_F(InitBehaviorsTest, EventSheetsGetFreshListsButNoAttributeValues) {
-    definitions[40]->isEvent = true;
-    for (auto& [id, a] : definitions[40]->attributes) a->hidden = true;  // the reader hides an event sheet's attributes
+    Data::get().behaviors.get(40)->isEvent = true;
+    for (auto& [id, a] : Data::get().behaviors.get(40)->attributes) a->hidden = true;  // the reader hides an event sheet's attributes
     BehaviorInstanceMap attachments{{"40", std::make_shared<BehaviorInstance>(40, nullptr)}};
     BehaviorManager m1, m2;
     Engine::initBehaviors(m1, &attachments, &engine, &engine, true);

@@ -17,12 +17,13 @@
 #include "models/resource/ResourceAssets.h"
 #include "platform/display/BitmapData.h"
 #include "models/scene/Scene.h"
-#include "models/scene/SceneRuntime.h"
+#include "engine/ActorRegistry.h"
 #include "engine/ActorRegistry.h"
 #include "models/sound/Sound.h"
 #include "models/sound/SoundChannel.h"
 #include "models/sound/SoundHooks.h"
-#include "physics/ScenePhysics.h"
+#include "physics/JointRegistry.h"
+#include "physics/RegionRegistry.h"
 #include "platform/media/AudioSystem.h"
 #include "platform/media/Sound.h"
 #include "platform/utils/Assets.h"
@@ -177,8 +178,6 @@ Bytes damage(Bytes bytes, Damage kind, std::uint32_t seed) {
 
 void resetAll() {
     GameRuntime::resetStatics();
-    ScenePhysics::resetStatics();
-    SceneRuntime::resetStatics();
     Data::resetStatics();
     GameModel::resetStatics();
     Resource::resetStatics();
@@ -224,6 +223,7 @@ Outcome loadEverything(const std::map<std::string, Bytes>& files, int sceneID, c
         velmora::testing::EngineHarness::Options options;
         options.initSceneID = sceneID;
         options.start = false;
+        options.minimalGame = false;  // the damaged game's own files
         try {
             // The harness clears the engine's seams: the game's are put in after it.
             velmora::testing::EngineHarness h(options);
@@ -256,8 +256,8 @@ Outcome loadEverything(const std::map<std::string, Bytes>& files, int sceneID, c
                     audioMs += 16;
                     platform::media::AudioSystem::update();
                 }
-                outcome.sceneID = SceneRuntime::scene ? SceneRuntime::scene->ID : -1;
-                outcome.actors = GameRuntime::actors() ? int(GameRuntime::actors()->liveCount()) : 0;
+                outcome.sceneID = Engine::engine->scene ? Engine::engine->scene->ID : -1;
+                outcome.actors = Engine::engine->actors.get() ? int(Engine::engine->actors.get()->liveCount()) : 0;
             } catch (const std::exception& e) {
                 outcome.error = e.what();
                 if (outcome.error.empty()) outcome.error = "(an exception without a message)";

@@ -2,14 +2,20 @@
 // the order of a step's stages and of the drawing pass.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "behavior/Script.h"
+#include "engine/ActorRegistry.h"
 #include "engine/Engine.h"
 #include "engine/EngineSeams.h"
 #include "graphics/transitions/Transition.h"
+#include "models/actor/Actor.h"
+#include "models/actor/PhysicsMode.h"
+#include "models/resource/ActorType.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/display/Sprite.h"
 #include "support/EngineHarness.h"
 #include "utils/motion/TweenFloat.h"
@@ -103,38 +109,45 @@ private:
     std::string* log_;
 };
 
+// Writes the engine's stages into a log, under the names the tests use. The
+// stages whose effects a test observes itself (tweens, tasks, scene drawing
+// listeners) are left out.
+class StageLog : public StepRecorder {
+public:
+    explicit StageLog(std::string& log) : log_(log) {}
+    void stageDone(Stage stage) override {
+        static const char* const names[] = {nullptr,   "bounds",        nullptr,        "physics",      "regions",
+                                            "animations", "actors",       "tiles",        "layers",       "input",
+                                            "bookkeeping", "overlays",    "actor-drawing", "tile-drawing", nullptr,
+                                            "strings",    "shader"};
+        if (const char* name = names[stage]) log_ += std::string(name) + " ";
+    }
+
+private:
+    std::string& log_;
+};
+
+// Counts the stages of one kind.
+class StageCount : public StepRecorder {
+public:
+    void stageDone(Stage stage) override { ++counts[stage]; }
+    int counts[StepRecorder::SHADERS + 1] = {};
+};
+
 TEST(EngineFrameLoopTest, OrderOfTheStepAndTheDrawingPass) {
+    std::string log;
+    StageLog stages(log);
     EngineHarness::Options o;
     o.start = false;
+    o.recorder = &stages;
     EngineHarness h(o);
-    std::string log;
     auto rec = [&log](const char* stage) { return [&log, stage](auto&&...) { log += std::string(stage) + " "; }; };
     MouseState mouse{25, 35, true, true, true};
     EngineSeams::mouse = [&] { return mouse; };
     EngineSeams::inputPressed = [](const std::string& c) { return c == "jump"; };
     EngineSeams::inputReleased = [](const std::string&) { return false; };
-    EngineSeams::inputUpdate = rec("input");
-    EngineSeams::setPhysicsScreenBounds = rec("bounds");
-    EngineSeams::stepPhysics = rec("physics");
-    EngineSeams::updateRegions = rec("regions");
-    EngineSeams::updateAnimations = rec("animations");
-    EngineSeams::updateActors = [&](double) {
-        log += "actors ";
-        return std::vector<ActorBase*>{};
-    };
-    EngineSeams::updateTiles = [&](double) {
-        log += "tiles ";
-        return false;
-    };
-    EngineSeams::updateLayers = rec("layers");
-    EngineSeams::actorBookkeeping = rec("bookkeeping");
-    EngineSeams::clearOverlays = rec("overlays");
-    EngineSeams::drawActors = rec("actor-drawing");
-    EngineSeams::drawTileLayers = rec("tile-drawing");
-    EngineSeams::visitStringCache = rec("strings");
-    EngineSeams::captureShader = rec("shader");
     Engine& e = h.start();
-    log.clear();  // the scene load clears input once
+    log.clear();  // the scene load places its layers
 
     TweenFloat tween;
     tween.tween(0, 1, nullptr, 1000).doOnUpdate([&] { log += "tweens "; });
@@ -173,24 +186,24 @@ TEST(EngineFrameLoopTest, OrderOfTheStepAndTheDrawingPass) {
 }
 
 TEST(EngineFrameLoopTest, SimplePhysicsSkipsTheWorld) {
-    EngineHarness h;
-    int physics = 0;
-    EngineSeams::stepPhysics = [&] { ++physics; };
-    EngineSeams::setPhysicsScreenBounds = [&](double, double, double, double) { ++physics; };
+    StageCount stages;
+    EngineHarness::Options o;
+    o.recorder = &stages;
+    EngineHarness h(o);
+    auto physics = [&] { return stages.counts[StepRecorder::PHYSICS] + stages.counts[StepRecorder::PHYSICS_BOUNDS]; };
+    ASSERT_TRUE(h.engine().world);
     Engine::NO_PHYSICS = true;
     h.frame(50);
-    EXPECT_EQ(physics, 0);
+    EXPECT_EQ(physics(), 0);
+    EXPECT_EQ(stages.counts[StepRecorder::ACTORS], 4);  // the rest of the step runs
     Engine::NO_PHYSICS = false;
     h.frame(10);
-    EXPECT_EQ(physics, 2);
+    EXPECT_EQ(physics(), 2);
 }
 
 TEST(EngineFrameLoopTest, PhysicsActiveAreaFollowsCameraAndPaddings) {
     EngineHarness h;
-    double box[4] = {};
-    EngineSeams::setPhysicsScreenBounds = [&](double lx, double ly, double ux, double uy) {
-        box[0] = lx, box[1] = ly, box[2] = ux, box[3] = uy;
-    };
+    ASSERT_TRUE(h.engine().world);
     Engine::SCALE = 2;
     Engine::cameraX = 200;  // drawing pixels: 100 scene pixels
     Engine::cameraY = 40;
@@ -199,10 +212,11 @@ TEST(EngineFrameLoopTest, PhysicsActiveAreaFollowsCameraAndPaddings) {
     Engine::paddingTop = 5;
     Engine::paddingBottom = 15;
     h.frame(11);
-    EXPECT_DOUBLE_EQ(box[0], (100 - 10) / 10.0);
-    EXPECT_DOUBLE_EQ(box[1], (20 - 5) / 10.0);
-    EXPECT_DOUBLE_EQ(box[2], box[0] + (30 + 640 + 10) / 10.0);
-    EXPECT_DOUBLE_EQ(box[3], box[1] + (15 + 480 + 5) / 10.0);
+    const b2AABB& box = h.engine().world->getScreenBounds();
+    EXPECT_FLOAT_EQ(box.lowerBound.x, (100 - 10) / 10.0f);
+    EXPECT_FLOAT_EQ(box.lowerBound.y, (20 - 5) / 10.0f);
+    EXPECT_FLOAT_EQ(box.upperBound.x, box.lowerBound.x + (30 + 640 + 10) / 10.0f);
+    EXPECT_FLOAT_EQ(box.upperBound.y, box.lowerBound.y + (15 + 480 + 5) / 10.0f);
 }
 
 TEST(EngineFrameLoopTest, KeyPollOnlyWithKeyListeners) {
@@ -229,15 +243,52 @@ TEST(EngineFrameLoopTest, KeyPollOnlyWithKeyListeners) {
     EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{true, false}}));
 }
 
+// Runs a check when a stage ends.
+class StageCheck : public StepRecorder {
+public:
+    StageCheck(Stage stage, std::function<void()> check) : stage_(stage), check_(std::move(check)) {}
+    void stageDone(Stage stage) override {
+        if (stage == stage_ && check_) check_();
+    }
+
+private:
+    Stage stage_;
+    std::function<void()> check_;
+};
+
 TEST(EngineFrameLoopTest, ActorsThatDiedLoseTheirCollisions) {
-    EngineHarness h;
-    ActorBase dying;
-    std::vector<ActorBase*> disabled;
-    EngineSeams::updateActors = [&](double) { return std::vector<ActorBase*>{&dying}; };
-    EngineSeams::disableCollisions = [&](ActorBase& a) { disabled.push_back(&a); };
+    // The dead actor is removed at the end of the frame: look at it right after the actor pass.
+    bool onlyDyingListed = false;
+    bool dyingHandles = true, livingHandles = false;
+    Actor* dying = nullptr;
+    Actor* living = nullptr;
+    StageCheck afterActors(StepRecorder::TILES, [&] {
+        const auto& died = Engine::engine->disableCollisionList;
+        onlyDyingListed = died.size() == 1 && died[0] == dying;
+        if (dying) dyingHandles = dying->handlesCollisions;
+        if (living) livingHandles = living->handlesCollisions;
+    });
+    EngineHarness::Options o;
+    o.recorder = &afterActors;
+    EngineHarness h(o);
+    Engine& e = h.engine();
+    // Two actors without a sprite in simple physics, on the scene's layer.
+    ActorType type(7, -1, "Ghost", 3, -1, ActorType::BehaviorValues{}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true,
+                   true, true);
+    dying = e.actors->createActorOfType(&type, 100, 100, 0);
+    living = e.actors->createActorOfType(&type, 200, 100, 0);
+    ASSERT_TRUE(dying && living);
+    dying->whenUpdatedListeners.add([dying](double, ListenerList<double>&) { dying->die(); });
+    bool handledDuringPass = false;
+    // Until the end of the actor pass, the dying actor still handles its collisions.
+    living->whenUpdatedListeners.add(
+        [&](double, ListenerList<double>&) { handledDuringPass = dying->handlesCollisions; });
     h.frame(11);
-    EXPECT_EQ(disabled, std::vector<ActorBase*>{&dying});
-    EXPECT_EQ(h.engine().disableCollisionList, std::vector<ActorBase*>{&dying});
+    EXPECT_TRUE(handledDuringPass);
+    EXPECT_TRUE(onlyDyingListed);
+    EXPECT_FALSE(dyingHandles);
+    EXPECT_TRUE(livingHandles);
+    EXPECT_EQ(e.getActor(living->ID), living);
 }
 
 TEST(EngineFrameLoopTest, TimedTasksRunInTheStep) {

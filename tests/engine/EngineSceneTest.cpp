@@ -7,7 +7,13 @@
 #include "behavior/Script.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
+#include "engine/ActorRegistry.h"
 #include "engine/EngineSeams.h"
+#include "models/GameModel.h"
+#include "models/actor/Actor.h"
+#include "models/actor/PhysicsMode.h"
+#include "models/resource/ActorType.h"
+#include "models/scene/Scene.h"
 #include "graphics/transitions/Transition.h"
 #include "models/actor/Actor.h"
 #include "platform/display/Sprite.h"
@@ -78,25 +84,36 @@ TEST(EngineSceneTest, PauseIsRefusedDuringATransition) {
     EXPECT_FALSE(Engine::paused);
     EXPECT_TRUE(h.trace.contains("Cannot pause while scene is transitioning."));
     EXPECT_TRUE(heard.empty());
+    // A pausable actor of the scene; the listeners note whether it was paused when they heard.
+    ActorType type(7, -1, "Ghost", 3, -1, ActorType::BehaviorValues{}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true,
+                   true, true);
+    Actor* ghost = e.actors->createActorOfType(&type, 10, 10, 0);
+    ASSERT_TRUE(ghost);
     std::vector<std::string> log;
-    EngineSeams::pauseActors = [&log](bool on) { log.push_back(on ? "actors paused" : "actors resumed"); };
-    e.whenPausedListeners.add([&log](bool, ListenerList<bool>&) { log.push_back("listeners"); });
+    auto noteActor = [&log, &ghost](bool, ListenerList<bool>&) {
+        log.push_back(ghost->paused ? "listeners, actor paused" : "listeners, actor running");
+    };
+    e.whenPausedListeners.add(noteActor);
     e.pause();
     EXPECT_TRUE(log.empty());  // refused: the actors were not touched either
+    EXPECT_FALSE(ghost->paused);
     e.unpause();  // always accepted, always heard
     EXPECT_EQ(heard, std::vector<bool>{false});
-    EXPECT_EQ(log, (std::vector<std::string>{"actors resumed", "listeners"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"listeners, actor running"}));
     leave->stop();
     leave->active = false;
     h.frame(16);
+    ghost = e.actors->createActorOfType(&type, 10, 10, 0);  // the new scene's
+    ASSERT_TRUE(ghost);
     e.whenPausedListeners.add([&heard](bool on, ListenerList<bool>&) { heard.push_back(on); });
-    e.whenPausedListeners.add([&log](bool, ListenerList<bool>&) { log.push_back("listeners"); });
+    e.whenPausedListeners.add(noteActor);
     log.clear();
     e.pause();
     EXPECT_TRUE(Engine::paused);
     EXPECT_EQ(heard.back(), true);
-    EXPECT_EQ(log, (std::vector<std::string>{"actors paused", "listeners"}));  // the actors first
+    EXPECT_EQ(log, (std::vector<std::string>{"listeners, actor paused"}));  // the actors first
     e.unpause();
+    EXPECT_FALSE(ghost->paused);
 }
 
 TEST(EngineSceneTest, AHalfSecondShakeLastsFortyNineSteps) {
@@ -208,12 +225,12 @@ TEST(EngineSceneTest, AFirstSceneThatFailsToLoadLeavesNothingReachingTheEngine) 
     EngineHarness::Options o;
     o.start = false;
     EngineHarness h(o);
-    int cleanups = 0;
-    EngineSeams::buildScene = [](Engine&, int) { throw std::runtime_error("assets/data/scene-0.mbs: corrupt"); };
-    EngineSeams::cleanupScene = [&cleanups](Engine&) { ++cleanups; };
+    h.assets->addBytes("assets/data/scene-0.mbs", {0x4D, 0x42, 0x53});  // cut off inside its header
     const std::size_t before = h.stage->listenerCount(platform::display::Event::ENTER_FRAME);
-    EXPECT_THROW(h.start(), std::runtime_error);
-    EXPECT_EQ(cleanups, 1);
+    EXPECT_THROW(h.start(), std::exception);
+    // The cleanup unloaded the half-read scene definition.
+    ASSERT_TRUE(GameModel::instance);
+    EXPECT_FALSE(GameModel::instance->scenes.at(0)->loaded);
     EXPECT_EQ(h.stage->listenerCount(platform::display::Event::ENTER_FRAME), before);
     EXPECT_EQ(Engine::current(), nullptr);
     EXPECT_EQ(Script::engine, nullptr);

@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "behavior/BehaviorSeams.h"
 #include "behavior/Script.h"
 #include "engine/Config.h"
 #include "engine/EngineSeams.h"
+#include "io/Data.h"
+#include "models/GameModel.h"
 #include "engine/Universal.h"
 #include "graphics/transitions/Transition.h"
 #include "models/scene/Layer.h"
+#include "models/scene/Scene.h"
 #include "models/sound/Sound.h"
 #include "models/sound/SoundChannel.h"
 #include "models/sound/SoundHooks.h"
@@ -116,9 +118,7 @@ TEST(EngineTest, GameAttributesShareTheModelsValues) {
     o.start = false;
     EngineHarness h(o);
     Value levels = Value::list({Value(1)});
-    EngineSeams::gameModelAttributes = [&] {
-        return std::vector<std::pair<std::string, Value>>{{"Levels", levels}, {"Lang", Value("en")}};
-    };
+    GameModel::get().gameAttributes = {{"Levels", levels}, {"Lang", Value("en")}};
     Engine& e = h.start();
     e.getGameAttribute("Levels").asList()->push_back(Value(2));
     EXPECT_EQ(levels.asList()->size(), 2u);  // the same list
@@ -264,6 +264,7 @@ protected:
         testing::registerTestClasses();
         EngineHarness::Options o;
         o.start = false;
+        o.sceneBehaviorIDs = {1, 2, 3};  // on every scene
         h = std::make_unique<EngineHarness>(o);
         auto def = [](int id, const std::string& name, const std::string& cls) {
             return std::make_shared<Behavior>(nullptr, nullptr, id, name, cls, true, true, AttributeMap{}, "scene",
@@ -272,22 +273,16 @@ protected:
         definitions = {{1, def(1, "First", "tests.AnswersFive")},
                        {2, def(2, "Second", "tests.Silent")},
                        {3, def(3, "Third", "tests.AnswersArg")}};
-        BehaviorSeams::definition = [this](int id) { return definitions.count(id) ? definitions[id] : nullptr; };
-        EngineSeams::buildScene = [this](Engine& e, int sceneID) {
-            loads.push_back(sceneID);
-            for (int id : {1, 2, 3})
-                e.sceneBehaviorValues.emplace_back(std::to_string(id), std::make_shared<BehaviorInstance>(id, nullptr));
-        };
+        for (auto& [id, definition] : definitions) Data::get().behaviors.set(id, definition);
         h->start();
     }
     std::unique_ptr<EngineHarness> h;
     std::map<int, std::shared_ptr<Behavior>> definitions;
-    std::vector<int> loads;
 };
 
 TEST_F(SceneBehaviorsTest, MessagesReachTheScenesBehaviours) {
     Engine& e = h->engine();
-    EXPECT_EQ(loads, std::vector<int>{0});
+    EXPECT_EQ(e.sceneID, 0);
     EXPECT_EQ(e.shout("ask", {Value("third")}), Value("third"));  // first and third answer: the third's
     EXPECT_EQ(e.say("First", "ask"), Value(5));
     EXPECT_TRUE(e.say("Second", "ask").isNull());
@@ -305,10 +300,12 @@ TEST_F(SceneBehaviorsTest, SwitchingScenesReloadsBehavioursAndDropsListeners) {
     Behavior* before = e.behaviors.get("First");
     e.switchScene(4);
     EXPECT_TRUE(h->trace.contains("Switching to scene 4"));
-    EXPECT_EQ(loads, std::vector<int>{0});  // the change happens at the next frame
+    EXPECT_EQ(e.sceneID, 0);  // the change happens at the next frame
+    EXPECT_EQ(e.behaviors.get("First"), before);
     h->frame(16);
-    EXPECT_EQ(loads, (std::vector<int>{0, 4}));
     EXPECT_EQ(e.sceneID, 4);
+    ASSERT_NE(e.scene, nullptr);
+    EXPECT_EQ(e.scene->ID, 4);
     EXPECT_TRUE(e.whenUpdatedListeners.empty());
     EXPECT_EQ(e.tasks.size(), 0u);
     ASSERT_NE(e.behaviors.get("First"), nullptr);
@@ -321,20 +318,19 @@ TEST_F(SceneBehaviorsTest, SwitchingScenesReloadsBehavioursAndDropsListeners) {
 
 TEST_F(SceneBehaviorsTest, ASceneThatCannotLoadStopsTheLoop) {
     Engine& e = h->engine();
-    EngineSeams::sceneExists = [](int id) { return id == 0 && false; };
-    Config::initSceneID = 77;
+    Config::initSceneID = 77;  // scenes 55 and 77 are not in the game
     std::string fatal;
     Engine::FatalHandler keep = Engine::fatalError;
     Engine::fatalError = [&fatal](const std::string& text) { fatal = text; };
     int steps = 0;
     e.whenUpdatedListeners.add([&](double, ListenerList<double>&) { ++steps; });
-    e.switchScene(5);
+    e.switchScene(55);
     h->frame(50);
-    EXPECT_TRUE(h->trace.contains("Could not load scene: 5"));
+    EXPECT_TRUE(h->trace.contains("Could not load scene: 55"));
     h->frame(50);
     EXPECT_EQ(steps, 0);
     EXPECT_EQ(h->stage->listenerCount(platform::display::Event::ENTER_FRAME), 0u);
-    EXPECT_EQ(fatal, "Could not load scene: 5 (neither it nor the initial scene 77 exists)");
+    EXPECT_EQ(fatal, "Could not load scene: 55 (neither it nor the initial scene 77 exists)");
     Engine::fatalError = keep;
 }
 
@@ -348,10 +344,10 @@ TEST_F(SceneBehaviorsTest, RequestsDuringATransitionAreIgnored) {
     EXPECT_EQ(e.sceneToEnter, 2);
     EXPECT_TRUE(h->trace.contains("switchScene refused: a transition is running"));
     h->frame(50);
-    EXPECT_EQ(loads, std::vector<int>{0});  // the leave effect has not completed
+    EXPECT_EQ(e.sceneID, 0);  // the leave effect has not completed
     leave->stop();
     h->frame(10);
-    EXPECT_EQ(loads, (std::vector<int>{0, 2}));
+    EXPECT_EQ(e.sceneID, 2);
 }
 
 // ---- reset ----

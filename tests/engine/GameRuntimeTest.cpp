@@ -29,13 +29,16 @@
 #include "models/collision/Grid.h"
 #include "models/resource/Animation.h"
 #include "models/resource/Resource.h"
+#include "graphics/BitmapAnimation.h"
+#include "models/resource/Sprite.h"
 #include "models/scene/BackgroundLayer.h"
 #include "models/scene/Layer.h"
 #include "models/scene/Scene.h"
-#include "models/scene/SceneRuntime.h"
+#include "engine/ActorRegistry.h"
 #include "models/scene/TileLayer.h"
 #include "physics/PhysicsWorld.h"
-#include "physics/ScenePhysics.h"
+#include "physics/JointRegistry.h"
+#include "physics/RegionRegistry.h"
 #include "platform/display/Sprite.h"
 #include "support/EngineHarness.h"
 #include "support/MemoryAssets.h"
@@ -256,6 +259,7 @@ protected:
 
         testing::EngineHarness::Options o;
         o.start = false;
+        o.minimalGame = false;  // the game data above
         o.initSceneID = initSceneID();
         harness = std::make_unique<testing::EngineHarness>(o);
         Config::physicsMode = physicsMode();
@@ -268,7 +272,6 @@ protected:
         // The scene's actors and layers go before the engine they belong to.
         GameRuntime::resetStatics();
         harness.reset();
-        SceneRuntime::resetStatics();
         Scene::resetStatics();
         BackgroundLayer::resetStatics();
         Data::resetStatics();
@@ -280,7 +283,7 @@ protected:
     // Weak references to every live actor of the scene.
     static std::vector<std::weak_ptr<platform::display::DisplayObject>> liveActors() {
         std::vector<std::weak_ptr<platform::display::DisplayObject>> out;
-        for (Layer* layer : SceneRuntime::layers.interactiveLayers)
+        for (Layer* layer : Engine::engine->layers.interactiveLayers)
             for (const auto& child : layer->actorContainer->children()) out.push_back(child);
         return out;
     }
@@ -293,12 +296,26 @@ protected:
     std::unique_ptr<testing::EngineHarness> harness;
 };
 
+TEST_F(GameRuntimeTest, ReloadedSpriteGraphicsReachTheLiveActorsShowingThem) {
+    Engine& e = engine();
+    auto* sprite = dynamic_cast<Sprite*>(Data::get().resources.get(HERO_SPRITE).get());
+    ASSERT_TRUE(sprite);
+    Actor* hero = e.actors->getActor(0);
+    ASSERT_TRUE(hero && hero->currAnimation);
+    std::shared_ptr<platform::display::BitmapData> before = hero->currAnimation->bitmapData();  // kept alive
+    sprite->reloadGraphics(0);
+    Animation* still = sprite->getAnimation(0);
+    ASSERT_TRUE(still && still->graphicsLoaded);
+    EXPECT_NE(hero->currAnimation->bitmapData(), before);
+    EXPECT_EQ(hero->currAnimation->bitmapData(), still->frames[0]);
+}
+
 TEST_F(GameRuntimeTest, TwoScenesWithFadesAndNothingOfTheFirstSurvives) {
     Engine& e = engine();
-    ASSERT_TRUE(SceneRuntime::scene);
-    EXPECT_EQ(SceneRuntime::scene->ID, 1);
-    ASSERT_TRUE(GameRuntime::actors());
-    EXPECT_EQ(GameRuntime::actors()->liveCount(), 3u);
+    ASSERT_TRUE(Engine::engine->scene);
+    EXPECT_EQ(Engine::engine->scene->ID, 1);
+    ASSERT_TRUE(Engine::engine->actors.get());
+    EXPECT_EQ(Engine::engine->actors.get()->liveCount(), 3u);
     EXPECT_EQ(Keeper::live, 1);
     EXPECT_EQ(Watcher::live, 2);
     EXPECT_EQ(e.whenUpdatedListeners.size(), 1u);
@@ -306,12 +323,12 @@ TEST_F(GameRuntimeTest, TwoScenesWithFadesAndNothingOfTheFirstSurvives) {
     EXPECT_EQ(e.tasks.size(), 1u);
     EXPECT_EQ(TweenManager::activeObjects().size(), 2u);
     EXPECT_EQ(e.loadedAtlases, (std::map<int, int>{{1, 1}, {2, 2}}));
-    ASSERT_EQ(ScenePhysics::outlines().size(), 1u);
-    std::weak_ptr<Actor> terrain = ScenePhysics::outlines()[0];
+    ASSERT_EQ(Engine::engine->outlines.size(), 1u);
+    std::weak_ptr<Actor> terrain = Engine::engine->outlines[0];
     EXPECT_EQ(bodies(), 4);  // three actors and the terrain outline
     auto oldActors = liveActors();
     ASSERT_EQ(oldActors.size(), 3u);
-    auto* oldLayer = SceneRuntime::layers.topLayer;
+    auto* oldLayer = Engine::engine->layers.topLayer;
     std::weak_ptr<platform::display::DisplayObject> oldLayerRef = oldLayer->shared_from_this();
 
     // The game pauses its pausable actors.
@@ -326,7 +343,7 @@ TEST_F(GameRuntimeTest, TwoScenesWithFadesAndNothingOfTheFirstSurvives) {
 
     // A hero anchored to the screen sits on the engine's HUD layer.
     auto* anchored = dynamic_cast<Actor*>(oldActors[0].lock().get());
-    GameRuntime::actors()->moveActorToHUD(*anchored);
+    Engine::engine->actors.get()->moveActorToHUD(*anchored);
     EXPECT_TRUE(anchored->isHUD);
     EXPECT_EQ(anchored->layer, e.hudLayer.get());
     EXPECT_EQ(e.hudLayer->actorContainer->numChildren(), 1);
@@ -342,22 +359,22 @@ TEST_F(GameRuntimeTest, TwoScenesWithFadesAndNothingOfTheFirstSurvives) {
     harness->frame(9);
     for (int i = 0; i < 10; ++i) harness->frame(10);
     EXPECT_TRUE(leave->isComplete());
-    EXPECT_EQ(SceneRuntime::scene->ID, 1);
+    EXPECT_EQ(Engine::engine->scene->ID, 1);
     EXPECT_EQ(Keeper::steps, 10);
 
     harness->frame(10);  // the change
-    ASSERT_TRUE(SceneRuntime::scene);
-    EXPECT_EQ(SceneRuntime::scene->ID, 2);
+    ASSERT_TRUE(Engine::engine->scene);
+    EXPECT_EQ(Engine::engine->scene->ID, 2);
     EXPECT_EQ(e.sceneID, 2);
     EXPECT_TRUE(GameModel::get().scenes.at(1)->layers.empty()) << "scene 1's definition is unloaded";
     for (auto& a : oldActors) EXPECT_TRUE(a.expired()) << "an actor of scene 1 survived";
     EXPECT_TRUE(terrain.expired()) << "scene 1's terrain outline survived";
     EXPECT_TRUE(oldLayerRef.expired()) << "a layer of scene 1 survived";
     EXPECT_EQ(e.hudLayer->actorContainer->numChildren(), 0) << "the HUD kept an actor of scene 1";
-    EXPECT_EQ(GameRuntime::actors()->liveCount(), 1u);
+    EXPECT_EQ(Engine::engine->actors.get()->liveCount(), 1u);
     // Scene 2's solid tiles make a grid actor; in normal physics it has no body.
-    ASSERT_TRUE(SceneRuntime::layers.topLayer && SceneRuntime::layers.topLayer->tiles);
-    std::weak_ptr<Actor> gridActor = SceneRuntime::layers.topLayer->tiles->gridActor;
+    ASSERT_TRUE(Engine::engine->layers.topLayer && Engine::engine->layers.topLayer->tiles);
+    std::weak_ptr<Actor> gridActor = Engine::engine->layers.topLayer->tiles->gridActor;
     ASSERT_FALSE(gridActor.expired());
     EXPECT_EQ(gridActor.lock()->body, nullptr);
     EXPECT_EQ(Keeper::live, 0);
@@ -387,9 +404,9 @@ TEST_F(GameRuntimeTest, TwoScenesWithFadesAndNothingOfTheFirstSurvives) {
     // And back: scene 1 is read again from its files, with fresh objects.
     e.switchScene(1);
     harness->frame(16);
-    EXPECT_EQ(SceneRuntime::scene->ID, 1);
+    EXPECT_EQ(Engine::engine->scene->ID, 1);
     EXPECT_GT(Keeper::steps, 10) << "the frame that loads the scene also steps it";
-    EXPECT_EQ(GameRuntime::actors()->liveCount(), 3u);
+    EXPECT_EQ(Engine::engine->actors.get()->liveCount(), 3u);
     EXPECT_EQ(Keeper::live, 1);
     EXPECT_EQ(Watcher::live, 2);
     EXPECT_EQ(bodies(), 4);
@@ -407,8 +424,8 @@ protected:
 TEST_F(GameRuntimeSimplePhysicsTest, AHeroFallsOntoTheSolidTilesWhoseGridActorEndsWithTheScene) {
     Engine& e = engine();
     ASSERT_TRUE(Engine::NO_PHYSICS);
-    ASSERT_EQ(SceneRuntime::scene->ID, 3);
-    Layer* layer = SceneRuntime::layers.topLayer;
+    ASSERT_EQ(Engine::engine->scene->ID, 3);
+    Layer* layer = Engine::engine->layers.topLayer;
     ASSERT_TRUE(layer && layer->tiles && layer->tiles->grid);
     std::shared_ptr<Actor> grid = layer->tiles->gridActor;
     ASSERT_TRUE(grid);
@@ -425,13 +442,13 @@ TEST_F(GameRuntimeSimplePhysicsTest, AHeroFallsOntoTheSolidTilesWhoseGridActorEn
     EXPECT_EQ(grid->cacheWidth, 1280);
     EXPECT_EQ(grid->cacheHeight, 960);
     // A member of the terrain group, but in no registry: never stepped or paused.
-    Group* terrain = GameRuntime::actors()->getGroup(TERRAIN);
+    Group* terrain = Engine::engine->actors.get()->getGroup(TERRAIN);
     ASSERT_TRUE(terrain);
     EXPECT_EQ(terrain->list, std::vector<Actor*>{grid.get()});
-    EXPECT_EQ(GameRuntime::actors()->liveCount(), 1u);
+    EXPECT_EQ(Engine::engine->actors.get()->liveCount(), 1u);
     EXPECT_EQ(e.getActor(Actor::TILE_GRID_ACTOR_ID), nullptr);
 
-    Actor* hero = GameRuntime::actors()->getActor(0);
+    Actor* hero = Engine::engine->actors.get()->getActor(0);
     ASSERT_TRUE(hero);
     EXPECT_EQ(hero->physicsMode, PhysicsMode::SIMPLE_PHYSICS);
     struct Heard {
@@ -468,12 +485,12 @@ TEST_F(GameRuntimeSimplePhysicsTest, AHeroFallsOntoTheSolidTilesWhoseGridActorEn
     grid.reset();
     e.switchScene(2);
     harness->frame(16);
-    ASSERT_EQ(SceneRuntime::scene->ID, 2);
+    ASSERT_EQ(Engine::engine->scene->ID, 2);
     EXPECT_TRUE(oldGrid.expired()) << "scene 3's grid actor survived";
-    ASSERT_TRUE(SceneRuntime::layers.topLayer->tiles->gridActor);
-    terrain = GameRuntime::actors()->getGroup(TERRAIN);
+    ASSERT_TRUE(Engine::engine->layers.topLayer->tiles->gridActor);
+    terrain = Engine::engine->actors.get()->getGroup(TERRAIN);
     ASSERT_TRUE(terrain);
-    EXPECT_EQ(terrain->list, std::vector<Actor*>{SceneRuntime::layers.topLayer->tiles->gridActor.get()});
+    EXPECT_EQ(terrain->list, std::vector<Actor*>{Engine::engine->layers.topLayer->tiles->gridActor.get()});
 }
 
 }  // namespace

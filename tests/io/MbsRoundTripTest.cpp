@@ -53,7 +53,7 @@ public:
                 r.set(name, v);
             } else if (t == &MbsTypes::LIST) {
                 if (depth >= 2) {
-                    e[name] = nullptr;
+                    e[name] = DumpJson::array();  // left at address 0: an empty list
                     continue;
                 }
                 e[name] = list(r.list(name), depth);
@@ -305,6 +305,25 @@ TEST(MbsRoundTrip, SharedRecordsAreWrittenOnceAndListsOfRecordsAreInline) {
     EXPECT_EQ(&list.getNextObject(), &a);
     EXPECT_EQ(a.getAddress(), a0 + 49);
     EXPECT_EQ(a.getAid(), 1);
+}
+
+TEST(MbsRoundTrip, AListFieldAtAddressZeroIsEmptyAndANullDynamicStaysNull) {
+    MbsWriter w;
+    w.setRoot(w.record("MbsScene"));  // no list written: every list field holds address 0
+    auto reader = mbstest::readerOf(w.finish());
+    MbsScene scene = reader->getRoot().as<MbsScene>();
+    EXPECT_EQ(scene.getRegions().length(), 0);
+    EXPECT_EQ(scene.getAtlasMembers().length(), 0);
+    DumpJson dumped = tools::dumpMbs(*reader);
+    EXPECT_EQ(dumped["regions"], DumpJson::array());
+    EXPECT_EQ(dumped["atlasMembers"], DumpJson::array());
+
+    MbsWriter d;
+    d.setRoot(d.record("MbsRegion"));  // its dynamic shape left null
+    auto regionReader = mbstest::readerOf(d.finish());
+    MbsRegion region = regionReader->getRoot().as<MbsRegion>();
+    EXPECT_TRUE(region.getShape().isNull());
+    EXPECT_TRUE(tools::dumpMbs(*regionReader)["shape"].is_null());
 }
 
 TEST(MbsRoundTrip, WriterRefusesWhatTheSchemaDoesNotAllow) {

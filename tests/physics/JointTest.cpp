@@ -16,7 +16,7 @@ protected:
         RegionFixture::SetUp();
         physicsWorld();
         world.SetGravity(b2Vec2(0, 0));
-        joints = std::make_unique<JointRegistry>(registry.get());
+        joints = std::make_unique<JointRegistry>(registry);
         joints->setWorld(&world);
     }
     void TearDown() override {

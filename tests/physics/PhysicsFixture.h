@@ -106,7 +106,10 @@ protected:
         for (int i = 0; i < n; ++i) {
             world().step();
             engine.collisionPairs.clear();
-            registry->updateActors(10);
+            {
+                std::vector<ActorBase*> died;
+                registry->updateActors(10, died);
+            }
             registry->bookkeeping();
         }
     }

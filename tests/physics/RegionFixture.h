@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         ActorFixture::SetUp();
         Engine::physicsScale = 10;
-        regions = std::make_unique<RegionRegistry>(engine, registry.get());
+        regions = std::make_unique<RegionRegistry>(engine, registry);
     }
 
     void TearDown() override {

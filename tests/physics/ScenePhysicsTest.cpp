@@ -1,7 +1,8 @@
 // A physics scene on the headless engine: the engine's own frame loop steps
 // the world, the scene's terrain, regions and a static actor stop or watch
 // falling crates, and the collisions reach the engine's listeners.
-#include "physics/ScenePhysics.h"
+#include "physics/JointRegistry.h"
+#include "physics/RegionRegistry.h"
 
 #include <box2d/b2_polygon_shape.h>
 
@@ -15,6 +16,7 @@
 #include "models/scene/Scene.h"
 #include "physics/PhysicsFixture.h"
 #include "physics/RegionRegistry.h"
+#include "engine/ActorRegistry.h"
 #include "support/EngineHarness.h"
 
 namespace velmora::testing {
@@ -71,41 +73,33 @@ protected:
         Config::pixelsnap = false;
     }
 
-    // The scene load as the game's runtime does it: actors, then the scene's physics tables.
-    void installScene() {
-        EngineSeams::buildScene = [this](Engine& e, int) {
-            ++loads;
-            e.gravityY = 10;
-            e.world->world().SetGravity(b2Vec2(0, 10));
-            if (!registry) {
-                registry = std::make_unique<ActorRegistry>(e);
-                registry->addLayer(layer);
-            }
-            for (int g = 0; g < 8; ++g)
-                if (!registry->getGroup(g)) registry->addGroup(g, "G" + std::to_string(g));
-            ScenePhysics::loadAreas(e, *registry, scene);
-            falling = registry->createActorOfType(crate, 100, 100, 1);
-            Actor* f = registry->createActorOfType(floor, 420, 300, 1);
-            f->switchAnimation("wide");
-            f->setXY(420, 300);
-            bouncer = registry->createActorOfType(ball, 500, 100, 1);
-            ScenePhysics::loadJoints(scene);
-        };
-        EngineSeams::cleanupScene = [this](Engine&) {
-            ScenePhysics::clearScene();
-            registry->clearScene();
-        };
-    }
-
-    void endScene() {
-        ScenePhysics::resetStatics();
-        registry.reset();
+    // The scene's content, put into the engine's own tables after each load
+    // (its definition is made in memory, not read from a record file).
+    void addContent(Engine& e) {
+        ++loads;
+        e.gravityY = 10;
+        e.world->world().SetGravity(b2Vec2(0, 10));
+        registry = e.actors.get();
+        registry->addLayer(layer);
+        // Every group collides with every other (the scene load took the game model's empty map).
+        GroupCollisionMap::setCollisionMap(std::vector<std::vector<bool>>(8, std::vector<bool>(8, true)));
+        for (int g = 0; g < 8; ++g)
+            if (!registry->getGroup(g)) registry->addGroup(g, "G" + std::to_string(g));
+        e.loadOutlines(scene);
+        e.regions->loadRegions(scene.regions);
+        e.regions->loadTerrainRegions(scene.terrainRegions);
+        falling = registry->createActorOfType(crate, 100, 100, 1);
+        Actor* f = registry->createActorOfType(floor, 420, 300, 1);
+        f->switchAnimation("wide");
+        f->setXY(420, 300);
+        bouncer = registry->createActorOfType(ball, 500, 100, 1);
+        e.joints->loadJoints(scene.joints);
     }
 
     ActorType *crate = nullptr, *floor = nullptr, *ball = nullptr;
     Scene scene{1, "Physics"};
     TestLayer layer{1, "Main", 0};
-    std::unique_ptr<ActorRegistry> registry;
+    ActorRegistry* registry = nullptr;  // the engine's
     Actor* falling = nullptr;
     Actor* bouncer = nullptr;
     int loads = 0;
@@ -116,12 +110,12 @@ TEST_F(ScenePhysicsTest, CratesFallOntoTerrainAndAStaticActorAndReportIt) {
     o.start = false;
     o.initSceneID = 1;
     EngineHarness h(o);
-    installScene();
     Engine& e = h.start();
+    addContent(e);
     ASSERT_TRUE(e.world);
-    ASSERT_NE(ScenePhysics::regions(), nullptr);
-    Terrain* ground = ScenePhysics::regions()->getTerrainRegion(0);
-    Region* chute = ScenePhysics::regions()->getRegion(3);
+    ASSERT_NE(Engine::engine->regions.get(), nullptr);
+    Terrain* ground = Engine::engine->regions.get()->getTerrainRegion(0);
+    Region* chute = Engine::engine->regions.get()->getRegion(3);
     ASSERT_NE(ground, nullptr);
     ASSERT_NE(chute, nullptr);
 
@@ -163,10 +157,12 @@ TEST_F(ScenePhysicsTest, CratesFallOntoTerrainAndAStaticActorAndReportIt) {
     // A new scene load: the old tables and bodies go once each, new ones come.
     e.switchScene(1);
     h.frame(10);
+    EXPECT_EQ(e.regions->getTerrainRegion(0), nullptr);  // the cleanup took the old scene's
+    EXPECT_EQ(e.world->world().GetBodyCount(), 0);
+    addContent(e);
     EXPECT_EQ(loads, 2);
-    EXPECT_NE(ScenePhysics::regions()->getTerrainRegion(0), nullptr);
+    EXPECT_NE(Engine::engine->regions.get()->getTerrainRegion(0), nullptr);
     EXPECT_EQ(e.world->world().GetBodyCount(), 5);  // terrain, region, three actors
-    endScene();
 }
 
 TEST_F(ScenePhysicsTest, TerrainOutlinesAreStaticEdgeBodiesOfTheTerrainGroup) {
@@ -188,10 +184,10 @@ TEST_F(ScenePhysicsTest, TerrainOutlinesAreStaticEdgeBodiesOfTheTerrainGroup) {
     o.start = false;
     o.initSceneID = 1;
     EngineHarness h(o);
-    installScene();
     Engine& e = h.start();
-    ASSERT_EQ(ScenePhysics::outlines().size(), 1u);
-    Actor& t = *ScenePhysics::outlines().front();
+    addContent(e);
+    ASSERT_EQ(Engine::engine->outlines.size(), 1u);
+    Actor& t = *Engine::engine->outlines.front();
     EXPECT_EQ(t.ID, Actor::TILE_GRID_ACTOR_ID);
     EXPECT_EQ(t.getName(), "Terrain");
     EXPECT_EQ(t.typeID, -1);
@@ -226,10 +222,12 @@ TEST_F(ScenePhysicsTest, TerrainOutlinesAreStaticEdgeBodiesOfTheTerrainGroup) {
     // The cleanup takes the outline out of its group and its body out of the world, once.
     e.switchScene(1);
     h.frame(10);
-    ASSERT_EQ(ScenePhysics::outlines().size(), 1u);
-    EXPECT_NE(ScenePhysics::outlines().front().get(), &t);
+    EXPECT_TRUE(e.outlines.empty());
+    EXPECT_EQ(e.world->world().GetBodyCount(), 0);
+    addContent(e);
+    ASSERT_EQ(Engine::engine->outlines.size(), 1u);
+    EXPECT_NE(Engine::engine->outlines.front().get(), &t);
     EXPECT_EQ(registry->getGroup(1)->list.size(), 1u);
-    endScene();
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "support/EngineHarness.h"
 
-#include "behavior/BehaviorSeams.h"
 #include "behavior/Script.h"
 #include "engine/Config.h"
 #include "engine/EngineSeams.h"
 #include "engine/Universal.h"
+#include "io/Data.h"
+#include "models/GameModel.h"
+#include "models/resource/Resource.h"
+#include "models/scene/Scene.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "support/MinimalGame.h"
 #include "utils/motion/TweenManager.h"
 
 namespace velmora::testing {
@@ -26,7 +30,12 @@ EngineHarness::EngineHarness() : EngineHarness(Options{}) {}
 EngineHarness::EngineHarness(Options options) : options_(options) {
     resetAll();
     EngineSeams::resetStatics();
-    BehaviorSeams::resetStatics();
+    if (options.minimalGame) {
+        Data::resetStatics();
+        GameModel::resetStatics();
+        assets = std::make_unique<test::MemoryAssets>();
+        addMinimalGame(*assets, options.width, options.height, options.sceneIDs, options.sceneBehaviorIDs);
+    }
     Config::stageWidth = options.width;
     Config::stageHeight = options.height;
     Config::initSceneID = options.initSceneID;
@@ -46,12 +55,17 @@ EngineHarness::~EngineHarness() {
     resetAll();
     Universal::logicalWidth = Universal::logicalHeight = 0;
     EngineSeams::resetStatics();
-    BehaviorSeams::resetStatics();
+    if (assets) {
+        // The engine is gone: its scenes and resources go with the game data.
+        GameModel::resetStatics();
+        Data::resetStatics();
+        assets.reset();
+    }
     platform::Timer::setClock({});
 }
 
 Engine& EngineHarness::start() {
-    Engine::engine = std::make_unique<Engine>(*root);
+    Engine::engine = std::make_unique<Engine>(*root, nullptr, options_.recorder);
     return *Engine::engine;
 }
 

@@ -7,14 +7,18 @@
 //   h.frame(16);                // 16 ms later: one "enterFrame"
 //   h.run(1000, 16);            // one second of 16 ms frames
 //
-// Seams (EngineSeams, BehaviorSeams) set before start() are in effect from
-// the first scene load; the harness resets them and every class-level value
-// it touched when it goes.
+// By default the engine plays a minimal game written into memory assets
+// (empty scenes 0 to 9 of the harness's size; see MinimalGame.h); a test that
+// brings its own game data turns `minimalGame` off. Input slots set before
+// start() are in effect from the first scene load; the harness resets them,
+// the game data and every class-level value it touched when it goes.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "platform/Timer.h"
+#include "support/MemoryAssets.h"
 #include "support/TraceRecorder.h"
 
 namespace platform::display {
@@ -31,7 +35,12 @@ public:
         int height = 480;
         int initSceneID = 0;
         std::uint32_t seed = 1;
-        bool start = true;  // false: call start() after setting seams
+        bool start = true;  // false: call start() after setting things up
+        // Serve the minimal game of these scenes; false: the test serves its own data.
+        bool minimalGame = true;
+        std::vector<int> sceneIDs = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        std::vector<int> sceneBehaviorIDs;  // attached to every scene of the minimal game
+        StepRecorder* recorder = nullptr;   // hears the engine's stages
     };
 
     EngineHarness();
@@ -54,6 +63,8 @@ public:
     std::shared_ptr<platform::display::Stage> stage;
     std::shared_ptr<platform::display::Sprite> root;
     TraceRecorder trace;
+    // The minimal game's files (null when the test serves its own data).
+    std::unique_ptr<test::MemoryAssets> assets;
 
 private:
     Options options_;

@@ -47,7 +47,8 @@ private:
         if (t == &MbsTypes::DYNAMIC) return dynamic(at);
         if (t == &MbsTypes::LIST) {
             int a = r_.readInt(at);
-            return a == 0 ? DumpJson(nullptr) : list(a);
+            // A list field at address 0 is an empty list, as the record getters read it.
+            return a == 0 ? DumpJson::array() : list(a);
         }
         return record(static_cast<const ComposedType*>(t), at);
     }

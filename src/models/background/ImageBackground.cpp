@@ -6,6 +6,7 @@
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "models/resource/ResourceAssets.h"
+#include "models/scene/BackgroundLayer.h"
 #include "platform/Trace.h"
 #include "platform/display/BitmapData.h"
 
@@ -13,7 +14,6 @@ namespace velmora {
 
 using platform::display::BitmapData;
 
-std::function<void(ImageBackground&)> ImageBackground::reloadLayers;
 
 ImageBackground::ImageBackground(int ID_, int atlasID_, std::string name_, std::vector<int> durations_,
                                  double parallaxX_, double parallaxY_, bool repeats_)
@@ -73,7 +73,10 @@ void ImageBackground::unloadGraphics() {
 
 void ImageBackground::reloadGraphics(int subID) {
     Resource::reloadGraphics(subID);
-    if (reloadLayers) reloadLayers(*this);
+    // The running scene's layers showing this background show its new images.
+    if (Engine* engine = Engine::current())
+        for (BackgroundLayer* layer : engine->layers.backgroundLayers)
+            if (layer && layer->model == this) layer->reload(layer->resourceID);
 }
 
 void ImageBackground::drawRepeated(int width, int height) {
@@ -93,8 +96,6 @@ void ImageBackground::drawRepeated(int width, int height) {
     img = tiled;
     repeated = true;
 }
-
-void ImageBackground::resetStatics() { reloadLayers = nullptr; }
 
 ScrollingBackground::ScrollingBackground(int ID_, int atlasID_, std::string name_, std::vector<int> durations_,
                                          double parallaxX_, double parallaxY_, bool repeats_, double xVelocity_,

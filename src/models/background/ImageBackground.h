@@ -41,10 +41,6 @@ public:
     virtual void update() {}
     // Tiles img to cover at least width x height.
     void drawRepeated(int width, int height);
-
-    // SEAM: the engine reloads its background layers showing this background.
-    static std::function<void(ImageBackground&)> reloadLayers;
-    static void resetStatics();
 };
 
 class ScrollingBackground : public ImageBackground {

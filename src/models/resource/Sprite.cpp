@@ -1,8 +1,9 @@
 #include "models/resource/Sprite.h"
 
-namespace velmora {
+#include "engine/ActorRegistry.h"
+#include "engine/Engine.h"
 
-std::function<void(int, int)> Sprite::reloadActorAnimations;
+namespace velmora {
 
 Sprite::Sprite(int ID_, int atlasID_, std::string name_, int defaultAnimation_, bool readableImages_)
     : Resource(ID_, std::move(name_), atlasID_), defaultAnimation(defaultAnimation_), readableImages(readableImages_) {}
@@ -38,9 +39,8 @@ void Sprite::reloadGraphics(int subID) {
         a->unloadGraphics();
         a->loadGraphics();
     }
-    if (reloadActorAnimations) reloadActorAnimations(ID, subID);
+    // The running scene's actors showing this sprite rebuild their animations.
+    if (Engine* engine = Engine::current(); engine && engine->actors) engine->actors->reloadAnimations(ID, subID);
 }
-
-void Sprite::resetStatics() { reloadActorAnimations = nullptr; }
 
 }  // namespace velmora

@@ -28,11 +28,6 @@ public:
     // subID -1: every animation; otherwise that one. Live actors showing this
     // sprite then rebuild their animations.
     void reloadGraphics(int subID) override;
-
-    // SEAM: the actor registry rebuilds the animations of every live actor
-    // whose type shows the sprite (sprite ID, animation ID or -1).
-    static std::function<void(int spriteID, int subID)> reloadActorAnimations;
-    static void resetStatics();
 };
 
 }  // namespace velmora

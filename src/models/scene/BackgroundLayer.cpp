@@ -11,11 +11,15 @@
 
 namespace velmora {
 
-std::function<BackgroundLayer::View()> BackgroundLayer::view;
 std::function<Resource*(int)> BackgroundLayer::lookup;
 
+BackgroundLayer::View BackgroundLayer::view() {
+    if (Engine::screenWidth > 0 && Engine::screenHeight > 0)
+        return View{Engine::screenWidth, Engine::screenHeight, Engine::sceneWidth, Engine::sceneHeight};
+    return View{Config::stageWidth, Config::stageHeight, Config::stageWidth, Config::stageHeight};
+}
+
 void BackgroundLayer::resetStatics() {
-    view = nullptr;
     lookup = nullptr;
 }
 
@@ -44,7 +48,7 @@ void BackgroundLayer::load() {
         platform::trace("Warning: Could not load a background. Ignoring...");
         return;
     }
-    const View v = view ? view() : View{Config::stageWidth, Config::stageHeight, Config::stageWidth, Config::stageHeight};
+    const View v = view();
     const double s = Engine::SCALE;
     bitmap = std::make_shared<platform::display::Bitmap>(model->img, platform::display::PixelSnapping::AUTO, Config::antialias);
     currIndex = 0;
@@ -148,7 +152,7 @@ void BackgroundLayer::updateAnimation(double elapsedTime) {
     if (auto* s = dynamic_cast<ScrollingBitmap*>(bgChild.get())) {
         cacheIndex = currIndex;
         if (model->repeats) {
-            const View v = view ? view() : View{Config::stageWidth, Config::stageHeight, Config::stageWidth, Config::stageHeight};
+            const View v = view();
             model->drawRepeated(static_cast<int>(v.screenWidth * Engine::SCALE), static_cast<int>(v.screenHeight * Engine::SCALE));
         }
         s->setImage(frame);

@@ -37,8 +37,9 @@ public:
     struct View {
         int screenWidth = 0, screenHeight = 0, sceneWidth = 0, sceneHeight = 0;
     };
-    // SEAM: the running engine's view; until set, the configured stage size for both.
-    static std::function<View()> view;
+    // The running engine's view; before the engine knows its screen, the
+    // configured stage size for both.
+    static View view();
     // SEAM: the image background of a resource ID (null: none); until set, the resource registry.
     static std::function<class Resource*(int ID)> lookup;
     static void resetStatics();

@@ -21,14 +21,10 @@
 
 namespace velmora {
 
-std::function<ActorType::BehaviorValues(MbsList<MbsSnippet>&)> Scene::readBehaviors;
-std::function<std::shared_ptr<BehaviorInstance>(int)> Scene::eventSheet;
 std::function<Resource*(int)> Scene::lookup;
 std::function<std::optional<bool>(int)> Scene::atlasAllScenes;
 
 void Scene::resetStatics() {
-    readBehaviors = nullptr;
-    eventSheet = nullptr;
     lookup = nullptr;
     atlasAllScenes = nullptr;
 }
@@ -67,13 +63,12 @@ void Scene::load(MbsScene& record, const std::vector<std::uint8_t>* tileBytes) {
         geometry.check(recordPath());
 
         readActors(record.getActorInstances());
-        behaviorValues = readBehaviors ? readBehaviors(record.getSnippets())
-                                       : AttributeValues::readBehaviors(record.getSnippets());
+        behaviorValues = AttributeValues::readBehaviors(record.getSnippets());
         if (record.getEventSnippetID() > -1) {
             // The scene's own event sheet: attached like any behaviour, with no values.
             const int sheet = record.getEventSnippetID();
-            auto instance = eventSheet ? eventSheet(sheet) : std::make_shared<BehaviorInstance>(sheet, nullptr);
-            if (instance) setBehaviorInstance(behaviorValues, std::to_string(sheet), std::move(instance));
+            auto instance = std::make_shared<BehaviorInstance>(sheet, nullptr);
+            setBehaviorInstance(behaviorValues, std::to_string(sheet), std::move(instance));
         }
         readJoints(record.getJoints());
         readRegions(record.getRegions());
@@ -148,7 +143,7 @@ void Scene::readActors(MbsList<MbsActorInstance>& list) {
         a.actorID = r.getId();
         a.isCustomized = r.getCustomized();
         if (a.isCustomized)
-            a.behaviorValues = readBehaviors ? readBehaviors(r.getSnippets()) : AttributeValues::readBehaviors(r.getSnippets());
+            a.behaviorValues = AttributeValues::readBehaviors(r.getSnippets());
         if (a.scaleX == 0 || a.scaleY == 0) a.scaleX = a.scaleY = 1;
         a.actorType = dynamic_cast<ActorType*>(find(a.actorID));
         if (!a.actorType) {

@@ -26,7 +26,8 @@ class Tile;
 template <class T>
 class MbsList;
 
-class Scene {
+// An Object so that behaviour attributes and scripts can hold one as a value.
+class Scene : public Object {
 public:
     Scene(int ID, std::string name);
 
@@ -59,10 +60,6 @@ public:
     void load(MbsScene& record, const std::vector<std::uint8_t>* tileBytes);
     void unload();
 
-    // SEAM: the attachments of a snippet list; until set, AttributeValues reads them.
-    static std::function<ActorType::BehaviorValues(MbsList<MbsSnippet>&)> readBehaviors;
-    // SEAM: a scene's own event sheet; until set, an attachment of that behaviour with no values.
-    static std::function<std::shared_ptr<BehaviorInstance>(int behaviorID)> eventSheet;
     // SEAM: the resource of an ID (null: none); until set, the resource registry.
     static std::function<Resource*(int ID)> lookup;
     // SEAM: whether an atlas is one that every scene uses; until set, the game model decides.

@@ -15,7 +15,6 @@ using platform::display::BitmapData;
 using platform::display::Point;
 using platform::display::Rectangle;
 
-std::function<bool()> Tile::enginePaused;
 
 Tile::Tile(int tileID_, int collisionID_, std::string metadata_, int frameIndex_, std::vector<int> durations_,
            std::shared_ptr<AutotileFormat> autotileFormat_, std::optional<std::map<int, int>> autotileMergeSet_,
@@ -40,7 +39,7 @@ Tile::Tile(int tileID_, int collisionID_, std::string metadata_, int frameIndex_
 }
 
 void Tile::update(double elapsedTime) {
-    if (durations.size() == 1 || (enginePaused && enginePaused())) return;
+    if (durations.size() == 1 || Engine::paused) return;  // animated tiles stand still in a pause
     currTime += static_cast<int>(std::floor(elapsedTime));
     const int d = static_cast<size_t>(currFrame) < durations.size() ? durations[static_cast<size_t>(currFrame)] : 0;
     if (currTime > d) {

@@ -49,9 +49,6 @@ public:
     void loadAnimationPixels(Image image);
     std::vector<Image> createAutotileAnimations(const platform::display::BitmapData& image,
                                                 const AutotileFormat& format) const;
-
-    // SEAM: whether the engine is paused (animated tiles stand still then).
-    static std::function<bool()> enginePaused;
 };
 
 }  // namespace velmora

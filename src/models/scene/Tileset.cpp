@@ -14,7 +14,6 @@ using platform::display::BitmapData;
 using platform::display::Point;
 using platform::display::Rectangle;
 
-std::function<void()> Tileset::tilesChanged;
 
 Tileset::Tileset(int ID_, int atlasID_, std::string name_, int framesAcross_, int framesDown_, int tileWidth_,
                  int tileHeight_, bool readableImages_, std::vector<std::unique_ptr<Tile>> tiles_)
@@ -73,7 +72,8 @@ void Tileset::reloadGraphics(int subID) {
         t->unloadGraphics();
         t->loadGraphics();
     }
-    if (tilesChanged) tilesChanged();
+    // The running engine redraws its tile layers at the next drawing pass.
+    if (Engine* engine = Engine::current()) engine->tileUpdated = true;
 }
 
 Tile::Image Tileset::convertPixels(const BitmapData& image) const {
@@ -111,11 +111,6 @@ Rectangle Tileset::getImageSourceForTile(int tileID, int tw, int th) const {
         return Rectangle(col * tw * s + 2 * col + 1, row * th * s + 2 * row + 1, tw * s, th * s);
     }
     return Rectangle(0, 0, tw * s, th * s);
-}
-
-void Tileset::resetStatics() {
-    tilesChanged = nullptr;
-    Tile::enginePaused = nullptr;
 }
 
 }  // namespace velmora

@@ -41,9 +41,6 @@ public:
     Tile::Image convertPixels(const platform::display::BitmapData& image) const;
     platform::display::Rectangle getImageSourceForTile(int tileID, int tw, int th) const;
 
-    // SEAM: the engine's tiles-changed mark.
-    static std::function<void()> tilesChanged;
-    static void resetStatics();
 };
 
 }  // namespace velmora

@@ -33,7 +33,7 @@
 #include "models/resource/Resource.h"
 #include "models/scene/BackgroundLayer.h"
 #include "models/scene/Scene.h"
-#include "models/scene/SceneRuntime.h"
+#include "engine/ActorRegistry.h"
 #include "models/scene/ScrollingBitmap.h"
 #include "platform/Application.h"
 #include "platform/display/BitmapData.h"
@@ -263,6 +263,7 @@ protected:
         o.width = SCREEN_W;
         o.height = SCREEN_H;
         o.start = false;
+        o.minimalGame = false;
         o.initSceneID = initSceneID();
         harness = std::make_unique<testing::EngineHarness>(o);
         Config::physicsMode = PhysicsMode::SIMPLE_PHYSICS;
@@ -279,7 +280,6 @@ protected:
         if (HasFailure() && last) last->savePNG(fileName("actual"));
         GameRuntime::resetStatics();
         harness.reset();
-        SceneRuntime::resetStatics();
         Scene::resetStatics();
         BackgroundLayer::resetStatics();
         Data::resetStatics();
@@ -352,7 +352,7 @@ std::uint32_t expectedAt(int x, int y, int cx, int cy, const std::vector<const A
 }
 
 TEST_P(CameraScrollTest, EveryLayerShowsItsPartOfTheSceneAndTheScreenStaysInsideIt) {
-    const std::vector<const Actor*> actors = {GameRuntime::actors()->getActor(0), GameRuntime::actors()->getActor(1)};
+    const std::vector<const Actor*> actors = {Engine::engine->actors.get()->getActor(0), Engine::engine->actors.get()->getActor(1)};
     ASSERT_TRUE(actors[0] && actors[1]);
     struct Case {
         const char* name;
@@ -403,7 +403,7 @@ Box boxOf(const BitmapData& picture, std::uint32_t rgb, int width = SCREEN_W) {
 }
 
 TEST_P(CameraScrollTest, AtAHalfPixelCameraTilesJoinWithoutSeamsAndSnapToWholePixels) {
-    Actor* hero = GameRuntime::actors()->getActor(0);
+    Actor* hero = Engine::engine->actors.get()->getActor(0);
     ASSERT_TRUE(hero);
     hero->setXY(150.25, 250.25);
     auto picture = cameraAt(10.5, 10.5, "half");
@@ -434,8 +434,8 @@ TEST_P(CameraScrollTest, AtAHalfPixelCameraTilesJoinWithoutSeamsAndSnapToWholePi
 
 TEST_P(CameraScrollTest, TheCameraFollowsALabelledActorAcrossTheSceneUpToItsEdges) {
     Engine& e = *Engine::engine;
-    Actor* hero = GameRuntime::actors()->getActor(0);
-    const Actor* other = GameRuntime::actors()->getActor(1);
+    Actor* hero = Engine::engine->actors.get()->getActor(0);
+    const Actor* other = Engine::engine->actors.get()->getActor(1);
     ASSERT_TRUE(hero && other);
     Labels::create(hero);
     Labels::setText(hero, "HI");
@@ -507,7 +507,7 @@ Grid dotGrid(const BitmapData& picture) {
 }
 
 TEST_P(CameraScrollTest, AScrollingRepeatedBackgroundStaysSeamlessAcrossItsWrap) {
-    auto* dots = dynamic_cast<BackgroundLayer*>(SceneRuntime::layers.getLayerByName("Dots"));
+    auto* dots = dynamic_cast<BackgroundLayer*>(Engine::engine->layers.getLayerByName("Dots"));
     ASSERT_TRUE(dots);
     auto* scrolling = dynamic_cast<ScrollingBitmap*>(dots->getBitmap().get());
     ASSERT_TRUE(scrolling);
@@ -557,7 +557,7 @@ TEST_P(CameraSceneStartTest, AFrameDrawnBeforeTheFirstStepShowsWhereTheCameraIs)
     // The set-up's frame of 10 ms ran no step (a step needs more than its 10 ms).
     ASSERT_EQ(Engine::cameraX, SCENE_W - SCREEN_W);
     ASSERT_EQ(Engine::cameraY, SCENE_H - SCREEN_H);
-    const std::vector<const Actor*> actors = {GameRuntime::actors()->getActor(0), GameRuntime::actors()->getActor(1)};
+    const std::vector<const Actor*> actors = {Engine::engine->actors.get()->getActor(0), Engine::engine->actors.get()->getActor(1)};
     ASSERT_TRUE(actors[0] && actors[1]);
     app->renderer()->render(*harness->stage, SCREEN_W, SCREEN_H);
     last = app->renderer()->readPixels();

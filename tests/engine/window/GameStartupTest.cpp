@@ -29,7 +29,7 @@
 #include "models/scene/BackgroundLayer.h"
 #include "models/scene/Layer.h"
 #include "models/scene/Scene.h"
-#include "models/scene/SceneRuntime.h"
+#include "engine/ActorRegistry.h"
 #include "models/sound/Sound.h"
 #include "models/sound/SoundChannel.h"
 #include "models/sound/SoundHooks.h"
@@ -54,7 +54,7 @@ protected:
     // The names of the actors on the scene's interactive layers, back to front.
     static std::vector<std::string> actorNames() {
         std::vector<std::string> names;
-        for (Layer* layer : SceneRuntime::layers.interactiveLayers)
+        for (Layer* layer : Engine::engine->layers.interactiveLayers)
             for (const auto& child : layer->actorContainer->children())
                 if (auto* a = dynamic_cast<Actor*>(child.get())) names.push_back(a->getName());
         return names;
@@ -67,18 +67,18 @@ TEST_F(GameStartupTest, TheConfiguredFirstSceneLoadsWithItsLayersBackgroundAndAc
     ASSERT_TRUE(Engine::engine) << "the root view built no engine";
     Engine& e = *Engine::engine;
     EXPECT_EQ(e.sceneID, 4);
-    ASSERT_TRUE(SceneRuntime::scene);
-    EXPECT_EQ(SceneRuntime::scene->ID, 4);
+    ASSERT_TRUE(Engine::engine->scene);
+    EXPECT_EQ(Engine::engine->scene->ID, 4);
     // "back" (the loader's picture) behind "main".
     ASSERT_EQ(e.master->numChildren(), 2);
     EXPECT_TRUE(dynamic_cast<BackgroundLayer*>(e.master->getChildAt(0).get()));
     EXPECT_TRUE(dynamic_cast<Layer*>(e.master->getChildAt(1).get()));
     EXPECT_FALSE(e.colorLayer->graphics().empty()) << "the scene's background colour is not painted";
-    ASSERT_TRUE(GameRuntime::actors());
-    EXPECT_EQ(GameRuntime::actors()->liveCount(), 1u);
+    ASSERT_TRUE(Engine::engine->actors.get());
+    EXPECT_EQ(Engine::engine->actors.get()->liveCount(), 1u);
     EXPECT_EQ(actorNames(), std::vector<std::string>{"Logo"});
     // Placed with its top-left corner where the scene puts it.
-    auto* logo = dynamic_cast<Actor*>(SceneRuntime::layers.topLayer->actorContainer->getChildAt(0).get());
+    auto* logo = dynamic_cast<Actor*>(Engine::engine->layers.topLayer->actorContainer->getChildAt(0).get());
     ASSERT_TRUE(logo);
     EXPECT_NEAR(logo->getX(), 140, 0.5);
     EXPECT_NEAR(logo->getY(), 180, 0.5);
@@ -95,14 +95,14 @@ TEST_F(GameStartupTest, ScenesSwitchWithTheirOwnActorsAndTheOldOnesGo) {
     e.switchScene(3);
     frame(16);
     EXPECT_EQ(e.sceneID, 3);
-    ASSERT_TRUE(SceneRuntime::scene);
-    EXPECT_EQ(SceneRuntime::scene->ID, 3);
+    ASSERT_TRUE(Engine::engine->scene);
+    EXPECT_EQ(Engine::engine->scene->ID, 3);
     EXPECT_EQ(e.master->numChildren(), 6);
-    EXPECT_EQ(GameRuntime::actors()->liveCount(), 7u);
+    EXPECT_EQ(Engine::engine->actors.get()->liveCount(), 7u);
     e.switchScene(4);
     frame(16);
     EXPECT_EQ(e.sceneID, 4);
-    EXPECT_EQ(GameRuntime::actors()->liveCount(), 1u);
+    EXPECT_EQ(Engine::engine->actors.get()->liveCount(), 1u);
     EXPECT_EQ(actorNames(), std::vector<std::string>{"Logo"});
 }
 
@@ -116,10 +116,10 @@ TEST_F(GameStartupTest, EverySceneOfTheGameLoadsWithItsLayers) {
         e.switchScene(id);
         frame(16);
         EXPECT_EQ(e.sceneID, id);
-        ASSERT_TRUE(SceneRuntime::scene);
-        EXPECT_EQ(SceneRuntime::scene->ID, id);
-        EXPECT_FALSE(SceneRuntime::scene->layers.empty());
-        EXPECT_EQ(e.master->numChildren(), static_cast<int>(SceneRuntime::scene->layers.size()));
+        ASSERT_TRUE(Engine::engine->scene);
+        EXPECT_EQ(Engine::engine->scene->ID, id);
+        EXPECT_FALSE(Engine::engine->scene->layers.empty());
+        EXPECT_EQ(e.master->numChildren(), static_cast<int>(Engine::engine->scene->layers.size()));
     }
 }
 

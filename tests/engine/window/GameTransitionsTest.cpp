@@ -26,7 +26,7 @@
 #include "io/Data.h"
 #include "models/GameModel.h"
 #include "models/scene/Scene.h"
-#include "models/scene/SceneRuntime.h"
+#include "engine/ActorRegistry.h"
 #include "models/sound/SoundHooks.h"
 #include "platform/Application.h"
 #include "platform/Timer.h"
@@ -151,7 +151,7 @@ TEST_F(GameTransitionsTest, AFadeOutCoversTheOldSceneAndAFadeInUncoversTheNewOne
 
     // Half-way through the fade-out: the loader under half the green.
     auto picture = steps(11);
-    ASSERT_EQ(SceneRuntime::scene->ID, 4);
+    ASSERT_EQ(Engine::engine->scene->ID, 4);
     ASSERT_TRUE(leave->rect);
     double a = leave->rect->alpha();
     EXPECT_GT(a, 0.3);
@@ -159,8 +159,8 @@ TEST_F(GameTransitionsTest, AFadeOutCoversTheOldSceneAndAFadeInUncoversTheNewOne
     for (const Probe& p : probes) EXPECT_TRUE(blendAt(*picture, p, loader.getPixel(p.x, p.y), green, a));
 
     // The frame of the change: the title under the whole magenta, nothing green left.
-    for (int i = 0; i < 30 && SceneRuntime::scene->ID == 4; ++i) picture = frame(Engine::STEP_SIZE_DEFAULT);
-    ASSERT_EQ(SceneRuntime::scene->ID, 3);
+    for (int i = 0; i < 30 && Engine::engine->scene->ID == 4; ++i) picture = frame(Engine::STEP_SIZE_DEFAULT);
+    ASSERT_EQ(Engine::engine->scene->ID, 3);
     ASSERT_TRUE(enter->rect);
     a = enter->rect->alpha();
     EXPECT_GT(a, 0.9);
@@ -187,8 +187,8 @@ TEST_F(GameTransitionsTest, AFadeOutCoversTheOldSceneAndAFadeInUncoversTheNewOne
     picture = steps(12);
     ASSERT_TRUE(leave->rect) << "the fade-out does not run again";
     EXPECT_TRUE(blendAt(*picture, disc, title.getPixel(disc.x, disc.y), green, leave->rect->alpha()));
-    for (int i = 0; i < 30 && SceneRuntime::scene->ID == 3; ++i) frame(Engine::STEP_SIZE_DEFAULT);
-    ASSERT_EQ(SceneRuntime::scene->ID, 4);
+    for (int i = 0; i < 30 && Engine::engine->scene->ID == 3; ++i) frame(Engine::STEP_SIZE_DEFAULT);
+    ASSERT_EQ(Engine::engine->scene->ID, 4);
     picture = steps(3);
     EXPECT_EQ(pixelsOff(*picture, loader), 0) << "the fade-out stays over the loader";
     EXPECT_EQ(e.transitionLayer->numChildren(), 0);
@@ -206,7 +206,7 @@ TEST_F(GameTransitionsTest, ACrossfadeShowsTheOldScenesLastPictureFadingOverTheN
     auto crossfade = std::make_shared<CrossfadeTransition>(e.root->sharedFromThis(), 0.2);
     e.switchScene(3, nullptr, crossfade);
     auto picture = frame(Engine::STEP_SIZE_DEFAULT);
-    ASSERT_EQ(SceneRuntime::scene->ID, 3) << "a change without a leave effect happens in the next frame";
+    ASSERT_EQ(Engine::engine->scene->ID, 3) << "a change without a leave effect happens in the next frame";
 
     // Half-way: the loader's last picture at half alpha over the title.
     picture = steps(10);

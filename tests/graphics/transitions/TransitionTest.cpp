@@ -114,12 +114,10 @@ TEST(TransitionTest, ShortDurations) {
 
 TEST(TransitionTest, SubMillisecondLeaveEffectDoesNotHangTheSceneChange) {
     EngineHarness h;
-    std::vector<int> loads;
-    EngineSeams::buildScene = [&](Engine&, int id) { loads.push_back(id); };
     h.engine().switchScene(3, std::make_shared<FadeOutTransition>(0.0001),
                            std::make_shared<FadeInTransition>(0.0001));
     h.frame(16);
-    EXPECT_EQ(loads, std::vector<int>{3});
+    EXPECT_EQ(h.engine().sceneID, 3);
     h.frame(16);
     EXPECT_EQ(h.engine().enter, nullptr);  // the enter effect completed and was retired
 }
@@ -173,8 +171,6 @@ TEST(TransitionTest, CrossfadeCapturesAtEachStart) {
 TEST(TransitionTest, ASceneChangeWithFades) {
     EngineHarness h;
     Engine& e = h.engine();
-    std::vector<int> loads;
-    EngineSeams::buildScene = [&](Engine&, int id) { loads.push_back(id); };
     auto leave = std::make_shared<FadeOutTransition>(0.1);
     auto enter = std::make_shared<FadeInTransition>(0.1);
     e.switchScene(2, leave, enter);
@@ -182,9 +178,9 @@ TEST(TransitionTest, ASceneChangeWithFades) {
     h.frame(9);
     for (int i = 0; i < 10; ++i) h.frame(10);  // the leave effect's 10 steps
     EXPECT_TRUE(leave->isComplete());
-    EXPECT_TRUE(loads.empty());
+    EXPECT_EQ(e.sceneID, 0);  // the old scene still runs
     h.frame(10);  // the change: enter starts over the new scene
-    EXPECT_EQ(loads, std::vector<int>{2});
+    EXPECT_EQ(e.sceneID, 2);
     EXPECT_FALSE(leave->isActive());
     EXPECT_EQ(leave->rect, nullptr);
     EXPECT_TRUE(enter->isActive());

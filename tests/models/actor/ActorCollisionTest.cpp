@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(ActorCollisionTest, TheGroupsOfTheSceneLoadAndTheRegionsGroupFollows) {
-    EXPECT_EQ(CollisionActor::groups(), registry.get());
+    EXPECT_EQ(CollisionActor::groups(), registry);
     ASSERT_NE(registry->getGroup(CollisionActor::REGION_GROUP), nullptr);
     EXPECT_EQ(registry->getGroupByName("Regions")->ID, -2);
     EXPECT_EQ(registry->getGroupByName("Tiles")->ID, TILES);
@@ -110,7 +110,7 @@ TEST_F(ActorCollisionTest, AgainstTheTileGridAHorizontalAndAVerticalHitMakeTwoEv
     grid->setRect(5, 0, 1, 3);   // a wall: x 160..192
     ActorArgs args;
     args.engine = &engine;
-    args.registry = registry.get();
+    args.registry = registry;
     args.ID = CollisionActor::TILE_GRID_ACTOR_ID;
     args.groupID = TILES;
     args.width = 320;
@@ -274,9 +274,11 @@ protected:
 
         // The scene: its groups, one layer, a floor of tiles at y 96..128, a
         // faller, a runner on the floor and a block in the runner's way.
-        EngineSeams::buildScene = [this](Engine& engine, int) {
+        harness->start();
+        {
+            Engine& engine = harness->engine();
             engine.gravityY = 100;
-            registry = std::make_unique<ActorRegistry>(engine);
+            registry = engine.actors.get();
             std::vector<std::vector<bool>> map(6, std::vector<bool>(6, false));
             map[CARDS][CARDS] = map[CARDS][TILES] = map[TILES][CARDS] = true;
             registry->loadGroups({GroupDef(0, "Players"), GroupDef(TILES, "Tiles"), GroupDef(3, "Actors"),
@@ -288,7 +290,7 @@ protected:
             grid->setRect(0, 3, 20, 1);
             ActorArgs args;
             args.engine = &engine;
-            args.registry = registry.get();
+            args.registry = registry;
             args.ID = CollisionActor::TILE_GRID_ACTOR_ID;
             args.groupID = TILES;
             args.width = 640;
@@ -315,9 +317,10 @@ protected:
             place(1, *cardType, 40, 0);     // falls
             place(2, *cardType, 100, 64);   // stands on the floor, runs right
             place(3, *blockType, 300, 64);  // in the way
+            fprintf(stderr, "DBG before load %zu\n", GroupCollisionMap::groupsCollidingWith(CARDS).size());
             registry->loadActors(placed);
-        };
-        harness->start();
+            fprintf(stderr, "DBG after load %zu\n", registry->getActor(1)->HITBOX->collideTypes.size());
+        }
         faller = registry->getActor(1);
         runner = registry->getActor(2);
         block = registry->getActor(3);
@@ -325,7 +328,9 @@ protected:
     }
 
     void TearDown() override {
-        registry.reset();
+        // The scene's actors and groups go before the grid actor in one of them.
+        if (registry) registry->clearScene();
+        registry = nullptr;
         tiles.reset();
         harness.reset();
         Resource::resetStatics();
@@ -346,7 +351,7 @@ protected:
         std::make_shared<Layer>(9, "Board", 0, 1.0, 1.0, 1.0, platform::display::BlendMode::NORMAL, nullptr);
     std::unique_ptr<Sprite> sprite;
     std::unique_ptr<ActorType> cardType, blockType;
-    std::unique_ptr<ActorRegistry> registry;
+    ActorRegistry* registry = nullptr;  // the engine's
     std::shared_ptr<Actor> tiles;
     Actor* faller = nullptr;
     Actor* runner = nullptr;

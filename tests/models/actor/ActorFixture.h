@@ -59,7 +59,9 @@ protected:
         markerType = makeType(8, "Marker", 5, PhysicsMode::MINIMAL_PHYSICS);
 
         EngineSeams::mouse = [this] { return mouse; };
-        registry = std::make_unique<ActorRegistry>(engine);
+        // The engine's own registry, as a started engine has.
+        engine.actors = std::make_unique<ActorRegistry>(engine);
+        registry = engine.actors.get();
         registry->addGroup(3, "Actors");
         registry->addGroup(5, "Cards");
         registry->addLayer(back);
@@ -67,7 +69,8 @@ protected:
     }
 
     void TearDown() override {
-        registry.reset();
+        engine.actors.reset();
+        registry = nullptr;
         TweenManager::resetStatics();
         EngineSeams::resetStatics();
         Actor::resetStatics();
@@ -94,7 +97,10 @@ protected:
     // One fixed step of the actor pass and the end-of-frame bookkeeping.
     void step(double elapsed = 10) {
         TweenManager::update(static_cast<int>(elapsed));
-        registry->updateActors(elapsed);
+        {
+            std::vector<ActorBase*> died;
+            registry->updateActors(elapsed, died);
+        }
         registry->bookkeeping();
     }
 
@@ -103,7 +109,7 @@ protected:
     std::unique_ptr<ActorType> cardType, markerType;
     TestLayer back{1, "Back", 0}, front{2, "Front", 1};
     MouseState mouse;
-    std::unique_ptr<ActorRegistry> registry;
+    ActorRegistry* registry = nullptr;
 };
 
 }  // namespace velmora::testing

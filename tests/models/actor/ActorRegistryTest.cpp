@@ -219,7 +219,7 @@ TEST_F(ActorRegistryTest, TheEngineStepRunsTheActorPassAndTheFrameEndRemovesTheD
     EXPECT_EQ(steps, 1);
     EXPECT_EQ(registry->getActor(a.ID), &a);  // dying, still registered until the frame ends
     EXPECT_EQ(engine.disableCollisionList, std::vector<ActorBase*>{&a});
-    EngineSeams::actorBookkeeping();
+    registry->bookkeeping();  // the end of the frame
     EXPECT_EQ(refA.get(), nullptr);
     EXPECT_EQ(registry->liveCount(), 1u);
     engine.update(10);

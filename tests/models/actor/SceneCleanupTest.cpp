@@ -23,7 +23,6 @@ protected:
         ActorFixture::SetUp();
         std::vector<std::vector<bool>> map(6, std::vector<bool>(6, true));
         registry->loadGroups({GroupDef(3, "Actors"), GroupDef(5, "Cards")}, map, {{5, {5}}});
-        EngineSeams::cleanupScene = [this](Engine&) { registry->clearScene(); };
     }
     void TearDown() override {
         ActorFixture::TearDown();
@@ -113,7 +112,10 @@ TEST_F(SceneCleanupTest, ACleanupFromInsideTheActorPassFreesAtTheEndOfTheFrame) 
     });
     b.whenUpdatedListeners.add([&](double, auto&) { ++updates; });
     TweenManager::update(10);
-    registry->updateActors(10);
+    {
+        std::vector<ActorBase*> died;
+        registry->updateActors(10, died);
+    }
     // Whichever came first ended the scene; the other one was not updated after it.
     EXPECT_EQ(updates, 1);
     EXPECT_TRUE(a.destroyed);

@@ -236,16 +236,11 @@ TEST_F(AnimationTest, LoadAndUnloadHappenOnceAndUnloadDisposes) {
     EXPECT_FALSE(Animation::UNLOADED()->disposed());
     s.unloadGraphics();  // twice is harmless
 
-    int reloads = 0;
-    Sprite::reloadActorAnimations = [&](int spriteID, int subID) {
-        EXPECT_EQ(spriteID, 3);
-        EXPECT_EQ(subID, 0);
-        ++reloads;
-    };
+    // Without a running engine no actor shows it: only the sprite reloads
+    // (the live actors' part is in GameRuntimeTest).
     s.reloadGraphics(0);
     EXPECT_TRUE(a->graphicsLoaded);
-    EXPECT_EQ(reloads, 1);
-    Sprite::resetStatics();
+    EXPECT_EQ(assets.requests["assets/graphics/1x/sprite-3-0.png"], 2);
 }
 
 TEST_F(AnimationTest, ZeroFrameGridCountsAsOne) {

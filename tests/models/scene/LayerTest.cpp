@@ -24,8 +24,17 @@ struct Restore {
     ~Restore() {
         Config::pixelsnap = snap;
         BackgroundLayer::resetStatics();
+        Engine::screenWidth = Engine::screenHeight = Engine::sceneWidth = Engine::sceneHeight = 0;
     }
 };
+
+// The running engine's screen and scene sizes, as background layers read them.
+void view(int screenWidth, int screenHeight, int sceneWidth, int sceneHeight) {
+    Engine::screenWidth = screenWidth;
+    Engine::screenHeight = screenHeight;
+    Engine::sceneWidth = sceneWidth;
+    Engine::sceneHeight = sceneHeight;
+}
 
 std::shared_ptr<Layer> tiled(double factor) {
     return std::make_shared<Layer>(1, "L", 0, factor, factor, 0.35, BlendMode::MULTIPLY,
@@ -78,7 +87,7 @@ TEST(LayerTest, PixelSnappingRoundsTheLayerAndCountsWholeTiles) {
 TEST(LayerTest, BackgroundParallaxFromImageScreenAndSceneSizes) {
     Restore restore;
     // Screen 640 x 480, scene 1280 x 960.
-    BackgroundLayer::view = [] { return BackgroundLayer::View{640, 480, 1280, 960}; };
+    view(640, 480, 1280, 960);
     struct Case {
         int imageWidth;
         bool customScroll;
@@ -120,7 +129,7 @@ TEST(LayerTest, BackgroundWithoutResourceWarnsAndWrongKindThrows) {
 
 TEST(LayerTest, AnimatedBackgroundChangesFrameWhenItsDurationIsReached) {
     Restore restore;
-    BackgroundLayer::view = [] { return BackgroundLayer::View{640, 480, 640, 480}; };
+    view(640, 480, 640, 480);
     ImageBackground model(4, -1, "Sky", {100, 100}, 0, 0, false);
     auto f0 = std::make_shared<BitmapData>(8, 8), f1 = std::make_shared<BitmapData>(8, 8);
     model.img = f0;

@@ -342,12 +342,15 @@ TEST(SceneTest, LoadsFromItsFilesAgainOnEveryEntryAndNamesAMissingFile) {
     assets.addBytes("assets/data/scene-3.scn", {0, 0, 0, 16, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 2});
     scene.load();
     ASSERT_EQ(scene.layers.size(), 1u);
-    const RegularLayer* first = scene.layers.at(4).get();
+    // Kept alive here, so that the allocator cannot hand its address to the new one.
+    std::shared_ptr<RegularLayer> first = scene.layers.at(4);
     scene.unload();
     EXPECT_TRUE(scene.actors.empty());
+    EXPECT_TRUE(scene.layers.empty());
     scene.load();
     ASSERT_EQ(scene.layers.size(), 1u);
-    EXPECT_NE(scene.layers.at(4).get(), first);  // new objects, equal content
+    EXPECT_NE(scene.layers.at(4), first);  // new objects, equal content
+    EXPECT_EQ(scene.layers.at(4)->layerName, first->layerName);
     EXPECT_EQ(scene.actors.size(), 1u);
     EXPECT_TRUE(dynamic_cast<Layer&>(*scene.layers.at(4)).tiles->grid);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
+
 #include "models/scene/AutotileFormat.h"
 #include "support/MemoryAssets.h"
 #include "support/TraceCapture.h"
@@ -80,12 +82,11 @@ TEST(TilesetTest, AnimatedTilesStepOneFrameAtATime) {
     for (int step = 0; step < 30; ++step) still->update(10);
     EXPECT_EQ(still->currFrame, 0);
     EXPECT_EQ(still->currTime, 0);
-    bool paused = true;
-    Tile::enginePaused = [&] { return paused; };
+    Engine::paused = true;  // animated tiles stand still while the game is paused
     auto frozen = tile(2, 0, {10, 10});
     frozen->update(100);
     EXPECT_EQ(frozen->currTime, 0);
-    Tile::enginePaused = nullptr;
+    Engine::paused = false;
 }
 
 TEST(TilesetTest, AutotileFormatIndexesVariantsByIdentity) {
