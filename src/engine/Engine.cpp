@@ -522,6 +522,9 @@ void Engine::cleanup() {
     disableCollisionList.clear();
     resetListeners();
     world.reset();  // after the scene's actors: each body is destroyed once
+    // The tables keep no pointer to the world that went.
+    if (regions) regions->world = nullptr;
+    if (joints) joints->setWorld(nullptr);
     sceneLoaded = false;
     Script::lastCreatedActor = {};
     Script::lastCreatedJoint = {};

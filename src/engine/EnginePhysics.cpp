@@ -5,7 +5,9 @@
 #include "engine/Engine.h"
 #include "models/actor/Actor.h"
 #include "physics/ActorBody.h"
+#include "physics/JointRegistry.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/RegionRegistry.h"
 
 namespace velmora {
 
@@ -13,6 +15,8 @@ void Engine::initPhysics() {
     // Actors reach their bodies through the physics code once a world can exist.
     if (!Actor::bodyHooks.build) ActorBody::install();
     world.reset();  // the old scene's, if a cleanup did not take it
+    if (regions) regions->world = nullptr;
+    if (joints) joints->setWorld(nullptr);
     if (NO_PHYSICS) return;
     world = std::make_unique<PhysicsWorld>(b2Vec2(static_cast<float>(gravityX), static_cast<float>(gravityY)));
     b2AABB box;

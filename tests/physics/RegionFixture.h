@@ -20,11 +20,14 @@ protected:
     void SetUp() override {
         ActorFixture::SetUp();
         Engine::physicsScale = 10;
-        regions = std::make_unique<RegionRegistry>(engine, registry);
+        // The engine's own tables, as a started engine has.
+        engine.regions = std::make_unique<RegionRegistry>(engine, registry);
+        regions = engine.regions.get();
     }
 
     void TearDown() override {
-        regions.reset();
+        engine.regions.reset();
+        regions = nullptr;
         Engine::NO_PHYSICS = false;
         ActorFixture::TearDown();
     }
@@ -58,7 +61,7 @@ protected:
 
     PhysicsWorld physics{b2Vec2(0, 10)};
     b2World& world = physics.world();
-    std::unique_ptr<RegionRegistry> regions;
+    RegionRegistry* regions = nullptr;  // the engine's
     std::vector<std::string> calls;
 };
 

@@ -81,6 +81,8 @@ protected:
         e.world->world().SetGravity(b2Vec2(0, 10));
         registry = e.actors.get();
         registry->addLayer(layer);
+        // The game data's registry is in place now: the test's sprite stands in for resource SPRITE_ID.
+        Resource::registry = [this](int id) -> Resource* { return id == SPRITE_ID ? sprite.get() : nullptr; };
         // Every group collides with every other (the scene load took the game model's empty map).
         GroupCollisionMap::setCollisionMap(std::vector<std::vector<bool>>(8, std::vector<bool>(8, true)));
         for (int g = 0; g < 8; ++g)

@@ -278,6 +278,8 @@ protected:
         {
             Engine& engine = harness->engine();
             engine.gravityY = 100;
+            // The game data's registry is in place now: the test's sprite stands in for resource SPRITE_ID.
+            Resource::registry = [this](int id) -> Resource* { return id == SPRITE_ID ? sprite.get() : nullptr; };
             registry = engine.actors.get();
             std::vector<std::vector<bool>> map(6, std::vector<bool>(6, false));
             map[CARDS][CARDS] = map[CARDS][TILES] = map[TILES][CARDS] = true;
@@ -317,9 +319,7 @@ protected:
             place(1, *cardType, 40, 0);     // falls
             place(2, *cardType, 100, 64);   // stands on the floor, runs right
             place(3, *blockType, 300, 64);  // in the way
-            fprintf(stderr, "DBG before load %zu\n", GroupCollisionMap::groupsCollidingWith(CARDS).size());
             registry->loadActors(placed);
-            fprintf(stderr, "DBG after load %zu\n", registry->getActor(1)->HITBOX->collideTypes.size());
         }
         faller = registry->getActor(1);
         runner = registry->getActor(2);
