@@ -105,7 +105,7 @@ TEST(MbsDump, ToolPrintsAValidFile) {
     EXPECT_EQ(WEXITSTATUS(pclose(p)), 0);
     DumpJson game = DumpJson::parse(text);
     EXPECT_EQ(game["atlases"][0]["members"], DumpJson::parse("[10,11,12]"));
-    EXPECT_EQ(game["atlases"][1]["members"], nullptr);
+    EXPECT_EQ(game["atlases"][1]["members"], DumpJson::array());  // no list written: address 0, an empty list
     EXPECT_EQ(game["autotileFormats"][0]["corners"][0]["bottomRight"], DumpJson::parse(R"({"$type":"MbsPoint","x":1.0,"y":1.0})"));
     EXPECT_EQ(game["gameAttributes"][0], DumpJson::parse(R"({"$type":"MbsMapElement","key":"Language","value":"en"})"));
     std::remove(path.c_str());
