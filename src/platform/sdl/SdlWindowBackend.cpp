@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <GLES2/gl2.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +13,28 @@
 
 namespace platform {
 namespace {
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// Without a desktop, SDL falls back to its invisible "offscreen" driver and the
+// game would run unseen with a core busy: refuse at once instead, unless a
+// driver was asked for explicitly.
+void requireDisplay() {
+    if (envSet("SDL_VIDEODRIVER")) return;
+    if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY"))
+        throw std::runtime_error("no display: DISPLAY and WAYLAND_DISPLAY are not set; the game needs a desktop session");
+}
+
+void refuseInvisibleDriver() {
+    if (envSet("SDL_VIDEODRIVER")) return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+        throw std::runtime_error(std::string("no display: only the invisible \"") + driver +
+                                 "\" video driver could start; the game needs a desktop session");
+}
 
 void setGlAttributes(const ContextAttributes& c, bool multisample) {
     SDL_GL_ResetAttributes();
@@ -44,9 +68,17 @@ void SdlWindowBackend::open(Window& window, const WindowAttributes& a) {
     window_ = &window;
     context_ = a.context;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        requireDisplay();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
         ownsVideo_ = true;
+        try {
+            refuseInvisibleDriver();
+        } catch (...) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            ownsVideo_ = false;
+            throw;
+        }
     }
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (a.resizable) flags |= SDL_WINDOW_RESIZABLE;
