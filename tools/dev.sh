@@ -2,6 +2,7 @@
 # Set-up, build and run on a fresh Debian machine (as root, or with sudo).
 #   bash tools/dev.sh play   install what is missing, build, start the game
 #   bash tools/dev.sh test   install what is missing, build with ASan+UBSan, run every test
+#   bash tools/dev.sh bench  install what is missing, build optimised, run every benchmark briefly
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
@@ -37,13 +38,33 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
+    # Benchmarks are measured optimised (the bench command), never under the sanitizers.
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
     cmake --build build-asan -j "$jobs"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 600
     ;;
+  bench)
+    install_missing
+    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON
+    cmake --build build-release -j "$jobs"
+    mkdir -p build-release/bench-results
+    cd build-release
+    # Each program briefly (a tenth of a second per case); the JSON beside
+    # the summary keeps every figure.
+    for b in bench/bench_*; do
+      [ -x "$b" ] || continue
+      name=$(basename "$b")
+      # bunnymark is a program of its own, run beside the peers (see the README).
+      [ "$name" = bench_bunnymark ] && continue
+      echo "== $name"
+      "$b" --benchmark_min_time=0.1 --benchmark_out="bench-results/$name.json" --benchmark_out_format=json \
+        2>/dev/null | grep -E '^[A-Za-z_].*(ns|us|ms|s) ' || echo "   (failed: run build-release/bench/$name)"
+    done
+    echo "Figures: build-release/bench-results/*.json"
+    ;;
   *)
-    echo "usage: bash tools/dev.sh play|test" >&2
+    echo "usage: bash tools/dev.sh play|test|bench" >&2
     exit 2
     ;;
 esac

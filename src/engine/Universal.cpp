@@ -240,9 +240,11 @@ void Universal::setupTracing(bool forceOn) {
     if (forceOn || !Config::releaseMode) {
         platform::setTraceOutput(oldTrace);
         platform::setLogLevel(5);
+        platform::setWarningsToStandardError(false);
     } else {
         platform::setTraceOutput([](std::string_view, const platform::SourcePos&) {});
         platform::setLogLevel(0);
+        platform::setWarningsToStandardError(true);
     }
 }
 

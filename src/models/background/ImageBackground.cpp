@@ -45,9 +45,9 @@ void ImageBackground::loadGraphics() {
         Image image;
         try {
             image = ResourceAssets::getBitmapData ? ResourceAssets::getBitmapData(path, false) : nullptr;
-            if (!image) platform::trace("Background " + sID + ": image " + path + " is missing");
+            if (!image) platform::warning("Background " + sID + ": image " + path + " is missing");
         } catch (const std::exception& e) {
-            platform::trace("Background " + sID + ": image " + path + " cannot be read (" + e.what() + ")");
+            platform::warning("Background " + sID + ": image " + path + " cannot be read (" + e.what() + ")");
         }
         if (!image) image = std::make_shared<BitmapData>(1, 1);
         if (repeats) {

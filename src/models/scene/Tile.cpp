@@ -62,10 +62,10 @@ void Tile::loadGraphics() {
                                  "-" + std::to_string(tileID) + ".png";
         try {
             image = ResourceAssets::getBitmapData ? ResourceAssets::getBitmapData(path, false) : nullptr;
-            if (!image) platform::trace("Tileset " + parent->sID + ", tile " + std::to_string(tileID) + ": image " +
+            if (!image) platform::warning("Tileset " + parent->sID + ", tile " + std::to_string(tileID) + ": image " +
                                         path + " is missing");
         } catch (const std::exception& e) {
-            platform::trace("Tileset " + parent->sID + ", tile " + std::to_string(tileID) + ": image " + path +
+            platform::warning("Tileset " + parent->sID + ", tile " + std::to_string(tileID) + ": image " + path +
                             " cannot be read (" + e.what() + ")");
         }
     }

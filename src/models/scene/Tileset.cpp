@@ -41,10 +41,10 @@ void Tileset::loadGraphics() {
     const std::string path = imagePath();
     try {
         pixels = ResourceAssets::getBitmapData ? ResourceAssets::getBitmapData(path, false) : nullptr;
-        if (!pixels) platform::trace("Tileset " + sID + ": image " + path + " is missing");
+        if (!pixels) platform::warning("Tileset " + sID + ": image " + path + " is missing");
     } catch (const std::exception& e) {
         pixels = nullptr;
-        platform::trace("Tileset " + sID + ": image " + path + " cannot be read (" + e.what() + ")");
+        platform::warning("Tileset " + sID + ": image " + path + " cannot be read (" + e.what() + ")");
     }
     for (auto& t : tiles)
         if (t) t->loadGraphics();
