@@ -3,6 +3,7 @@
 #   bash tools/dev.sh play   install what is missing, build, start the game
 #   bash tools/dev.sh test   install what is missing, build with ASan+UBSan, run every test
 #   bash tools/dev.sh bench  install what is missing, build optimised, run every benchmark briefly
+#   bash tools/dev.sh fuzz [SECONDS]  build the file readers' fuzz targets with clang, run each
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
@@ -63,8 +64,36 @@ case "${1:-}" in
     done
     echo "Figures: build-release/bench-results/*.json"
     ;;
+  fuzz)
+    packages+=(clang)
+    install_missing
+    seconds=${2:-600}
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
+      -DVELMORA_BENCH=OFF
+    cmake --build build-fuzz -j "$jobs" --target scn_fuzzer fnt_fuzzer config_fuzzer mbs_reader_fuzz \
+      test_content_fuzz_seeds content_assets
+    # Seeds: the built files, written by the replay test; findings go to tests/fuzz/corpus/<target>.
+    rm -rf build-fuzz/seeds
+    (cd build-fuzz/tests/content && FUZZ_SEED_DIR="$here/build-fuzz/seeds" ./test_content_fuzz_seeds >/dev/null)
+    mkdir -p build-fuzz/seeds/mbs && cp build-fuzz/assets/data/*.mbs tests/fuzz/corpus/mbs/* build-fuzz/seeds/mbs/
+    export ASAN_OPTIONS=detect_leaks=0
+    pids=()
+    for t in scn fnt config; do
+      mkdir -p "tests/fuzz/corpus/$t"
+      build-fuzz/tests/fuzz/${t}_fuzzer -max_total_time="$seconds" -max_len=65536 \
+        -artifact_prefix="tests/fuzz/corpus/$t/" "build-fuzz/seeds/$t" >"build-fuzz/$t.log" 2>&1 &
+      pids+=($!)
+    done
+    build-fuzz/tests/fuzz/mbs_reader_fuzzer -max_total_time="$seconds" -max_len=65536 \
+      -artifact_prefix="tests/fuzz/corpus/mbs/" build-fuzz/seeds/mbs >build-fuzz/mbs.log 2>&1 &
+    pids+=($!)
+    status=0
+    for p in "${pids[@]}"; do wait "$p" || status=1; done
+    for t in scn fnt config mbs; do echo "$t: $(grep -E '^(Done|==.*ERROR)' "build-fuzz/$t.log" | tail -1)"; done
+    exit $status
+    ;;
   *)
-    echo "usage: bash tools/dev.sh play|test|bench" >&2
+    echo "usage: bash tools/dev.sh play|test|bench|fuzz" >&2
     exit 2
     ;;
 esac
