@@ -84,7 +84,11 @@ void run(benchmark::State& state, const std::function<std::shared_ptr<Transition
     b.frame(t.get());  // first uses (textures, buffers) outside the measure
     for (auto _ : state) b.frame(t.get());
     if (t) t->cleanup();
-    state.counters["uploads"] = b.renderer.lastFrameStats().uploads;
+    const auto& stats = b.renderer.lastFrameStats();
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["groups"] = stats.groups;
+    state.counters["uploads"] = stats.uploads;
 }
 
 void BM_None(benchmark::State& s) { run(s, nullptr); }

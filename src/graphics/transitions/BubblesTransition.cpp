@@ -42,7 +42,7 @@ void BubblesTransition::start() {
         graphics->drawRect(0, 0, screenWidth, screenHeight);
         graphics->endFill();
     }
-    drawBitmap = SceneCapture::newImage();
+    drawBitmap = SceneCapture::newImage(true);
 
     // The grid: about numBubbles square cells in the screen's proportions,
     // at least one (one bubble would otherwise give 0 rows and cells of H / 0).

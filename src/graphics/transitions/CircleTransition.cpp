@@ -38,7 +38,7 @@ void CircleTransition::start() {
     cleanup();  // a restarted effect replaces its shape and picture
     capture_.restart();
     s = std::make_shared<platform::display::Shape>();
-    circleImg = SceneCapture::newImage();
+    circleImg = SceneCapture::newImage(true);
     radius = std::make_shared<TweenFloat>();
     if (direction == IN) {
         auto& g = s->graphics();

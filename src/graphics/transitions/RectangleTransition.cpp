@@ -37,7 +37,7 @@ void RectangleTransition::start() {
     }
     capture_.restart();
     size = std::make_shared<TweenFloat2>();
-    rectangleImg = SceneCapture::newImage();
+    rectangleImg = SceneCapture::newImage(true);
     rect = std::make_shared<platform::display::Shape>();
     graphics = &rect->graphics();
     if (direction == IN) {

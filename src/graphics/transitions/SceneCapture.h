@@ -24,7 +24,10 @@ public:
     explicit SceneCapture(std::string effect) : effect_(std::move(effect)) {}
 
     // A new transparent image of the screen in drawing pixels (int(W) x int(H)).
-    static std::shared_ptr<platform::display::BitmapData> newImage();
+    // With a renderer and onGpu, the image lives on the GPU only: captures
+    // into it and drawings of it need no read-back, but its pixels cannot be
+    // read on the CPU.
+    static std::shared_ptr<platform::display::BitmapData> newImage(bool onGpu = false);
 
     // Whether pictures can be taken; traces the first refusal of a run.
     bool available();
@@ -36,10 +39,13 @@ public:
     // Clears `into` and draws `under`, then `over` (either may be null).
     bool objects(platform::display::BitmapData& into, const platform::display::DisplayObject* under,
                  const platform::display::DisplayObject* over);
+    // Makes `image` transparent (on the GPU for a GPU-only image).
+    void clear(platform::display::BitmapData& image);
 
 private:
     std::string effect_;
     bool traced_ = false;
+    std::shared_ptr<platform::display::BitmapData> eraser_;  // one opaque pixel
 };
 
 }  // namespace velmora

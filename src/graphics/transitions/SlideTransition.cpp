@@ -62,10 +62,10 @@ void SlideTransition::start() {
 
     const double w = TransitionLayer::width();
     const double h = TransitionLayer::height();
-    oldBitmap = SceneCapture::newImage();
+    oldBitmap = SceneCapture::newImage(true);
     picture(*oldBitmap);
-    newBitmap = SceneCapture::newImage();
-    drawBitmap = SceneCapture::newImage();
+    newBitmap = SceneCapture::newImage(true);
+    drawBitmap = SceneCapture::newImage(true);
     rect = std::make_shared<platform::display::Shape>();
     graphics = &rect->graphics();
     graphics->beginBitmapFill(oldBitmap);
@@ -92,7 +92,7 @@ void SlideTransition::draw(platform::display::Graphics*) {
     graphics->clear();
     if (capture_.available()) {
         picture(*newBitmap);
-        drawBitmap->fillRect(drawBitmap->rect(), 0);
+        capture_.clear(*drawBitmap);
         drawBitmap->draw(*newBitmap, &newSceneMatrix);
         drawBitmap->draw(*oldBitmap, &oldSceneMatrix);
     }

@@ -22,6 +22,7 @@
 #include "graphics/transitions/CircleTransition.h"
 #include "graphics/transitions/PixelizeTransition.h"
 #include "graphics/transitions/RectangleTransition.h"
+#include "graphics/transitions/SceneCapture.h"
 #include "graphics/transitions/SlideTransition.h"
 #include "io/Data.h"
 #include "mbs/MbsWriter.h"
@@ -34,6 +35,7 @@
 #include "models/scene/SceneRuntime.h"
 #include "platform/Application.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/Renderer.h"
 #include "support/EngineHarness.h"
@@ -305,6 +307,34 @@ TEST_F(ShapedTransitionsPixelTest, SlideAtHalfTimeShowsTheTwoScenesMeetingInTheM
                               << ", expected #" << expected;
         }
     EXPECT_EQ(off, 0);
+}
+
+TEST_F(ShapedTransitionsPixelTest, EachCaptureStartsFromAClearImageOnTheGpuAndOnTheCpu) {
+    auto square = [](double size, std::uint32_t rgb) {
+        auto s = std::make_shared<platform::display::Shape>();
+        s->graphics().beginFill(rgb);
+        s->graphics().drawRect(0, 0, size, size);
+        s->graphics().endFill();
+        return s;
+    };
+    const auto big = square(100, 0xFF0000), small = square(10, 0x0000FF);
+    for (bool onGpu : {true, false}) {
+        SCOPED_TRACE(onGpu ? "GPU only" : "CPU copy kept");
+        SceneCapture capture("test");
+        auto image = SceneCapture::newImage(onGpu);
+        EXPECT_EQ(image->readable(), !onGpu);
+        ASSERT_TRUE(capture.objects(*image, big.get(), nullptr));
+        ASSERT_TRUE(capture.objects(*image, small.get(), nullptr));
+        BitmapData seen(W, H, true, 0);
+        seen.draw(*image);
+        EXPECT_EQ(seen.getPixel32(5, 5), 0xFF0000FFu);
+        EXPECT_EQ(seen.getPixel32(50, 50) >> 24, 0u) << "the earlier picture shows through";
+        // The scene itself: the colour layer and the tiles.
+        ASSERT_TRUE(capture.scene(*image));
+        seen.fillRect(seen.rect(), 0);
+        seen.draw(*image);
+        EXPECT_TRUE(near(seen.getPixel(100, 100), first->getPixel(100, 100)));
+    }
 }
 
 struct Effect {
