@@ -99,6 +99,8 @@ void Application::attachRenderer() {
         return;
     }
     renderer_->installAsDrawBackend();
+    // A run that saves a frame keeps its frames readable (else they go straight to the window).
+    if (!screenshotPath_.empty()) renderer_->setFrameReadable(true);
     display::Renderer* renderer = renderer_.get();
     display::Stage* stage = &window_->stage();
     window_->setPresenter([renderer, stage](int width, int height) { renderer->render(*stage, width, height); });
