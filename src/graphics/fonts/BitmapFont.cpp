@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -183,12 +184,15 @@ int BitmapFont::getTextWidth(std::string_view text, int letterSpacing, double fo
     walk(text, [&](int code, size_t) {
         if (const FontSymbol* g = glyph(code)) sum += g->xadvance;
     });
-    int width = static_cast<int>(std::floor(sum * fontScale + 0.5));
+    double width = std::floor(sum * fontScale + 0.5);
     // Spacing counts the raw characters, as the text was written.
     size_t length = 0;
     walk(text, [&](int, size_t raw) { length += raw == 6 ? 6 : 1; });
-    if (length >= 2) width += static_cast<int>(length - 1) * letterSpacing;
-    return width;
+    if (length >= 2) width += static_cast<double>(length - 1) * letterSpacing;
+    // Saturated: an extreme scale or spacing must not overflow the Int.
+    if (!(width > -2147483648.0)) return std::isnan(width) ? 0 : std::numeric_limits<int>::min();
+    if (width >= 2147483647.0) return std::numeric_limits<int>::max();
+    return static_cast<int>(width);
 }
 
 bool BitmapFont::containsCharacter(std::string_view s) const {

@@ -16,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineSeams.h"
 #include "graphics/BitmapAnimation.h"
+#include "graphics/BitmapWrapper.h"
 #include "graphics/fonts/Label.h"
 #include "models/actor/ActorLayer.h"
 #include "models/actor/Group.h"
@@ -755,7 +756,12 @@ void Actor::updateChildrenPositions() {
     if (currAnimation) anchor.setTo(-currAnimation->x(), -currAnimation->y());
     if (anchor == cacheAnchor) return;
     cacheAnchor = anchor;
-    // SEAM: attached image instances re-place themselves from the anchor once they exist.
+    // Attached images hold a copy of the anchor: hand them the new one.
+    for (auto& image : attachedImages)
+        if (auto* wrapper = dynamic_cast<BitmapWrapper*>(image.get())) {
+            wrapper->cacheParentAnchor = cacheAnchor;
+            wrapper->updateScale();
+        }
     if (label) {
         label->cacheParentAnchor = cacheAnchor;
         label->updatePosition();
@@ -774,8 +780,10 @@ void Actor::clearFilters() {
 }
 
 void Actor::removeAttachedImages() {
-    for (auto& image : attachedImages)
+    for (auto& image : attachedImages) {
+        if (auto* wrapper = dynamic_cast<BitmapWrapper*>(image.get())) wrapper->cacheParentAnchor.setTo(0, 0);
         if (image && image->parent() == this) removeChild(image);
+    }
     attachedImages.clear();
 }
 

@@ -6,14 +6,14 @@
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "models/resource/ResourceAssets.h"
+#include "models/scene/BackgroundLayer.h"
+#include "models/scene/SceneRuntime.h"
 #include "platform/Trace.h"
 #include "platform/display/BitmapData.h"
 
 namespace velmora {
 
 using platform::display::BitmapData;
-
-std::function<void(ImageBackground&)> ImageBackground::reloadLayers;
 
 ImageBackground::ImageBackground(int ID_, int atlasID_, std::string name_, std::vector<int> durations_,
                                  double parallaxX_, double parallaxY_, bool repeats_)
@@ -67,18 +67,32 @@ void ImageBackground::unloadGraphics() {
     img = std::make_shared<BitmapData>(1, 1);
     currFrame = 0;
     repeated = false;
-    frames.assign(durations.size(), img);
+    // One placeholder per frame, and at least one: the layers showing it count frames from here.
+    frames.assign(std::max<size_t>(1, durations.size()), img);
     graphicsLoaded = false;
 }
 
 void ImageBackground::reloadGraphics(int subID) {
     Resource::reloadGraphics(subID);
-    if (reloadLayers) reloadLayers(*this);
+    // Every layer of the running scene that shows this background rebuilds
+    // its picture (over a copy: a reload does not change the list, but a
+    // layer's own code must not be able to break the walk).
+    const std::vector<BackgroundLayer*> layers = SceneRuntime::layers.backgroundLayers;
+    for (BackgroundLayer* layer : layers)
+        if (layer && layer->model == this) layer->reload(layer->resourceID);
 }
 
 void ImageBackground::drawRepeated(int width, int height) {
-    const int iw = img->width(), ih = img->height();
+    const int iw = img ? img->width() : 0, ih = img ? img->height() : 0;
     if (iw >= width && ih >= height) {
+        repeated = true;
+        return;
+    }
+    // An empty or disposed image has no size to tile by: shown as it is.
+    if (iw <= 0 || ih <= 0 || !img->readable()) {
+        if (!repeated)
+            platform::trace("Background " + sID + ": an image of " + std::to_string(iw) + " x " + std::to_string(ih) +
+                            (img && img->disposed() ? " (disposed)" : "") + " cannot be tiled; shown untiled");
         repeated = true;
         return;
     }
@@ -93,8 +107,6 @@ void ImageBackground::drawRepeated(int width, int height) {
     img = tiled;
     repeated = true;
 }
-
-void ImageBackground::resetStatics() { reloadLayers = nullptr; }
 
 ScrollingBackground::ScrollingBackground(int ID_, int atlasID_, std::string name_, std::vector<int> durations_,
                                          double parallaxX_, double parallaxY_, bool repeats_, double xVelocity_,

@@ -69,6 +69,7 @@ void Font::loadGraphics() {
     auto loaded = std::make_shared<BitmapFont>();
     loaded->loadAngelCode(std::move(image), doc);
     font = loaded;
+    bitmapFont_ = isBitmapFont(&doc);
     letterSpacing = 0;
     if (isDefault) {
         defaultFont = loaded;
@@ -95,12 +96,7 @@ int Font::getTextWidth(const std::string& text) const {
 }
 
 bool Font::isBitmapFont(const pugi::xml_document* description) const {
-    pugi::xml_document own;
-    if (!description) {
-        auto text = ResourceAssets::getText ? ResourceAssets::getText(assetPath(".fnt")) : std::nullopt;
-        if (!text || !own.load_buffer(text->data(), text->size())) return false;
-        description = &own;
-    }
+    if (!description) return bitmapFont_;
     for (pugi::xml_node font : description->children("font"))
         for (pugi::xml_node info : font.children("info"))
             for (pugi::xml_attribute a : info.attributes())
