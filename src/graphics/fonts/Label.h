@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineScaleUpdateListener.h"
 #include "platform/display/Point.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Tilemap.h"
@@ -29,7 +30,7 @@ struct TextAlign {
     static constexpr int CENTER = 3;
 };
 
-class Label : public platform::display::Sprite, public Object {
+class Label : public platform::display::Sprite, public Object, public EngineScaleUpdateListener {
 public:
     // Null: the stored "default" font, the built-in one generated on first use.
     explicit Label(std::shared_ptr<BitmapFont> font = nullptr);
@@ -95,7 +96,7 @@ public:
     // Places the label from labelX, labelY and the parent's anchor.
     void updatePosition();
     // After a change of asset scale: re-placed, and laid out again with the game font's new images.
-    void updateScale();
+    void updateScale() override;
     // Hook for styled glyphs; does nothing.
     void updateGlyphs(bool outline, bool shadow, bool characters);
     // The target's filters become one colour-matrix filter that colourises with the colour.
