@@ -65,10 +65,11 @@ case "${1:-}" in
     echo "Figures: build-release/bench-results/*.json"
     ;;
   fuzz)
-    packages+=(clang)
+    # clang 16: Debian's clang 14 cannot compile std::source_location with GCC 12's library.
+    packages+=(clang-16 libclang-rt-16-dev)
     install_missing
     seconds=${2:-600}
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
+    CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
       -DVELMORA_BENCH=OFF
     cmake --build build-fuzz -j "$jobs" --target scn_fuzzer fnt_fuzzer config_fuzzer mbs_reader_fuzz \
       test_content_fuzz_seeds content_assets

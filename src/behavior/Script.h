@@ -10,6 +10,7 @@
 // which takes them out of their lists when it is killed or recycled.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,12 +23,22 @@ namespace platform::display {
 class Event;
 }
 
+class b2Fixture;
+struct b2Vec2;
+
 namespace velmora {
 
+class Actor;
+class ActorType;
 class Behavior;
 class ClassRecord;
+class Collision;
 class Engine;
+class Group;
+class Layer;
+class Region;
 class Sound;
+class Transition;
 class TweenFloat;
 class EasingFunction;
 struct NativeListener;
@@ -157,6 +168,144 @@ public:
     void enableBehaviorForScene(const std::string& behaviorName);
     void disableBehaviorForScene(const std::string& behaviorName);
     bool isBehaviorEnabledForScene(const std::string& behaviorName);
+
+
+    // ==== script API: actors, regions, groups, scenes, game attributes (ScriptActors.cpp) ====
+    // Numbers from scripts: NaN and infinities are refused (traced, no
+    // effect, a null or 0 answer); Int arguments beyond the Int range are
+    // clamped into it. Lists handed out are new lists of weak references.
+    // An actor type argument is an ActorType value (or pointer); anything else counts as null.
+    static Actor* createActor(const Value& type, double x, double y, double layerOrder);
+    static Actor* createActor(ActorType* type, double x, double y, double layerOrder);
+    static Actor* createRecycledActor(const Value& type, double x, double y, double layerOrder);
+    static Actor* createRecycledActor(ActorType* type, double x, double y, double layerOrder);
+    static Actor* createRecycledActorOnLayer(const Value& type, double x, double y, Layer* layer);
+    static Actor* createRecycledActorOnLayer(ActorType* type, double x, double y, Layer* layer);
+    static void createActorInNextScene(const Value& type, double x, double y, double layerOrder);
+    static void createActorInNextScene(ActorType* type, double x, double y, double layerOrder);
+    static void recycleActor(Actor* actor);
+    static Actor* getActor(double id);
+    static Actor* getLastCreatedActor();
+    static ValueList getActorsOfType(const Value& type);
+    static ValueList getActorsOfType(const ActorType* type);
+    static void makeActorNotPassThroughTerrain(Actor* actor);
+    static void makeActorPassThroughTerrain(Actor* actor);
+
+    // Resources and scenes as script values, by the look-up of behaviour
+    // attributes: kind "sound", "actortype" or "font"; null for another kind.
+    static Value resourceOfKind(int id, std::string_view kind);
+    static Value sceneOfID(int id);
+    static Value getActorType(double id);
+    static Value getActorTypeByName(const std::string& name);
+    static ValueList getAllActorTypes();
+    static Group* getActorGroup(double id);
+    static Group* getGroupByName(const std::string& name);
+    static Group* internalGetGroup(Actor* actor, b2Fixture* shape, const Collision* event);
+
+    static Region* createBoxRegion(double x, double y, double width, double height);
+    static Region* createCircularRegion(double x, double y, double radius);
+    static Region* getLastCreatedRegion();
+    static Region* getRegion(double id);
+    static void removeRegion(double id);
+    static ValueList getAllRegions();
+    static bool isInRegion(Actor* actor, Region* region);
+    // The actors the region holds; an actor gone since reads as null.
+    static ValueList getActorsInRegion(Region* region);
+
+    static void switchScene(double sceneID, std::shared_ptr<Transition> leave = nullptr,
+                            std::shared_ptr<Transition> enter = nullptr);
+    static void reloadCurrentScene(std::shared_ptr<Transition> leave = nullptr,
+                                   std::shared_ptr<Transition> enter = nullptr);
+    static bool isTransitioning();
+    static Value getScene();
+    static int getCurrentScene();
+    static std::string getCurrentSceneName();
+    static int getSceneWidth();
+    static int getSceneHeight();
+    static int getIDForScene(const std::string& sceneName);
+    static int getStepSize();
+    // Fades: colour 0xAARRGGBB, null for opaque black. Null for a refused duration.
+    static std::shared_ptr<Transition> createFadeIn(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createFadeOut(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createCrossfadeTransition(double seconds);
+
+    static Value getGameAttribute(const std::string& name);
+    static void setGameAttribute(const std::string& name, const Value& value);
+    static void pause();
+    static void unpause();
+    static void pauseAll();
+    static void unpauseAll();
+    static void setTimeScale(double scale);
+    // Ends the game through the application once the current frame is over.
+    static void exitGame();
+    // ==== end of actors, regions, groups, scenes, game attributes ====
+
+    // ==== script API: sound and music (ScriptSound.cpp) ====
+    // Channel numbers outside 0..31 are traced and ignored (getters answer 0).
+    static constexpr int CHANNELS = 32;
+    static void mute();
+    static void unmute();
+    static Value getSound(double id);
+    static Value getSoundByName(const std::string& name);
+    static Value getFont(double id);
+    static void playSound(const Value& clip);
+    static void playSound(Sound* clip);
+    static void loopSound(const Value& clip);
+    static void loopSound(Sound* clip);
+    static void playSoundOnChannel(const Value& clip, double channel);
+    static void playSoundOnChannel(Sound* clip, double channel);
+    static void loopSoundOnChannel(const Value& clip, double channel);
+    static void loopSoundOnChannel(Sound* clip, double channel);
+    static void stopSoundOnChannel(double channel);
+    static void pauseSoundOnChannel(double channel);
+    static void resumeSoundOnChannel(double channel);
+    static void setVolumeForChannel(double volume, double channel);
+    static void setPanningForChannel(double pan, double channel);
+    static void stopAllSounds();
+    static void setVolumeForAllSounds(double volume);
+    static void fadeInSoundOnChannel(double channel, double seconds);
+    static void fadeOutSoundOnChannel(double channel, double seconds);
+    static void fadeSoundOnChannel(double channel, double seconds, double percent);
+    static void fadeInForAllSounds(double seconds);
+    static void fadeOutForAllSounds(double seconds);
+    static void fadeForAllSounds(double seconds, double percent);
+    static double getPositionForChannel(double channel);
+    static void setPositionForChannel(double channel, double positionMs);
+    static double getSoundLengthForChannel(double channel);
+    static double getSoundLength(const Value& clip);
+    static double getSoundLength(Sound* clip);
+    // ==== end of sound and music ====
+
+    // ==== script API: camera, screen, physics world (ScriptCamera.cpp) ====
+    static double getScreenX();
+    static double getScreenY();
+    static double getScreenXCenter();
+    static double getScreenYCenter();
+    static Actor* getCamera();
+    static void showCursor();
+    static void hideCursor();
+    static void setGravity(double x, double y);
+    // The world's gravity, or without a world the stored one; the same
+    // vector object every time.
+    static const b2Vec2& getGravity();
+    static void enableContinuousCollisions();
+    static double toPhysicalUnits(double value);
+    static double toPixelUnits(double value);
+    static void startShakingScreen(double intensity = 0.05, double seconds = 0.5);
+    static void stopShakingScreen();
+    static void toggleFullScreen();
+    static int getScreenWidth();
+    static int getScreenHeight();
+    static int getStageWidth();
+    static int getStageHeight();
+    static void setOffscreenTolerance(double top, double left, double bottom, double right);
+    static void loadAtlas(double id);
+    static void unloadAtlas(double id);
+    static bool atlasIsLoaded(double id);
+    static void enableDebugDrawing();
+    static void disableDebugDrawing();
+    static b2Vec2 dummyVec;
+    // ==== end of camera, screen, physics world ====
 
 protected:
     // The class name for refusal traces.

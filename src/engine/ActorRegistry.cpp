@@ -385,9 +385,25 @@ void ActorRegistry::createActorInNextScene(ActorType* type, double x, double y, 
     actorsToCreateInNextScene_.push_back(DeferredActor{type, x, y, layerID});
 }
 
+std::vector<Actor*> ActorRegistry::retiredActors() const {
+    std::vector<Actor*> out;
+    for (const auto& [type, pool] : retired_)
+        for (const auto& [order, actor] : pool) out.push_back(actor);
+    return out;
+}
+
+void ActorRegistry::createActorInNextSceneByOrder(ActorType* type, double x, double y, int layerOrder) {
+    actorsToCreateInNextScene_.push_back(DeferredActor{type, x, y, layerOrder, true});
+}
+
 void ActorRegistry::loadDeferredActors() {
     std::vector<DeferredActor> queue = std::exchange(actorsToCreateInNextScene_, {});
-    for (const DeferredActor& d : queue) createActorOfType(d.type, d.x, d.y, d.layer);
+    for (const DeferredActor& d : queue) {
+        if (d.byOrder)
+            engine.createActorOfType(d.type, d.x, d.y, d.layer);
+        else
+            createActorOfType(d.type, d.x, d.y, d.layer);
+    }
 }
 
 void ActorRegistry::loadActors(const std::map<int, ActorInstance>& placed) {

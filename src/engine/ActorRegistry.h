@@ -94,6 +94,8 @@ public:
     // Null (traced) for a null type. Starts the behaviours and runs the creation listeners.
     Actor* createActorOfType(ActorType* type, double x, double y, int layerID);
     void createActorInNextScene(ActorType* type, double x, double y, int layerID);
+    // The same with a layer order, resolved by the engine when the actor arrives.
+    void createActorInNextSceneByOrder(ActorType* type, double x, double y, int layerOrder);
     // Creates the scene's placed actors (behaviours not started), then puts
     // each layer's placed actors in their order.
     void loadActors(const std::map<int, ActorInstance>& placed);
@@ -104,6 +106,10 @@ public:
     const std::vector<Actor*>& getActorsOfType(const ActorType* type) const;
     const std::vector<Actor*>* getRecycledActorsOfType(const ActorType& type) const;
     std::size_t liveCount() const { return live_.size(); }
+    // The live actors (a copy: callers may create or kill actors while walking it).
+    std::vector<Actor*> liveActors() const { return live_; }
+    // The actors waiting in the recycling pools.
+    std::vector<Actor*> retiredActors() const;
     int nextID = 0;
 
     // ---- pools

@@ -9,6 +9,7 @@
 #include "behavior/Script.h"
 #include "engine/Config.h"
 #include "engine/EngineSeams.h"
+#include "engine/StatsOverlay.h"
 #include "engine/Universal.h"
 #include "graphics/transitions/Transition.h"
 #include "models/actor/Actor.h"
@@ -157,6 +158,10 @@ Engine::~Engine() { release(); }
 
 void Engine::release() {
     unsubscribe();
+    if (stats) {
+        if (auto* parent = stats->parent()) parent->removeChild(stats.get());
+        stats = nullptr;
+    }
     // The scene's behaviours may still reach the engine while they go.
     behaviors.destroy();
     if (camera) camera->destroy();
@@ -710,28 +715,7 @@ void Engine::onFocusLost() {
     invokeListeners(whenFocusChangedListeners, true);
 }
 
-void Engine::setFullScreen(bool on) {
-    platform::traceAt(std::string("Set fullScreen: ") + (on ? "true" : "false"), enginePos(__LINE__, "setFullScreen"));
-    if (isFullScreen == on) return;
-    ignoreResize = true;
-    isFullScreen = on;
-    reloadScreen();
-    invokeListeners(fullscreenListeners);
-    ignoreResize = false;
-}
-
-// SEAM: leaving full screen through the window, and the window's own
-// full-screen record, come with the window layer; until then these only
-// keep the engine's own flag.
-void Engine::onWindowResize() {}
-
-void Engine::onWindowRestore() {}
-
-void Engine::onWindowMaximize() { onWindowRestore(); }
-
-void Engine::onWindowFullScreen() {
-    if (!isFullScreen) setFullScreen(true);
-}
+// Full screen, the window's notifications, the screen reload and zoom: EngineScreen.cpp.
 
 void Engine::setColorBackground(const ColorBackground* background) {
     if (!colorLayer) return;

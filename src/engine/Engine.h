@@ -47,9 +47,14 @@ namespace velmora {
 class Actor;
 class ColorBackground;
 class Layer;
+class ActorType;
+class Group;
 class PhysicsWorld;
+class Region;
+class Scene;
 class Sound;
 class SoundChannel;
+class StatsOverlay;
 class Transition;
 class Universal;
 
@@ -312,13 +317,53 @@ public:
     // screen in the colour layer; null leaves the layer empty.
     void setColorBackground(const ColorBackground* background);
 
-    // Statistics overlay on or off (none is drawn yet: the choice is kept).
-    virtual void setStatsVisible(bool visible) { statsVisible_ = visible; }
-    bool statsVisible() const { return statsVisible_; }
-    // Runs the root view's screen set-up again.
-    virtual void reloadScreen() {}
+    // ==== window, screen and zoom (EngineScreen.cpp) ====
+    // The statistics overlay (frame rate and memory) at the stage's top right, on or off.
+    virtual void setStatsVisible(bool visible);
+    bool statsVisible() const { return stats != nullptr; }
+    std::shared_ptr<StatsOverlay> stats;
+    // After a change of window size or asset scale: the root view's screen
+    // set-up again, then everything that depends on the screen size and the
+    // asset scale; the scale and size listeners run when those changed.
+    virtual void reloadScreen();
+    void toggleFullScreen();
+    // Whether the stage reports the interactive full-screen state.
+    bool isInFullScreen() const;
+    // Zoom factor > 0; with changeSize the logical screen shrinks or grows with it.
+    void setZoom(double zoom, bool changeSize);
+    // A key went down: Escape (27) leaves full screen. The input layer calls it.
+    void onKeyDown(int keyCode);
+    // ==== end of window, screen and zoom ====
     // Clears the physics debug drawing, if there is any.
     virtual void clearDebugDrawing();
+
+    // ==== script operations (EngineScriptOps.cpp) ====
+    // The layer of a script's layer order (0 front, 1 middle, 2 back; any
+    // other order is the front layer, traced); null when the scene has none.
+    Layer* getLayerByOrder(int order) const;
+    // Actor creation by layer order; null (traced) for a null type.
+    Actor* createActorOfType(ActorType* type, double x, double y, int layerOrder);
+    Actor* getRecycledActorOfType(ActorType* type, double x, double y, int layerOrder);
+    Actor* getRecycledActorOfTypeOnLayer(ActorType* type, double x, double y, int layerID);
+    // The order is kept and resolved when the next scene's layers exist.
+    void createActorInNextScene(ActorType* type, double x, double y, int layerOrder);
+    void recycleActor(Actor* actor);
+    // The live actors of the type, as of now (empty for null, traced).
+    std::vector<Actor*> getActorsOfType(const ActorType* type) const;
+    // Every live actor of the scene, as of now.
+    std::vector<Actor*> getAllActors() const;
+    Group* getGroupByName(const std::string& name) const;
+    Region* createBoxRegion(double x, double y, double width, double height);
+    Region* createCircularRegion(double x, double y, double radius);
+    void removeRegion(int id);
+    bool isInRegion(const Actor* actor, const Region* region) const;
+    // Every region of the scene, in ID order.
+    std::vector<Region*> getAllRegions() const;
+    // The current scene's definition (null between scenes).
+    Scene* getScene() const;
+    // Ends the application's loop after the current frame (exit code 0).
+    void exitGame();
+    // ==== end of script operations ====
 
 protected:
     // An engine that is not started (no root, no display tree, no scene):
@@ -337,7 +382,6 @@ private:
     platform::display::ListenerId enterFrameId_ = 0, activateId_ = 0, deactivateId_ = 0, resizeId_ = 0;
     platform::Window* subscribedWindow_ = nullptr;
     std::uint64_t restoreId_ = 0, maximizeId_ = 0, fullScreenId_ = 0;
-    bool statsVisible_ = false;
 };
 
 }  // namespace velmora

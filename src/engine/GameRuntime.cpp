@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "behavior/BehaviorSeams.h"
+#include "behavior/Script.h"
 #include "engine/ActorRegistry.h"
 #include "engine/ApplicationMain.h"
 #include "engine/Engine.h"
@@ -71,6 +73,10 @@ ActorRegistry& GameRuntime::actorsOf(Engine& engine) {
 void GameRuntime::install() {
     registerKitClasses();
     SceneRuntime::install();
+    // Behaviour attributes of the resource and scene kinds resolve as the
+    // script API's getSound, getActorType, getFont and scene look-ups do.
+    BehaviorSeams::resourceOfKind = Script::resourceOfKind;
+    BehaviorSeams::scene = Script::sceneOfID;
 
     // The game data opens with the engine: data files, game model, scene list.
     EngineSeams::openGameData = [] {
@@ -209,6 +215,8 @@ void GameRuntime::resetStatics() {
     pointer = {};
     platform::media::AudioSystem::shutdown();
     EngineSeams::renderContextType = nullptr;
+    BehaviorSeams::resourceOfKind = nullptr;
+    BehaviorSeams::scene = nullptr;
     Engine::factory = nullptr;
 }
 

@@ -38,6 +38,11 @@ void Window::setFullscreen(bool on) {
     backend_->setFullscreen(on);
 }
 
+void Window::setCursorVisible(bool visible) {
+    cursorVisible_ = visible;
+    backend_->setCursorVisible(visible);
+}
+
 void Window::setTitle(const std::string& title) {
     title_ = title;
     backend_->setTitle(title);

@@ -38,6 +38,8 @@ public:
     bool active() const { return active_; }
     std::pair<int, int> displaySize() const { return backend_->displaySize(); }
     const std::string& title() const { return title_; }
+    bool cursorVisible() const { return cursorVisible_; }
+    void setCursorVisible(bool visible);
     void setTitle(const std::string& title);
     double frameRate() const { return frameRate_; }
     void setFrameRate(double fps);
@@ -93,6 +95,7 @@ private:
     bool minimized_ = false;
     bool active_ = true;
     bool mouseDown_ = false;
+    bool cursorVisible_ = true;
     std::string title_;
     double frameRate_;
 };

@@ -4,12 +4,15 @@
 #include <functional>
 #include <string>
 
+#include "utils/Object.h"
+
 namespace velmora {
 
-class Resource {
+// An Object so that scripts hold resources as (weak) values.
+class Resource : public Object {
 public:
     Resource(int ID, std::string name, int atlasID);
-    virtual ~Resource() = default;
+    ~Resource() override = default;
     Resource(const Resource&) = delete;
     Resource& operator=(const Resource&) = delete;
 
@@ -25,7 +28,7 @@ public:
 
     // True when the game model knows this resource's atlas and it is active.
     bool isAtlasActive() const;
-    const std::string& toString() const { return sID; }
+    std::string toString() const override { return sID; }
 
     // SEAM: the game model answers whether an atlas is active; until it is
     // built, no atlas is.

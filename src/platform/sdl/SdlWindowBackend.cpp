@@ -124,6 +124,7 @@ void SdlWindowBackend::pollEvents() {
         if (e.type == SDL_QUIT) {
             window_->notifyClose();
         } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(sdlWindow_)) {
+            syncFullscreenFlag();
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED: window_->notifyResize(e.window.data1, e.window.data2); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: window_->notifyActivate(); break;
@@ -184,6 +185,14 @@ std::pair<int, int> SdlWindowBackend::displaySize() const {
     if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &mode) != 0) return {0, 0};
     return {mode.w, mode.h};
 }
+
+void SdlWindowBackend::syncFullscreenFlag() {
+    if (!sdlWindow_) return;
+    const bool on = (SDL_GetWindowFlags(sdlWindow_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (on != window_->fullscreen()) window_->notifyFullscreen(on);
+}
+
+void SdlWindowBackend::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 void SdlWindowBackend::setTitle(const std::string& title) { SDL_SetWindowTitle(sdlWindow_, title.c_str()); }
 

@@ -1,0 +1,155 @@
+// The engine operations that the script API reaches and that have no other
+// home in the engine: actor creation by layer order, the scene's regions and
+// groups by the script's arguments, the running scene, and the end of the game.
+#include <string>
+#include <vector>
+
+#include "engine/ActorRegistry.h"
+#include "engine/Engine.h"
+#include "engine/GameRuntime.h"
+#include "models/actor/Actor.h"
+#include "models/actor/Group.h"
+#include "models/resource/ActorType.h"
+#include "models/scene/Layer.h"
+#include "models/scene/Scene.h"
+#include "models/scene/SceneRuntime.h"
+#include "physics/Region.h"
+#include "physics/RegionRegistry.h"
+#include "physics/ScenePhysics.h"
+#include "platform/Application.h"
+#include "platform/Trace.h"
+
+namespace velmora {
+
+namespace {
+
+ActorRegistry* registryFor(const char* operation) {
+    ActorRegistry* actors = GameRuntime::actors();
+    if (!actors) platform::trace(std::string(operation) + " refused: no scene is running");
+    return actors;
+}
+
+RegionRegistry* regionsFor(const char* operation) {
+    RegionRegistry* regions = ScenePhysics::regions();
+    if (!regions) platform::trace(std::string(operation) + " refused: no scene is running");
+    return regions;
+}
+
+}  // namespace
+
+Layer* Engine::getLayerByOrder(int order) const { return SceneRuntime::layers.getLayerByOrder(order); }
+
+Actor* Engine::createActorOfType(ActorType* type, double x, double y, int layerOrder) {
+    if (!type) {
+        platform::trace("Tried to create actor with null or invalid type.");
+        return nullptr;
+    }
+    ActorRegistry* actors = registryFor("createActor");
+    if (!actors) return nullptr;
+    Layer* layer = getLayerByOrder(layerOrder);
+    return actors->createActorOfType(type, x, y, layer ? layer->ID : -1);
+}
+
+Actor* Engine::getRecycledActorOfType(ActorType* type, double x, double y, int layerOrder) {
+    if (!type) {
+        platform::trace("Tried to create actor with null or invalid type.");
+        return nullptr;
+    }
+    if (!registryFor("createRecycledActor")) return nullptr;
+    Layer* layer = getLayerByOrder(layerOrder);
+    Actor* actor = getRecycledActorOfTypeOnLayer(type, x, y, layer ? layer->ID : -1);
+    if (actor && paused) {
+        actor->updateDrawingMatrix();
+        actor->pause();
+    }
+    return actor;
+}
+
+Actor* Engine::getRecycledActorOfTypeOnLayer(ActorType* type, double x, double y, int layerID) {
+    if (!type) {
+        platform::trace("Tried to create actor with null or invalid type.");
+        return nullptr;
+    }
+    ActorRegistry* actors = registryFor("createRecycledActorOnLayer");
+    return actors ? actors->getRecycledActorOfTypeOnLayer(type, x, y, layerID) : nullptr;
+}
+
+void Engine::createActorInNextScene(ActorType* type, double x, double y, int layerOrder) {
+    if (!type) {
+        platform::trace("Tried to create actor with null or invalid type.");
+        return;
+    }
+    if (ActorRegistry* actors = registryFor("createActorInNextScene"))
+        actors->createActorInNextSceneByOrder(type, x, y, layerOrder);
+}
+
+void Engine::recycleActor(Actor* actor) {
+    if (!actor) return;
+    if (ActorRegistry* actors = registryFor("recycleActor")) actors->recycleActor(actor);
+}
+
+std::vector<Actor*> Engine::getActorsOfType(const ActorType* type) const {
+    if (!type) {
+        platform::trace("Error: getActorsOfType was passed a null type");
+        return {};
+    }
+    ActorRegistry* actors = GameRuntime::actors();
+    return actors ? actors->getActorsOfType(type) : std::vector<Actor*>{};
+}
+
+std::vector<Actor*> Engine::getAllActors() const {
+    ActorRegistry* actors = GameRuntime::actors();
+    return actors ? actors->liveActors() : std::vector<Actor*>{};
+}
+
+Group* Engine::getGroupByName(const std::string& name) const {
+    ActorRegistry* actors = GameRuntime::actors();
+    return actors ? actors->getGroupByName(name) : nullptr;
+}
+
+Region* Engine::createBoxRegion(double x, double y, double width, double height) {
+    RegionRegistry* regions = regionsFor("createBoxRegion");
+    return regions ? regions->createBoxRegion(x, y, width, height) : nullptr;
+}
+
+Region* Engine::createCircularRegion(double x, double y, double radius) {
+    RegionRegistry* regions = regionsFor("createCircularRegion");
+    return regions ? regions->createCircularRegion(x, y, radius) : nullptr;
+}
+
+void Engine::removeRegion(int id) {
+    if (RegionRegistry* regions = regionsFor("removeRegion")) regions->removeRegion(id);
+}
+
+bool Engine::isInRegion(const Actor* actor, const Region* region) const {
+    RegionRegistry* regions = ScenePhysics::regions();
+    if (!regions) {
+        platform::trace("Region does not exist.");
+        return false;
+    }
+    return regions->isInRegion(actor, region);
+}
+
+std::vector<Region*> Engine::getAllRegions() const {
+    std::vector<Region*> out;
+    if (RegionRegistry* regions = ScenePhysics::regions())
+        for (const auto& [id, region] : regions->getRegions())
+            if (region) out.push_back(region.get());
+    return out;
+}
+
+Scene* Engine::getScene() const { return sceneLoaded ? SceneRuntime::scene : nullptr; }
+
+void Engine::exitGame() {
+    // The loop ends after the frame in which the game asked, so every
+    // listener of this frame still runs and the application shuts down in order.
+    platform::Application* app = platform::Application::current();
+    if (!app) {
+        platform::trace("exitGame: no application is running, nothing to end");
+        return;
+    }
+    platform::trace("exitGame: the game ends after this frame");
+    app->exit(0);
+}
+
+}  // namespace velmora
