@@ -73,14 +73,15 @@ TEST_F(DataFixture, AtlasesShapesAutotilesAndScenes) {
     EXPECT_TRUE(found);
 
     // Flags [2, 0, 7] over three corner sets: third set, first set, none.
+    // A flag set without corners shows the default variant (that of flag set
+    // 255, which has none either, so the first), not a blank one of its own.
     const auto& format = *model.autotileFormats.at(3);
-    EXPECT_EQ(format.autotileArrayLength, 3);
+    EXPECT_EQ(format.autotileArrayLength, 2);
     EXPECT_EQ(format.animCorners[0]->tl.x, 2);
     EXPECT_EQ(format.animCorners[1]->tl.x, 0);
-    EXPECT_EQ(format.animCorners[2], nullptr);
     EXPECT_EQ(format.animIndex[0], 0);
-    EXPECT_EQ(format.animIndex[2], 2);
-    EXPECT_EQ(format.animIndex[255], 2) << "past the list every flag set has no corner set";
+    EXPECT_EQ(format.animIndex[2], 0);
+    EXPECT_EQ(format.animIndex[255], 0) << "past the list every flag set has the default variant";
 
     model.loadScenes();
     EXPECT_EQ(model.sceneNames, (std::map<int, std::string>{{0, "Title"}, {1, "Board"}}));
