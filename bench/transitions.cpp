@@ -5,6 +5,9 @@
 // picture, 200 small bitmaps and a vector shape over a colour layer. "None"
 // is the same frame without an effect. Times are wall-clock: llvmpipe
 // rasterises on its own threads (LP_NUM_THREADS), each frame ends with glFinish.
+// Run as: taskset -c 0,1 env LP_NUM_THREADS=2 bench/bench_transitions
+// On a shared machine the wall-clock figures are noisy: compare each effect
+// with "None" from the same run.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 

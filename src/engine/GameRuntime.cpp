@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineSeams.h"
 #include "engine/Universal.h"
+#include "graphics/transitions/TransitionClasses.h"
 #include "io/Data.h"
 #include "models/GameModel.h"
 #include "models/actor/Actor.h"
@@ -72,6 +73,7 @@ ActorRegistry& GameRuntime::actorsOf(Engine& engine) {
 
 void GameRuntime::install() {
     registerKitClasses();
+    registerTransitionClasses();
     SceneRuntime::install();
     // Behaviour attributes of the resource and scene kinds resolve as the
     // script API's getSound, getActorType, getFont and scene look-ups do.
