@@ -228,6 +228,23 @@ public:
     static std::shared_ptr<Transition> createFadeIn(double seconds, const Value& color = Value());
     static std::shared_ptr<Transition> createFadeOut(double seconds, const Value& color = Value());
     static std::shared_ptr<Transition> createCrossfadeTransition(double seconds);
+    // Shaped effects: colour as for the fades; null for a refused duration or colour.
+    static std::shared_ptr<Transition> createBlindsIn(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createBlindsOut(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createBubblesIn(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createBubblesOut(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createCircleIn(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createCircleOut(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createRectangleIn(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createRectangleOut(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createPixelizeIn(double seconds);
+    static std::shared_ptr<Transition> createPixelizeOut(double seconds);
+    // Slides picture the running scene; direction "up", "down", "left" or "right".
+    static std::shared_ptr<Transition> createSlideTransition(double seconds, const std::string& direction);
+    static std::shared_ptr<Transition> createSlideUpTransition(double seconds);
+    static std::shared_ptr<Transition> createSlideDownTransition(double seconds);
+    static std::shared_ptr<Transition> createSlideLeftTransition(double seconds);
+    static std::shared_ptr<Transition> createSlideRightTransition(double seconds);
 
     static Value getGameAttribute(const std::string& name);
     static void setGameAttribute(const std::string& name, const Value& value);

@@ -10,7 +10,13 @@
 #include "behavior/Script.h"
 #include "behavior/ScriptNumbers.h"
 #include "engine/Engine.h"
+#include "graphics/transitions/BlindsTransition.h"
+#include "graphics/transitions/BubblesTransition.h"
+#include "graphics/transitions/CircleTransition.h"
 #include "graphics/transitions/CrossfadeTransition.h"
+#include "graphics/transitions/PixelizeTransition.h"
+#include "graphics/transitions/RectangleTransition.h"
+#include "graphics/transitions/SlideTransition.h"
 #include "graphics/transitions/FadeInTransition.h"
 #include "graphics/transitions/FadeOutTransition.h"
 #include "io/Data.h"
@@ -362,6 +368,74 @@ std::shared_ptr<Transition> Script::createCrossfadeTransition(double seconds) {
     auto s = num::seconds(seconds, "createCrossfadeTransition");
     if (!e || !s || !e->root) return nullptr;
     return std::make_shared<CrossfadeTransition>(e->root->sharedFromThis(), *s);
+}
+
+namespace {
+
+// A shaped effect with a checked duration and colour, or null (traced) when either is refused.
+template <class T, class... Extra>
+std::shared_ptr<Transition> shaped(const char* op, double seconds, const Value& color, const std::string& direction,
+                                   Extra... extra) {
+    auto s = num::seconds(seconds, op);
+    auto c = colorOf(color, op);
+    if (!s || !c) return nullptr;
+    return std::make_shared<T>(direction, *s, extra..., *c);
+}
+
+}  // namespace
+
+std::shared_ptr<Transition> Script::createBlindsIn(double seconds, const Value& color) {
+    return shaped<BlindsTransition>("createBlindsIn", seconds, color, Transition::IN, 10);
+}
+std::shared_ptr<Transition> Script::createBlindsOut(double seconds, const Value& color) {
+    return shaped<BlindsTransition>("createBlindsOut", seconds, color, Transition::OUT, 10);
+}
+std::shared_ptr<Transition> Script::createBubblesIn(double seconds, const Value& color) {
+    return shaped<BubblesTransition>("createBubblesIn", seconds, color, Transition::IN, 50);
+}
+std::shared_ptr<Transition> Script::createBubblesOut(double seconds, const Value& color) {
+    return shaped<BubblesTransition>("createBubblesOut", seconds, color, Transition::OUT, 50);
+}
+std::shared_ptr<Transition> Script::createCircleIn(double seconds, const Value& color) {
+    return shaped<CircleTransition>("createCircleIn", seconds, color, Transition::IN);
+}
+std::shared_ptr<Transition> Script::createCircleOut(double seconds, const Value& color) {
+    return shaped<CircleTransition>("createCircleOut", seconds, color, Transition::OUT);
+}
+std::shared_ptr<Transition> Script::createRectangleIn(double seconds, const Value& color) {
+    return shaped<RectangleTransition>("createRectangleIn", seconds, color, Transition::IN);
+}
+std::shared_ptr<Transition> Script::createRectangleOut(double seconds, const Value& color) {
+    return shaped<RectangleTransition>("createRectangleOut", seconds, color, Transition::OUT);
+}
+
+std::shared_ptr<Transition> Script::createPixelizeIn(double seconds) {
+    auto s = num::seconds(seconds, "createPixelizeIn");
+    return s ? std::make_shared<PixelizeTransition>(*s, 15, 1) : nullptr;
+}
+
+std::shared_ptr<Transition> Script::createPixelizeOut(double seconds) {
+    auto s = num::seconds(seconds, "createPixelizeOut");
+    return s ? std::make_shared<PixelizeTransition>(*s, 1, 15) : nullptr;
+}
+
+std::shared_ptr<Transition> Script::createSlideTransition(double seconds, const std::string& direction) {
+    Engine* e = running("createSlideTransition");
+    auto s = num::seconds(seconds, "createSlideTransition");
+    if (!e || !s) return nullptr;
+    return std::make_shared<SlideTransition>(e->master, e->colorLayer, *s, direction);
+}
+std::shared_ptr<Transition> Script::createSlideUpTransition(double seconds) {
+    return createSlideTransition(seconds, SlideTransition::SLIDE_UP);
+}
+std::shared_ptr<Transition> Script::createSlideDownTransition(double seconds) {
+    return createSlideTransition(seconds, SlideTransition::SLIDE_DOWN);
+}
+std::shared_ptr<Transition> Script::createSlideLeftTransition(double seconds) {
+    return createSlideTransition(seconds, SlideTransition::SLIDE_LEFT);
+}
+std::shared_ptr<Transition> Script::createSlideRightTransition(double seconds) {
+    return createSlideTransition(seconds, SlideTransition::SLIDE_RIGHT);
 }
 
 // ---------------------------------------------------------------- game attributes, pause, the end

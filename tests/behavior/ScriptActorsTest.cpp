@@ -4,6 +4,9 @@
 // scene 2 one; the resources are a hero (a dynamic body), a sound and a font.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <typeinfo>
+
 #include <box2d/box2d.h>
 
 #include <cmath>
@@ -368,6 +371,42 @@ TEST_F(ScriptActorsTest, SceneChangeWithScriptTransitionsAndAnActorForTheNextSce
     harness->run(100, 10);
     EXPECT_EQ(Script::getCurrentScene(), 2);
     EXPECT_TRUE(Script::getActorsOfType(hero).empty());
+}
+
+// Every shaped-effect creator makes its effect, refuses a NaN duration, and
+// each one carries a scene change through to its end.
+TEST_F(ScriptActorsTest, ShapedTransitionCreatorsMakeTheirEffectsAndRefuseBadDurations) {
+    using Make = std::function<std::shared_ptr<Transition>(double)>;
+    const std::pair<const char*, Make> creators[] = {
+        {"BlindsTransition", [](double s) { return Script::createBlindsIn(s); }},
+        {"BlindsTransition", [](double s) { return Script::createBlindsOut(s, Value(0xFF336699)); }},
+        {"BubblesTransition", [](double s) { return Script::createBubblesIn(s); }},
+        {"BubblesTransition", [](double s) { return Script::createBubblesOut(s); }},
+        {"CircleTransition", [](double s) { return Script::createCircleIn(s); }},
+        {"CircleTransition", [](double s) { return Script::createCircleOut(s); }},
+        {"RectangleTransition", [](double s) { return Script::createRectangleIn(s); }},
+        {"RectangleTransition", [](double s) { return Script::createRectangleOut(s); }},
+        {"PixelizeTransition", [](double s) { return Script::createPixelizeIn(s); }},
+        {"PixelizeTransition", [](double s) { return Script::createPixelizeOut(s); }},
+        {"SlideTransition", [](double s) { return Script::createSlideTransition(s, "up"); }},
+        {"SlideTransition", [](double s) { return Script::createSlideDownTransition(s); }},
+        {"SlideTransition", [](double s) { return Script::createSlideLeftTransition(s); }},
+        {"SlideTransition", [](double s) { return Script::createSlideRightTransition(s); }},
+        {"SlideTransition", [](double s) { return Script::createSlideUpTransition(s); }},
+    };
+    int scene = 2;
+    for (const auto& [type, make] : creators) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(make(NaN), nullptr);
+        auto t = make(0.05);
+        ASSERT_TRUE(t);
+        EXPECT_NE(std::string(typeid(*t).name()).find(type), std::string::npos);
+        Script::switchScene(scene, t, nullptr);
+        harness->run(200, 10);
+        EXPECT_FALSE(Script::isTransitioning());
+        EXPECT_EQ(Script::getCurrentScene(), scene);
+        scene = scene == 2 ? 1 : 2;
+    }
 }
 
 TEST_F(ScriptActorsTest, GameAttributesPauseTimeScaleAndTheEndOfTheGame) {
