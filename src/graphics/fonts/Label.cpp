@@ -1,7 +1,6 @@
 #include "graphics/fonts/Label.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
