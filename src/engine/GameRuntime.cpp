@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineSeams.h"
 #include "engine/Universal.h"
+#include "graphics/G.h"
 #include "io/Data.h"
 #include "models/GameModel.h"
 #include "models/actor/Actor.h"
@@ -163,6 +164,7 @@ void GameRuntime::install() {
     });
     ApplicationMain::setResetStatics("GameModel", [] { GameModel::resetStatics(); });
     ApplicationMain::setResetStatics("Data", [] { Data::resetStatics(); });
+    ApplicationMain::setResetStatics("G", [] { G::resetStatics(); });
     ApplicationMain::setResetStatics("Font", [] { Font::resetStatics(); });
     ApplicationMain::setResetStatics("SoundChannel", [] { SoundChannel::resetStatics(); });
     ApplicationMain::setResetStatics("Animation", [] { Animation::resetStatics(); });
