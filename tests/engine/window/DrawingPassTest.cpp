@@ -50,7 +50,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int SCREEN_W = 320, SCREEN_H = 240, SCENE_W = 640, SCENE_H = 480, TILE = 32, SIZE = 16;
 constexpr int HERO = 10, HERO_SPRITE = 11;
 constexpr std::uint32_t ORANGE = 0xFF8000, GAUGE = 0x00C000, BLUE = 0x0000FF, MAGENTA = 0xE000E0, CYAN = 0x00E0E0,
-                        BACKGROUND = 0x000000;
+                        BACKGROUND = 0xFFFFFF;  // the stage: the scene has no colour of its own
 
 // The scene's behaviour: the syringe gauge, a column filled every frame at the screen's bottom left.
 class Gauge : public SceneScript {
