@@ -137,7 +137,7 @@ Bytes tilesFile() {
 
 class Scene100 {
 public:
-    explicit Scene100(const std::string& backend) {
+    Scene100(const std::string& backend, bool listeners) {
         app = std::make_unique<platform::Application>(backend);
         platform::WindowAttributes a;
         a.width = W;
@@ -170,6 +170,7 @@ public:
             Actor* actor = GameRuntime::actors()->getActor(i);
             if (!actor) continue;
             ++drawing;
+            if (!listeners) continue;
             actor->whenDrawingListeners.add([](G* g, double, double, ListenerList<G*, double, double>&) {
                 g->fillColor = 0x00C000;
                 g->fillRect(0, -6, 16, 4);
@@ -203,15 +204,15 @@ public:
         }
     }
     int drawing = 0;
+    std::unique_ptr<platform::Application> app;
 
 private:
-    std::unique_ptr<platform::Application> app;
     test::MemoryAssets assets;
     std::unique_ptr<testing::EngineHarness> harness;
 };
 
-void run(benchmark::State& state, const std::string& backend) {
-    Scene100 scene(backend);
+void run(benchmark::State& state, const std::string& backend, bool listeners = true) {
+    Scene100 scene(backend, listeners);
     if (scene.drawing != ACTORS) {
         state.SkipWithError("the scene's actors did not load");
         return;
@@ -222,13 +223,25 @@ void run(benchmark::State& state, const std::string& backend) {
     state.counters["allocsPerFrame"] =
         static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
     state.counters["cachedStrings"] = static_cast<double>(G::drawnStringCache.size());
+    if (auto* renderer = scene.app->renderer()) {
+        const auto& stats = renderer->lastFrameStats();
+        state.counters["drawCalls"] = stats.drawCalls;
+        state.counters["triangles"] = stats.triangles;
+        state.counters["groups"] = stats.groups;
+        state.counters["uploads"] = stats.uploads;
+    }
 }
 
 void BM_DrawingFrame_Headless(benchmark::State& state) { run(state, "headless"); }
 void BM_DrawingFrame_Offscreen(benchmark::State& state) { run(state, "offscreen"); }
+// The same scene and actors without drawing listeners: what the drawing adds.
+void BM_NoDrawingFrame_Headless(benchmark::State& state) { run(state, "headless", false); }
+void BM_NoDrawingFrame_Offscreen(benchmark::State& state) { run(state, "offscreen", false); }
 
 BENCHMARK(BM_DrawingFrame_Headless)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawingFrame_Offscreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_NoDrawingFrame_Headless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoDrawingFrame_Offscreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -137,6 +137,16 @@ TEST_F(GTest, StrokeStyleFollowsStrokeSizeAndIsClearedAfterEveryShape) {
     EXPECT_EQ(s[0].line.color, 0xFF00FFu);
     EXPECT_FALSE(s[1].enabled);
     EXPECT_TRUE(all<Graphics::BeginFill>().empty()) << "an outline has no fill";
+    g->drawRoundRect(0, 0, 5, 5, 2);
+    EXPECT_EQ(all<Graphics::DrawRoundRect>().size(), 1u);
+    EXPECT_TRUE(all<Graphics::BeginFill>().empty());
+
+    // Without an outline an outline shape leaves nothing to see.
+    graphics.clear();
+    g->strokeSize = 0;
+    g->drawRect(0, 0, 5, 5);
+    g->drawCircle(0, 0, 5);
+    EXPECT_TRUE(graphics.primitives().empty());
 }
 
 TEST_F(GTest, FillPixelUsesTheTruncatedAssetScale) {
@@ -402,6 +412,18 @@ TEST_F(GTest, DrawnStringsAreCachedByTextAlphaAndScaleAndAgeOut) {
     g->drawString("Hi", 0, 0);
     ASSERT_EQ(G::drawnStringCache.size(), 1u);
     EXPECT_NE(G::drawnStringCache.begin()->second.img, image);
+}
+
+TEST_F(GTest, TheGameReloadEmptiesTheStringCache) {
+    auto g = make();
+    useBuiltInFont(*g);
+    g->drawString("kept", 0, 0);
+    ASSERT_EQ(G::drawnStringCache.size(), 1u);
+    const auto image = G::drawnStringCache.begin()->second.img;
+    G::resetStatics();
+    EXPECT_TRUE(G::drawnStringCache.empty());
+    EXPECT_TRUE(G::drawnStringCacheKeys.empty());
+    EXPECT_TRUE(image->disposed());
 }
 
 TEST_F(GTest, AStringOlderThanOthersGoesAloneAndTheKeysStayInStep) {
