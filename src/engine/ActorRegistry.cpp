@@ -8,6 +8,7 @@
 #include "behavior/Script.h"
 #include "engine/Engine.h"
 #include "engine/EngineSeams.h"
+#include "graphics/G.h"
 #include "models/actor/Actor.h"
 #include "models/actor/ActorLayer.h"
 #include "models/actor/Group.h"
@@ -667,6 +668,21 @@ void ActorRegistry::bookkeeping() {
         }
     }
     graveyard_.clear();
+}
+
+void ActorRegistry::drawActors(G& g) {
+    WalkGuard walking(walkDepth_);
+    // A listener may create or kill actors: the walk goes over a copy.
+    drawSnapshot_.assign(live_.begin(), live_.end());
+    for (Actor* a : drawSnapshot_) {
+        if (a->liveIndex < 0 || a->destroyed || a->whenDrawingListeners.empty() || !a->layer) continue;
+        platform::display::Graphics* overlay = a->layer->getOverlayGraphics();
+        if (!overlay) continue;
+        g.graphics = overlay;
+        g.translateToActor(a);
+        g.resetGraphicsSettings();
+        Engine::invokeListeners(a->whenDrawingListeners, &g, 0.0, 0.0);
+    }
 }
 
 }  // namespace velmora

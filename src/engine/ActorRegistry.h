@@ -30,6 +30,7 @@ class ActorBase;
 class ActorLayer;
 class ActorType;
 class Engine;
+class G;
 class GameModel;
 class Group;
 
@@ -125,6 +126,10 @@ public:
     std::vector<ActorBase*> updateActors(double elapsed);
     // End of frame: removes dead and dying actors, rebuilds drawing matrices.
     void bookkeeping();
+    // The drawing pass: every live actor with drawing listeners, on a layer,
+    // has them run on its layer's overlay, translated to the actor and from
+    // reset settings.
+    void drawActors(G& g);
 
 private:
     void installSeams();
@@ -150,6 +155,7 @@ private:
     std::vector<ActorLayer*> layers_;  // by order, bottom first
     ActorLayer* hudLayer_ = nullptr;
     std::vector<Actor*> snapshot_;
+    std::vector<Actor*> drawSnapshot_;
     // Removed actors, kept until the end of the frame's bookkeeping.
     std::vector<std::shared_ptr<Actor>> graveyard_;
     int walkDepth_ = 0;  // > 0 while the actor pass or the bookkeeping runs

@@ -7,14 +7,18 @@
 #include "behavior/Behavior.h"
 #include "behavior/BehaviorSeams.h"
 #include "behavior/Script.h"
+#include "engine/ActorRegistry.h"
 #include "engine/Config.h"
 #include "engine/EngineSeams.h"
 #include "engine/StatsOverlay.h"
+#include "engine/GameRuntime.h"
 #include "engine/Universal.h"
+#include "graphics/G.h"
 #include "graphics/transitions/Transition.h"
 #include "models/actor/Actor.h"
 #include "models/background/ColorBackground.h"
 #include "models/scene/Layer.h"
+#include "models/scene/SceneRuntime.h"
 #include "models/sound/SoundChannel.h"
 #include "models/sound/SoundHooks.h"
 #include "physics/PhysicsWorld.h"
@@ -237,6 +241,8 @@ void Engine::begin(int initSceneID) {
     if (EngineSeams::openGameData) EngineSeams::openGameData();
     if (EngineSeams::activeAtlases)
         for (int id : EngineSeams::activeAtlases()) atlasesToLoad[id] = id;
+    // The asset scale is known and the game data open: the default font can load.
+    g = std::make_unique<G>();
 
     started = true;
     shakeIntensity = 0.01;
@@ -686,14 +692,28 @@ void Engine::update(double elapsed) {
 }
 
 void Engine::draw() {
-    if (EngineSeams::clearOverlays) EngineSeams::clearOverlays();
+    // What drawing listeners drew lasts one frame.
+    for (Layer* layer : SceneRuntime::layers.interactiveLayers) layer->overlay->graphics().clear();
     if (hudLayer) hudLayer->overlay->graphics().clear();
     if (transitionLayer) transitionLayer->graphics().clear();
-    if (EngineSeams::drawActors) EngineSeams::drawActors(g);
+    // Without a G (an engine that never began) no drawing listener runs.
+    const bool drawing = g && transitionLayer;
+    if (drawing) {
+        g->graphics = &transitionLayer->graphics();
+        g->resetGraphicsSettings();
+        // Each actor's listeners on its layer's overlay.
+        if (ActorRegistry* actors = GameRuntime::actors(); actors && &actors->engine == this) actors->drawActors(*g);
+    }
     if (EngineSeams::drawTileLayers) EngineSeams::drawTileLayers(tileUpdated);
     tileUpdated = false;
-    invokeListeners(whenDrawingListeners, g, 0.0, 0.0);
-    if (EngineSeams::visitStringCache) EngineSeams::visitStringCache();
+    if (drawing) {
+        // The scene's listeners above the HUD, in screen coordinates.
+        g->graphics = &transitionLayer->graphics();
+        g->translateToScreen();
+        g->resetGraphicsSettings();
+        invokeListeners(whenDrawingListeners, g.get(), 0.0, 0.0);
+    }
+    G::visitStringCache();
     if (leave && leave->isActive())
         leave->draw(nullptr);
     else if (enter && enter->isActive())

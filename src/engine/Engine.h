@@ -46,6 +46,7 @@ namespace velmora {
 
 class Actor;
 class ColorBackground;
+class G;
 class Layer;
 class ActorType;
 class Group;
@@ -153,7 +154,8 @@ public:
     std::shared_ptr<platform::display::Sprite> transitionLayer;
     std::shared_ptr<platform::display::Sprite> debugLayer;
     std::shared_ptr<platform::display::Sprite> shaderLayer;
-    G* g = nullptr;  // SEAM: the drawing context, null until it exists
+    // The drawing context handed to drawing listeners: made by begin, never null after it.
+    std::unique_ptr<G> g;
 
     bool tileUpdated = false;
     std::map<int, int> loadedAtlases, atlasesToLoad, atlasesToUnload;

@@ -32,10 +32,7 @@ std::function<bool(double)> EngineSeams::updateTiles;
 std::function<void(double, double, double)> EngineSeams::updateLayers;
 std::function<void(double, double)> EngineSeams::placeLayers;
 std::function<void()> EngineSeams::actorBookkeeping;
-std::function<void()> EngineSeams::clearOverlays;
-std::function<void(G*)> EngineSeams::drawActors;
 std::function<void(bool)> EngineSeams::drawTileLayers;
-std::function<void()> EngineSeams::visitStringCache;
 std::function<void()> EngineSeams::captureShader;
 
 void EngineSeams::resetStatics() {
@@ -69,10 +66,7 @@ void EngineSeams::resetStatics() {
     updateLayers = nullptr;
     placeLayers = nullptr;
     actorBookkeeping = nullptr;
-    clearOverlays = nullptr;
-    drawActors = nullptr;
     drawTileLayers = nullptr;
-    visitStringCache = nullptr;
     captureShader = nullptr;
 }
 

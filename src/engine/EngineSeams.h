@@ -17,7 +17,6 @@ namespace velmora {
 
 class ActorBase;
 class Engine;
-class G;
 
 struct MouseState {
     double x = 0;  // root-view pixels (scene pixels times the asset scale)
@@ -84,10 +83,7 @@ struct EngineSeams {
     // End of frame: removes dead actors and refreshes drawing matrices.
     static std::function<void()> actorBookkeeping;
     // Drawing pass parts.
-    static std::function<void()> clearOverlays;
-    static std::function<void(G* g)> drawActors;
     static std::function<void(bool tileUpdated)> drawTileLayers;
-    static std::function<void()> visitStringCache;
     static std::function<void()> captureShader;
 
     static void resetStatics();

@@ -12,6 +12,7 @@
 #include "engine/EngineSeams.h"
 #include "engine/Universal.h"
 #include "graphics/transitions/TransitionClasses.h"
+#include "graphics/G.h"
 #include "io/Data.h"
 #include "models/GameModel.h"
 #include "models/actor/Actor.h"
@@ -171,6 +172,7 @@ void GameRuntime::install() {
     });
     ApplicationMain::setResetStatics("GameModel", [] { GameModel::resetStatics(); });
     ApplicationMain::setResetStatics("Data", [] { Data::resetStatics(); });
+    ApplicationMain::setResetStatics("G", [] { G::resetStatics(); });
     ApplicationMain::setResetStatics("Font", [] { Font::resetStatics(); });
     ApplicationMain::setResetStatics("SoundChannel", [] { SoundChannel::resetStatics(); });
     ApplicationMain::setResetStatics("Animation", [] { Animation::resetStatics(); });

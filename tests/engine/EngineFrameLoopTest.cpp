@@ -128,10 +128,7 @@ TEST(EngineFrameLoopTest, OrderOfTheStepAndTheDrawingPass) {
     };
     EngineSeams::updateLayers = rec("layers");
     EngineSeams::actorBookkeeping = rec("bookkeeping");
-    EngineSeams::clearOverlays = rec("overlays");
-    EngineSeams::drawActors = rec("actor-drawing");
     EngineSeams::drawTileLayers = rec("tile-drawing");
-    EngineSeams::visitStringCache = rec("strings");
     EngineSeams::captureShader = rec("shader");
     Engine& e = h.start();
     log.clear();  // the scene load clears input once
@@ -155,7 +152,7 @@ TEST(EngineFrameLoopTest, OrderOfTheStepAndTheDrawingPass) {
     EXPECT_EQ(log,
               "tweens bounds pressed released moved tasks keys updated physics regions animations actors tiles "
               "transition layers input "
-              "bookkeeping overlays actor-drawing tile-drawing scene-drawing strings transition-draw shader ");
+              "bookkeeping tile-drawing scene-drawing transition-draw shader ");
     EXPECT_EQ(Script::mpx, 25);
     EXPECT_EQ(Script::mry, 35);
     EXPECT_NE(e.master->x(), 0);  // the shake moved the scene

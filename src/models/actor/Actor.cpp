@@ -17,6 +17,7 @@
 #include "engine/EngineSeams.h"
 #include "graphics/BitmapAnimation.h"
 #include "graphics/BitmapWrapper.h"
+#include "graphics/G.h"
 #include "graphics/fonts/Label.h"
 #include "models/actor/ActorLayer.h"
 #include "models/actor/Group.h"
@@ -662,6 +663,24 @@ int Actor::getNumFrames() const { return currAnimation ? currAnimation->getNumFr
 
 std::shared_ptr<platform::display::BitmapData> Actor::getCurrentImage() const {
     return currAnimation ? currAnimation->getCurrentImage() : nullptr;
+}
+
+void Actor::drawImage(G& g) {
+    if (!currAnimation) return;
+    double dx = 0, dy = 0;
+    // A turned actor: the offset that turns the image about its centre, as
+    // the actor itself is drawn, rather than about its top-left corner (for
+    // either direction of turning).
+    if (realAngle != 0) {
+        drawMatrix.identity();
+        drawMatrix.translate(cacheWidth * 0.5 * Engine::SCALE, cacheHeight * 0.5 * Engine::SCALE);
+        drawMatrix.scale(realScaleX, realScaleY);
+        drawMatrix.rotate(realAngle * DEG_TO_RAD);
+        drawMatrix.translate(colX * Engine::SCALE, colY * Engine::SCALE);
+        dx = transformMatrix.tx - drawMatrix.tx;
+        dy = transformMatrix.ty - drawMatrix.ty;
+    }
+    currAnimation->draw(g, dx, dy, realAngle * DEG_TO_RAD, g.alpha);
 }
 
 bool Actor::isAnimationPlaying() const { return currAnimation && !currAnimation->isFinished(); }

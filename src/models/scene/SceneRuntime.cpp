@@ -28,10 +28,6 @@ void SceneRuntime::install() {
     EngineSeams::updateTiles = &SceneRuntime::updateTiles;
     EngineSeams::updateLayers = [](double x, double y, double elapsed) { layers.updatePositions(x, y, elapsed); };
     EngineSeams::placeLayers = [](double x, double y) { layers.placeLayers(x, y); };
-    // Drawing listeners draw afresh every frame.
-    EngineSeams::clearOverlays = [] {
-        for (Layer* l : layers.interactiveLayers) l->overlay->graphics().clear();
-    };
     EngineSeams::drawTileLayers = [](bool tileUpdated) {
         for (Layer* l : layers.interactiveLayers) {
             if (!l->tiles || !(tileUpdated || l->cameraMoved)) continue;

@@ -1142,7 +1142,7 @@ struct Renderer::Impl {
                 uvm.concat(Matrix(1 / w, 0, 0, 1 / h, 0, 0));
                 std::array<float, 4> clamp{static_cast<float>(0.5 / w), static_cast<float>(0.5 / h),
                                            static_cast<float>(1 - 0.5 / w), static_cast<float>(1 - 0.5 / h)};
-                triangles(tris, m, sampled(*tex), bf->smooth, bf->repeat, blend, tint, vertexColor(alpha, tint), clamp, &uvm,
+                triangles(tris, m, sampled(*tex), bf->smooth, bf->repeat, blend, tint, vertexColor(alpha * bf->alpha, tint), clamp, &uvm,
                           false);
             } else if (auto* gf = std::get_if<GradientFill>(&f.fill)) {
                 GLuint ramp = rampFor(*gf);
