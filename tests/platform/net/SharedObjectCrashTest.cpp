@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 // that a store mixing two saves is caught.
 ValueList listFor(std::int32_t counter, int which) {
     ValueList list;
-    for (int i = 0; i < 37; ++i) list.push_back(Value(counter * 100 + i * which));
+    for (int i = 0; i < 37; ++i) list.emplace_back(counter * 100 + i * which);
     return list;
 }
 std::string textFor(std::int32_t counter) {
