@@ -8,6 +8,8 @@
 //
 // Registrations made from an ActorScript are also recorded with its actor,
 // which takes them out of their lists when it is killed or recycled.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,8 +22,9 @@
 #include "utils/Value.h"
 
 namespace platform::display {
+class BitmapData;
 class Event;
-}
+}  // namespace platform::display
 
 class b2Fixture;
 struct b2Vec2;
@@ -41,6 +44,7 @@ class Sound;
 class Transition;
 class TweenFloat;
 class EasingFunction;
+class Font;
 struct NativeListener;
 
 class Script : public Object {
@@ -323,6 +327,117 @@ public:
     static void disableDebugDrawing();
     static b2Vec2 dummyVec;
     // ==== end of camera, screen, physics world ====
+
+    // ==== save data, services, conversions, random numbers
+    // (ScriptSave.cpp, ScriptServices.cpp)
+    using SaveCompletion = std::function<void(bool)>;
+    // Every game attribute, copied, into the store `storeName`, then the store
+    // is written; the completion gets true when it was, false when the flush
+    // failed or an attribute could not be saved (both traced). An empty store
+    // name throws std::invalid_argument.
+    static void saveGame(const std::string& storeName, const SaveCompletion& onComplete = nullptr);
+    // Every field of the store into the game attribute of that name (copies),
+    // then onComplete(true). All or nothing: a field that is damaged, or whose
+    // kind differs from the attribute it would replace, sets the store aside
+    // (traced) and no attribute changes. Fields that are no attributes yet are added.
+    static void loadGame(const std::string& storeName, const SaveCompletion& onComplete = nullptr);
+    static void saveData(const std::string& storeName, const std::string& key, const Value& value,
+                         const SaveCompletion& onComplete = nullptr);
+    // A copy of the field, null when absent; then onComplete(true).
+    static Value loadData(const std::string& storeName, const std::string& key,
+                          const SaveCompletion& onComplete = nullptr);
+    // Whether the field holds a value that is not null.
+    static bool checkData(const std::string& storeName, const std::string& key);
+
+    // Conversions and comparisons (dynamic equality: Int 1 equals Float 1.0).
+    static bool sameAs(const Value& one, const Value& two);
+    static bool sameAsAny(const Value& value, const Value& a, const Value& b);
+    // True for true and for a value whose text form is exactly "true".
+    static bool asBoolean(const Value& value);
+    // By text form, ordinal: direction < 0 whether one sorts before two,
+    // else whether one sorts after two.
+    static bool strCompare(const Value& one, const Value& two, int direction);
+    static bool strCompareBefore(const Value& one, const Value& two);
+    static bool strCompareAfter(const Value& one, const Value& two);
+    // null 0, numbers as Float, Bool 1/0, texts (others by text form) by
+    // their leading number, NaN when there is none.
+    static double asNumber(const Value& value);
+    static bool hasValue(const Value& value);
+    static bool isPrimitive(const Value& value);
+    // The character of that code as UTF-8 for 32..126 and 160..U+10FFFF
+    // (surrogates excluded); "" otherwise.
+    static std::string charFromCharCode(int code);
+    static const std::string BASE_64_ENCODINGS;
+    static const std::string BASE_64_PADDING;
+    static std::string toBase64(const std::vector<std::uint8_t>& bytes);
+    // Throws TextError naming what is wrong when the text is not Base64.
+    static std::vector<std::uint8_t> fromBase64(const std::string& text);
+    // Random numbers from the engine's generator (Engine::random).
+    static double randomFloat();
+    // In [min, max) of the two bounds, in either order.
+    static double randomFloatBetween(double low, double high);
+    // Both bounds included, in either order; never overflows.
+    static int randomInt(int low, int high);
+    // Characters above U+007F as "~x" + upper-case hex code point of at least
+    // four digits; a text that is not UTF-8 comes back unchanged.
+    static std::string convertToPseudoUnicode(const std::string& text);
+
+    // Web and platform. Web requests and images from URLs are not served on
+    // the desktop: traced as "Cannot open URL.", their listeners never called.
+    using URLListener = std::function<void(const Value& data)>;
+    static std::shared_ptr<platform::display::BitmapData> getExternalImage(const std::string& fileName);
+    static void loadImageFromURL(const std::string& url,
+                                 const std::function<void(std::shared_ptr<platform::display::BitmapData>)>& listener);
+    static void defaultURLHandler(const Value& data);
+    // http and https pages only (others refused, traced).
+    static void openURLInBrowser(const std::string& url);
+    static void visitURL(const std::string& url, const URLListener& listener = nullptr);
+    static void postToURL(const std::string& url, const std::string& data = "", const URLListener& listener = nullptr);
+    static void simpleTweet(const std::string& message, const std::string& url);
+    static void showAlert(const std::string& title, const std::string& message);
+    static void vibrate(double duration);
+    static std::string gameURL();
+
+    // Outside game services and web portals: not on the desktop. Each call
+    // is traced and answers as a service that is not there.
+    static void newgroundsShowAd();
+    static void newgroundsSetMedalPosition(double x, double y);
+    static void newgroundsUnlockMedal(const std::string& medalName);
+    static void newgroundsSubmitScore(const std::string& boardName, double value);
+    static void newgroundsShowScore(const std::string& boardName);
+    static void newgroundsHelper(const Value& value);
+    static void kongregateInitAPI();
+    static void kongregateSubmitStat(const std::string& name, double value);
+    static bool kongregateIsGuest();
+    static std::string kongregateGetUsername();
+    static int kongregateGetUserID();
+    static void initGooglePlayGames();
+    static void stopGooglePlayGames();
+    static bool getGPGConnectionInfo(int info);
+    static void showGPGAchievements();
+    static void showGPGLeaderboards();
+    static void showGPGQuests();
+    static void showGPGLeaderboard(const std::string& id);
+    static void unlockGPGAchievement(const std::string& id);
+    static void incrementGPGAchievement(const std::string& id, int amount);
+    static void submitGPGScore(const std::string& id, int score);
+    static void updateGPGEvent(const std::string& id, int amount);
+    static ListPtr getCompletedGPGQuests();
+    static void gameCenterInitialize();
+    static bool gameCenterIsAuthenticated();
+    static std::string gameCenterGetPlayerName();
+    static std::string gameCenterGetPlayerID();
+    static void gameCenterShowAchievements();
+    static void gameCenterResetAchievements();
+    static void gameCenterShowLeaderboard(const std::string& id);
+    static void gameCenterSubmitScore(double score, const std::string& id);
+    static void gameCenterSubmitAchievement(const std::string& id, double percent);
+    static void gameCenterShowBanner(const std::string& title, const std::string& message);
+    static void showKeyboard();
+    static void hideKeyboard();
+    static void setKeyboardText(const std::string& text);
+    static void setIconBadgeNumber(int number);
+    // ==== end of save data, services, conversions, random numbers
 
 protected:
     // The class name for refusal traces.

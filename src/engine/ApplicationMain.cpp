@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/GameRuntime.h"
 #include "engine/ManifestResources.h"
+#include "engine/RandomSeed.h"
 #include "engine/StartupSeams.h"
 #include "engine/Universal.h"
 #include "engine/VelmoraPreloader.h"
@@ -68,6 +69,8 @@ int ApplicationMain::main() {
     Config::load();
     StartupSeams::callLoadInputConfig();
     Universal::setupTracing(false);
+    // Deals differ between runs unless the environment fixes the seed.
+    RandomSeed::seedAtStart();
     wireGame = true;
     GameRuntime::install();
     platform::Application::registerEntryPoint("TovakiPlenthorn", [](const nlohmann::json* config) { return create(config); });

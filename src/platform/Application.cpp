@@ -11,6 +11,7 @@
 #include "platform/display/Stage.h"
 #include "platform/gl/OffscreenWindowBackend.h"
 #include "platform/gl/Renderer.h"
+#include "platform/net/SharedObject.h"
 #include "platform/sdl/SdlWindowBackend.h"
 
 namespace platform {
@@ -166,6 +167,8 @@ int Application::exec() {
             Timer::sleepMillis(next - now);
         }
     }
+    // A normal end writes every open save store once more.
+    net::SharedObject::flushAll();
     onExit.dispatch(exitCode_);
     return exitCode_;
 }
