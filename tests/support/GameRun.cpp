@@ -7,6 +7,7 @@
 #include "engine/EngineSeams.h"
 #include "engine/GameRuntime.h"
 #include "engine/Universal.h"
+#include "input/Input.h"
 #include "io/Data.h"
 #include "models/GameModel.h"
 #include "models/sound/SoundHooks.h"
@@ -34,6 +35,7 @@ GameRun::GameRun(const std::string& runDir, const std::string& backend, int star
 }
 
 GameRun::~GameRun() {
+    Input::resetStatics();
     ApplicationMain::resetStatics();
     Engine::resetStatics();
     Universal::resetStatics();

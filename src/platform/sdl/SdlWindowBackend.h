@@ -19,6 +19,7 @@ public:
     void setFullscreen(bool on) override;
     std::pair<int, int> displaySize() const override;
     void setTitle(const std::string& title) override;
+    void setCursorVisible(bool visible) override;
     bool paced() const override { return true; }
     bool hasGlContext() const override { return glContext_ != nullptr; }
     void close() override;
@@ -32,6 +33,7 @@ private:
     void* glContext_ = nullptr;
     ContextAttributes context_;
     bool ownsVideo_ = false;
+    bool ownsJoysticks_ = false;
 };
 
 }  // namespace platform
