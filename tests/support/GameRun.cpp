@@ -24,6 +24,7 @@ GameRun::GameRun(const std::string& runDir, const std::string& backend, int star
     platform::Timer::setClock(clock.clock());
     Config::resetStatics();
     Config::load();
+    Input::loadInputConfig();  // as the entry point does
     ApplicationMain::backend = backend;
     ApplicationMain::runLoop = false;
     platform::media::AudioSystem::start(platform::media::AudioBackend::Headless,

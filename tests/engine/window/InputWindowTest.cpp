@@ -100,7 +100,7 @@ protected:
         return false;
     }
 
-    std::optional<testing::GameRun> game;
+    std::optional<velmora::testing::GameRun> game;
     Display* dpy = nullptr;
     ::Window window = 0;
 };
