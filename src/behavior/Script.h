@@ -153,6 +153,32 @@ public:
     std::shared_ptr<NativeListener> addGameCenterListener(int type, NativeFunction listener);
     std::shared_ptr<NativeListener> addMobileKeyboardListener(int type, NativeFunction listener);
 
+    // ---- keyboard and mouse queries, the cursor (ScriptInput.cpp) ----
+    // Controls by name; false for a control that does not exist.
+    static bool isCtrlDown();
+    static bool isShiftDown();
+    static void simulateKeyPress(const Value& controlName);
+    static void simulateKeyRelease(const Value& controlName);
+    static bool isKeyDown(const Value& controlName);
+    static bool isKeyPressed(const Value& controlName);
+    static bool isKeyReleased(const Value& controlName);
+    static bool isMouseDown();
+    static bool isMousePressed();
+    static bool isMouseReleased();
+    // Game pixels (the input's root-view pixels divided by the asset scale).
+    static double getMouseX();
+    static double getMouseY();
+    // The scene position under the mouse.
+    static double getMouseWorldX();
+    static double getMouseWorldY();
+    static double getMousePressedX() { return mpx; }
+    static double getMousePressedY() { return mpy; }
+    static double getMouseReleasedX() { return mrx; }
+    static double getMouseReleasedY() { return mry; }
+    static void showCursor();
+    static void hideCursor();
+    // ---- end of keyboard and mouse queries ----
+
     // Attribute tweens: moves the field named attributeName (a plain write
     // by name, no attribute-changed notification) from its current value
     // (0 when null) to target over `seconds`; a running one restarts.

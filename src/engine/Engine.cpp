@@ -15,6 +15,7 @@
 #include "engine/Universal.h"
 #include "graphics/G.h"
 #include "graphics/transitions/Transition.h"
+#include "input/Input.h"
 #include "models/actor/Actor.h"
 #include "models/background/ColorBackground.h"
 #include "models/scene/Layer.h"
@@ -25,6 +26,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "platform/display/Event.h"
+#include "platform/display/KeyboardEvent.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -68,6 +70,7 @@ double Engine::elapsedTime = 0;
 double Engine::timeScale = 1.0;
 std::int64_t Engine::totalElapsedTime = 0;
 platform::display::Stage* Engine::stage = nullptr;
+EventMaster Engine::events;
 std::unique_ptr<Engine> Engine::engine;
 Engine::Factory Engine::factory;
 
@@ -224,12 +227,10 @@ void Engine::begin(int initSceneID) {
     atlasesToLoad.clear();
     atlasesToUnload.clear();
 
-    if (EngineSeams::inputEnable) EngineSeams::inputEnable();
-    if (EngineSeams::inputDefine) {
-        EngineSeams::inputDefine(INTERNAL_SHIFT, {16});
-        EngineSeams::inputDefine(INTERNAL_CTRL, {17});
-        EngineSeams::inputDefine(INTERNAL_COMMAND, {15});
-    }
+    Input::enable();
+    Input::define(INTERNAL_SHIFT, {16});
+    Input::define(INTERNAL_CTRL, {17});
+    Input::define(INTERNAL_COMMAND, {15});
 
     // The logical screen as the root view fitted it (a scale mode may widen
     // it); without a fitted root view, the configured stage size.
@@ -316,6 +317,7 @@ void Engine::resetStatics() {
     timeScale = 1.0;
     totalElapsedTime = 0;
     stage = nullptr;
+    events = EventMaster();
 }
 
 // ---------------------------------------------------------------- listeners
@@ -511,7 +513,7 @@ void Engine::cleanup() {
     Script::lastCreatedJoint = {};
     Script::lastCreatedRegion = {};
     Script::lastCreatedTerrainRegion = {};
-    if (EngineSeams::inputUpdate) EngineSeams::inputUpdate();
+    Input::update();
 }
 
 void Engine::loadScene(int id) {
@@ -596,7 +598,7 @@ void Engine::postUpdate(double currentTime) {
     while (acc > step) {
         update(step);
         acc -= step;
-        if (EngineSeams::inputUpdate) EngineSeams::inputUpdate();
+        Input::update();
     }
     lastTime = currentTime;
     if (EngineSeams::actorBookkeeping) EngineSeams::actorBookkeeping();
@@ -616,16 +618,15 @@ void Engine::update(double elapsed) {
         EngineSeams::setPhysicsScreenBounds(lowerX, lowerY, upperX, upperY);
     }
 
-    if (EngineSeams::mouse) {
-        MouseState m = EngineSeams::mouse();
-        double x = std::trunc(m.x / SCALE);
-        double y = std::trunc(m.y / SCALE);
-        if (m.pressed) {
+    {
+        const double x = std::trunc(Input::mouseX / SCALE);
+        const double y = std::trunc(Input::mouseY / SCALE);
+        if (Input::mousePressed) {
             Script::mpx = x;
             Script::mpy = y;
             invokeListeners(whenMousePressedListeners);
         }
-        if (m.released) {
+        if (Input::mouseReleased) {
             Script::mrx = x;
             Script::mry = y;
             invokeListeners(whenMouseReleasedListeners);
@@ -634,7 +635,7 @@ void Engine::update(double elapsed) {
             mx = x;
             my = y;
             invokeListeners(whenMouseMovedListeners);
-            if (m.down && !m.pressed) invokeListeners(whenMouseDraggedListeners);
+            if (Input::mouseDown && !Input::mousePressed) invokeListeners(whenMouseDraggedListeners);
         }
     }
 
@@ -642,8 +643,8 @@ void Engine::update(double elapsed) {
 
     if (hasKeyPressedListeners) {
         for (const std::string& control : whenKeyPressedListeners.keys()) {
-            bool pressed = EngineSeams::inputPressed && EngineSeams::inputPressed(control);
-            bool released = EngineSeams::inputReleased && EngineSeams::inputReleased(control);
+            const bool pressed = Input::pressed(control);
+            const bool released = Input::released(control);
             if (pressed || released)
                 whenKeyPressedListeners.dispatchAt(control, false, dispatchPosition(2), pressed, released);
         }

@@ -21,6 +21,7 @@
 #include "behavior/BehaviorInstance.h"
 #include "behavior/BehaviorManager.h"
 #include "engine/NativeListener.h"
+#include "input/event/EventMaster.h"
 #include "platform/Trace.h"
 #include "platform/display/EventDispatcher.h"
 #include "utils/ListenerList.h"
@@ -37,6 +38,7 @@ class Window;
 namespace platform::display {
 class DisplayObject;
 class Event;
+class KeyboardEvent;
 class Shape;
 class Sprite;
 class Stage;
@@ -110,6 +112,8 @@ public:
     static double timeScale;
     static std::int64_t totalElapsedTime;
     static platform::display::Stage* stage;
+    // The native-extension event queue (made anew by resetStatics).
+    static EventMaster events;
 
     // The running engine; null until the root view has built one.
     static std::unique_ptr<Engine> engine;
@@ -314,6 +318,8 @@ public:
     void onWindowRestore();
     void onWindowMaximize();
     void onWindowFullScreen();
+    // Leaves full screen on Escape; whoever wants that subscribes it to the stage's "keyDown".
+    void onKeyDown(const platform::display::KeyboardEvent& event);
     void setFullScreen(bool on);
     // Paints the scene's background colour (or gradient) over the whole
     // screen in the colour layer; null leaves the layer empty.

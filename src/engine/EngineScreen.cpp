@@ -11,6 +11,7 @@
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "engine/EngineScaleUpdateListener.h"
+#include "platform/display/KeyboardEvent.h"
 #include "engine/GameRuntime.h"
 #include "engine/StatsOverlay.h"
 #include "engine/Universal.h"
@@ -104,6 +105,8 @@ void Engine::onWindowFullScreen() {
     if (ignoreResize) return;  // the engine's own switch
     if (!isFullScreen) setFullScreen(true);
 }
+
+void Engine::onKeyDown(const platform::display::KeyboardEvent& event) { onKeyDown(event.keyCode); }
 
 void Engine::onKeyDown(int keyCode) {
     if (isFullScreen && keyCode == 27) setFullScreen(false);

@@ -4,12 +4,6 @@ namespace velmora {
 
 std::function<std::string()> EngineSeams::renderContextType;
 std::function<void()> EngineSeams::glInitialize;
-std::function<void()> EngineSeams::inputEnable;
-std::function<void(const std::string&, const std::vector<int>&)> EngineSeams::inputDefine;
-std::function<void()> EngineSeams::inputUpdate;
-std::function<MouseState()> EngineSeams::mouse;
-std::function<bool(const std::string&)> EngineSeams::inputPressed;
-std::function<bool(const std::string&)> EngineSeams::inputReleased;
 std::function<void()> EngineSeams::openGameData;
 std::function<std::vector<std::pair<std::string, Value>>()> EngineSeams::gameModelAttributes;
 std::function<std::vector<int>()> EngineSeams::activeAtlases;
@@ -38,12 +32,6 @@ std::function<void()> EngineSeams::captureShader;
 void EngineSeams::resetStatics() {
     renderContextType = nullptr;
     glInitialize = nullptr;
-    inputEnable = nullptr;
-    inputDefine = nullptr;
-    inputUpdate = nullptr;
-    mouse = nullptr;
-    inputPressed = nullptr;
-    inputReleased = nullptr;
     openGameData = nullptr;
     gameModelAttributes = nullptr;
     activeAtlases = nullptr;

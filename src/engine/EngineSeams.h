@@ -1,6 +1,6 @@
 #pragma once
-// The calls the engine makes into subsystems that are built later (input,
-// game data, scenes, actors, regions, physics, layers, tiles, drawing
+// The calls the engine makes into subsystems that are built later (game
+// data, scenes, actors, regions, physics, layers, tiles, drawing
 // context, shaders). Each is empty until its subsystem sets it; an empty
 // seam is skipped (or gives the neutral answer noted), so the engine runs
 // with empty scenes and its frame loop and dispatch are complete now.
@@ -18,28 +18,11 @@ namespace velmora {
 class ActorBase;
 class Engine;
 
-struct MouseState {
-    double x = 0;  // root-view pixels (scene pixels times the asset scale)
-    double y = 0;
-    bool down = false;
-    bool pressed = false;   // since the last step
-    bool released = false;  // since the last step
-};
-
 struct EngineSeams {
     // --- platform ---
     // The window's rendering context type ("opengl", "opengles", "webgl"); empty: none.
     static std::function<std::string()> renderContextType;
     static std::function<void()> glInitialize;
-
-    // --- input ---
-    static std::function<void()> inputEnable;
-    static std::function<void(const std::string& control, const std::vector<int>& keyCodes)> inputDefine;
-    // The end of a fixed step (clears per-step flags, recomputes the mouse position).
-    static std::function<void()> inputUpdate;
-    static std::function<MouseState()> mouse;  // empty: no mouse activity
-    static std::function<bool(const std::string& control)> inputPressed;
-    static std::function<bool(const std::string& control)> inputReleased;
 
     // --- game data ---
     static std::function<void()> openGameData;

@@ -41,19 +41,8 @@ std::unique_ptr<ActorRegistry> GameRuntime::actors_;
 
 namespace {
 
-// The mouse as the engine's steps see it: the button state and the presses
-// and releases since the last step (cleared by the input update).
-struct Pointer {
-    bool down = false;
-    bool pressed = false;
-    bool released = false;
-    bool attached = false;
-};
-Pointer pointer;
-
 platform::Application* attachedApp = nullptr;
 platform::Notification<>::Id audioFrameId = 0;
-platform::Notification<bool>::Id mouseButtonId = 0;
 
 std::string assetPath(const std::string& asset) {
     auto path = platform::utils::Assets::getPath(asset);
@@ -145,24 +134,6 @@ void GameRuntime::install() {
         return platform::media::Sound::fromFile(assetPath(asset));
     };
 
-    // The engine's per-step view of the mouse, in root-view pixels.
-    EngineSeams::mouse = [] {
-        MouseState m;
-        if (Engine* e = Engine::current(); e && e->root) {
-            m.x = e->root->mouseX();
-            m.y = e->root->mouseY();
-        }
-        m.down = pointer.down;
-        m.pressed = pointer.pressed;
-        m.released = pointer.released;
-        return m;
-    };
-    auto inputUpdate = EngineSeams::inputUpdate;
-    EngineSeams::inputUpdate = [inputUpdate] {
-        if (inputUpdate) inputUpdate();
-        pointer.pressed = pointer.released = false;
-    };
-
     // A full game reload rebuilds the engine: its registry and the game data
     // go with the old one.
     ApplicationMain::setResetStatics("Actor", [] {
@@ -194,29 +165,15 @@ void GameRuntime::attach(platform::Application& app) {
     // Streams are refilled and ends of sounds reported once per frame,
     // before the engine's step.
     audioFrameId = app.onFrame.add([] { media::AudioSystem::update(); });
-
-    if (platform::Window* w = app.window()) {
-        pointer = {};
-        pointer.down = w->mouseDown();
-        mouseButtonId = w->onMouseButton.add([](bool down) {
-            pointer.down = down;
-            (down ? pointer.pressed : pointer.released) = true;
-        });
-    }
 }
 
 void GameRuntime::resetStatics() {
     ScenePhysics::resetStatics();
     actors_.reset();
     SceneRuntime::resetStatics();
-    if (attachedApp) {
-        attachedApp->onFrame.remove(audioFrameId);
-        if (platform::Window* w = attachedApp->window()) w->onMouseButton.remove(mouseButtonId);
-    }
+    if (attachedApp) attachedApp->onFrame.remove(audioFrameId);
     audioFrameId = 0;
-    mouseButtonId = 0;
     attachedApp = nullptr;
-    pointer = {};
     platform::media::AudioSystem::shutdown();
     EngineSeams::renderContextType = nullptr;
     BehaviorSeams::resourceOfKind = nullptr;

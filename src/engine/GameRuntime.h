@@ -4,8 +4,7 @@
 // seams (the game data and model, scene definitions and layers, the actor
 // registry of the running scene, the by-name kit classes, the sound classes'
 // asset look-ups) and sets the engine factory; attach() ties an application
-// to it (the audio output and its per-frame update, the GL context type, the
-// mouse).
+// to it (the audio output and its per-frame update, the GL context type).
 //
 // Class-level state: the actor registry of the running engine, reset by
 // resetStatics (before the engine itself goes).

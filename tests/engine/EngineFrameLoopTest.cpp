@@ -10,7 +10,9 @@
 #include "engine/Engine.h"
 #include "engine/EngineSeams.h"
 #include "graphics/transitions/Transition.h"
+#include "input/Input.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
 #include "support/EngineHarness.h"
 #include "utils/motion/TweenFloat.h"
 
@@ -109,11 +111,6 @@ TEST(EngineFrameLoopTest, OrderOfTheStepAndTheDrawingPass) {
     EngineHarness h(o);
     std::string log;
     auto rec = [&log](const char* stage) { return [&log, stage](auto&&...) { log += std::string(stage) + " "; }; };
-    MouseState mouse{25, 35, true, true, true};
-    EngineSeams::mouse = [&] { return mouse; };
-    EngineSeams::inputPressed = [](const std::string& c) { return c == "jump"; };
-    EngineSeams::inputReleased = [](const std::string&) { return false; };
-    EngineSeams::inputUpdate = rec("input");
     EngineSeams::setPhysicsScreenBounds = rec("bounds");
     EngineSeams::stepPhysics = rec("physics");
     EngineSeams::updateRegions = rec("regions");
@@ -131,7 +128,18 @@ TEST(EngineFrameLoopTest, OrderOfTheStepAndTheDrawingPass) {
     EngineSeams::drawTileLayers = rec("tile-drawing");
     EngineSeams::captureShader = rec("shader");
     Engine& e = h.start();
-    log.clear();  // the scene load clears input once
+    log.clear();
+    // The input state as the platform's events left it: the pointer at
+    // (25, 35), the button pressed and released, "jump" pressed; a waiting
+    // swipe shows where the input update runs.
+    h.stage->setMousePosition(25, 35);
+    Input::mouseX = 25;
+    Input::mouseY = 35;
+    Input::mouseDown = Input::mousePressed = Input::mouseReleased = true;
+    Input::define("jump", {32});
+    Input::simulateKeyPress("jump");
+    Input::_swipeDirection = 0;
+    e.whenSwipedListeners.add(rec("input"));
 
     TweenFloat tween;
     tween.tween(0, 1, nullptr, 1000).doOnUpdate([&] { log += "tweens "; });
@@ -159,12 +167,14 @@ TEST(EngineFrameLoopTest, OrderOfTheStepAndTheDrawingPass) {
 
     // A move with the button held and no press: moved, then dragged.
     log.clear();
-    mouse = {40, 35, true, false, false};
+    h.stage->setMousePosition(40, 35);
+    Input::mouseX = 40;
+    Input::mouseDown = true;
     h.frame(10);
     EXPECT_NE(log.find("moved dragged tasks"), std::string::npos) << log;
     // Pressing without moving reports only the press.
     log.clear();
-    mouse = {40, 35, true, true, false};
+    Input::mousePressed = true;
     h.frame(10);
     EXPECT_NE(log.find("tweens bounds pressed tasks"), std::string::npos) << log;
 }
@@ -205,16 +215,15 @@ TEST(EngineFrameLoopTest, PhysicsActiveAreaFollowsCameraAndPaddings) {
 TEST(EngineFrameLoopTest, KeyPollOnlyWithKeyListeners) {
     EngineHarness h;
     bool polledDuringUpdate = true;
-    int polls = 0;
-    EngineSeams::inputPressed = [&](const std::string&) {
-        ++polls;
-        return true;
-    };
     h.engine().whenUpdatedListeners.add(
         [&](double, ListenerList<double>&) { polledDuringUpdate = h.engine().keyPollOccurred; });
+    Input::define("fire", {70});
+    Input::simulateKeyPress("fire");
     h.frame(11);
-    EXPECT_EQ(polls, 0);
     EXPECT_FALSE(polledDuringUpdate);
+    Input::simulateKeyRelease("fire");
+    h.frame(10);
+    Input::simulateKeyPress("fire");
 
     std::vector<std::pair<bool, bool>> seen;
     h.engine().whenKeyPressedListeners.at("fire").add(

@@ -5,6 +5,7 @@
 #include "engine/Config.h"
 #include "engine/EngineSeams.h"
 #include "engine/Universal.h"
+#include "input/Input.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "utils/motion/TweenManager.h"
@@ -13,6 +14,7 @@ namespace velmora::testing {
 namespace {
 
 void resetAll() {
+    Input::resetStatics();
     Engine::resetStatics();
     Script::resetStatics();
     TweenManager::resetStatics();

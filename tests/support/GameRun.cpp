@@ -7,6 +7,7 @@
 #include "engine/EngineSeams.h"
 #include "engine/GameRuntime.h"
 #include "engine/Universal.h"
+#include "input/Input.h"
 #include "io/Data.h"
 #include "models/GameModel.h"
 #include "models/sound/SoundHooks.h"
@@ -23,6 +24,7 @@ GameRun::GameRun(const std::string& runDir, const std::string& backend, int star
     platform::Timer::setClock(clock.clock());
     Config::resetStatics();
     Config::load();
+    Input::loadInputConfig();  // as the entry point does
     ApplicationMain::backend = backend;
     ApplicationMain::runLoop = false;
     platform::media::AudioSystem::start(platform::media::AudioBackend::Headless,
@@ -34,6 +36,7 @@ GameRun::GameRun(const std::string& runDir, const std::string& backend, int star
 }
 
 GameRun::~GameRun() {
+    Input::resetStatics();
     ApplicationMain::resetStatics();
     Engine::resetStatics();
     Universal::resetStatics();

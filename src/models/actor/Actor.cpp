@@ -14,7 +14,7 @@
 #include "engine/ActorRegistry.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
+#include "input/Input.h"
 #include "graphics/BitmapAnimation.h"
 #include "graphics/BitmapWrapper.h"
 #include "graphics/G.h"
@@ -286,17 +286,16 @@ void Actor::innerUpdate(double elapsed, bool hudCheck) {
     if (hudCheck && (isHUD || alwaysSimulate)) return;
 
     if (!mouseOverListeners.empty()) {
-        MouseState m = EngineSeams::mouse ? EngineSeams::mouse() : MouseState{};
         if (isMouseOver()) {
             if (mouseState <= 0)
                 tellMouse(1);
             else
                 mouseState = 2;
-            if (m.pressed)
+            if (Input::mousePressed)
                 tellMouse(3);
-            else if (m.down)
+            else if (Input::mouseDown)
                 tellMouse(4);
-            if (m.released) tellMouse(5);
+            if (Input::mouseReleased) tellMouse(5);
         } else {
             if (mouseState > 0)
                 tellMouse(-1);
@@ -368,13 +367,12 @@ void Actor::internalUpdate(double elapsed, bool animate) {
 }
 
 bool Actor::isMouseOver() {
-    MouseState m = EngineSeams::mouse ? EngineSeams::mouse() : MouseState{};
     double mx, my;
     if (!isHUD) {
         double sx = layer ? layer->getScrollFactorX() : 1;
         double sy = layer ? layer->getScrollFactorY() : 1;
-        mx = (sx * Engine::cameraX + m.x) / Engine::SCALE;
-        my = (sy * Engine::cameraY + m.y) / Engine::SCALE;
+        mx = (sx * Engine::cameraX + Input::mouseX) / Engine::SCALE;
+        my = (sy * Engine::cameraY + Input::mouseY) / Engine::SCALE;
     } else {
         double hx = 0, hy = 0;
         if (layer) {
@@ -382,8 +380,8 @@ bool Actor::isMouseOver() {
             hx = c.x();
             hy = c.y();
         }
-        mx = (m.x - hx) / Engine::SCALE;
-        my = (m.y - hy) / Engine::SCALE;
+        mx = (Input::mouseX - hx) / Engine::SCALE;
+        my = (Input::mouseY - hy) / Engine::SCALE;
     }
     const double sx = std::fabs(realScaleX), sy = std::fabs(realScaleY);
     const double ox = currOrigin.x, oy = currOrigin.y;
@@ -409,10 +407,10 @@ bool Actor::isMouseOver() {
     return left <= mx && top <= my && mx < right && my < bottom;
 }
 
-bool Actor::isMouseDown() { return isMouseOver() && EngineSeams::mouse && EngineSeams::mouse().down; }
-bool Actor::isMousePressed() { return isMouseOver() && EngineSeams::mouse && EngineSeams::mouse().pressed; }
-bool Actor::isMouseReleased() { return isMouseOver() && EngineSeams::mouse && EngineSeams::mouse().released; }
-bool Actor::isMouseHover() { return isMouseOver() && !(EngineSeams::mouse && EngineSeams::mouse().down); }
+bool Actor::isMouseDown() { return isMouseOver() && Input::mouseDown; }
+bool Actor::isMousePressed() { return isMouseOver() && Input::mousePressed; }
+bool Actor::isMouseReleased() { return isMouseOver() && Input::mouseReleased; }
+bool Actor::isMouseHover() { return isMouseOver() && !Input::mouseDown; }
 
 void Actor::follow(Actor* actor) {
     if (!actor) return;

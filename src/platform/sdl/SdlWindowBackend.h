@@ -37,6 +37,7 @@ private:
     void* glContext_ = nullptr;
     ContextAttributes context_;
     bool ownsVideo_ = false;
+    bool ownsJoysticks_ = false;
 };
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "engine/EngineSeams.h"
+#include "input/Input.h"
 #include "models/actor/Actor.h"
 #include "models/actor/ActorLayer.h"
 #include "models/actor/Group.h"
@@ -58,7 +59,6 @@ protected:
         cardType = makeType(7, "Card", 5, PhysicsMode::SIMPLE_PHYSICS);
         markerType = makeType(8, "Marker", 5, PhysicsMode::MINIMAL_PHYSICS);
 
-        EngineSeams::mouse = [this] { return mouse; };
         registry = std::make_unique<ActorRegistry>(engine);
         registry->addGroup(3, "Actors");
         registry->addGroup(5, "Cards");
@@ -70,6 +70,7 @@ protected:
         registry.reset();
         TweenManager::resetStatics();
         EngineSeams::resetStatics();
+        Input::resetStatics();
         Actor::resetStatics();
         Resource::resetStatics();
         Config::pixelsnap = false;
@@ -102,7 +103,23 @@ protected:
     std::unique_ptr<Sprite> sprite;
     std::unique_ptr<ActorType> cardType, markerType;
     TestLayer back{1, "Back", 0}, front{2, "Front", 1};
-    MouseState mouse;
+    // The mouse as the input state holds it (root-view pixels).
+    struct MouseState {
+        double x = 0, y = 0;
+        bool down = false, pressed = false, released = false;
+    };
+    struct InputMouse {
+        double& x = Input::mouseX;
+        double& y = Input::mouseY;
+        bool& down = Input::mouseDown;
+        bool& pressed = Input::mousePressed;
+        bool& released = Input::mouseReleased;
+        InputMouse& operator=(const MouseState& m) {
+            x = m.x, y = m.y, down = m.down, pressed = m.pressed, released = m.released;
+            return *this;
+        }
+    };
+    InputMouse mouse;
     std::unique_ptr<ActorRegistry> registry;
 };
 
