@@ -16,6 +16,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Multitouch.h"
 #include "platform/ui/SwipeGesture.h"
+#include "utils/Utils.h"
 
 namespace velmora {
 
@@ -40,7 +41,22 @@ std::map<int, std::unique_ptr<JoystickState>> Input::_joyState;
 std::unordered_map<std::string, std::shared_ptr<Control>> Input::_joyControlMap;
 double Input::_joySensitivity = Input::DEFAULT_JOY_SENSITIVITY;
 bool Input::multipleGamepadsEnabled = false;
-std::shared_ptr<MapStore> Input::mapStore;
+namespace {
+
+// Controller mappings live in the disk save store, like the game's progress.
+class SaveStoreMaps : public MapStore {
+public:
+    void saveMap(const ValueMap& data, const std::string& name, std::function<void(bool)> done) override {
+        Utils::saveMap(data, name, done);
+    }
+    void loadMap(ValueMap& data, const std::string& name, std::function<void(bool)> done) override {
+        Utils::loadMap(data, name, done);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<MapStore> Input::mapStore = std::make_shared<SaveStoreMaps>();
 
 namespace {
 
