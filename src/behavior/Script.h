@@ -329,8 +329,6 @@ public:
     static double getScreenXCenter();
     static double getScreenYCenter();
     static Actor* getCamera();
-    static void showCursor();
-    static void hideCursor();
     static void setGravity(double x, double y);
     // The world's gravity, or without a world the stored one; the same
     // vector object every time.

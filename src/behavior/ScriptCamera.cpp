@@ -36,13 +36,6 @@ platform::display::Stage* stageOf(Engine* e) {
     return e && e->root ? e->root->stage() : nullptr;
 }
 
-void setCursorVisible(bool visible, const char* operation) {
-    if (platform::Window* w = Universal::window)
-        w->setCursorVisible(visible);
-    else
-        platform::trace(std::string(operation) + ": there is no window");
-}
-
 }  // namespace
 
 double Script::getScreenX() { return Engine::cameraX / Engine::SCALE; }
@@ -57,10 +50,6 @@ Actor* Script::getCamera() {
     Engine* e = running("getCamera");
     return e ? e->camera.get() : nullptr;
 }
-
-void Script::showCursor() { setCursorVisible(true, "showCursor"); }
-
-void Script::hideCursor() { setCursorVisible(false, "hideCursor"); }
 
 void Script::setGravity(double x, double y) {
     Engine* e = running("setGravity");
