@@ -12,7 +12,7 @@
 
 #include "engine/ActorRegistry.h"
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
+#include "input/Input.h"
 #include "models/actor/Actor.h"
 #include "models/resource/ActorType.h"
 #include "models/resource/Animation.h"
@@ -57,7 +57,7 @@ void BM_ActorStep(benchmark::State& state) {
                                                        std::vector<int>{100, 100, 100, 100}, 4, 4, 1);
     Resource::registry = [&](int id) -> Resource* { return id == 1 ? &sprite : nullptr; };
     ActorType type(2, -1, "Mover", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
-    EngineSeams::mouse = [] { return MouseState{5, 5, false, false, false}; };
+    Input::mouseX = Input::mouseY = 5;
 
     BareEngine engine;
     TestLayer layer{0, "Main", 0};
@@ -76,7 +76,6 @@ void BM_ActorStep(benchmark::State& state) {
         benchmark::DoNotOptimize(counter);
         state.SetItemsProcessed(state.iterations() * count);
     }
-    EngineSeams::resetStatics();
     Resource::resetStatics();
     Actor::resetStatics();
 }
@@ -92,7 +91,7 @@ void BM_HarnessFrame(benchmark::State& state) {
                                                        std::vector<int>{100, 100, 100, 100}, 4, 4, 1);
     Resource::registry = [&](int id) -> Resource* { return id == 1 ? &sprite : nullptr; };
     ActorType type(2, -1, "Mover", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
-    EngineSeams::mouse = [] { return MouseState{5, 5, false, false, false}; };
+    Input::mouseX = Input::mouseY = 5;
     TestLayer layer{0, "Main", 0};
     // On the stage, as a scene's layers are: the frame sees the whole tree.
     harness.engine().master->addChild(layer.container);
@@ -110,6 +109,45 @@ void BM_HarnessFrame(benchmark::State& state) {
     Actor::resetStatics();
 }
 BENCHMARK(BM_HarnessFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The per-step mouse read: 40 still actors that listen for the mouse, the
+// pointer held down over one of them (each actor tests the pointer against
+// its box and reads the button state every step).
+void BM_MouseListeners(benchmark::State& state) {
+    screen();
+    Sprite sprite(1, -1, "Button", 0, true);
+    sprite.animations[0] = std::make_unique<Animation>(0, "idle", &sprite, std::map<int, Hitbox>{{0, Hitbox(32, 32)}},
+                                                       std::map<int, FixtureDef>{}, true, false, 32, 32, 16.0, 16.0,
+                                                       std::vector<int>{100}, 1, 1, 1);
+    Resource::registry = [&](int id) -> Resource* { return id == 1 ? &sprite : nullptr; };
+    ActorType type(2, -1, "Button", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
+    Input::mouseX = 50;
+    Input::mouseY = 50;
+    Input::mouseDown = true;
+    BareEngine engine;
+    TestLayer layer{0, "Main", 0};
+    {
+        ActorRegistry registry(engine);
+        registry.addGroup(3, "Actors");
+        registry.addLayer(layer);
+        int heard = 0;
+        for (int i = 0; i < 40; ++i) {
+            Actor* a = registry.createActorOfType(&type, (i % 10) * 40.0, (i / 10) * 40.0, 0);
+            a->mouseOverListeners.add([&heard](int, auto&) { ++heard; });
+        }
+        std::vector<ActorBase*> died;
+        for (auto _ : state) {
+            registry.updateActors(10, died);
+            died.clear();
+        }
+        benchmark::DoNotOptimize(heard);
+        state.SetItemsProcessed(state.iterations() * 40);
+    }
+    Input::resetStatics();
+    Resource::resetStatics();
+    Actor::resetStatics();
+}
+BENCHMARK(BM_MouseListeners)->Unit(benchmark::kMicrosecond);
 
 // Spawning from the recycled pool with N live actors of the same type: each
 // iteration retires 50 actors and revives 50 (as shooters and particles do).

@@ -11,7 +11,6 @@
 
 #include "engine/ActorRegistry.h"
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
 #include "models/actor/Actor.h"
 #include "models/collision/Collision.h"
 #include "models/collision/GroupCollisionMap.h"
@@ -69,7 +68,6 @@ struct Scene {
     ~Scene() {
         registry.reset();
         engine.world.reset();
-        EngineSeams::resetStatics();
         Actor::resetStatics();
         Resource::resetStatics();
         GroupCollisionMap::resetStatics();

@@ -9,7 +9,6 @@
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
 #include "models/scene/Layer.h"
 #include "support/BareEngine.h"
 #include "models/scene/Tile.h"

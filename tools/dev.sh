@@ -2,6 +2,8 @@
 # Set-up, build and run on a fresh Debian machine (as root, or with sudo).
 #   bash tools/dev.sh play   install what is missing, build, start the game
 #   bash tools/dev.sh test   install what is missing, build with ASan+UBSan, run every test
+#   bash tools/dev.sh bench  install what is missing, build optimised, run every benchmark briefly
+#   bash tools/dev.sh fuzz [SECONDS]  build the file readers' fuzz targets with clang, run each
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
@@ -37,13 +39,62 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
+    # Benchmarks are measured optimised (the bench command), never under the sanitizers.
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
     cmake --build build-asan -j "$jobs"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 600
     ;;
+  bench)
+    install_missing
+    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON
+    cmake --build build-release -j "$jobs"
+    mkdir -p build-release/bench-results
+    cd build-release
+    # Each program briefly (a tenth of a second per case); the JSON beside
+    # the summary keeps every figure.
+    for b in bench/bench_*; do
+      [ -x "$b" ] || continue
+      name=$(basename "$b")
+      # bunnymark is a program of its own, run beside the peers (see the README).
+      [ "$name" = bench_bunnymark ] && continue
+      echo "== $name"
+      "$b" --benchmark_min_time=0.1 --benchmark_out="bench-results/$name.json" --benchmark_out_format=json \
+        2>/dev/null | grep -E '^[A-Za-z_].*(ns|us|ms|s) ' || echo "   (failed: run build-release/bench/$name)"
+    done
+    echo "Figures: build-release/bench-results/*.json"
+    ;;
+  fuzz)
+    # clang 16: Debian's clang 14 cannot compile std::source_location with GCC 12's library.
+    packages+=(clang-16 libclang-rt-16-dev)
+    install_missing
+    seconds=${2:-600}
+    CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
+      -DVELMORA_BENCH=OFF
+    cmake --build build-fuzz -j "$jobs" --target scn_fuzzer fnt_fuzzer config_fuzzer mbs_reader_fuzz \
+      test_content_fuzz_seeds content_assets
+    # Seeds: the built files, written by the replay test; findings go to tests/fuzz/corpus/<target>.
+    rm -rf build-fuzz/seeds
+    (cd build-fuzz/tests/content && FUZZ_SEED_DIR="$here/build-fuzz/seeds" ./test_content_fuzz_seeds >/dev/null)
+    mkdir -p build-fuzz/seeds/mbs && cp build-fuzz/assets/data/*.mbs tests/fuzz/corpus/mbs/* build-fuzz/seeds/mbs/
+    export ASAN_OPTIONS=detect_leaks=0
+    pids=()
+    for t in scn fnt config; do
+      mkdir -p "tests/fuzz/corpus/$t"
+      build-fuzz/tests/fuzz/${t}_fuzzer -max_total_time="$seconds" -max_len=65536 \
+        -artifact_prefix="tests/fuzz/corpus/$t/" "build-fuzz/seeds/$t" >"build-fuzz/$t.log" 2>&1 &
+      pids+=($!)
+    done
+    build-fuzz/tests/fuzz/mbs_reader_fuzzer -max_total_time="$seconds" -max_len=65536 \
+      -artifact_prefix="tests/fuzz/corpus/mbs/" build-fuzz/seeds/mbs >build-fuzz/mbs.log 2>&1 &
+    pids+=($!)
+    status=0
+    for p in "${pids[@]}"; do wait "$p" || status=1; done
+    for t in scn fnt config mbs; do echo "$t: $(grep -E '^(Done|==.*ERROR)' "build-fuzz/$t.log" | tail -1)"; done
+    exit $status
+    ;;
   *)
-    echo "usage: bash tools/dev.sh play|test" >&2
+    echo "usage: bash tools/dev.sh play|test|bench|fuzz" >&2
     exit 2
     ;;
 esac

@@ -4,37 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "io/Data.h"
-#include "models/GameModel.h"
-#include "models/resource/ActorType.h"
-#include "models/resource/Font.h"
-#include "models/scene/Scene.h"
-#include "models/sound/Sound.h"
+#include "behavior/Script.h"
 
 namespace velmora {
-
-namespace {
-
-// The running game's resource of that ID when it is of the attribute's kind
-// ("sound", "actortype" or "font"); null otherwise or before the game data is read.
-Value resourceOfKind(int id, const std::string& kind) {
-    Data* data = Data::current();
-    if (!data) return Value();
-    Resource* r = data->resources.get(id).get();
-    const bool fits = (kind == "sound" && dynamic_cast<Sound*>(r)) ||
-                      (kind == "actortype" && dynamic_cast<ActorType*>(r)) || (kind == "font" && dynamic_cast<Font*>(r));
-    return fits ? Value::object(r) : Value();
-}
-
-// The game model's scene of that ID; null when there is none.
-Value sceneOf(int id) {
-    if (!GameModel::instance) return Value();
-    auto& scenes = GameModel::instance->scenes;
-    auto it = scenes.find(id);
-    return it != scenes.end() && it->second ? Value::object(it->second.get()) : Value();
-}
-
-}  // namespace
 
 Attribute::Attribute(int id, std::string field, std::string full, Value v, std::string tag, Object* owner,
                      bool isHidden)
@@ -82,11 +54,11 @@ Value Attribute::getRealValue() {
     } else if (t == "sound" || t == "actortype" || t == "font") {
         bool none = value.isNull() || ((value.isNumber() || value.isString()) && value.toFloat() == -1);
         if (!none)
-            if (auto id = parseID(value)) result = resourceOfKind(*id, t);
+            if (auto id = parseID(value)) result = Script::resourceOfKind(*id, t);
     } else if (t == "actorgroup" || t == "control" || t == "effect" || t == "animation" || t == "game-attribute") {
         result = value;
     } else if (t == "scene") {
-        if (auto id = parseID(value)) result = sceneOf(*id);
+        if (auto id = parseID(value)) result = Script::sceneOfID(*id);
     } else if (t == "text") {
         result = value;
     } else if (t == "list") {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "behavior/Behavior.h"
+#include "behavior/ScriptNumbers.h"
 #include "engine/Engine.h"
 #include "engine/NativeListener.h"
 #include "platform/Trace.h"
@@ -38,9 +39,12 @@ void Script::tweenNumber(const std::string& attributeName, double target, double
         TweenFloat* t = tween.get();
         tween->doOnUpdate([this, t, attributeName] { ClassRegistry::setField(*this, attributeName, Value(t->value)); });
     }
+    auto ms = scriptnumbers::seconds(seconds, "tweenNumber");
+    auto to = scriptnumbers::finite(target, "tweenNumber", "the target");
+    if (!ms || !to) return;
     Value current = ClassRegistry::getField(*this, attributeName);
     const double start = current.isNull() ? 0.0 : current.toFloat();
-    tween->tween(start, target, easing, static_cast<int>(seconds * 1000));
+    tween->tween(start, *to, easing, static_cast<int>(*ms * 1000));
 }
 
 void Script::abortTweenNumber(const std::string& attributeName) {

@@ -8,8 +8,11 @@
 //
 // Registrations made from an ActorScript are also recorded with its actor,
 // which takes them out of their lists when it is killed or recycled.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,17 +22,29 @@
 #include "utils/Value.h"
 
 namespace platform::display {
+class BitmapData;
 class Event;
-}
+}  // namespace platform::display
+
+class b2Fixture;
+struct b2Vec2;
 
 namespace velmora {
 
+class Actor;
+class ActorType;
 class Behavior;
 class ClassRecord;
+class Collision;
 class Engine;
+class Group;
+class Layer;
+class Region;
 class Sound;
+class Transition;
 class TweenFloat;
 class EasingFunction;
+class Font;
 struct NativeListener;
 
 class Script : public Object {
@@ -138,6 +153,32 @@ public:
     std::shared_ptr<NativeListener> addGameCenterListener(int type, NativeFunction listener);
     std::shared_ptr<NativeListener> addMobileKeyboardListener(int type, NativeFunction listener);
 
+    // ---- keyboard and mouse queries, the cursor (ScriptInput.cpp) ----
+    // Controls by name; false for a control that does not exist.
+    static bool isCtrlDown();
+    static bool isShiftDown();
+    static void simulateKeyPress(const Value& controlName);
+    static void simulateKeyRelease(const Value& controlName);
+    static bool isKeyDown(const Value& controlName);
+    static bool isKeyPressed(const Value& controlName);
+    static bool isKeyReleased(const Value& controlName);
+    static bool isMouseDown();
+    static bool isMousePressed();
+    static bool isMouseReleased();
+    // Game pixels (the input's root-view pixels divided by the asset scale).
+    static double getMouseX();
+    static double getMouseY();
+    // The scene position under the mouse.
+    static double getMouseWorldX();
+    static double getMouseWorldY();
+    static double getMousePressedX() { return mpx; }
+    static double getMousePressedY() { return mpy; }
+    static double getMouseReleasedX() { return mrx; }
+    static double getMouseReleasedY() { return mry; }
+    static void showCursor();
+    static void hideCursor();
+    // ---- end of keyboard and mouse queries ----
+
     // Attribute tweens: moves the field named attributeName (a plain write
     // by name, no attribute-changed notification) from its current value
     // (0 when null) to target over `seconds`; a running one restarts.
@@ -157,6 +198,270 @@ public:
     void enableBehaviorForScene(const std::string& behaviorName);
     void disableBehaviorForScene(const std::string& behaviorName);
     bool isBehaviorEnabledForScene(const std::string& behaviorName);
+
+
+    // ==== script API: actors, regions, groups, scenes, game attributes (ScriptActors.cpp) ====
+    // Numbers from scripts: NaN and infinities are refused (traced, no
+    // effect, a null or 0 answer); Int arguments beyond the Int range are
+    // clamped into it. Lists handed out are new lists of weak references.
+    // An actor type argument is an ActorType value (or pointer); anything else counts as null.
+    static Actor* createActor(const Value& type, double x, double y, double layerOrder);
+    static Actor* createActor(ActorType* type, double x, double y, double layerOrder);
+    static Actor* createRecycledActor(const Value& type, double x, double y, double layerOrder);
+    static Actor* createRecycledActor(ActorType* type, double x, double y, double layerOrder);
+    static Actor* createRecycledActorOnLayer(const Value& type, double x, double y, Layer* layer);
+    static Actor* createRecycledActorOnLayer(ActorType* type, double x, double y, Layer* layer);
+    static void createActorInNextScene(const Value& type, double x, double y, double layerOrder);
+    static void createActorInNextScene(ActorType* type, double x, double y, double layerOrder);
+    static void recycleActor(Actor* actor);
+    static Actor* getActor(double id);
+    static Actor* getLastCreatedActor();
+    static ValueList getActorsOfType(const Value& type);
+    static ValueList getActorsOfType(const ActorType* type);
+    static void makeActorNotPassThroughTerrain(Actor* actor);
+    static void makeActorPassThroughTerrain(Actor* actor);
+
+    // Resources and scenes as script values, by the look-up of behaviour
+    // attributes: kind "sound", "actortype" or "font"; null for another kind.
+    static Value resourceOfKind(int id, std::string_view kind);
+    static Value sceneOfID(int id);
+    static Value getActorType(double id);
+    static Value getActorTypeByName(const std::string& name);
+    static ValueList getAllActorTypes();
+    static Group* getActorGroup(double id);
+    static Group* getGroupByName(const std::string& name);
+    static Group* internalGetGroup(Actor* actor, b2Fixture* shape, const Collision* event);
+
+    static Region* createBoxRegion(double x, double y, double width, double height);
+    static Region* createCircularRegion(double x, double y, double radius);
+    static Region* getLastCreatedRegion();
+    static Region* getRegion(double id);
+    static void removeRegion(double id);
+    static ValueList getAllRegions();
+    static bool isInRegion(Actor* actor, Region* region);
+    // The actors the region holds; an actor gone since reads as null.
+    static ValueList getActorsInRegion(Region* region);
+
+    static void switchScene(double sceneID, std::shared_ptr<Transition> leave = nullptr,
+                            std::shared_ptr<Transition> enter = nullptr);
+    static void reloadCurrentScene(std::shared_ptr<Transition> leave = nullptr,
+                                   std::shared_ptr<Transition> enter = nullptr);
+    static bool isTransitioning();
+    static Value getScene();
+    static int getCurrentScene();
+    static std::string getCurrentSceneName();
+    static int getSceneWidth();
+    static int getSceneHeight();
+    static int getIDForScene(const std::string& sceneName);
+    static int getStepSize();
+    // Fades: colour 0xAARRGGBB, null for opaque black. Null for a refused duration.
+    static std::shared_ptr<Transition> createFadeIn(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createFadeOut(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createCrossfadeTransition(double seconds);
+    // Shaped effects: colour as for the fades; null for a refused duration or colour.
+    static std::shared_ptr<Transition> createBlindsIn(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createBlindsOut(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createBubblesIn(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createBubblesOut(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createCircleIn(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createCircleOut(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createRectangleIn(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createRectangleOut(double seconds, const Value& color = Value());
+    static std::shared_ptr<Transition> createPixelizeIn(double seconds);
+    static std::shared_ptr<Transition> createPixelizeOut(double seconds);
+    // Slides picture the running scene; direction "up", "down", "left" or "right".
+    static std::shared_ptr<Transition> createSlideTransition(double seconds, const std::string& direction);
+    static std::shared_ptr<Transition> createSlideUpTransition(double seconds);
+    static std::shared_ptr<Transition> createSlideDownTransition(double seconds);
+    static std::shared_ptr<Transition> createSlideLeftTransition(double seconds);
+    static std::shared_ptr<Transition> createSlideRightTransition(double seconds);
+
+    static Value getGameAttribute(const std::string& name);
+    static void setGameAttribute(const std::string& name, const Value& value);
+    static void pause();
+    static void unpause();
+    static void pauseAll();
+    static void unpauseAll();
+    static void setTimeScale(double scale);
+    // Ends the game through the application once the current frame is over.
+    static void exitGame();
+    // ==== end of actors, regions, groups, scenes, game attributes ====
+
+    // ==== script API: sound and music (ScriptSound.cpp) ====
+    // Channel numbers outside 0..31 are traced and ignored (getters answer 0).
+    static constexpr int CHANNELS = 32;
+    static void mute();
+    static void unmute();
+    static Value getSound(double id);
+    static Value getSoundByName(const std::string& name);
+    static Value getFont(double id);
+    static void playSound(const Value& clip);
+    static void playSound(Sound* clip);
+    static void loopSound(const Value& clip);
+    static void loopSound(Sound* clip);
+    static void playSoundOnChannel(const Value& clip, double channel);
+    static void playSoundOnChannel(Sound* clip, double channel);
+    static void loopSoundOnChannel(const Value& clip, double channel);
+    static void loopSoundOnChannel(Sound* clip, double channel);
+    static void stopSoundOnChannel(double channel);
+    static void pauseSoundOnChannel(double channel);
+    static void resumeSoundOnChannel(double channel);
+    static void setVolumeForChannel(double volume, double channel);
+    static void setPanningForChannel(double pan, double channel);
+    static void stopAllSounds();
+    static void setVolumeForAllSounds(double volume);
+    static void fadeInSoundOnChannel(double channel, double seconds);
+    static void fadeOutSoundOnChannel(double channel, double seconds);
+    static void fadeSoundOnChannel(double channel, double seconds, double percent);
+    static void fadeInForAllSounds(double seconds);
+    static void fadeOutForAllSounds(double seconds);
+    static void fadeForAllSounds(double seconds, double percent);
+    static double getPositionForChannel(double channel);
+    static void setPositionForChannel(double channel, double positionMs);
+    static double getSoundLengthForChannel(double channel);
+    static double getSoundLength(const Value& clip);
+    static double getSoundLength(Sound* clip);
+    // ==== end of sound and music ====
+
+    // ==== script API: camera, screen, physics world (ScriptCamera.cpp) ====
+    static double getScreenX();
+    static double getScreenY();
+    static double getScreenXCenter();
+    static double getScreenYCenter();
+    static Actor* getCamera();
+    static void setGravity(double x, double y);
+    // The world's gravity, or without a world the stored one; the same
+    // vector object every time.
+    static const b2Vec2& getGravity();
+    static void enableContinuousCollisions();
+    static double toPhysicalUnits(double value);
+    static double toPixelUnits(double value);
+    static void startShakingScreen(double intensity = 0.05, double seconds = 0.5);
+    static void stopShakingScreen();
+    static void toggleFullScreen();
+    static int getScreenWidth();
+    static int getScreenHeight();
+    static int getStageWidth();
+    static int getStageHeight();
+    static void setOffscreenTolerance(double top, double left, double bottom, double right);
+    static void loadAtlas(double id);
+    static void unloadAtlas(double id);
+    static bool atlasIsLoaded(double id);
+    static void enableDebugDrawing();
+    static void disableDebugDrawing();
+    static b2Vec2 dummyVec;
+    // ==== end of camera, screen, physics world ====
+
+    // ==== save data, services, conversions, random numbers
+    // (ScriptSave.cpp, ScriptServices.cpp)
+    using SaveCompletion = std::function<void(bool)>;
+    // Every game attribute, copied, into the store `storeName`, then the store
+    // is written; the completion gets true when it was, false when the flush
+    // failed or an attribute could not be saved (both traced). An empty store
+    // name throws std::invalid_argument.
+    static void saveGame(const std::string& storeName, const SaveCompletion& onComplete = nullptr);
+    // Every field of the store into the game attribute of that name (copies),
+    // then onComplete(true). All or nothing: a field that is damaged, or whose
+    // kind differs from the attribute it would replace, sets the store aside
+    // (traced) and no attribute changes. Fields that are no attributes yet are added.
+    static void loadGame(const std::string& storeName, const SaveCompletion& onComplete = nullptr);
+    static void saveData(const std::string& storeName, const std::string& key, const Value& value,
+                         const SaveCompletion& onComplete = nullptr);
+    // A copy of the field, null when absent; then onComplete(true).
+    static Value loadData(const std::string& storeName, const std::string& key,
+                          const SaveCompletion& onComplete = nullptr);
+    // Whether the field holds a value that is not null.
+    static bool checkData(const std::string& storeName, const std::string& key);
+
+    // Conversions and comparisons (dynamic equality: Int 1 equals Float 1.0).
+    static bool sameAs(const Value& one, const Value& two);
+    static bool sameAsAny(const Value& value, const Value& a, const Value& b);
+    // True for true and for a value whose text form is exactly "true".
+    static bool asBoolean(const Value& value);
+    // By text form, ordinal: direction < 0 whether one sorts before two,
+    // else whether one sorts after two.
+    static bool strCompare(const Value& one, const Value& two, int direction);
+    static bool strCompareBefore(const Value& one, const Value& two);
+    static bool strCompareAfter(const Value& one, const Value& two);
+    // null 0, numbers as Float, Bool 1/0, texts (others by text form) by
+    // their leading number, NaN when there is none.
+    static double asNumber(const Value& value);
+    static bool hasValue(const Value& value);
+    static bool isPrimitive(const Value& value);
+    // The character of that code as UTF-8 for 32..126 and 160..U+10FFFF
+    // (surrogates excluded); "" otherwise.
+    static std::string charFromCharCode(int code);
+    static const std::string BASE_64_ENCODINGS;
+    static const std::string BASE_64_PADDING;
+    static std::string toBase64(const std::vector<std::uint8_t>& bytes);
+    // Throws TextError naming what is wrong when the text is not Base64.
+    static std::vector<std::uint8_t> fromBase64(const std::string& text);
+    // Random numbers from the engine's generator (Engine::random).
+    static double randomFloat();
+    // In [min, max) of the two bounds, in either order.
+    static double randomFloatBetween(double low, double high);
+    // Both bounds included, in either order; never overflows.
+    static int randomInt(int low, int high);
+    // Characters above U+007F as "~x" + upper-case hex code point of at least
+    // four digits; a text that is not UTF-8 comes back unchanged.
+    static std::string convertToPseudoUnicode(const std::string& text);
+
+    // Web and platform. Web requests and images from URLs are not served on
+    // the desktop: traced as "Cannot open URL.", their listeners never called.
+    using URLListener = std::function<void(const Value& data)>;
+    static std::shared_ptr<platform::display::BitmapData> getExternalImage(const std::string& fileName);
+    static void loadImageFromURL(const std::string& url,
+                                 const std::function<void(std::shared_ptr<platform::display::BitmapData>)>& listener);
+    static void defaultURLHandler(const Value& data);
+    // http and https pages only (others refused, traced).
+    static void openURLInBrowser(const std::string& url);
+    static void visitURL(const std::string& url, const URLListener& listener = nullptr);
+    static void postToURL(const std::string& url, const std::string& data = "", const URLListener& listener = nullptr);
+    static void simpleTweet(const std::string& message, const std::string& url);
+    static void showAlert(const std::string& title, const std::string& message);
+    static void vibrate(double duration);
+    static std::string gameURL();
+
+    // Outside game services and web portals: not on the desktop. Each call
+    // is traced and answers as a service that is not there.
+    static void newgroundsShowAd();
+    static void newgroundsSetMedalPosition(double x, double y);
+    static void newgroundsUnlockMedal(const std::string& medalName);
+    static void newgroundsSubmitScore(const std::string& boardName, double value);
+    static void newgroundsShowScore(const std::string& boardName);
+    static void newgroundsHelper(const Value& value);
+    static void kongregateInitAPI();
+    static void kongregateSubmitStat(const std::string& name, double value);
+    static bool kongregateIsGuest();
+    static std::string kongregateGetUsername();
+    static int kongregateGetUserID();
+    static void initGooglePlayGames();
+    static void stopGooglePlayGames();
+    static bool getGPGConnectionInfo(int info);
+    static void showGPGAchievements();
+    static void showGPGLeaderboards();
+    static void showGPGQuests();
+    static void showGPGLeaderboard(const std::string& id);
+    static void unlockGPGAchievement(const std::string& id);
+    static void incrementGPGAchievement(const std::string& id, int amount);
+    static void submitGPGScore(const std::string& id, int score);
+    static void updateGPGEvent(const std::string& id, int amount);
+    static ListPtr getCompletedGPGQuests();
+    static void gameCenterInitialize();
+    static bool gameCenterIsAuthenticated();
+    static std::string gameCenterGetPlayerName();
+    static std::string gameCenterGetPlayerID();
+    static void gameCenterShowAchievements();
+    static void gameCenterResetAchievements();
+    static void gameCenterShowLeaderboard(const std::string& id);
+    static void gameCenterSubmitScore(double score, const std::string& id);
+    static void gameCenterSubmitAchievement(const std::string& id, double percent);
+    static void gameCenterShowBanner(const std::string& title, const std::string& message);
+    static void showKeyboard();
+    static void hideKeyboard();
+    static void setKeyboardText(const std::string& text);
+    static void setIconBadgeNumber(int number);
+    // ==== end of save data, services, conversions, random numbers
 
 protected:
     // The class name for refusal traces.

@@ -7,6 +7,7 @@
 
 #include "behavior/Script.h"
 #include "engine/Engine.h"
+#include "graphics/G.h"
 #include "models/actor/Actor.h"
 #include "models/actor/ActorLayer.h"
 #include "models/actor/Group.h"
@@ -369,9 +370,25 @@ void ActorRegistry::createActorInNextScene(ActorType* type, double x, double y, 
     actorsToCreateInNextScene_.push_back(DeferredActor{type, x, y, layerID});
 }
 
+std::vector<Actor*> ActorRegistry::retiredActors() const {
+    std::vector<Actor*> out;
+    for (const auto& [type, pool] : retired_)
+        for (const auto& [order, actor] : pool) out.push_back(actor);
+    return out;
+}
+
+void ActorRegistry::createActorInNextSceneByOrder(ActorType* type, double x, double y, int layerOrder) {
+    actorsToCreateInNextScene_.push_back(DeferredActor{type, x, y, layerOrder, true});
+}
+
 void ActorRegistry::loadDeferredActors() {
     std::vector<DeferredActor> queue = std::exchange(actorsToCreateInNextScene_, {});
-    for (const DeferredActor& d : queue) createActorOfType(d.type, d.x, d.y, d.layer);
+    for (const DeferredActor& d : queue) {
+        if (d.byOrder)
+            engine.createActorOfType(d.type, d.x, d.y, d.layer);
+        else
+            createActorOfType(d.type, d.x, d.y, d.layer);
+    }
 }
 
 void ActorRegistry::loadActors(const std::map<int, ActorInstance>& placed) {
@@ -613,16 +630,6 @@ void ActorRegistry::updateActors(double elapsed, std::vector<ActorBase*>& died) 
     }
 }
 
-void ActorRegistry::drawActors(G* g) {
-    WalkGuard walking(walkDepth_);
-    snapshot_.clear();
-    snapshot_.assign(live_.begin(), live_.end());
-    for (Actor* a : snapshot_) {
-        if (a->liveIndex < 0 || a->destroyed || !a->layer || a->whenDrawingListeners.empty()) continue;
-        a->whenDrawingListeners.dispatchAt(Engine::dispatchPosition(3), g, 0.0, 0.0);
-    }
-}
-
 void ActorRegistry::bookkeeping() {
     WalkGuard walking(walkDepth_);
     snapshot_.clear();
@@ -643,6 +650,21 @@ void ActorRegistry::bookkeeping() {
         }
     }
     graveyard_.clear();
+}
+
+void ActorRegistry::drawActors(G& g) {
+    WalkGuard walking(walkDepth_);
+    // A listener may create or kill actors: the walk goes over a copy.
+    drawSnapshot_.assign(live_.begin(), live_.end());
+    for (Actor* a : drawSnapshot_) {
+        if (a->liveIndex < 0 || a->destroyed || a->whenDrawingListeners.empty() || !a->layer) continue;
+        platform::display::Graphics* overlay = a->layer->getOverlayGraphics();
+        if (!overlay) continue;
+        g.graphics = overlay;
+        g.translateToActor(a);
+        g.resetGraphicsSettings();
+        Engine::invokeListeners(a->whenDrawingListeners, &g, 0.0, 0.0);
+    }
 }
 
 }  // namespace velmora

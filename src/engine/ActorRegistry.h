@@ -95,6 +95,8 @@ public:
     // Null (traced) for a null type. Starts the behaviours and runs the creation listeners.
     Actor* createActorOfType(ActorType* type, double x, double y, int layerID);
     void createActorInNextScene(ActorType* type, double x, double y, int layerID);
+    // The same with a layer order, resolved by the engine when the actor arrives.
+    void createActorInNextSceneByOrder(ActorType* type, double x, double y, int layerOrder);
     // Creates the scene's placed actors (behaviours not started), then puts
     // each layer's placed actors in their order.
     void loadActors(const std::map<int, ActorInstance>& placed);
@@ -105,6 +107,10 @@ public:
     const std::vector<Actor*>& getActorsOfType(const ActorType* type) const;
     const std::vector<Actor*>* getRecycledActorsOfType(const ActorType& type) const;
     std::size_t liveCount() const { return live_.size(); }
+    // The live actors (a copy: callers may create or kill actors while walking it).
+    std::vector<Actor*> liveActors() const { return live_; }
+    // The actors waiting in the recycling pools.
+    std::vector<Actor*> retiredActors() const;
     int nextID = 0;
 
     // ---- pools
@@ -118,14 +124,16 @@ public:
     // ---- the frame
     // The actor pass of one step; appends the actors that died during it to `died`.
     void updateActors(double elapsed, std::vector<ActorBase*>& died);
-    // Every live actor on a layer runs its drawing listeners with the context.
-    void drawActors(G* g);
     // Pauses (true) or resumes (false) every live actor.
     void pauseActors(bool on);
     // Live actors of that sprite rebuild that animation's graphics.
     void reloadAnimations(int spriteID, int subID);
     // End of frame: removes dead and dying actors, rebuilds drawing matrices.
     void bookkeeping();
+    // The drawing pass: every live actor with drawing listeners, on a layer,
+    // has them run on its layer's overlay, translated to the actor and from
+    // reset settings.
+    void drawActors(G& g);
 
 private:
     void runCreationListeners(Actor& actor);
@@ -150,6 +158,7 @@ private:
     std::vector<ActorLayer*> layers_;  // by order, bottom first
     ActorLayer* hudLayer_ = nullptr;
     std::vector<Actor*> snapshot_;
+    std::vector<Actor*> drawSnapshot_;
     // Removed actors, kept until the end of the frame's bookkeeping.
     std::vector<std::shared_ptr<Actor>> graveyard_;
     int walkDepth_ = 0;  // > 0 while the actor pass or the bookkeeping runs

@@ -6,9 +6,11 @@
 #include "engine/Engine.h"
 #include "engine/GameRuntime.h"
 #include "engine/ManifestResources.h"
-#include "engine/StartupSeams.h"
+#include "engine/RandomSeed.h"
 #include "engine/Universal.h"
 #include "engine/VelmoraPreloader.h"
+#include "input/Input.h"
+#include "input/Joystick.h"
 #include "platform/Application.h"
 #include "platform/EmbeddedResources.h"
 #include "platform/Preloader.h"
@@ -37,7 +39,9 @@ Universal::EntryClass& entryClass() {
 }
 
 std::map<std::string, std::function<void()>>& resetters() {
-    static std::map<std::string, std::function<void()>> r = {{"Engine", [] { Engine::resetStatics(); }}};
+    static std::map<std::string, std::function<void()>> r = {{"Engine", [] { Engine::resetStatics(); }},
+                                                             {"Input", [] { Input::resetStatics(); }},
+                                                             {"Joystick", [] { Joystick::resetStatics(); }}};
     return r;
 }
 
@@ -66,8 +70,10 @@ int ApplicationMain::main() {
     Universal::am = &entryClass();
     Universal::setupTracing(true);
     Config::load();
-    StartupSeams::callLoadInputConfig();
+    Input::loadInputConfig();
     Universal::setupTracing(false);
+    // Deals differ between runs unless the environment fixes the seed.
+    RandomSeed::seedAtStart();
     wireGame = true;
     GameRuntime::install();
     platform::Application::registerEntryPoint("TovakiPlenthorn", [](const nlohmann::json* config) { return create(config); });
@@ -168,7 +174,7 @@ void ApplicationMain::reloadGame() {
         if (it != resetters().end() && it->second) it->second();
     }
     if (universal && universal->parent()) universal->parent()->removeChild(universal.get());
-    StartupSeams::callLoadInputConfig();
+    Input::loadInputConfig();
     universal = std::make_shared<Universal>();
     if (app && app->displayRoot())
         app->displayRoot()->addChild(universal);

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/Engine.h"
-#include "engine/StartupSeams.h"
+#include "input/Input.h"
 #include "engine/Universal.h"
 #include "graphics/Scale.h"
 #include "graphics/ScaleMode.h"
@@ -105,7 +105,7 @@ void applyReloadReactions(const Json& old, const Json& now) {
                    name == "scales" || name == "stageHeight" || name == "stageWidth") {
             screenReload = true;
         } else if (name == "keys") {
-            StartupSeams::callLoadInputConfig();
+            Input::loadInputConfig();
         } else if (name == "releaseMode" || name == "useGciLogging") {
             Universal::setupTracing(!Config::releaseMode);
         } else if (name == "showConsole") {

@@ -8,9 +8,11 @@
 #include "behavior/Script.h"
 #include "engine/ActorRegistry.h"
 #include "engine/Config.h"
-#include "engine/EngineSeams.h"
+#include "engine/StatsOverlay.h"
 #include "engine/Universal.h"
+#include "graphics/G.h"
 #include "graphics/transitions/Transition.h"
+#include "input/Input.h"
 #include "io/Data.h"
 #include "models/GameModel.h"
 #include "models/actor/Actor.h"
@@ -29,6 +31,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "platform/display/Event.h"
+#include "platform/display/KeyboardEvent.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -72,6 +75,7 @@ double Engine::elapsedTime = 0;
 double Engine::timeScale = 1.0;
 std::int64_t Engine::totalElapsedTime = 0;
 platform::display::Stage* Engine::stage = nullptr;
+EventMaster Engine::events;
 std::unique_ptr<Engine> Engine::engine;
 Engine::Factory Engine::factory;
 
@@ -165,6 +169,10 @@ Engine::~Engine() { release(); }
 
 void Engine::release() {
     unsubscribe();
+    if (stats) {
+        if (auto* parent = stats->parent()) parent->removeChild(stats.get());
+        stats = nullptr;
+    }
     // The scene's behaviours may still reach the engine while they go.
     behaviors.destroy();
     if (camera) camera->destroy();
@@ -230,12 +238,10 @@ void Engine::begin(int initSceneID) {
     atlasesToLoad.clear();
     atlasesToUnload.clear();
 
-    if (EngineSeams::inputEnable) EngineSeams::inputEnable();
-    if (EngineSeams::inputDefine) {
-        EngineSeams::inputDefine(INTERNAL_SHIFT, {16});
-        EngineSeams::inputDefine(INTERNAL_CTRL, {17});
-        EngineSeams::inputDefine(INTERNAL_COMMAND, {15});
-    }
+    Input::enable();
+    Input::define(INTERNAL_SHIFT, {16});
+    Input::define(INTERNAL_CTRL, {17});
+    Input::define(INTERNAL_COMMAND, {15});
 
     // The logical screen as the root view fitted it (a scale mode may widen
     // it); without a fitted root view, the configured stage size.
@@ -250,6 +256,8 @@ void Engine::begin(int initSceneID) {
     if (model.scenes.empty()) model.loadScenes();
     for (const auto& [id, atlas] : model.atlases)
         if (atlas.active) atlasesToLoad[id] = id;
+    // The asset scale is known and the game data open: the default font can load.
+    g = std::make_unique<G>();
 
     started = true;
     shakeIntensity = 0.01;
@@ -329,6 +337,7 @@ void Engine::resetStatics() {
     timeScale = 1.0;
     totalElapsedTime = 0;
     stage = nullptr;
+    events = EventMaster();
 }
 
 // ---------------------------------------------------------------- listeners
@@ -530,7 +539,7 @@ void Engine::cleanup() {
     Script::lastCreatedJoint = {};
     Script::lastCreatedRegion = {};
     Script::lastCreatedTerrainRegion = {};
-    if (EngineSeams::inputUpdate) EngineSeams::inputUpdate();
+    Input::update();
 }
 
 void Engine::cleanupScene() {
@@ -661,7 +670,7 @@ void Engine::postUpdate(double currentTime) {
     while (acc > step) {
         update(step);
         acc -= step;
-        if (EngineSeams::inputUpdate) EngineSeams::inputUpdate();
+        Input::update();
         note(StepRecorder::INPUT);
     }
     lastTime = currentTime;
@@ -678,16 +687,15 @@ void Engine::update(double elapsed) {
 
     if (!NO_PHYSICS) setPhysicsScreenBounds();
 
-    if (EngineSeams::mouse) {
-        MouseState m = EngineSeams::mouse();
-        double x = std::trunc(m.x / SCALE);
-        double y = std::trunc(m.y / SCALE);
-        if (m.pressed) {
+    {
+        const double x = std::trunc(Input::mouseX / SCALE);
+        const double y = std::trunc(Input::mouseY / SCALE);
+        if (Input::mousePressed) {
             Script::mpx = x;
             Script::mpy = y;
             invokeListeners(whenMousePressedListeners);
         }
-        if (m.released) {
+        if (Input::mouseReleased) {
             Script::mrx = x;
             Script::mry = y;
             invokeListeners(whenMouseReleasedListeners);
@@ -696,7 +704,7 @@ void Engine::update(double elapsed) {
             mx = x;
             my = y;
             invokeListeners(whenMouseMovedListeners);
-            if (m.down && !m.pressed) invokeListeners(whenMouseDraggedListeners);
+            if (Input::mouseDown && !Input::mousePressed) invokeListeners(whenMouseDraggedListeners);
         }
     }
 
@@ -705,8 +713,8 @@ void Engine::update(double elapsed) {
 
     if (hasKeyPressedListeners) {
         for (const std::string& control : whenKeyPressedListeners.keys()) {
-            bool pressed = EngineSeams::inputPressed && EngineSeams::inputPressed(control);
-            bool released = EngineSeams::inputReleased && EngineSeams::inputReleased(control);
+            const bool pressed = Input::pressed(control);
+            const bool released = Input::released(control);
             if (pressed || released)
                 whenKeyPressedListeners.dispatchAt(control, false, dispatchPosition(2), pressed, released);
         }
@@ -780,11 +788,25 @@ bool Engine::updateTiles(double elapsed) {
 
 void Engine::draw() {
     clearOverlays();
-    drawActors(g);
+    // Without a G (an engine that never began) no drawing listener runs.
+    const bool drawing = g && transitionLayer;
+    if (drawing) {
+        g->graphics = &transitionLayer->graphics();
+        g->resetGraphicsSettings();
+        // Each actor's listeners on its layer's overlay.
+        if (actors) actors->drawActors(*g);
+    }
+    note(StepRecorder::ACTOR_DRAWING);
     drawTileLayers();
-    invokeListeners(whenDrawingListeners, g, 0.0, 0.0);
+    if (drawing) {
+        // The scene's listeners above the HUD, in screen coordinates.
+        g->graphics = &transitionLayer->graphics();
+        g->translateToScreen();
+        g->resetGraphicsSettings();
+        invokeListeners(whenDrawingListeners, g.get(), 0.0, 0.0);
+    }
     note(StepRecorder::SCENE_DRAWING);
-    visitStringCache();
+    G::visitStringCache();
     note(StepRecorder::STRINGS);
     if (leave && leave->isActive())
         leave->draw(nullptr);
@@ -800,11 +822,6 @@ void Engine::clearOverlays() {
     if (hudLayer) hudLayer->overlay->graphics().clear();
     if (transitionLayer) transitionLayer->graphics().clear();
     note(StepRecorder::OVERLAYS);
-}
-
-void Engine::drawActors(G* context) {
-    if (actors) actors->drawActors(context);
-    note(StepRecorder::ACTOR_DRAWING);
 }
 
 void Engine::drawTileLayers() {
@@ -834,28 +851,7 @@ void Engine::onFocusLost() {
     invokeListeners(whenFocusChangedListeners, true);
 }
 
-void Engine::setFullScreen(bool on) {
-    platform::traceAt(std::string("Set fullScreen: ") + (on ? "true" : "false"), enginePos(__LINE__, "setFullScreen"));
-    if (isFullScreen == on) return;
-    ignoreResize = true;
-    isFullScreen = on;
-    reloadScreen();
-    invokeListeners(fullscreenListeners);
-    ignoreResize = false;
-}
-
-// SEAM: leaving full screen through the window, and the window's own
-// full-screen record, come with the window layer; until then these only
-// keep the engine's own flag.
-void Engine::onWindowResize() {}
-
-void Engine::onWindowRestore() {}
-
-void Engine::onWindowMaximize() { onWindowRestore(); }
-
-void Engine::onWindowFullScreen() {
-    if (!isFullScreen) setFullScreen(true);
-}
+// Full screen, the window's notifications, the screen reload and zoom: EngineScreen.cpp.
 
 void Engine::setColorBackground(const ColorBackground* background) {
     if (!colorLayer) return;

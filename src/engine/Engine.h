@@ -26,6 +26,7 @@
 #include "behavior/BehaviorManager.h"
 #include "engine/NativeListener.h"
 #include "graphics/shaders/ShaderList.h"
+#include "input/event/EventMaster.h"
 #include "models/scene/LayerStack.h"
 #include "platform/Trace.h"
 #include "platform/display/EventDispatcher.h"
@@ -43,6 +44,7 @@ class Window;
 namespace platform::display {
 class DisplayObject;
 class Event;
+class KeyboardEvent;
 class Shape;
 class Sprite;
 class Stage;
@@ -53,13 +55,18 @@ namespace velmora {
 class Actor;
 class ActorRegistry;
 class ColorBackground;
+class G;
 class JointRegistry;
 class Layer;
+class ActorType;
+class Group;
 class PhysicsWorld;
+class Region;
 class RegionRegistry;
 class Scene;
 class Sound;
 class SoundChannel;
+class StatsOverlay;
 class Transition;
 class Universal;
 
@@ -128,6 +135,8 @@ public:
     static double timeScale;
     static std::int64_t totalElapsedTime;
     static platform::display::Stage* stage;
+    // The native-extension event queue (made anew by resetStatics).
+    static EventMaster events;
 
     // The running engine; null until the root view has built one.
     static std::unique_ptr<Engine> engine;
@@ -174,7 +183,8 @@ public:
     std::shared_ptr<platform::display::Sprite> transitionLayer;
     std::shared_ptr<platform::display::Sprite> debugLayer;
     std::shared_ptr<platform::display::Sprite> shaderLayer;
-    G* g = nullptr;  // the drawing context handed to drawing listeners; none is made yet
+    // The drawing context handed to drawing listeners: made by begin, never null after it.
+    std::unique_ptr<G> g;
 
     // ---- the running scene's parts (made by begin, filled by every scene
     // load, emptied by the cleanup; a bare engine has none)
@@ -342,10 +352,9 @@ public:
     void postUpdate(double currentTime);
     void update(double elapsed);
     void draw();
-    // The drawing pass's parts: overlays emptied, actors' drawing listeners,
-    // tile layers redrawn where the camera moved or a tile changed.
+    // The drawing pass's parts: overlays emptied, tile layers redrawn where
+    // the camera moved or a tile changed.
     void clearOverlays();
-    void drawActors(G* context);
     void drawTileLayers();
 
     // ---- window and stage notifications ----
@@ -355,18 +364,60 @@ public:
     void onWindowRestore();
     void onWindowMaximize();
     void onWindowFullScreen();
+    // Leaves full screen on Escape; whoever wants that subscribes it to the stage's "keyDown".
+    void onKeyDown(const platform::display::KeyboardEvent& event);
     void setFullScreen(bool on);
     // Paints the scene's background colour (or gradient) over the whole
     // screen in the colour layer; null leaves the layer empty.
     void setColorBackground(const ColorBackground* background);
 
-    // Statistics overlay on or off (none is drawn yet: the choice is kept).
-    virtual void setStatsVisible(bool visible) { statsVisible_ = visible; }
-    bool statsVisible() const { return statsVisible_; }
-    // Runs the root view's screen set-up again.
-    virtual void reloadScreen() {}
+    // ==== window, screen and zoom (EngineScreen.cpp) ====
+    // The statistics overlay (frame rate and memory) at the stage's top right, on or off.
+    virtual void setStatsVisible(bool visible);
+    bool statsVisible() const { return stats != nullptr; }
+    std::shared_ptr<StatsOverlay> stats;
+    // After a change of window size or asset scale: the root view's screen
+    // set-up again, then everything that depends on the screen size and the
+    // asset scale; the scale and size listeners run when those changed.
+    virtual void reloadScreen();
+    void toggleFullScreen();
+    // Whether the stage reports the interactive full-screen state.
+    bool isInFullScreen() const;
+    // Zoom factor > 0; with changeSize the logical screen shrinks or grows with it.
+    void setZoom(double zoom, bool changeSize);
+    // A key went down: Escape (27) leaves full screen. The input layer calls it.
+    void onKeyDown(int keyCode);
+    // ==== end of window, screen and zoom ====
     // Clears the physics debug drawing, if there is any.
     virtual void clearDebugDrawing();
+
+    // ==== script operations (EngineScriptOps.cpp) ====
+    // The layer of a script's layer order (0 front, 1 middle, 2 back; any
+    // other order is the front layer, traced); null when the scene has none.
+    Layer* getLayerByOrder(int order) const;
+    // Actor creation by layer order; null (traced) for a null type.
+    Actor* createActorOfType(ActorType* type, double x, double y, int layerOrder);
+    Actor* getRecycledActorOfType(ActorType* type, double x, double y, int layerOrder);
+    Actor* getRecycledActorOfTypeOnLayer(ActorType* type, double x, double y, int layerID);
+    // The order is kept and resolved when the next scene's layers exist.
+    void createActorInNextScene(ActorType* type, double x, double y, int layerOrder);
+    void recycleActor(Actor* actor);
+    // The live actors of the type, as of now (empty for null, traced).
+    std::vector<Actor*> getActorsOfType(const ActorType* type) const;
+    // Every live actor of the scene, as of now.
+    std::vector<Actor*> getAllActors() const;
+    Group* getGroupByName(const std::string& name) const;
+    Region* createBoxRegion(double x, double y, double width, double height);
+    Region* createCircularRegion(double x, double y, double radius);
+    void removeRegion(int id);
+    bool isInRegion(const Actor* actor, const Region* region) const;
+    // Every region of the scene, in ID order.
+    std::vector<Region*> getAllRegions() const;
+    // The current scene's definition (null between scenes).
+    Scene* getScene() const;
+    // Ends the application's loop after the current frame (exit code 0).
+    void exitGame();
+    // ==== end of script operations ====
 
 protected:
     // An engine that is not started (no root, no display tree, no scene):
@@ -391,8 +442,6 @@ private:
     void updateRegions(double elapsed);
     void updateActors(double elapsed);
     bool updateTiles(double elapsed);
-    // Ages the drawing context's cache of rendered strings (none is kept yet).
-    void visitStringCache() {}
 
     void subscribe();
     void unsubscribe();
@@ -410,7 +459,6 @@ private:
     platform::display::ListenerId enterFrameId_ = 0, activateId_ = 0, deactivateId_ = 0, resizeId_ = 0;
     platform::Window* subscribedWindow_ = nullptr;
     std::uint64_t restoreId_ = 0, maximizeId_ = 0, fullScreenId_ = 0;
-    bool statsVisible_ = false;
 };
 
 }  // namespace velmora

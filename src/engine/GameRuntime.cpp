@@ -6,8 +6,9 @@
 
 #include "engine/ApplicationMain.h"
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
 #include "engine/Universal.h"
+#include "graphics/G.h"
+#include "graphics/transitions/TransitionClasses.h"
 #include "io/Data.h"
 #include "models/GameModel.h"
 #include "models/resource/Animation.h"
@@ -27,19 +28,8 @@ namespace velmora {
 
 namespace {
 
-// The mouse as the engine's steps see it: the button state and the presses
-// and releases since the last step (cleared by the input update).
-struct Pointer {
-    bool down = false;
-    bool pressed = false;
-    bool released = false;
-    bool attached = false;
-};
-Pointer pointer;
-
 platform::Application* attachedApp = nullptr;
 platform::Notification<>::Id audioFrameId = 0;
-platform::Notification<bool>::Id mouseButtonId = 0;
 
 std::string assetPath(const std::string& asset) {
     auto path = platform::utils::Assets::getPath(asset);
@@ -50,28 +40,11 @@ std::string assetPath(const std::string& asset) {
 
 void GameRuntime::install() {
     registerKitClasses();
+    registerTransitionClasses();
 
     SoundHooks::getPath = [](const std::string& asset) { return assetPath(asset); };
     SoundHooks::getSound = [](const std::string& asset) {
         return platform::media::Sound::fromFile(assetPath(asset));
-    };
-
-    // The engine's per-step view of the mouse, in root-view pixels.
-    EngineSeams::mouse = [] {
-        MouseState m;
-        if (Engine* e = Engine::current(); e && e->root) {
-            m.x = e->root->mouseX();
-            m.y = e->root->mouseY();
-        }
-        m.down = pointer.down;
-        m.pressed = pointer.pressed;
-        m.released = pointer.released;
-        return m;
-    };
-    auto inputUpdate = EngineSeams::inputUpdate;
-    EngineSeams::inputUpdate = [inputUpdate] {
-        if (inputUpdate) inputUpdate();
-        pointer.pressed = pointer.released = false;
     };
 
     // A full game reload rebuilds the engine: the running scene's actors,
@@ -81,6 +54,7 @@ void GameRuntime::install() {
     });
     ApplicationMain::setResetStatics("GameModel", [] { GameModel::resetStatics(); });
     ApplicationMain::setResetStatics("Data", [] { Data::resetStatics(); });
+    ApplicationMain::setResetStatics("G", [] { G::resetStatics(); });
     ApplicationMain::setResetStatics("Font", [] { Font::resetStatics(); });
     ApplicationMain::setResetStatics("SoundChannel", [] { SoundChannel::resetStatics(); });
     ApplicationMain::setResetStatics("Animation", [] { Animation::resetStatics(); });
@@ -98,26 +72,12 @@ void GameRuntime::attach(platform::Application& app) {
     // Streams are refilled and ends of sounds reported once per frame,
     // before the engine's step.
     audioFrameId = app.onFrame.add([] { media::AudioSystem::update(); });
-
-    if (platform::Window* w = app.window()) {
-        pointer = {};
-        pointer.down = w->mouseDown();
-        mouseButtonId = w->onMouseButton.add([](bool down) {
-            pointer.down = down;
-            (down ? pointer.pressed : pointer.released) = true;
-        });
-    }
 }
 
 void GameRuntime::resetStatics() {
-    if (attachedApp) {
-        attachedApp->onFrame.remove(audioFrameId);
-        if (platform::Window* w = attachedApp->window()) w->onMouseButton.remove(mouseButtonId);
-    }
+    if (attachedApp) attachedApp->onFrame.remove(audioFrameId);
     audioFrameId = 0;
-    mouseButtonId = 0;
     attachedApp = nullptr;
-    pointer = {};
     platform::media::AudioSystem::shutdown();
     Engine::factory = nullptr;
 }

@@ -19,7 +19,8 @@ public:
     static std::vector<std::string> preloadLibraryNames;
 
     // `config` is the start-up configuration object (may be null); its text
-    // field "rootPath" replaces "./" and is prefixed to "manifest/default.json"
+    // field "rootPath" replaces the default root ("./" when the working folder
+    // holds the manifest, else the executable's folder) and is prefixed to "manifest/default.json"
     // as it stands (no separator is added). Throws when the manifest exists but
     // is not valid.
     static void init(const nlohmann::json* config);

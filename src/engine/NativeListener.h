@@ -7,6 +7,8 @@
 
 namespace velmora {
 
+class EventMaster;
+
 struct NativeListener {
     static constexpr int TYPE_ADS = 1;
     static constexpr int TYPE_GAMECENTER = 3;
@@ -14,6 +16,10 @@ struct NativeListener {
 
     NativeListener(int kind, int eventType, NativeFunction fn)
         : eventKind(kind), type(eventType), listener(std::move(fn)) {}
+
+    // Calls the function for every queued event of its kind and type (ads
+    // with no argument, the others with the event's text); the queue stays.
+    void checkEvents(const EventMaster& master) const;
 
     int eventKind;
     int type;

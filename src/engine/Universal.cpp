@@ -101,8 +101,11 @@ void Universal::initScreen(bool fullScreen) {
     setScaleY(1);
     Engine::stage = st;
 
-    const double fsW = st->fullScreenWidth();
-    const double fsH = st->fullScreenHeight();
+    // A display whose size the platform does not know counts as the window:
+    // a zero size would scale the game to nothing.
+    const bool displayKnown = st->fullScreenWidth() > 0 && st->fullScreenHeight() > 0;
+    const double fsW = displayKnown ? st->fullScreenWidth() : SW * GS;
+    const double fsH = displayKnown ? st->fullScreenHeight() : SH * GS;
     windowWidth = fullScreen ? fsW : SW * GS;
     windowHeight = fullScreen ? fsH : SH * GS;
 
@@ -240,9 +243,11 @@ void Universal::setupTracing(bool forceOn) {
     if (forceOn || !Config::releaseMode) {
         platform::setTraceOutput(oldTrace);
         platform::setLogLevel(5);
+        platform::setWarningsToStandardError(false);
     } else {
         platform::setTraceOutput([](std::string_view, const platform::SourcePos&) {});
         platform::setLogLevel(0);
+        platform::setWarningsToStandardError(true);
     }
 }
 

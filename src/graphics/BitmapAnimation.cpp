@@ -2,6 +2,7 @@
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
+#include "graphics/G.h"
 #include "models/resource/Animation.h"
 #include "platform/display/BitmapData.h"
 
@@ -86,6 +87,11 @@ void BitmapAnimation::reset() {
     timer_ = 0;
     finished_ = false;
     showFrame();
+}
+
+void BitmapAnimation::draw(G& g, double x, double y, double angle, double) {
+    if (Config::disposeImages && !model.checkImageReadable()) return;
+    if (const auto& image = bitmapData()) g.drawImage(image, x, y, angle);
 }
 
 void BitmapAnimation::setFrameDurations(int time) {

@@ -27,6 +27,8 @@ public:
     bool isFinished() const override { return finished_; }
     void activate() override {}
     void reset() override;
+    // The alpha argument is not read: the context's own opacity applies.
+    void draw(G& g, double x, double y, double angle, double alpha) override;
     const std::vector<int>& getFrameDurations() const override { return *durations_; }
     void setFrameDurations(int time) override;
     void setFrameDuration(int frame, int time) override;

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
+#include "input/Input.h"
 #include "models/collision/Hitbox.h"
 #include "physics/RegionShapes.h"
 #include "platform/Trace.h"
@@ -157,9 +157,8 @@ void Region::follow(Actor* actor) {
 }
 
 bool Region::isMouseOver() {
-    const MouseState m = EngineSeams::mouse ? EngineSeams::mouse() : MouseState{};
-    const double mx = (Engine::cameraX + m.x) / Engine::SCALE;
-    const double my = (Engine::cameraY + m.y) / Engine::SCALE;
+    const double mx = (Engine::cameraX + Input::mouseX) / Engine::SCALE;
+    const double my = (Engine::cameraY + Input::mouseY) / Engine::SCALE;
     const double left = getX(true), top = getY(true);
     return mx >= left && my >= top && mx < left + regionWidth && my < top + regionHeight;
 }
@@ -213,17 +212,16 @@ void Region::tellMouse(int state) {
 }
 
 void Region::updateMouse() {
-    const MouseState m = EngineSeams::mouse ? EngineSeams::mouse() : MouseState{};
     if (isMouseOver()) {
         if (mouseState > 0)
             mouseState = 2;
         else
             tellMouse(1);
-        if (m.pressed)
+        if (Input::mousePressed)
             tellMouse(3);
-        else if (m.down)
+        else if (Input::mouseDown)
             tellMouse(4);
-        if (m.released) tellMouse(5);
+        if (Input::mouseReleased) tellMouse(5);
     } else if (mouseState > 0) {
         tellMouse(-1);
     } else if (mouseState == -1) {

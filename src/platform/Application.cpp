@@ -11,6 +11,7 @@
 #include "platform/display/Stage.h"
 #include "platform/gl/OffscreenWindowBackend.h"
 #include "platform/gl/Renderer.h"
+#include "platform/net/SharedObject.h"
 #include "platform/sdl/SdlWindowBackend.h"
 
 namespace platform {
@@ -99,6 +100,8 @@ void Application::attachRenderer() {
         return;
     }
     renderer_->installAsDrawBackend();
+    // A run that saves a frame keeps its frames readable (else they go straight to the window).
+    if (!screenshotPath_.empty()) renderer_->setFrameReadable(true);
     display::Renderer* renderer = renderer_.get();
     display::Stage* stage = &window_->stage();
     window_->setPresenter([renderer, stage](int width, int height) { renderer->render(*stage, width, height); });
@@ -164,6 +167,8 @@ int Application::exec() {
             Timer::sleepMillis(next - now);
         }
     }
+    // A normal end writes every open save store once more.
+    net::SharedObject::flushAll();
     onExit.dispatch(exitCode_);
     return exitCode_;
 }

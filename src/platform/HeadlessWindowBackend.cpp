@@ -1,5 +1,6 @@
 #include "platform/HeadlessWindowBackend.h"
 
+#include "platform/Trace.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -18,6 +19,10 @@ void HeadlessWindowBackend::resize(int width, int height) {
 }
 
 void HeadlessWindowBackend::setFullscreen(bool on) {
+    if (refuseFullscreen) {
+        trace("full screen refused by the platform");
+        return;
+    }
     window_->notifyFullscreen(on);
     if (on)
         window_->notifyResize(displayWidth, displayHeight);

@@ -20,6 +20,8 @@ public:
     int displayWidth = 1920;
     int displayHeight = 1080;
     int framesShown = 0;
+    // Tests: the platform refuses to enter or leave full screen.
+    bool refuseFullscreen = false;
     std::uint32_t lastClear = 0;
 
 private:

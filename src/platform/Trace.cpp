@@ -11,6 +11,11 @@ TraceOutput& output() {
     return out;
 }
 
+bool& warningsOut() {
+    static bool on = false;
+    return on;
+}
+
 int& level() {
     static int l = 5;
     return l;
@@ -34,6 +39,17 @@ void traceAt(std::string_view message, const SourcePos& pos) {
 void trace(std::string_view message, std::source_location loc) {
     traceAt(message, SourcePos{shortFile(loc.file_name()), static_cast<int>(loc.line()), {}, loc.function_name()});
 }
+
+void warning(std::string_view message, std::source_location loc) {
+    trace(message, loc);
+    if (warningsOut()) {
+        std::fprintf(stderr, "warning: %.*s\n", static_cast<int>(message.size()), message.data());
+        std::fflush(stderr);
+    }
+}
+
+void setWarningsToStandardError(bool on) { warningsOut() = on; }
+bool warningsToStandardError() { return warningsOut(); }
 
 TraceOutput setTraceOutput(TraceOutput out) { return std::exchange(output(), std::move(out)); }
 

@@ -23,6 +23,15 @@ void traceAt(std::string_view message, const SourcePos& pos);
 // Writes one line with the caller's own position.
 void trace(std::string_view message, std::source_location loc = std::source_location::current());
 
+// A missing or damaged asset (image, font, tile layer, sound): traced like
+// any line, and also written to standard error while the trace is switched
+// off (release mode), so a player's terminal still says which file is at fault.
+void warning(std::string_view message, std::source_location loc = std::source_location::current());
+// Whether warnings go to standard error besides the trace (off by default;
+// the root view turns it on when it switches the trace off).
+void setWarningsToStandardError(bool on);
+bool warningsToStandardError();
+
 // Replaces the output function and returns the previous one.
 TraceOutput setTraceOutput(TraceOutput output);
 TraceOutput traceOutput();

@@ -2,6 +2,9 @@
 
 #include "platform/Trace.h"
 #include "platform/display/Event.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/MouseEvent.h"
+#include "platform/display/TouchEvent.h"
 #include "platform/display/Stage.h"
 
 namespace platform {
@@ -38,6 +41,11 @@ void Window::setFullscreen(bool on) {
     backend_->setFullscreen(on);
 }
 
+void Window::setCursorVisible(bool visible) {
+    cursorVisible_ = visible;
+    backend_->setCursorVisible(visible);
+}
+
 void Window::setTitle(const std::string& title) {
     title_ = title;
     backend_->setTitle(title);
@@ -69,6 +77,10 @@ void Window::notifyActivate() {
 }
 
 void Window::notifyDeactivate() {
+    // Keys and buttons let go in another window never report their release
+    // here: released now, so that nothing stays held for good.
+    for (int key : std::set<int>(heldKeys_)) notifyKey(key, false);
+    for (MouseButton button : std::set<MouseButton>(heldButtons_)) notifyMouseButton(false, button);
     active_ = false;
     display::Event e(display::Event::DEACTIVATE);
     stage_->dispatchEvent(e);
@@ -110,12 +122,54 @@ void Window::notifyResize(int width, int height) {
 
 void Window::notifyClose() { onClose.dispatch(); }
 
-void Window::notifyMouseMove(double x, double y) { stage_->setMousePosition(x, y); }
+void Window::notifyMouseMove(double x, double y) {
+    stage_->setMousePosition(x, y);
+    display::MouseEvent e(display::MouseEvent::MOUSE_MOVE, x, y);
+    stage_->dispatchEvent(e);
+}
 
-void Window::notifyMouseButton(bool down) {
-    if (down == mouseDown_) return;
-    mouseDown_ = down;
-    onMouseButton.dispatch(down);
+void Window::notifyMouseButton(bool down, MouseButton button) {
+    if (down == buttonDown(button)) return;
+    if (down)
+        heldButtons_.insert(button);
+    else
+        heldButtons_.erase(button);
+    using display::MouseEvent;
+    const std::string* type = nullptr;
+    switch (button) {
+        case MouseButton::Left: type = down ? &MouseEvent::MOUSE_DOWN : &MouseEvent::MOUSE_UP; break;
+        case MouseButton::Right: type = down ? &MouseEvent::RIGHT_MOUSE_DOWN : &MouseEvent::RIGHT_MOUSE_UP; break;
+        case MouseButton::Middle: type = down ? &MouseEvent::MIDDLE_MOUSE_DOWN : &MouseEvent::MIDDLE_MOUSE_UP; break;
+    }
+    auto at = stage_->mousePosition();
+    MouseEvent e(*type, at.x, at.y);
+    stage_->dispatchEvent(e);
+}
+
+void Window::notifyMouseWheel(int delta) {
+    auto at = stage_->mousePosition();
+    display::MouseEvent e(display::MouseEvent::MOUSE_WHEEL, at.x, at.y, delta);
+    stage_->dispatchEvent(e);
+}
+
+void Window::notifyKey(int keyCode, bool down, bool repeat) {
+    if (down) {
+        repeat = !heldKeys_.insert(keyCode).second;
+    } else if (heldKeys_.erase(keyCode) == 0) {
+        return;
+    }
+    display::KeyboardEvent e(down ? display::KeyboardEvent::KEY_DOWN : display::KeyboardEvent::KEY_UP, keyCode,
+                             down && repeat);
+    stage_->dispatchEvent(e);
+}
+
+void Window::notifyTouch(TouchPhase phase, int touchPointID, double x, double y) {
+    using display::TouchEvent;
+    const std::string& type = phase == TouchPhase::Begin  ? TouchEvent::TOUCH_BEGIN
+                              : phase == TouchPhase::Move ? TouchEvent::TOUCH_MOVE
+                                                          : TouchEvent::TOUCH_END;
+    TouchEvent e(type, touchPointID, x, y);
+    stage_->dispatchEvent(e);
 }
 
 }  // namespace platform

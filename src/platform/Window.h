@@ -4,6 +4,7 @@
 // presenter (the renderer) or, until one is set, clears to the stage colour.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/Notification.h"
@@ -15,6 +16,9 @@ class Stage;
 }
 
 namespace platform {
+
+enum class MouseButton { Left, Right, Middle };
+enum class TouchPhase { Begin, Move, End };
 
 class Window {
 public:
@@ -62,11 +66,15 @@ public:
     Notification<bool> onFullscreen;
     Notification<int, int> onResize;
     Notification<> onClose;
-    // A mouse button went down (true) or up (false).
-    Notification<bool> onMouseButton;
-
     // The primary mouse button is held.
-    bool mouseDown() const { return mouseDown_; }
+    bool mouseDown() const { return buttonDown(MouseButton::Left); }
+    bool buttonDown(MouseButton button) const { return heldButtons_.count(button) > 0; }
+    // The key (platform key code) is held.
+    bool keyDown(int keyCode) const { return heldKeys_.count(keyCode) > 0; }
+
+    // The mouse cursor over the window (shown at start).
+    bool cursorVisible() const { return cursorVisible_; }
+    void setCursorVisible(bool visible);
 
     // Called by the backend when these things happened to the native window.
     void notifyActivate();
@@ -79,7 +87,17 @@ public:
     void notifyClose();
     // The pointer moved to (x, y) in window pixels.
     void notifyMouseMove(double x, double y);
-    void notifyMouseButton(bool down);
+    // Each of these dispatches its event on the stage ("mouseDown",
+    // "rightMouseUp", "keyDown", "touchBegin" ...). A button that is already
+    // in the reported state, and a key-up of a key that is not held, are
+    // not passed on. Tests inject input through them.
+    void notifyMouseButton(bool down, MouseButton button = MouseButton::Left);
+    // delta: wheel steps, positive away from the user.
+    void notifyMouseWheel(int delta);
+    // keyCode: the platform key code; repeat: an automatic repeat of a held key.
+    void notifyKey(int keyCode, bool down, bool repeat = false);
+    // A touch point at (x, y) window pixels.
+    void notifyTouch(TouchPhase phase, int touchPointID, double x, double y);
 
 private:
     WindowAttributes attributes_;
@@ -92,7 +110,9 @@ private:
     bool maximized_ = false;
     bool minimized_ = false;
     bool active_ = true;
-    bool mouseDown_ = false;
+    bool cursorVisible_ = true;
+    std::set<MouseButton> heldButtons_;
+    std::set<int> heldKeys_;
     std::string title_;
     double frameRate_;
 };

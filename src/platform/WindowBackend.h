@@ -34,6 +34,8 @@ public:
     // The size the window has in full screen (the display's size).
     virtual std::pair<int, int> displaySize() const = 0;
     virtual void setTitle(const std::string&) {}
+    // Shows or hides the mouse cursor over the window.
+    virtual void setCursorVisible(bool) {}
     // Whether the event loop must sleep to keep to the frame rate (a real
     // window: vsync does not throttle). Backends with an injected clock don't.
     virtual bool paced() const { return false; }

@@ -33,6 +33,10 @@ class DisplayObjectContainer;
 class Tilemap;
 }  // namespace platform::display
 
+namespace platform::net {
+class SharedObject;
+}
+
 namespace velmora {
 
 template <class P>
@@ -200,6 +204,41 @@ public:
     static std::shared_ptr<platform::display::BitmapData> loadBitmapData(const std::string& path);
     // Writes the whole image as a PNG file, replacing it; false (traced) on failure.
     static bool saveImage(const platform::display::BitmapData& image, const std::string& path);
+
+    // ---- save store (UtilsSave.cpp)
+    // Values go into a store as copies and come out as new lists and maps
+    // (utils/ValueJson.h), so a list changed after a save never changes what
+    // was saved. A completion gets true when the store was written, false when
+    // the flush failed or a value was refused (both traced).
+    using SaveCompletion = std::function<void(bool)>;
+    // The field `key` = a copy of the value. A value that cannot be saved
+    // (holds itself, too deep or large) is traced, the field keeps its old
+    // value, and the result is false.
+    static bool saveToSharedObject(platform::net::SharedObject& store, const std::string& key, const Value& value);
+    // A copy of the field `key`, null when absent. A field that is not a saved
+    // value means a damaged store: the store is set aside (its file kept as
+    // ".corrupt", traced) and the result is null.
+    static Value loadFromSharedObject(platform::net::SharedObject& store, const std::string& key);
+    // Writes the store. A flush error is traced as "Error: Failed to flush save
+    // file: " + its text and never goes further. Returns whether it was written;
+    // calls the callback (when set) with that.
+    static bool flushSharedObject(platform::net::SharedObject& store, const SaveCompletion& callback = nullptr);
+    // Every String key of the map becomes a field of the store `name` (a copy
+    // of its value), then the store is flushed. Other keys are traced and refused.
+    static void saveMap(const ValueMap& map, const std::string& name, const SaveCompletion& callback = nullptr);
+    // Every field of the store `name` is put into the map (replacing entries of
+    // the same key), then callback(true). A damaged store changes nothing in
+    // the map (set aside and traced), and the callback still gets true.
+    static void loadMap(ValueMap& map, const std::string& name, const SaveCompletion& callback = nullptr);
+    // A new map of the same keys and values (values not copied).
+    static MapPtr copyMap(const ValueMap& map);
+    // Kept for old callers: does nothing.
+    static void convertLegacySharedObject(const std::string& name, const Value& other);
+    // Every field of the store decoded, in the store's order; nullopt (the
+    // store set aside, traced) when one of them is not a saved value.
+    static std::optional<std::vector<std::pair<std::string, Value>>> loadAllFromSharedObject(
+        platform::net::SharedObject& store);
+    // ---- end of save store
 
 private:
     template <ReadsXY P>

@@ -40,7 +40,6 @@ protected:
         engine.table[0] = std::make_unique<ActorBase>();
         engine.table[5] = std::make_unique<ActorBase>();
     }
-    void TearDown() override { EngineSeams::resetStatics(); }
     Sheet& sheetOf(Behavior& b) { return *dynamic_cast<Sheet*>(b.script.get()); }
 
     LookupEngine engine;

@@ -10,7 +10,6 @@
 #include "behavior/Behavior.h"
 #include "behavior/SceneScript.h"
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
 #include "support/BareEngine.h"
 #include "utils/ClassInfo.h"
 #include "utils/TextError.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "behavior/BehaviorTestClasses.h"
 #include "support/TraceRecorder.h"
 #include "utils/motion/TweenManager.h"
@@ -187,6 +189,19 @@ TEST_F(ScriptTweenTest, AnAttributeTweenWritesTheFieldByNameAndIsReused) {
     sheet._Target = Value();
     sheet.tweenNumber("_Target", 3, 0);
     EXPECT_EQ(sheet._Target, Value(3.0));
+
+    // Durations and targets a script got wrong never reach the tween.
+    TraceRecorder trace;
+    sheet._Speed = 1;
+    sheet.tweenNumber("_Speed", 2, std::numeric_limits<double>::quiet_NaN());
+    sheet.tweenNumber("_Speed", std::numeric_limits<double>::infinity(), 1);
+    steps(10);
+    EXPECT_DOUBLE_EQ(sheet._Speed, 1);
+    EXPECT_EQ(trace.texts().size(), 2u);
+    sheet.tweenNumber("_Speed", 2, 1e300);  // clamped to the longest tween: it runs, slowly
+    steps(10);
+    EXPECT_GT(sheet._Speed, 1);
+    EXPECT_LT(sheet._Speed, 1.001);
 }
 
 TEST_F(ScriptTweenTest, PauseAbortAndAScriptThatGoesFirst) {

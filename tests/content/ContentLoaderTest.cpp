@@ -275,7 +275,7 @@ TEST(ContentBuilderProgram, FailsOnABrokenSourceNamingFileAndPath) {
     folder.set("scenes/start.json", R"({"id": 4, "name": "Start", "layers": [{"name": "main", "scrol": [1, 1]}]})");
     std::string dir = folder.write();
     fs::path log = folder.root() / "log.txt";
-    std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 ") + CONTENT_BUILDER + " --content " + dir + " --out " +
+    std::string cmd = std::string(CONTENT_BUILDER) + " --content " + dir + " --out " +
                       (folder.root() / "out").string() + " 2> " + log.string();
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));

@@ -134,7 +134,8 @@ std::map<std::string, Bytes>& builtFiles() {
                 Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         }
         out[kPhysicsSceneFile] = physicsScene();
-        out.erase("assets/data/scene-141.scn");
+        // Its one layer has no tiles: a block of the layer ID and the unused word.
+        out["assets/data/scene-141.scn"] = Bytes{0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0};
         return out;
     }();
     return files;

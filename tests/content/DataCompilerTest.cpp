@@ -67,7 +67,7 @@ TEST(BuiltData, EveryDataFileReadsBackWhole) {
 TEST(BuiltData, MbsdumpPrintsEveryDataFile) {
     for (const char* file : {"game.mbs", "scenes.mbs", "resources.mbs", "behaviors.mbs", "scene-4.mbs"}) {
         fs::path out = fs::temp_directory_path() / ("content-dump-" + std::to_string(::getpid()) + ".json");
-        std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 ") + MBSDUMP + " " +
+        std::string cmd = std::string(MBSDUMP) + " " +
                           (kBuild / "assets/data" / file).string() + " > " + out.string();
         EXPECT_EQ(std::system(cmd.c_str()), 0) << file;
         tools::DumpJson printed = tools::DumpJson::parse(readFileText(out));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/StartupSeams.h"
+#include "input/Input.h"
 #include "engine/Universal.h"
 #include "graphics/Scale.h"
 #include "graphics/ScaleMode.h"
@@ -45,13 +45,13 @@ protected:
         entry.reloadGame = [this] { calls.push_back("reloadGame"); };
         entry.reloadListeners = &listeners;
         velmora::Universal::am = &entry;
-        velmora::StartupSeams::loadInputConfig = [this] { calls.push_back("loadInputConfig"); };
+        velmora::Input::resetStatics();
         Engine::engine = std::make_unique<RecordingEngine>(&calls);
     }
     void TearDown() override {
         Engine::resetStatics();
         velmora::Universal::resetStatics();
-        velmora::StartupSeams::loadInputConfig = nullptr;
+        velmora::Input::resetStatics();
         Config::resetStatics();
         platform::setTraceOutput(savedTrace);
         platform::setLogLevel(5);
@@ -191,7 +191,10 @@ TEST_F(ConfigTest, ReloadReactsPerKeyAndComparesVanishedMembersWithNull) {
     Config::loadFromString(R"({"stageWidth": 641, "scales": ["2x"], "keys": {"up": ["W"]},
         "showConsole": true, "debugDraw": false, "title": "same", "brandNew": 3})");
     // Immediate reactions in member order, then one screen reload.
-    EXPECT_EQ(calls, (std::vector<std::string>{"loadInputConfig", "stats on", "clearDebugDrawing", "reloadScreen"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"stats on", "clearDebugDrawing", "reloadScreen"}));
+    // The changed keys were loaded at once.
+    ASSERT_NE(velmora::Input::getKeys("up"), nullptr);
+    EXPECT_EQ(*velmora::Input::getKeys("up"), std::vector<int>{87});
     EXPECT_FALSE(Engine::DEBUG_DRAW);
     auto lines = changeLines();
     EXPECT_EQ(lines.back(), "value of toolsetInterfacePort changed: 1 -> null");

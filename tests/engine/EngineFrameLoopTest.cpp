@@ -10,13 +10,14 @@
 #include "behavior/Script.h"
 #include "engine/ActorRegistry.h"
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
 #include "graphics/transitions/Transition.h"
+#include "input/Input.h"
 #include "models/actor/Actor.h"
 #include "models/actor/PhysicsMode.h"
 #include "models/resource/ActorType.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
 #include "support/EngineHarness.h"
 #include "utils/motion/TweenFloat.h"
 
@@ -142,12 +143,19 @@ TEST(EngineFrameLoopTest, OrderOfTheStepAndTheDrawingPass) {
     o.recorder = &stages;
     EngineHarness h(o);
     auto rec = [&log](const char* stage) { return [&log, stage](auto&&...) { log += std::string(stage) + " "; }; };
-    MouseState mouse{25, 35, true, true, true};
-    EngineSeams::mouse = [&] { return mouse; };
-    EngineSeams::inputPressed = [](const std::string& c) { return c == "jump"; };
-    EngineSeams::inputReleased = [](const std::string&) { return false; };
     Engine& e = h.start();
     log.clear();  // the scene load places its layers
+    // The input state as the platform's events left it: the pointer at
+    // (25, 35), the button pressed and released, "jump" pressed; a waiting
+    // swipe shows that the input update itself runs at the input stage.
+    h.stage->setMousePosition(25, 35);
+    Input::mouseX = 25;
+    Input::mouseY = 35;
+    Input::mouseDown = Input::mousePressed = Input::mouseReleased = true;
+    Input::define("jump", {32});
+    Input::simulateKeyPress("jump");
+    Input::_swipeDirection = 0;
+    e.whenSwipedListeners.add(rec("swiped"));
 
     TweenFloat tween;
     tween.tween(0, 1, nullptr, 1000).doOnUpdate([&] { log += "tweens "; });
@@ -167,7 +175,7 @@ TEST(EngineFrameLoopTest, OrderOfTheStepAndTheDrawingPass) {
     h.frame(11);
     EXPECT_EQ(log,
               "tweens bounds pressed released moved tasks keys updated physics regions animations actors tiles "
-              "transition layers input "
+              "transition layers swiped input "
               "bookkeeping overlays actor-drawing tile-drawing scene-drawing strings transition-draw shader ");
     EXPECT_EQ(Script::mpx, 25);
     EXPECT_EQ(Script::mry, 35);
@@ -175,12 +183,14 @@ TEST(EngineFrameLoopTest, OrderOfTheStepAndTheDrawingPass) {
 
     // A move with the button held and no press: moved, then dragged.
     log.clear();
-    mouse = {40, 35, true, false, false};
+    h.stage->setMousePosition(40, 35);
+    Input::mouseX = 40;
+    Input::mouseDown = true;
     h.frame(10);
     EXPECT_NE(log.find("moved dragged tasks"), std::string::npos) << log;
     // Pressing without moving reports only the press.
     log.clear();
-    mouse = {40, 35, true, true, false};
+    Input::mousePressed = true;
     h.frame(10);
     EXPECT_NE(log.find("tweens bounds pressed tasks"), std::string::npos) << log;
 }
@@ -222,16 +232,15 @@ TEST(EngineFrameLoopTest, PhysicsActiveAreaFollowsCameraAndPaddings) {
 TEST(EngineFrameLoopTest, KeyPollOnlyWithKeyListeners) {
     EngineHarness h;
     bool polledDuringUpdate = true;
-    int polls = 0;
-    EngineSeams::inputPressed = [&](const std::string&) {
-        ++polls;
-        return true;
-    };
     h.engine().whenUpdatedListeners.add(
         [&](double, ListenerList<double>&) { polledDuringUpdate = h.engine().keyPollOccurred; });
+    Input::define("fire", {70});
+    Input::simulateKeyPress("fire");
     h.frame(11);
-    EXPECT_EQ(polls, 0);
     EXPECT_FALSE(polledDuringUpdate);
+    Input::simulateKeyRelease("fire");
+    h.frame(10);
+    Input::simulateKeyPress("fire");
 
     std::vector<std::pair<bool, bool>> seen;
     h.engine().whenKeyPressedListeners.at("fire").add(

@@ -8,7 +8,6 @@
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "engine/ActorRegistry.h"
-#include "engine/EngineSeams.h"
 #include "models/GameModel.h"
 #include "models/actor/Actor.h"
 #include "models/actor/PhysicsMode.h"

@@ -10,7 +10,6 @@
 
 #include "behavior/Script.h"
 #include "engine/Config.h"
-#include "engine/EngineSeams.h"
 #include "io/Data.h"
 #include "models/GameModel.h"
 #include "engine/Universal.h"

@@ -14,6 +14,7 @@
 #include "models/actor/ActorFixture.h"
 #include "models/resource/Font.h"
 #include "models/resource/ResourceAssets.h"
+#include "support/MemoryAssets.h"
 #include "utils/ClassRegistry.h"
 
 namespace velmora::testing {
@@ -30,6 +31,12 @@ protected:
         BitmapFont::resetStatics();
         ResourceAssets::getText = nullptr;
         Engine::SCALE = 1;
+    }
+    // Font 12: 'H' 6 x 8 advancing 7, line height 9, with the "lspace" of a bitmap font.
+    static void addTitleFont(test::MemoryAssets& assets) {
+        assets.addText("assets/graphics/1x/font-12.fnt", R"(<font><info face="Title" lspace="0"/>
+            <common lineHeight="9"/><chars><char id="72" x="0" y="0" width="6" height="8" xadvance="7"/></chars></font>)");
+        assets.addImage("assets/graphics/1x/font-12.png", platform::display::BitmapData(8, 8, true, 0xFFFFFFFF));
     }
     static int labelsOn(const Actor& a) {
         int n = 0;
@@ -113,15 +120,12 @@ TEST_F(LabelsTest, FontsSetScaleOneAndTheFontsSpacingsAndNullMeansTheDefault) {
     EXPECT_EQ(a.label->get_velmoraFont(), nullptr);
 
     // A loaded bitmap-font resource brings its letter and line spacing.
-    Font font(12, -1, "Title", false);
-    font.font = std::make_shared<BitmapFont>();
-    font.font->setGlyph('H', {0, 0, 6, 8}, 0, 0, 0, 7);
-    font.font->lineSpacing = 9;
+    test::MemoryAssets assets;
+    addTitleFont(assets);
+    Font font(12, 0, "Title", false);
+    font.loadGraphics();
+    ASSERT_TRUE(font.graphicsLoaded);
     font.letterSpacing = 2;
-    ResourceAssets::getText = [](const std::string& path) -> std::optional<std::string> {
-        if (path.find("font-12") == std::string::npos) return std::nullopt;
-        return std::string(R"(<font><info face="Title" lspace="0"/></font>)");
-    };
     a.label->set_fontScale(3);
     Labels::setFont(&a, &font);
     EXPECT_EQ(a.label->get_fontScale(), 1);
@@ -134,6 +138,21 @@ TEST_F(LabelsTest, FontsSetScaleOneAndTheFontsSpacingsAndNullMeansTheDefault) {
     Labels::setText(&a, "HH");
     EXPECT_EQ(a.label->get_letterSpacing(), 4);
     EXPECT_EQ(a.label->layoutWidth(), 7 + 4 + 7);
+}
+
+TEST_F(LabelsTest, SettingTextWithAGameFontReadsNoAsset) {
+    Actor& a = card();
+    Labels::create(&a);
+    test::MemoryAssets assets;
+    addTitleFont(assets);
+    Font font(12, 0, "Title", false);
+    font.loadGraphics();
+    Labels::setFont(&a, &font);
+    assets.requests.clear();
+    for (int i = 0; i < 1000; ++i) Labels::setText(&a, i % 2 ? "H" : "HH");
+    EXPECT_TRUE(assets.requests.empty());
+    EXPECT_EQ(a.label->get_lineSpacing(), 9);  // the bitmap-font decision still holds
+    EXPECT_EQ(a.label->rows(), (std::vector<std::string>{"H"}));
 }
 
 TEST_F(LabelsTest, TheLabelShowsAtTheActorsAlphaNotItsSquare) {

@@ -190,9 +190,11 @@ TEST_F(UniversalTest, TracingIsSilencedInReleaseModeAndForcingRestoresIt) {
     Universal::setupTracing();
     platform::trace("hidden");
     EXPECT_EQ(platform::logLevel(), 0);
+    EXPECT_TRUE(platform::warningsToStandardError()) << "a damaged asset must still reach the terminal";
     Universal::setupTracing(true);
     platform::trace("shown");
     EXPECT_EQ(platform::logLevel(), 5);
+    EXPECT_FALSE(platform::warningsToStandardError());
     Config::releaseMode = false;
     Universal::setupTracing();
     platform::trace("debug build");

@@ -6,11 +6,13 @@
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
+#include "graphics/G.h"
 #include "models/resource/Animation.h"
 #include "models/resource/ResourceAssets.h"
 #include "models/resource/Sprite.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/ColorMatrixFilter.h"
+#include "platform/display/Graphics.h"
 
 using namespace velmora;
 using platform::display::BitmapData;
@@ -141,4 +143,26 @@ TEST_F(BitmapAnimationTest, DisposedImagesGiveThePlaceholder) {
     EXPECT_EQ(a.getCurrentImage(), m.frames[0]);
     m.frames[0]->disposeSoftwareBuffer();
     EXPECT_EQ(a.getCurrentImage(), Animation::UNLOADED());
+}
+
+TEST_F(BitmapAnimationTest, DrawGoesThroughTheContextUnlessTheImagesAreDisposed) {
+    Animation& m = model({100, 100}, true, false);
+    BitmapAnimation a(m);
+    a.setFrame(1);
+    platform::display::Graphics target;
+    G g;
+    g.graphics = &target;
+    g.alpha = 0.5;
+    a.draw(g, 3, 4, 0, 1);  // the context's opacity, not the argument
+    ASSERT_EQ(target.commands().size(), 3u);  // fill, rectangle, end
+    const auto& fill = std::get<platform::display::BitmapFill>(
+        std::get<platform::display::Graphics::BeginFill>(target.commands()[0]).fill);
+    EXPECT_EQ(fill.bitmap, m.frames[1]);
+    EXPECT_NEAR(fill.alpha, 0.5, 0.003);
+    EXPECT_DOUBLE_EQ(fill.matrix.tx, 3);
+    target.clear();
+    Config::disposeImages = true;
+    m.frames[0]->disposeSoftwareBuffer();
+    a.draw(g, 3, 4, 0, 1);
+    EXPECT_TRUE(target.empty());
 }

@@ -15,7 +15,6 @@
 #include "engine/ActorRegistry.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
 #include "models/actor/Actor.h"
 #include "models/actor/ActorLayer.h"
 #include "models/collision/Collision.h"
@@ -80,7 +79,6 @@ protected:
         registry.reset();
         engine.world.reset();
         TweenManager::resetStatics();
-        EngineSeams::resetStatics();
         Actor::resetStatics();
         Resource::resetStatics();
         GroupCollisionMap::resetStatics();

@@ -10,6 +10,9 @@
 #include "platform/HeadlessWindowBackend.h"
 #include "platform/Trace.h"
 #include "platform/display/Event.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/MouseEvent.h"
+#include "platform/display/TouchEvent.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 
@@ -89,6 +92,57 @@ TEST(Window, HeadlessWindowKeepsItsStateAndNotifiesTheStage) {
                         "fullscreen off", "stage resize", "resize 800x600", "maximize", "restore",
                         "stage deactivate", "stage activate"}));
     EXPECT_EQ(w.stage().displayState(), "normal");
+}
+
+TEST(Window, InputReachesTheStageAndFocusLossReleasesWhatIsHeld) {
+    Application app("headless");
+    auto& w = app.createWindow(gameWindow());
+    std::vector<std::string> seen;
+    using namespace platform::display;
+    for (const auto& type : {"keyDown", "keyUp"})
+        w.stage().addEventListener(type, [&seen](Event& e) {
+            auto& k = static_cast<KeyboardEvent&>(e);
+            seen.push_back(e.type() + " " + std::to_string(k.keyCode) + (k.repeat ? " repeat" : ""));
+        });
+    for (const auto& type : {"mouseDown", "mouseUp", "rightMouseDown", "rightMouseUp", "middleMouseDown",
+                             "middleMouseUp", "mouseWheel", "mouseMove"})
+        w.stage().addEventListener(type, [&seen](Event& e) {
+            auto& m = static_cast<MouseEvent&>(e);
+            seen.push_back(e.type() + " " + std::to_string(static_cast<int>(m.stageX)) + "," +
+                           std::to_string(static_cast<int>(m.stageY)) + (m.delta ? " " + std::to_string(m.delta) : ""));
+        });
+    for (const auto& type : {"touchBegin", "touchMove", "touchEnd"})
+        w.stage().addEventListener(type, [&seen](Event& e) {
+            auto& t = static_cast<TouchEvent&>(e);
+            seen.push_back(e.type() + " " + std::to_string(t.touchPointID) + " " +
+                           std::to_string(static_cast<int>(t.stageX)));
+        });
+
+    w.notifyMouseMove(10, 20);
+    w.notifyKey(65, true);
+    w.notifyKey(65, true, true);
+    w.notifyKey(66, false);  // never went down here: not passed on
+    w.notifyMouseButton(true, platform::MouseButton::Right);
+    w.notifyMouseButton(true, platform::MouseButton::Right);  // already down
+    w.notifyMouseButton(true, platform::MouseButton::Middle);
+    w.notifyMouseButton(false, platform::MouseButton::Middle);
+    w.notifyMouseWheel(-2);
+    w.notifyTouch(platform::TouchPhase::Begin, 7, 30, 40);
+    w.notifyTouch(platform::TouchPhase::End, 7, 31, 40);
+    EXPECT_TRUE(w.keyDown(65));
+    EXPECT_TRUE(w.buttonDown(platform::MouseButton::Right));
+    // Focus goes to another window: what is held is released first.
+    w.notifyDeactivate();
+    w.notifyDeactivate();
+    EXPECT_FALSE(w.keyDown(65));
+    EXPECT_FALSE(w.buttonDown(platform::MouseButton::Right));
+    EXPECT_EQ(seen, (std::vector<std::string>{"mouseMove 10,20", "keyDown 65", "keyDown 65 repeat", "rightMouseDown 10,20",
+                                              "middleMouseDown 10,20", "middleMouseUp 10,20", "mouseWheel 10,20 -2",
+                                              "touchBegin 7 30", "touchEnd 7 31", "keyUp 65", "rightMouseUp 10,20"}));
+
+    EXPECT_TRUE(w.cursorVisible());
+    w.setCursorVisible(false);
+    EXPECT_FALSE(w.cursorVisible());
 }
 
 TEST(Application, LoopDispatchesFramesAndEndsWithTheExitCode) {

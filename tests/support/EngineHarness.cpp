@@ -2,8 +2,8 @@
 
 #include "behavior/Script.h"
 #include "engine/Config.h"
-#include "engine/EngineSeams.h"
 #include "engine/Universal.h"
+#include "input/Input.h"
 #include "io/Data.h"
 #include "models/GameModel.h"
 #include "models/resource/Resource.h"
@@ -17,6 +17,7 @@ namespace velmora::testing {
 namespace {
 
 void resetAll() {
+    Input::resetStatics();
     Engine::resetStatics();
     Script::resetStatics();
     TweenManager::resetStatics();
@@ -29,7 +30,6 @@ EngineHarness::EngineHarness() : EngineHarness(Options{}) {}
 
 EngineHarness::EngineHarness(Options options) : options_(options) {
     resetAll();
-    EngineSeams::resetStatics();
     if (options.minimalGame) {
         Data::resetStatics();
         GameModel::resetStatics();
@@ -54,7 +54,6 @@ EngineHarness::EngineHarness(Options options) : options_(options) {
 EngineHarness::~EngineHarness() {
     resetAll();
     Universal::logicalWidth = Universal::logicalHeight = 0;
-    EngineSeams::resetStatics();
     if (assets) {
         // The engine is gone: its scenes and resources go with the game data.
         GameModel::resetStatics();

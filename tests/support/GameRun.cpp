@@ -4,9 +4,9 @@
 #include "engine/ApplicationMain.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
 #include "engine/GameRuntime.h"
 #include "engine/Universal.h"
+#include "input/Input.h"
 #include "io/Data.h"
 #include "models/GameModel.h"
 #include "models/sound/SoundHooks.h"
@@ -23,6 +23,7 @@ GameRun::GameRun(const std::string& runDir, const std::string& backend, int star
     platform::Timer::setClock(clock.clock());
     Config::resetStatics();
     Config::load();
+    Input::loadInputConfig();  // as the entry point does
     ApplicationMain::backend = backend;
     ApplicationMain::runLoop = false;
     platform::media::AudioSystem::start(platform::media::AudioBackend::Headless,
@@ -34,13 +35,13 @@ GameRun::GameRun(const std::string& runDir, const std::string& backend, int star
 }
 
 GameRun::~GameRun() {
+    Input::resetStatics();
     ApplicationMain::resetStatics();
     Engine::resetStatics();
     Universal::resetStatics();
     Config::resetStatics();
     GameModel::resetStatics();
     Data::resetStatics();
-    EngineSeams::resetStatics();
     Script::resetStatics();
     TweenManager::resetStatics();
     SoundHooks::resetStatics();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -173,6 +174,68 @@ void BitmapFont::render(platform::display::Tilemap& tilemap, std::string_view te
     });
 }
 
+namespace {
+
+// Straight-alpha source over destination.
+std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
+    const std::uint32_t sa = src >> 24;
+    if (sa == 255) return src;
+    if (sa == 0) return dst;
+    const double fs = sa / 255.0, fd = (dst >> 24) / 255.0 * (1 - fs), oa = fs + fd;
+    auto ch = [&](int shift) {
+        const double v = (((src >> shift) & 0xFF) * fs + ((dst >> shift) & 0xFF) * fd) / oa;
+        return static_cast<std::uint32_t>(std::lround(v)) << shift;
+    };
+    return (static_cast<std::uint32_t>(std::lround(oa * 255)) << 24) | ch(16) | ch(8) | ch(0);
+}
+
+}  // namespace
+
+void BitmapFont::renderToImg(platform::display::BitmapData& image, std::string_view text, std::uint32_t colour,
+                             double alpha, double x, double y, int letterSpacing, double fontScale, bool useColor) const {
+    if (!tileset_ || !tileset_->bitmapData() || !tileset_->bitmapData()->readable() || !image.readable()) return;
+    if (!std::isfinite(alpha) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(fontScale) || fontScale <= 0)
+        return;
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    const platform::display::BitmapData& page = *tileset_->bitmapData();
+    const int W = image.width(), H = image.height();
+    const std::uint32_t cr = (colour >> 16) & 0xFF, cg = (colour >> 8) & 0xFF, cb = colour & 0xFF;
+    std::uint32_t* out = image.mutableData();
+    double penX = x;
+    walk(text, [&](int code, size_t) {
+        const FontSymbol* g = glyph(code);
+        if (!g) return;
+        const platform::display::Rectangle* r = tileset_->getRect(g->tileID);
+        if (code != ' ' && r) {
+            // Destination pixels whose centres fall inside the scaled glyph.
+            const double left = penX + g->xoffset * fontScale, top = y + g->yoffset * fontScale;
+            const double right = left + r->width * fontScale, bottom = top + r->height * fontScale;
+            const int x0 = static_cast<int>(std::clamp(std::ceil(left - 0.5), 0.0, double(W)));
+            const int x1 = static_cast<int>(std::clamp(std::ceil(right - 0.5), 0.0, double(W)));
+            const int y0 = static_cast<int>(std::clamp(std::ceil(top - 0.5), 0.0, double(H)));
+            const int y1 = static_cast<int>(std::clamp(std::ceil(bottom - 0.5), 0.0, double(H)));
+            for (int py = y0; py < y1; ++py) {
+                const int sy = static_cast<int>(r->y) +
+                               std::min(static_cast<int>((py + 0.5 - top) / fontScale), static_cast<int>(r->height) - 1);
+                for (int px = x0; px < x1; ++px) {
+                    const int sx = static_cast<int>(r->x) +
+                                   std::min(static_cast<int>((px + 0.5 - left) / fontScale), static_cast<int>(r->width) - 1);
+                    std::uint32_t p = page.getPixel32(sx, sy);
+                    if (useColor)
+                        p = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * cr / 255) << 16) |
+                            ((((p >> 8) & 0xFF) * cg / 255) << 8) | ((p & 0xFF) * cb / 255);
+                    const auto a = static_cast<std::uint32_t>(std::lround((p >> 24) * alpha));
+                    std::uint32_t& d = out[static_cast<size_t>(py) * static_cast<size_t>(W) + static_cast<size_t>(px)];
+                    d = over((p & 0xFFFFFFu) | (a << 24), d);
+                }
+            }
+        }
+        penX += g->xadvance * fontScale + letterSpacing;
+    });
+    if (!image.transparent())
+        for (int i = 0; i < W * H; ++i) out[i] |= 0xFF000000u;
+}
+
 const FontSymbol* BitmapFont::glyph(int code) const {
     auto it = glyphs_.find(code);
     return it == glyphs_.end() ? nullptr : &it->second;
@@ -183,12 +246,15 @@ int BitmapFont::getTextWidth(std::string_view text, int letterSpacing, double fo
     walk(text, [&](int code, size_t) {
         if (const FontSymbol* g = glyph(code)) sum += g->xadvance;
     });
-    int width = static_cast<int>(std::floor(sum * fontScale + 0.5));
+    double width = std::floor(sum * fontScale + 0.5);
     // Spacing counts the raw characters, as the text was written.
     size_t length = 0;
     walk(text, [&](int, size_t raw) { length += raw == 6 ? 6 : 1; });
-    if (length >= 2) width += static_cast<int>(length - 1) * letterSpacing;
-    return width;
+    if (length >= 2) width += static_cast<double>(length - 1) * letterSpacing;
+    // Saturated: an extreme scale or spacing must not overflow the Int.
+    if (!(width > -2147483648.0)) return std::isnan(width) ? 0 : std::numeric_limits<int>::min();
+    if (width >= 2147483647.0) return std::numeric_limits<int>::max();
+    return static_cast<int>(width);
 }
 
 bool BitmapFont::containsCharacter(std::string_view s) const {

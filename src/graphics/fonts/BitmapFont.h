@@ -1,6 +1,7 @@
 #pragma once
 // A bitmap font: glyph rectangles cut out of one page image, with offsets and
 // advances per character code, read from an AngelCode description (XML form).
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +45,13 @@ public:
     // Lays out one line of text as tiles from (x, y): one tile per visible glyph.
     void render(platform::display::Tilemap& tilemap, std::string_view text, double alpha, double x, double y,
                 int letterSpacing, double fontScale) const;
+
+    // Draws one line of text into the image from (x, y): each glyph's
+    // rectangle is copied straight from the page (so the pixels are the same
+    // with or without a renderer), scaled by fontScale, faded by alpha and,
+    // with useColor, its red, green and blue multiplied by colour's (0xRRGGBB).
+    void renderToImg(platform::display::BitmapData& image, std::string_view text, std::uint32_t colour, double alpha,
+                     double x, double y, int letterSpacing, double fontScale, bool useColor = true) const;
 
     // Width in pixels: advances times fontScale, rounded, plus letterSpacing
     // between characters ("~xHHHH" escapes stand for one character).

@@ -1,12 +1,14 @@
 #include "graphics/fonts/Label.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
+#include "graphics/ColorMatrix.h"
 #include "graphics/fonts/BitmapFont.h"
 #include "graphics/fonts/DefaultFontGenerator.h"
 #include "models/resource/Font.h"
@@ -46,16 +48,6 @@ std::vector<std::string> characters(const std::string& word) {
         i += n;
     }
     return out;
-}
-
-// The colourising colour matrix at amount 1.
-std::array<double, 20> colorize(int rgb) {
-    constexpr double lr = 0.212671, lg = 0.71516, lb = 0.072169;
-    const double r = ((rgb >> 16) & 0xFF) / 255.0, g = ((rgb >> 8) & 0xFF) / 255.0, b = (rgb & 0xFF) / 255.0;
-    return {r * lr, r * lg, r * lb, 0, 0,  //
-            g * lr, g * lg, g * lb, 0, 0,  //
-            b * lr, b * lg, b * lb, 0, 0,  //
-            0,      0,      0,      1, 0};
 }
 
 }  // namespace
@@ -127,8 +119,6 @@ VELMORA_LABEL_SETTER(outlineColor, int)
 VELMORA_LABEL_SETTER(shadowColor, int)
 VELMORA_LABEL_SETTER(background, bool)
 VELMORA_LABEL_SETTER(alignment, int)
-VELMORA_LABEL_SETTER(padding, int)
-VELMORA_LABEL_SETTER(letterSpacing, int)
 VELMORA_LABEL_SETTER(wordWrap, bool)
 VELMORA_LABEL_SETTER(fixedWidth, bool)
 VELMORA_LABEL_SETTER(multiLine, bool)
@@ -161,13 +151,35 @@ void Label::set_backgroundColor(int value) {
 
 void Label::set_lineSpacing(int value) {
     if (value == _lineSpacing) return;
-    _lineSpacing = std::abs(value);
+    // Through 64 bits: the absolute value of the smallest Int does not fit in one.
+    _lineSpacing = static_cast<int>(std::min<std::int64_t>(std::llabs(value), MAX_SIZE));
+    _pendingTextChange = true;
+    updateBitmapData();
+}
+
+// Padding and letter spacing beyond the largest label could only overflow the layout's sums.
+void Label::set_padding(int value) {
+    value = std::clamp(value, -MAX_SIZE, MAX_SIZE);
+    if (value == _padding) return;
+    _padding = value;
+    _pendingTextChange = true;
+    updateBitmapData();
+}
+
+void Label::set_letterSpacing(int value) {
+    value = std::clamp(value, -MAX_SIZE, MAX_SIZE);
+    if (value == _letterSpacing) return;
+    _letterSpacing = value;
     _pendingTextChange = true;
     updateBitmapData();
 }
 
 void Label::set_fontScale(double value) {
-    value = std::fabs(value);
+    if (std::isnan(value)) {
+        platform::trace("Label: a font scale that is not a number is refused");
+        return;
+    }
+    value = std::min(std::fabs(value), MAX_FONT_SCALE);
     if (value == _fontScale) return;
     _fontScale = value;
     _pendingTextChange = true;
@@ -199,6 +211,7 @@ void Label::set_labelY(double value) {
 
 void Label::setWidth(int value) {
     if (value <= 0) value = 1;
+    if (value > MAX_SIZE) value = MAX_SIZE;
     if (value == _fieldWidth) return;
     _fieldWidth = value;
     _pendingTextChange = true;
@@ -227,7 +240,7 @@ void Label::updateScale() {
 void Label::updateGlyphs(bool, bool, bool) {}
 
 void Label::tint(platform::display::DisplayObject& target, int color) {
-    target.setFilters({std::make_shared<platform::display::ColorMatrixFilter>(colorize(color))});
+    target.setFilters({ColorMatrix().colorize(color, 1).getFilter()});
 }
 
 void Label::destroy() {
@@ -241,7 +254,12 @@ void Label::destroy() {
 
 // ---------------------------------------------------------------- layout
 
-int Label::measure(const std::string& text) const { return _font->getTextWidth(text, _letterSpacing, _fontScale); }
+int Label::measure(const std::string& text) const {
+    // Far beyond any field width (so every comparison with it holds) and far
+    // from the Int's limits (so the layout's sums cannot overflow).
+    constexpr int LIMIT = 1 << 24;
+    return std::clamp(_font->getTextWidth(text, _letterSpacing, _fontScale), -LIMIT, LIMIT);
+}
 
 void Label::updateBitmapData() {
     if (!_font) return;
@@ -312,11 +330,13 @@ void Label::layOut() {
     }
 
     const int n = static_cast<int>(rows.size());
-    const int width = calcWidth + 2 * _padding + (_outline ? 2 : 0);
-    const int height =
-        static_cast<int>(std::floor(2 * _padding + std::max(1.0, n * fontHeight * _fontScale + (_shadow ? 1 : 0) +
-                                                                      (_outline ? 2 : 0)))) +
-        (n > 0 ? (n - 1) * _lineSpacing : 0);
+    // The sizes are summed in floating point and bounded, so that no text,
+    // spacing or scale makes a picture too large to exist.
+    auto bounded = [](double v) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(MAX_SIZE))); };
+    const int width = bounded(static_cast<double>(calcWidth) + 2.0 * _padding + (_outline ? 2 : 0));
+    const int height = bounded(std::floor(2.0 * _padding + std::max(1.0, n * static_cast<double>(fontHeight) * _fontScale +
+                                                                              (_shadow ? 1 : 0) + (_outline ? 2 : 0))) +
+                               (n > 0 ? (n - 1) * static_cast<double>(_lineSpacing) : 0));
 
     graphics().clear();
     if (_background) {

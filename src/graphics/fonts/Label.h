@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineScaleUpdateListener.h"
 #include "platform/display/Point.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Tilemap.h"
@@ -29,8 +30,13 @@ struct TextAlign {
     static constexpr int CENTER = 3;
 };
 
-class Label : public platform::display::Sprite, public Object {
+class Label : public platform::display::Sprite, public Object, public EngineScaleUpdateListener {
 public:
+    // Bounds that keep a label's picture (cached as a bitmap) and its
+    // arithmetic sane: the largest side in pixels, the largest glyph scale.
+    static constexpr int MAX_SIZE = 8192;
+    static constexpr double MAX_FONT_SCALE = 64;
+
     // Null: the stored "default" font, the built-in one generated on first use.
     explicit Label(std::shared_ptr<BitmapFont> font = nullptr);
     ~Label() override;
@@ -68,11 +74,13 @@ public:
     int get_padding() const { return _padding; }
     void set_padding(int value);
     int get_lineSpacing() const { return _lineSpacing; }
-    void set_lineSpacing(int value);  // stores the absolute value
+    void set_lineSpacing(int value);  // stores the absolute value, at most MAX_SIZE
     int get_letterSpacing() const { return _letterSpacing; }
     void set_letterSpacing(int value);
     double get_fontScale() const { return _fontScale; }
-    void set_fontScale(double value);  // stores the absolute value
+    // Stores the absolute value, at most MAX_FONT_SCALE; a value that is not
+    // a number is traced and refused.
+    void set_fontScale(double value);
     bool get_autoUpperCase() const { return _autoUpperCase; }
     void set_autoUpperCase(bool value);
     bool get_wordWrap() const { return _wordWrap; }
@@ -85,7 +93,7 @@ public:
     void set_labelX(double value);
     double get_labelY() const { return labelY; }
     void set_labelY(double value);
-    // The field width in pixels; 0 or less becomes 1.
+    // The field width in pixels; 0 or less becomes 1, more than MAX_SIZE becomes MAX_SIZE.
     void setWidth(int value);
     int getFieldWidth() const { return _fieldWidth; }
     // The opacity of the text and the background (not the display alpha).
@@ -95,7 +103,7 @@ public:
     // Places the label from labelX, labelY and the parent's anchor.
     void updatePosition();
     // After a change of asset scale: re-placed, and laid out again with the game font's new images.
-    void updateScale();
+    void updateScale() override;
     // Hook for styled glyphs; does nothing.
     void updateGlyphs(bool outline, bool shadow, bool characters);
     // The target's filters become one colour-matrix filter that colourises with the colour.

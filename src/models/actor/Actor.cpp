@@ -14,8 +14,10 @@
 #include "engine/ActorRegistry.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
+#include "input/Input.h"
 #include "graphics/BitmapAnimation.h"
+#include "graphics/BitmapWrapper.h"
+#include "graphics/G.h"
 #include "graphics/fonts/Label.h"
 #include "models/actor/ActorLayer.h"
 #include "models/actor/Group.h"
@@ -284,17 +286,16 @@ void Actor::innerUpdate(double elapsed, bool hudCheck) {
     if (hudCheck && (isHUD || alwaysSimulate)) return;
 
     if (!mouseOverListeners.empty()) {
-        MouseState m = EngineSeams::mouse ? EngineSeams::mouse() : MouseState{};
         if (isMouseOver()) {
             if (mouseState <= 0)
                 tellMouse(1);
             else
                 mouseState = 2;
-            if (m.pressed)
+            if (Input::mousePressed)
                 tellMouse(3);
-            else if (m.down)
+            else if (Input::mouseDown)
                 tellMouse(4);
-            if (m.released) tellMouse(5);
+            if (Input::mouseReleased) tellMouse(5);
         } else {
             if (mouseState > 0)
                 tellMouse(-1);
@@ -366,13 +367,12 @@ void Actor::internalUpdate(double elapsed, bool animate) {
 }
 
 bool Actor::isMouseOver() {
-    MouseState m = EngineSeams::mouse ? EngineSeams::mouse() : MouseState{};
     double mx, my;
     if (!isHUD) {
         double sx = layer ? layer->getScrollFactorX() : 1;
         double sy = layer ? layer->getScrollFactorY() : 1;
-        mx = (sx * Engine::cameraX + m.x) / Engine::SCALE;
-        my = (sy * Engine::cameraY + m.y) / Engine::SCALE;
+        mx = (sx * Engine::cameraX + Input::mouseX) / Engine::SCALE;
+        my = (sy * Engine::cameraY + Input::mouseY) / Engine::SCALE;
     } else {
         double hx = 0, hy = 0;
         if (layer) {
@@ -380,8 +380,8 @@ bool Actor::isMouseOver() {
             hx = c.x();
             hy = c.y();
         }
-        mx = (m.x - hx) / Engine::SCALE;
-        my = (m.y - hy) / Engine::SCALE;
+        mx = (Input::mouseX - hx) / Engine::SCALE;
+        my = (Input::mouseY - hy) / Engine::SCALE;
     }
     const double sx = std::fabs(realScaleX), sy = std::fabs(realScaleY);
     const double ox = currOrigin.x, oy = currOrigin.y;
@@ -407,10 +407,10 @@ bool Actor::isMouseOver() {
     return left <= mx && top <= my && mx < right && my < bottom;
 }
 
-bool Actor::isMouseDown() { return isMouseOver() && EngineSeams::mouse && EngineSeams::mouse().down; }
-bool Actor::isMousePressed() { return isMouseOver() && EngineSeams::mouse && EngineSeams::mouse().pressed; }
-bool Actor::isMouseReleased() { return isMouseOver() && EngineSeams::mouse && EngineSeams::mouse().released; }
-bool Actor::isMouseHover() { return isMouseOver() && !(EngineSeams::mouse && EngineSeams::mouse().down); }
+bool Actor::isMouseDown() { return isMouseOver() && Input::mouseDown; }
+bool Actor::isMousePressed() { return isMouseOver() && Input::mousePressed; }
+bool Actor::isMouseReleased() { return isMouseOver() && Input::mouseReleased; }
+bool Actor::isMouseHover() { return isMouseOver() && !Input::mouseDown; }
 
 void Actor::follow(Actor* actor) {
     if (!actor) return;
@@ -663,6 +663,24 @@ std::shared_ptr<platform::display::BitmapData> Actor::getCurrentImage() const {
     return currAnimation ? currAnimation->getCurrentImage() : nullptr;
 }
 
+void Actor::drawImage(G& g) {
+    if (!currAnimation) return;
+    double dx = 0, dy = 0;
+    // A turned actor: the offset that turns the image about its centre, as
+    // the actor itself is drawn, rather than about its top-left corner (for
+    // either direction of turning).
+    if (realAngle != 0) {
+        drawMatrix.identity();
+        drawMatrix.translate(cacheWidth * 0.5 * Engine::SCALE, cacheHeight * 0.5 * Engine::SCALE);
+        drawMatrix.scale(realScaleX, realScaleY);
+        drawMatrix.rotate(realAngle * DEG_TO_RAD);
+        drawMatrix.translate(colX * Engine::SCALE, colY * Engine::SCALE);
+        dx = transformMatrix.tx - drawMatrix.tx;
+        dy = transformMatrix.ty - drawMatrix.ty;
+    }
+    currAnimation->draw(g, dx, dy, realAngle * DEG_TO_RAD, g.alpha);
+}
+
 bool Actor::isAnimationPlaying() const { return currAnimation && !currAnimation->isFinished(); }
 
 void Actor::reloadAnimationGraphics(int animationID) {
@@ -755,7 +773,12 @@ void Actor::updateChildrenPositions() {
     if (currAnimation) anchor.setTo(-currAnimation->x(), -currAnimation->y());
     if (anchor == cacheAnchor) return;
     cacheAnchor = anchor;
-    // SEAM: attached image instances re-place themselves from the anchor once they exist.
+    // Attached images hold a copy of the anchor: hand them the new one.
+    for (auto& image : attachedImages)
+        if (auto* wrapper = dynamic_cast<BitmapWrapper*>(image.get())) {
+            wrapper->cacheParentAnchor = cacheAnchor;
+            wrapper->updateScale();
+        }
     if (label) {
         label->cacheParentAnchor = cacheAnchor;
         label->updatePosition();
@@ -774,8 +797,10 @@ void Actor::clearFilters() {
 }
 
 void Actor::removeAttachedImages() {
-    for (auto& image : attachedImages)
+    for (auto& image : attachedImages) {
+        if (auto* wrapper = dynamic_cast<BitmapWrapper*>(image.get())) wrapper->cacheParentAnchor.setTo(0, 0);
         if (image && image->parent() == this) removeChild(image);
+    }
     attachedImages.clear();
 }
 

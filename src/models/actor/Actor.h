@@ -53,6 +53,7 @@ class ActorType;
 class Animation;
 class BitmapAnimation;
 class Engine;
+class G;
 class Group;
 class Label;
 class Masklist;
@@ -304,6 +305,9 @@ public:
     // The image of the current frame (null without a current animation).
     std::shared_ptr<platform::display::BitmapData> getCurrentImage() const;
     bool isAnimationPlaying() const;
+    // Draws the current frame through a drawing context at the actor's
+    // place in it, turned and faded as the context says.
+    void drawImage(G& g);
     void reloadAnimationGraphics(int animationID);
     void enableActorDrawing();
     void disableActorDrawing();

@@ -6,7 +6,8 @@
 
 namespace platform::display {
 class DisplayObjectContainer;
-}
+class Graphics;
+}  // namespace platform::display
 
 namespace velmora {
 
@@ -20,6 +21,8 @@ public:
     virtual double getScrollFactorY() const { return 1; }
     // The container the layer's actors are children of.
     virtual platform::display::DisplayObjectContainer& getActorContainer() = 0;
+    // Where the drawing listeners of its actors draw; null: they do not run.
+    virtual platform::display::Graphics* getOverlayGraphics() { return nullptr; }
 };
 
 }  // namespace velmora

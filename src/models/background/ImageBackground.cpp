@@ -14,7 +14,6 @@ namespace velmora {
 
 using platform::display::BitmapData;
 
-
 ImageBackground::ImageBackground(int ID_, int atlasID_, std::string name_, std::vector<int> durations_,
                                  double parallaxX_, double parallaxY_, bool repeats_)
     : Resource(ID_, std::move(name_), atlasID_),
@@ -45,9 +44,9 @@ void ImageBackground::loadGraphics() {
         Image image;
         try {
             image = ResourceAssets::getBitmapData ? ResourceAssets::getBitmapData(path, false) : nullptr;
-            if (!image) platform::trace("Background " + sID + ": image " + path + " is missing");
+            if (!image) platform::warning("Background " + sID + ": image " + path + " is missing");
         } catch (const std::exception& e) {
-            platform::trace("Background " + sID + ": image " + path + " cannot be read (" + e.what() + ")");
+            platform::warning("Background " + sID + ": image " + path + " cannot be read (" + e.what() + ")");
         }
         if (!image) image = std::make_shared<BitmapData>(1, 1);
         if (repeats) {
@@ -67,21 +66,34 @@ void ImageBackground::unloadGraphics() {
     img = std::make_shared<BitmapData>(1, 1);
     currFrame = 0;
     repeated = false;
-    frames.assign(durations.size(), img);
+    // One placeholder per frame, and at least one: the layers showing it count frames from here.
+    frames.assign(std::max<size_t>(1, durations.size()), img);
     graphicsLoaded = false;
 }
 
 void ImageBackground::reloadGraphics(int subID) {
     Resource::reloadGraphics(subID);
-    // The running scene's layers showing this background show its new images.
-    if (Engine* engine = Engine::current())
-        for (BackgroundLayer* layer : engine->layers.backgroundLayers)
+    // Every layer of the running scene that shows this background rebuilds
+    // its picture (over a copy: a reload does not change the list, but a
+    // layer's own code must not be able to break the walk).
+    if (Engine* engine = Engine::current()) {
+        const std::vector<BackgroundLayer*> shown = engine->layers.backgroundLayers;
+        for (BackgroundLayer* layer : shown)
             if (layer && layer->model == this) layer->reload(layer->resourceID);
+    }
 }
 
 void ImageBackground::drawRepeated(int width, int height) {
-    const int iw = img->width(), ih = img->height();
+    const int iw = img ? img->width() : 0, ih = img ? img->height() : 0;
     if (iw >= width && ih >= height) {
+        repeated = true;
+        return;
+    }
+    // An empty or disposed image has no size to tile by: shown as it is.
+    if (iw <= 0 || ih <= 0 || !img->readable()) {
+        if (!repeated)
+            platform::trace("Background " + sID + ": an image of " + std::to_string(iw) + " x " + std::to_string(ih) +
+                            (img && img->disposed() ? " (disposed)" : "") + " cannot be tiled; shown untiled");
         repeated = true;
         return;
     }

@@ -37,9 +37,11 @@ public:
     // A missing frame is traced naming the background and shows a 1 x 1 placeholder.
     void loadGraphics() override;
     void unloadGraphics() override;
+    // Reloads the frames, then every background layer of the running scene showing this background.
     void reloadGraphics(int subID) override;
     virtual void update() {}
-    // Tiles img to cover at least width x height.
+    // Tiles img to cover at least width x height; an empty or disposed image
+    // is traced and left untiled.
     void drawRepeated(int width, int height);
 };
 

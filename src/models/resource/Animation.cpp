@@ -77,7 +77,7 @@ void Animation::loadGraphics() {
     }
     if (!sheet) {
         frames.assign(static_cast<size_t>(frameCount), UNLOADED());
-        platform::trace("Sprite " + parent->sID + ", animation " + std::to_string(animID) + " \"" + animName +
+        platform::warning("Sprite " + parent->sID + ", animation " + std::to_string(animID) + " \"" + animName +
                         "\": image " + path + " " + problem + "; it shows the placeholder");
         return;
     }
@@ -95,7 +95,7 @@ void Animation::loadGraphics() {
         const std::int64_t needW = std::min(frameCount, framesAcross) * cellW;
         const std::int64_t needH = rows * cellH;
         if (sheet->width() < needW || sheet->height() < needH)
-            platform::trace("Sprite " + parent->sID + ", animation " + std::to_string(animID) + " \"" + animName +
+            platform::warning("Sprite " + parent->sID + ", animation " + std::to_string(animID) + " \"" + animName +
                             "\": image " + path + " is " + std::to_string(sheet->width()) + " x " +
                             std::to_string(sheet->height()) + " pixels, smaller than its " +
                             std::to_string(frameCount) + " frames of " + std::to_string(cellW) + " x " +

@@ -22,12 +22,12 @@ namespace {
 bool readDescription(const std::string& who, const std::string& path, pugi::xml_document& doc) {
     auto text = ResourceAssets::getText ? ResourceAssets::getText(path) : std::nullopt;
     if (!text) {
-        platform::trace("Font " + who + ": description " + path + " is missing; the font stays unloaded");
+        platform::warning("Font " + who + ": description " + path + " is missing; the font stays unloaded");
         return false;
     }
     pugi::xml_parse_result r = doc.load_buffer(text->data(), text->size());
     if (!r) {
-        platform::trace("Font " + who + ": description " + path + " is not readable XML (" + r.description() +
+        platform::warning("Font " + who + ": description " + path + " is not readable XML (" + r.description() +
                         " at offset " + std::to_string(r.offset) + "); the font stays unloaded");
         return false;
     }
@@ -42,7 +42,7 @@ ResourceAssets::Image readImage(const std::string& who, const std::string& path,
     } catch (const std::exception& e) {
         problem = std::string("cannot be read (") + e.what() + ")";
     }
-    platform::trace("Font " + who + ": image " + path + " " + problem + "; the font stays unloaded");
+    platform::warning("Font " + who + ": image " + path + " " + problem + "; the font stays unloaded");
     return nullptr;
 }
 
@@ -69,6 +69,7 @@ void Font::loadGraphics() {
     auto loaded = std::make_shared<BitmapFont>();
     loaded->loadAngelCode(std::move(image), doc);
     font = loaded;
+    bitmapFont_ = isBitmapFont(&doc);
     letterSpacing = 0;
     if (isDefault) {
         defaultFont = loaded;
@@ -95,12 +96,7 @@ int Font::getTextWidth(const std::string& text) const {
 }
 
 bool Font::isBitmapFont(const pugi::xml_document* description) const {
-    pugi::xml_document own;
-    if (!description) {
-        auto text = ResourceAssets::getText ? ResourceAssets::getText(assetPath(".fnt")) : std::nullopt;
-        if (!text || !own.load_buffer(text->data(), text->size())) return false;
-        description = &own;
-    }
+    if (!description) return bitmapFont_;
     for (pugi::xml_node font : description->children("font"))
         for (pugi::xml_node info : font.children("info"))
             for (pugi::xml_attribute a : info.attributes())

@@ -40,12 +40,17 @@ public:
     int getTextWidth(const std::string& text) const;
     void setLetterSpacing(double spacing) { letterSpacing = static_cast<int>(spacing); }
     // True when the description's font/info element has an "lspace"
-    // attribute; without a description, this font's own is read.
+    // attribute. Without a description: the answer for this font's own
+    // description, decided when it is loaded (false before its first load),
+    // so that laying out text never reads a file.
     bool isBitmapFont(const pugi::xml_document* description = nullptr) const;
 
     // The default font's bitmap font once loaded.
     static std::shared_ptr<BitmapFont> defaultFont;
     static void resetStatics();
+
+private:
+    bool bitmapFont_ = false;
 };
 
 }  // namespace velmora

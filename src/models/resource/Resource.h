@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-// An Object so that behaviour attributes and scripts can hold one as a value.
+// An Object so that behaviour attributes and scripts hold resources as (weak) values.
 class Resource : public Object {
 public:
     Resource(int ID, std::string name, int atlasID);

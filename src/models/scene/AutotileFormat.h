@@ -12,7 +12,9 @@ namespace velmora {
 
 class AutotileFormat {
 public:
-    // corners[i]: the set for flag set i (null allowed; entries past the end count as null).
+    // corners[i]: the set for flag set i. A null entry (or one past the end)
+    // uses the default variant, that of flag set 255 (the first variant when
+    // 255 has none either).
     AutotileFormat(std::string name, int id, int tilesAcross, int tilesDown,
                    std::vector<std::shared_ptr<Corners>> corners);
 

@@ -41,6 +41,7 @@ public:
     double getScrollFactorX() const override { return scrollFactorX; }
     double getScrollFactorY() const override { return scrollFactorY; }
     platform::display::DisplayObjectContainer& getActorContainer() override { return *actorContainer; }
+    platform::display::Graphics* getOverlayGraphics() override { return &overlay->graphics(); }
 };
 
 }  // namespace velmora

@@ -3,10 +3,12 @@
 // scroll factors. Every engine step the engine hands each layer the camera
 // position; a layer moves itself by minus that position times its factors
 // (1 moves with the scene, 0 stays fixed on screen, between is parallax).
+#include <memory>
 #include <string>
 
 #include "platform/display/BlendMode.h"
 #include "platform/display/Sprite.h"
+#include "utils/motion/TweenFloat.h"
 
 namespace velmora {
 
@@ -22,6 +24,13 @@ public:
     double scrollFactorX;
     double scrollFactorY;
     double opacity = 1;
+    // The running fade of the display alpha, made by the first fade and kept,
+    // so that a new fade replaces the running one.
+    std::unique_ptr<TweenFloat> alphaTween;
+
+    // Fades the display alpha from its current value to alpha over durationMs
+    // (a duration of 0 or less ends the fade at the next step); null easing is linear.
+    void fadeTo(double alpha, int durationMs, const EasingFunction* easing = nullptr);
 
     // x and y: the camera position in drawing pixels; elapsedTime in ms.
     virtual void updatePosition(double, double, double) {}

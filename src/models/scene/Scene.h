@@ -13,6 +13,7 @@
 #include "models/background/ColorBackground.h"
 #include "models/scene/RegularLayer.h"
 #include "models/scene/SceneDefs.h"
+#include "utils/Object.h"
 
 namespace velmora {
 
@@ -26,7 +27,7 @@ class Tile;
 template <class T>
 class MbsList;
 
-// An Object so that behaviour attributes and scripts can hold one as a value.
+// An Object so that behaviour attributes and scripts hold scenes as (weak) values.
 class Scene : public Object {
 public:
     Scene(int ID, std::string name);

@@ -39,6 +39,7 @@ struct DeferredActor {
     ActorType* type = nullptr;
     double x = 0, y = 0;
     int layer = 0;
+    bool byOrder = false;  // `layer` is a layer order (0 front, 1 middle, 2 back), resolved on arrival
 };
 
 struct RegionDef {

@@ -1,5 +1,7 @@
 #include "models/scene/ScnReader.h"
 
+#include "platform/Trace.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -140,7 +142,12 @@ ScnReader::TileLayers ScnReader::readRawLayers(const std::vector<std::uint8_t>* 
                                                std::vector<Tile*>& animatedTiles, const Lookup& lookup) {
     TileLayers result;
     geometry.check(fileName);
-    if (!bytes) return result;
+    if (!bytes) {
+        if (depth > 0)
+            platform::warning(fileName + ": the tile-layer file is missing; the scene's " + std::to_string(depth) +
+                              " tile layers stay empty");
+        return result;
+    }
     if (depth < 0) throw ScnError(fileName + ": negative layer count " + std::to_string(depth));
     Cursor in(*bytes, fileName);
     in.need(static_cast<std::size_t>(depth) * 4, "the block sizes");

@@ -1,5 +1,6 @@
 #include "models/scene/Tile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -28,9 +29,14 @@ Tile::Tile(int tileID_, int collisionID_, std::string metadata_, int frameIndex_
     if (autotileFormat_) {
         autotileFormat = std::move(autotileFormat_);
         autotileMergeSet = std::move(autotileMergeSet_);
-        for (int i = 0; i < autotileFormat->autotileArrayLength; ++i)
+        // The variants get their parent only once made: made with it, each
+        // animated one would decode the tile's image itself, only for this
+        // tile's load to replace it with its composed strip.
+        for (int i = 0; i < autotileFormat->autotileArrayLength; ++i) {
             autotiles.push_back(std::make_unique<Tile>(tileID, collisionID, metadata, frameIndex, durations, nullptr,
-                                                       std::nullopt, parent));
+                                                       std::nullopt, nullptr));
+            autotiles.back()->parent = parent;
+        }
     }
     if (parent && parent->isAtlasActive()) loadGraphics();
     currFrame = 0;
@@ -55,16 +61,18 @@ Rectangle Tile::getSource(double tw, double th) const {
 }
 
 void Tile::loadGraphics() {
+    if (graphicsLoaded) return;
+    graphicsLoaded = true;
     Image image;
     if ((durations.size() > 1 || autotileFormat) && parent) {
         const std::string path = "assets/graphics/" + Engine::IMG_BASE + "/tileset-" + std::to_string(parent->ID) +
                                  "-" + std::to_string(tileID) + ".png";
         try {
             image = ResourceAssets::getBitmapData ? ResourceAssets::getBitmapData(path, false) : nullptr;
-            if (!image) platform::trace("Tileset " + parent->sID + ", tile " + std::to_string(tileID) + ": image " +
+            if (!image) platform::warning("Tileset " + parent->sID + ", tile " + std::to_string(tileID) + ": image " +
                                         path + " is missing");
         } catch (const std::exception& e) {
-            platform::trace("Tileset " + parent->sID + ", tile " + std::to_string(tileID) + ": image " + path +
+            platform::warning("Tileset " + parent->sID + ", tile " + std::to_string(tileID) + ": image " + path +
                             " cannot be read (" + e.what() + ")");
         }
     }
@@ -78,6 +86,7 @@ void Tile::loadGraphics() {
 }
 
 void Tile::unloadGraphics() {
+    graphicsLoaded = false;
     pixels = nullptr;
     data = nullptr;
     for (auto& t : autotiles) t->unloadGraphics();
@@ -87,10 +96,19 @@ void Tile::loadAnimationPixels(Image image) {
     if (!image || !parent) return;
     pixels = image;
     data = std::make_shared<platform::display::Tileset>(image);
-    for (size_t a = 0; a < durations.size(); ++a) {
-        currFrame = static_cast<int>(a);
+    // A strip with fewer frames than durations: the missing frames show the
+    // strip's last frame rather than pixels from outside the image.
+    const double frameWidth = parent->tileWidth * Engine::SCALE;
+    const int available = frameWidth > 0 ? static_cast<int>(image->width() / frameWidth) : 0;
+    const int frames = static_cast<int>(durations.size());
+    if (available < std::max(1, frames))
+        platform::trace("Tileset " + parent->sID + ", tile " + std::to_string(tileID) + ": its image holds " +
+                        std::to_string(available) + " frame(s) of " + std::to_string(std::max(1, frames)));
+    for (int a = 0; a < frames; ++a) {
+        currFrame = std::clamp(a, 0, std::max(0, available - 1));
         data->addRect(getSource(parent->tileWidth, parent->tileHeight));
     }
+    currFrame = std::max(0, frames - 1);
 }
 
 std::vector<Tile::Image> Tile::createAutotileAnimations(const BitmapData& image, const AutotileFormat& format) const {

@@ -41,6 +41,9 @@ public:
     int currTime = 0;
     bool updateSource = false;
     std::shared_ptr<platform::display::Tileset> data;
+    // The graphics are loaded (set by loadGraphics, cleared by unloadGraphics),
+    // so that the tile's construction and its tileset's load decode its image once.
+    bool graphicsLoaded = false;
 
     void update(double elapsedTime);
     platform::display::Rectangle getSource(double tw, double th) const;

@@ -154,11 +154,16 @@ void TileLayer::draw(int x, int y) {
             Tile* t = getTileAt(row, col);
             if (!t) continue;
             Tileset* owner = t->parent;
+            // An animated autotile's variants are never stepped themselves:
+            // they show the frame of the tile they belong to.
+            int frame = t->currFrame;
             if (!t->autotiles.empty()) {
-                const int variant = autotileData[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-                t = variant >= 0 && variant < static_cast<int>(t->autotiles.size())
-                        ? t->autotiles[static_cast<std::size_t>(variant)].get()
-                        : nullptr;
+                const int count = static_cast<int>(t->autotiles.size());
+                int variant = autotileData[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+                // A stored variant beyond the list (a damaged scene file, another format) shows the default one.
+                if ((variant < 0 || variant >= count) && t->autotileFormat) variant = t->autotileFormat->defaultAnimationIndex;
+                if (variant < 0 || variant >= count) continue;
+                t = t->autotiles[static_cast<std::size_t>(variant)].get();
                 if (!t) continue;
             }
             const std::shared_ptr<platform::display::Tileset>* image = nullptr;
@@ -171,7 +176,8 @@ void TileLayer::draw(int x, int y) {
                 index = it->second;
             } else {
                 image = &t->data;
-                index = t->currFrame;
+                index = frame;
+                if (!t->data->hasRect(index)) continue;
             }
             if (image->get() != lastImage) {
                 lastImage = image->get();
@@ -190,6 +196,15 @@ void TileLayer::draw(int x, int y) {
         auto it = filled_.find(tileset);
         m->removeTiles(it == filled_.end() ? 0 : it->second);
     }
+}
+
+void TileLayer::updateScale() {
+    const double s = Engine::SCALE;
+    for (auto& [tileset, map] : tilemaps) {
+        map->setWidth(static_cast<int>(Engine::sceneWidth * s));
+        map->setHeight(static_cast<int>(Engine::sceneHeight * s));
+    }
+    drawn_.reset();
 }
 
 std::shared_ptr<platform::display::Tilemap> TileLayer::getTilemap(const std::shared_ptr<platform::display::Tileset>& tileset) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/EngineScaleUpdateListener.h"
 #include "models/collision/Grid.h"
 #include "platform/display/Sprite.h"
 
@@ -24,7 +25,7 @@ class Engine;
 class Group;
 class Tile;
 
-class TileLayer : public platform::display::Sprite {
+class TileLayer : public platform::display::Sprite, public EngineScaleUpdateListener {
 public:
     // tileWidth and tileHeight are the scene's tile size in scene pixels.
     TileLayer(int layerID, int tileWidth, int tileHeight, int numCols, int numRows);
@@ -59,6 +60,9 @@ public:
     // since the last draw. A camera that moves inside the same cells needs
     // no redraw; a change of the tiles' images is the caller's to tell.
     bool drawnAt(int x, int y) const;
+    // After a change of Engine::SCALE: every tile map spans the scene at the
+    // new scale, and the next draw rebuilds the display tiles.
+    void updateScale() override;
     // The tile map of one tile image, made on first use.
     std::shared_ptr<platform::display::Tilemap> getTilemap(const std::shared_ptr<platform::display::Tileset>& tileset);
     // Scene start: a grid becomes an invisible actor with the tile-grid ID at

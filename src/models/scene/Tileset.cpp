@@ -40,10 +40,10 @@ void Tileset::loadGraphics() {
     const std::string path = imagePath();
     try {
         pixels = ResourceAssets::getBitmapData ? ResourceAssets::getBitmapData(path, false) : nullptr;
-        if (!pixels) platform::trace("Tileset " + sID + ": image " + path + " is missing");
+        if (!pixels) platform::warning("Tileset " + sID + ": image " + path + " is missing");
     } catch (const std::exception& e) {
         pixels = nullptr;
-        platform::trace("Tileset " + sID + ": image " + path + " cannot be read (" + e.what() + ")");
+        platform::warning("Tileset " + sID + ": image " + path + " cannot be read (" + e.what() + ")");
     }
     for (auto& t : tiles)
         if (t) t->loadGraphics();
@@ -100,8 +100,22 @@ void Tileset::setupFLTileset() {
     sheetMap.clear();
     if (!pixels) return;
     flTileset = std::make_shared<platform::display::Tileset>(convertPixels(*pixels));
-    for (auto& t : tiles)
-        if (t) sheetMap[t->tileID] = flTileset->addRect(getImageSourceForTile(t->tileID, tileWidth, tileHeight));
+    // A frame outside the image would show pixels of no tile: such a tile is
+    // traced and left out (drawn as an empty cell).
+    const int tw = static_cast<int>(tileWidth * Engine::SCALE), th = static_cast<int>(tileHeight * Engine::SCALE);
+    const int across = tw > 0 ? pixels->width() / tw : 0, down = th > 0 ? pixels->height() / th : 0;
+    for (auto& t : tiles) {
+        if (!t) continue;
+        const int col = t->frameIndex % framesAcross, row = t->frameIndex / framesAcross;
+        const bool ownImage = t->data || !t->autotiles.empty();  // drawn from its own strip
+        if (!ownImage && (t->frameIndex < 0 || col >= across || row >= down)) {
+            platform::trace("Tileset " + sID + ", tile " + std::to_string(t->tileID) + ": frame " +
+                            std::to_string(t->frameIndex) + " is outside its image of " + std::to_string(across) +
+                            " x " + std::to_string(down) + " tiles; the tile is not drawn");
+            continue;
+        }
+        sheetMap[t->tileID] = flTileset->addRect(getImageSourceForTile(t->tileID, tileWidth, tileHeight));
+    }
 }
 
 Rectangle Tileset::getImageSourceForTile(int tileID, int tw, int th) const {

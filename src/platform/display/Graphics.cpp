@@ -18,10 +18,11 @@ std::uint64_t nextVersion() {
 // Segments for an arc of the given radius and sweep: about 2 pixels a segment,
 // enough to look round at every scale the game uses.
 int arcSegments(double radius, double sweep) {
-    double len = std::abs(radius * sweep);
-    int n = static_cast<int>(std::ceil(len / 2.0));
-    int minimum = std::max(2, static_cast<int>(std::ceil(std::abs(sweep) / (std::numbers::pi / 8))));
-    return std::clamp(n, minimum, 512);
+    // Clamped as doubles first: a huge or non-finite radius must not overflow the int.
+    auto count = [](double v, double most) { return static_cast<int>(std::isnan(v) ? most : std::clamp(v, 0.0, most)); };
+    const int n = count(std::ceil(std::abs(radius * sweep) / 2.0), 512);
+    const int minimum = std::max(2, count(std::ceil(std::abs(sweep) / (std::numbers::pi / 8)), 512));
+    return std::clamp(n, minimum, std::max(minimum, 512));
 }
 
 // Replays the commands into primitives.
@@ -116,7 +117,8 @@ private:
     void apply(const Graphics::LineTo& c) { addPoint(c.x, c.y); }
     void apply(const Graphics::CurveTo& c) {
         double len = std::hypot(c.cx - pen_.x, c.cy - pen_.y) + std::hypot(c.ax - c.cx, c.ay - c.cy);
-        int n = std::clamp(static_cast<int>(std::ceil(len / 3.0)), 2, 128);
+        const double segments = std::ceil(len / 3.0);
+        const int n = std::isnan(segments) ? 128 : static_cast<int>(std::clamp(segments, 2.0, 128.0));
         Point p0 = pen_;
         for (int i = 1; i <= n; ++i) {
             double t = static_cast<double>(i) / n, u = 1 - t;
@@ -195,12 +197,13 @@ void Graphics::beginFill(std::uint32_t color, double alpha) {
     add(BeginFill{SolidFill{color & 0xFFFFFF, std::clamp(alpha, 0.0, 1.0)}});
 }
 
-void Graphics::beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix* matrix, bool repeat, bool smooth) {
+void Graphics::beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix* matrix, bool repeat, bool smooth,
+                               double alpha) {
     if (!bitmap) {
         trace("beginBitmapFill without an image: the fill is ignored");
         return;
     }
-    add(BeginFill{BitmapFill{std::move(bitmap), matrix ? *matrix : Matrix(), repeat, smooth}});
+    add(BeginFill{BitmapFill{std::move(bitmap), matrix ? *matrix : Matrix(), repeat, smooth, alpha}});
 }
 
 void Graphics::beginGradientFill(GradientType type, std::vector<std::uint32_t> colors, std::vector<double> alphas,

@@ -26,6 +26,7 @@ struct BitmapFill {
     Matrix matrix;  // bitmap pixels -> shape coordinates
     bool repeat = true;
     bool smooth = false;
+    double alpha = 1;  // multiplies the image's own opacity
 };
 struct GradientFill {
     GradientType type = GradientType::LINEAR;
@@ -75,7 +76,8 @@ public:
 
     void clear();
     void beginFill(std::uint32_t color, double alpha = 1);
-    void beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix* matrix = nullptr, bool repeat = true, bool smooth = false);
+    void beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix* matrix = nullptr, bool repeat = true, bool smooth = false,
+                         double alpha = 1);
     // Two or more stops; colours, alphas and ratios of equal length (the shortest wins).
     void beginGradientFill(GradientType type, std::vector<std::uint32_t> colors, std::vector<double> alphas,
                            std::vector<double> ratios, const Matrix* matrix = nullptr);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -38,51 +40,75 @@ const char* kPrecision =
     "precision mediump float;\n"
     "#endif\n";
 
-const char* kMainVertex = R"(
+// The batch programs are built from one source: each kind of batch gets a
+// program with only the features it uses, so that no pixel pays for a branch
+// it does not take (software GL runs both sides of a branch for every pixel).
+enum Feature : unsigned {
+    CLAMP = 1,   // keep sampling inside a tile's own texels (smoothed tiles of a sheet)
+    REPEAT = 2,  // repeating bitmap fill
+    MATRIX = 4,  // colour matrix (offsets, filters, multipliers outside 0..1)
+};
+constexpr unsigned kFeatureCombinations = 8;
+
+const char* kBatchVertex = R"(
 attribute vec2 aPos;
 attribute vec2 aUV;
 attribute vec4 aColor;
-attribute vec4 aClamp;
-attribute float aAlpha;
 uniform vec4 uProj;
 varying vec2 vUV;
 varying vec4 vColor;
+#ifdef CLAMP
+attribute vec4 aClamp;
 varying vec4 vClamp;
+#endif
+#ifdef MATRIX
+attribute float aAlpha;
 varying float vAlpha;
+#endif
 void main() {
     gl_Position = vec4(aPos * uProj.xy + uProj.zw, 0.0, 1.0);
     vUV = aUV;
     vColor = aColor;
+#ifdef CLAMP
     vClamp = aClamp;
+#endif
+#ifdef MATRIX
     vAlpha = aAlpha;
+#endif
 }
 )";
 
-// Texels are premultiplied. The clamp rectangle keeps sampling inside a
-// tile's own texels, so that smoothing never picks up a neighbour. The
-// vertex colour is the material (a fill's colour; all of the colouring when
-// there is no colour matrix); the matrix acts on it, the object's alpha after.
-const char* kMainFragment = R"(
+// Texels are premultiplied. Whole images are sampled with clamped edges, so
+// only tiles of a sheet need the clamp rectangle. The vertex colour is the
+// material (a fill's colour; all of the colouring when there is no colour
+// matrix); the matrix acts on it, the object's alpha after.
+const char* kBatchFragment = R"(
 uniform sampler2D uTex;
-uniform float uRepeat;
-uniform float uUseCM;
-uniform mat4 uCM;
-uniform vec4 uCMOff;
 varying vec2 vUV;
 varying vec4 vColor;
+#ifdef CLAMP
 varying vec4 vClamp;
+#endif
+#ifdef MATRIX
+uniform mat4 uCM;
+uniform vec4 uCMOff;
 varying float vAlpha;
+#endif
 void main() {
+#ifdef REPEAT
+    vec2 uv = fract(vUV);
+#elif defined(CLAMP)
+    vec2 uv = clamp(vUV, vClamp.xy, vClamp.zw);
+#else
     vec2 uv = vUV;
-    if (uRepeat > 0.5) uv = fract(uv);
-    uv = clamp(uv, vClamp.xy, vClamp.zw);
+#endif
     vec4 c = texture2D(uTex, uv) * vColor;
-    if (uUseCM > 0.5) {
-        vec4 s = c.a > 0.0 ? vec4(c.rgb / c.a, c.a) : vec4(0.0);
-        s = clamp(uCM * s + uCMOff, 0.0, 1.0);
-        c = vec4(s.rgb * s.a, s.a);
-    }
-    gl_FragColor = c * vAlpha;
+#ifdef MATRIX
+    vec4 s = c.a > 0.0 ? vec4(c.rgb / c.a, c.a) : vec4(0.0);
+    s = clamp(uCM * s + uCMOff, 0.0, 1.0);
+    c = vec4(s.rgb * s.a, s.a) * vAlpha;
+#endif
+    gl_FragColor = c;
 }
 )";
 
@@ -100,6 +126,7 @@ uniform sampler2D uSrc;
 uniform sampler2D uMask;
 uniform sampler2D uDst;
 uniform vec2 uSize;
+uniform vec2 uFlip;
 uniform float uHasMask;
 uniform float uMode;
 uniform float uUseCM;
@@ -109,14 +136,16 @@ uniform vec4 uColor;
 float hard(float a, float b) { return a <= 0.5 ? 2.0 * a * b : 1.0 - 2.0 * (1.0 - a) * (1.0 - b); }
 void main() {
     vec2 uv = gl_FragCoord.xy / uSize;
-    vec4 s = texture2D(uSrc, uv);
+    // Pictures have their top row first; the window's framebuffer is bottom-up.
+    vec2 puv = vec2(uv.x, uv.y * uFlip.x + uFlip.y);
+    vec4 s = texture2D(uSrc, puv);
     if (uUseCM > 0.5) {
         vec4 u = s.a > 0.0 ? vec4(s.rgb / s.a, s.a) : vec4(0.0);
         u = clamp(uCM * u + uCMOff, 0.0, 1.0);
         s = vec4(u.rgb * u.a, u.a);
     }
     s *= uColor;
-    if (uHasMask > 0.5) s *= texture2D(uMask, uv).a;
+    if (uHasMask > 0.5) s *= texture2D(uMask, puv).a;
     if (uMode > 0.5) {
         vec4 d = texture2D(uDst, uv);
         vec3 cs = s.a > 0.0 ? s.rgb / s.a : vec3(0.0);
@@ -152,9 +181,10 @@ GLuint compile(GLenum type, const std::string& src) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, const std::vector<std::pair<GLuint, const char*>>& attribs) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs);
-    GLuint f = compile(GL_FRAGMENT_SHADER, std::string(kPrecision) + fs);
+GLuint link(const char* vs, const char* fs, const std::vector<std::pair<GLuint, const char*>>& attribs,
+           const std::string& defines = {}) {
+    GLuint v = compile(GL_VERTEX_SHADER, defines + vs);
+    GLuint f = compile(GL_FRAGMENT_SHADER, defines + kPrecision + fs);
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
@@ -175,22 +205,35 @@ GLuint link(const char* vs, const char* fs, const std::vector<std::pair<GLuint, 
 
 // ---- helpers ---------------------------------------------------------------
 
-struct Vertex {
-    float x, y, u, v;
-    float r, g, b, a;
-    float c0, c1, c2, c3;  // uv clamp rectangle
-    float k;               // alpha applied after the colour matrix
-};
+// A batch's vertices are 32-bit words: x, y, u, v (floats), the colour
+// (premultiplied RGBA bytes), then what the batch's program also reads: the
+// alpha after the colour matrix (a byte in a word) and the clamp rectangle
+// (four floats).
+constexpr int vertexWords(unsigned features) {
+    return 5 + ((features & MATRIX) ? 1 : 0) + ((features & CLAMP) ? 4 : 0);
+}
 
 // A vertex colour: premultiplied r, g, b, a, then the alpha applied after
 // the colour matrix (1 when there is none).
 using VColor = std::array<float, 5>;
 
+std::uint32_t toByte(float v) {
+    return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// R, G, B, A bytes in memory order (little-endian words).
+std::uint32_t packColor(const VColor& c) {
+    return toByte(c[0]) | (toByte(c[1]) << 8) | (toByte(c[2]) << 16) | (toByte(c[3]) << 24);
+}
+
+// A framebuffer being drawn into. Textures have their top row first; the
+// window's own framebuffer is bottom-up (`flipped`).
 struct Target {
     GLuint fbo = 0;
     GLuint tex = 0;
     int w = 0;
     int h = 0;
+    bool flipped = false;
 };
 
 struct IRect {
@@ -300,7 +343,11 @@ Tint tintFor(const ColorTransform& ct, const FilterList& filters) {
     std::vector<const ColorMatrixFilter*> cms;
     for (const auto& f : filters)
         if (auto* cm = dynamic_cast<const ColorMatrixFilter*>(f.get())) cms.push_back(cm);
-    if (!offsets && cms.empty()) {
+    // Vertex colours are bytes: multipliers beyond 0..1 need the matrix.
+    auto unit = [](double v) { return v >= 0 && v <= 1; };
+    bool unitMultipliers = unit(ct.redMultiplier) && unit(ct.greenMultiplier) && unit(ct.blueMultiplier) &&
+                           unit(ct.alphaMultiplier);
+    if (!offsets && cms.empty() && unitMultipliers) {
         t.mr = static_cast<float>(ct.redMultiplier);
         t.mg = static_cast<float>(ct.greenMultiplier);
         t.mb = static_cast<float>(ct.blueMultiplier);
@@ -392,11 +439,22 @@ struct Renderer::Impl {
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     bool installed = false;
 
-    GLuint mainProgram = 0, compositeProgram = 0;
-    GLint uProj = -1, uTex = -1, uRepeat = -1, uUseCM = -1, uCM = -1, uCMOff = -1;
-    GLint cProj = -1, cSrc = -1, cMask = -1, cDst = -1, cSize = -1, cHasMask = -1, cMode = -1, cUseCM = -1, cCM = -1,
-          cCMOff = -1, cColor = -1;
+    // One program per kind of batch (features), built when first needed.
+    struct BatchProgram {
+        GLuint id = 0;
+        bool failed = false;
+        GLint proj = -1, tex = -1, cm = -1, cmOff = -1;
+    };
+    std::array<BatchProgram, kFeatureCombinations> programs{};
+    GLuint compositeProgram = 0;
+    GLint cProj = -1, cSrc = -1, cMask = -1, cDst = -1, cSize = -1, cFlip = -1, cHasMask = -1, cMode = -1, cUseCM = -1,
+          cCM = -1, cCMOff = -1, cColor = -1;
+    // The streamed vertex buffer (grown geometrically, written in place) and
+    // the fixed index buffer of quads (0 1 2 0 2 3, then +4 for each quad).
     GLuint vbo = 0, ibo = 0;
+    std::size_t vboBytes = 0;
+    static constexpr std::size_t kMaxBatchVertices = 65536;
+    unsigned enabledAttribs = 0;  // bit i: vertex attribute array i enabled (when stateValid)
     GLuint whiteTex = 0;
     bool blendMinMax = false;
 
@@ -424,15 +482,25 @@ struct Renderer::Impl {
     IRect scissor;  // always set; the full target when nothing clips
     Matrix rootToTarget;
 
-    // The open batch.
-    std::vector<Vertex> verts;
-    std::vector<GLushort> indices;
+    // The open batch: quads (drawn with the fixed index buffer) or triangles.
+    std::vector<std::uint32_t> vdata;  // vertex words; only the first vwords are used
+    std::size_t vwords = 0;
+    std::size_t vcount = 0;
+    bool batchQuads = true;
+    unsigned batchFeatures = 0;
     GLuint batchTex = 0;
     bool batchSmooth = false;
-    bool batchRepeat = false;
     BlendMode batchBlend = BlendMode::NORMAL;
-    bool batchUseCM = false;
     ColorMatrix batchCM;
+
+    // Frames go straight into the window's framebuffer unless something reads
+    // them: then into `frame`, copied to the window after.
+    bool frameReadable = false;
+    bool frameDirect = false;  // the last frame went straight to the window
+    bool customSeen = false;   // the last frame had an object drawing with its own GL calls
+    bool customThisFrame = false;
+    std::weak_ptr<DisplayObject> lastStage;  // what the last frame drew, to draw it again for readPixels
+    int viewW = 0, viewH = 0;
 
     // GL state cache; invalid after foreign GL calls.
     bool stateValid = false;
@@ -447,28 +515,18 @@ struct Renderer::Impl {
     // ------------------------------------------------------------------
 
     void init() {
-        mainProgram =
-            link(kMainVertex, kMainFragment, {{0, "aPos"}, {1, "aUV"}, {2, "aColor"}, {3, "aClamp"}, {4, "aAlpha"}});
-        uProj = glGetUniformLocation(mainProgram, "uProj");
-        uTex = glGetUniformLocation(mainProgram, "uTex");
-        uRepeat = glGetUniformLocation(mainProgram, "uRepeat");
-        uUseCM = glGetUniformLocation(mainProgram, "uUseCM");
-        uCM = glGetUniformLocation(mainProgram, "uCM");
-        uCMOff = glGetUniformLocation(mainProgram, "uCMOff");
-        compositeProgram = link(kCompositeVertex, kCompositeFragment, {{0, "aPos"}});
-        cProj = glGetUniformLocation(compositeProgram, "uProj");
-        cSrc = glGetUniformLocation(compositeProgram, "uSrc");
-        cMask = glGetUniformLocation(compositeProgram, "uMask");
-        cDst = glGetUniformLocation(compositeProgram, "uDst");
-        cSize = glGetUniformLocation(compositeProgram, "uSize");
-        cHasMask = glGetUniformLocation(compositeProgram, "uHasMask");
-        cMode = glGetUniformLocation(compositeProgram, "uMode");
-        cUseCM = glGetUniformLocation(compositeProgram, "uUseCM");
-        cCM = glGetUniformLocation(compositeProgram, "uCM");
-        cCMOff = glGetUniformLocation(compositeProgram, "uCMOff");
-        cColor = glGetUniformLocation(compositeProgram, "uColor");
+        // The plain program draws most frames; building it here also reports
+        // a GL without working shaders at once. The others come when needed.
+        if (!program(0)) throw std::runtime_error(programError);
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ibo);
+        std::vector<GLushort> quadIndices(kMaxBatchVertices / 4 * 6);
+        for (std::size_t q = 0; q < kMaxBatchVertices / 4; ++q)
+            for (int k = 0; k < 6; ++k)
+                quadIndices[q * 6 + k] = static_cast<GLushort>(q * 4 + static_cast<std::size_t>("\0\1\2\0\2\3"[k]));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadIndices.size() * sizeof(GLushort)),
+                     quadIndices.data(), GL_STATIC_DRAW);
         glGenTextures(1, &whiteTex);
         glBindTexture(GL_TEXTURE_2D, whiteTex);
         const GLubyte white[4] = {255, 255, 255, 255};
@@ -482,8 +540,9 @@ struct Renderer::Impl {
 
     void shutdown() {
         *alive = false;
-        glDeleteProgram(mainProgram);
-        glDeleteProgram(compositeProgram);
+        for (auto& p : programs)
+            if (p.id) glDeleteProgram(p.id);
+        if (compositeProgram) glDeleteProgram(compositeProgram);
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ibo);
         glDeleteTextures(1, &whiteTex);
@@ -498,6 +557,100 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+
+    std::string programError;
+
+    // The batch program for these features; null when it cannot be built
+    // (said once in the trace).
+    const BatchProgram* program(unsigned features) {
+        BatchProgram& p = programs[features];
+        if (p.id) return &p;
+        if (p.failed) return nullptr;
+        std::string defines;
+        if (features & CLAMP) defines += "#define CLAMP 1\n";
+        if (features & REPEAT) defines += "#define REPEAT 1\n";
+        if (features & MATRIX) defines += "#define MATRIX 1\n";
+        try {
+            p.id = link(kBatchVertex, kBatchFragment,
+                        {{0, "aPos"}, {1, "aUV"}, {2, "aColor"}, {3, "aClamp"}, {4, "aAlpha"}}, defines);
+        } catch (const std::exception& e) {
+            p.failed = true;
+            programError = e.what();
+            trace(programError);
+            return nullptr;
+        }
+        p.proj = glGetUniformLocation(p.id, "uProj");
+        p.tex = glGetUniformLocation(p.id, "uTex");
+        p.cm = glGetUniformLocation(p.id, "uCM");
+        p.cmOff = glGetUniformLocation(p.id, "uCMOff");
+        glUseProgram(p.id);
+        glUniform1i(p.tex, 0);
+        stateValid = false;
+        return &p;
+    }
+
+    bool useCompositeProgram() {
+        if (!compositeProgram) {
+            if (compositeFailed) return false;
+            try {
+                compositeProgram = link(kCompositeVertex, kCompositeFragment, {{0, "aPos"}});
+            } catch (const std::exception& e) {
+                compositeFailed = true;
+                trace(e.what());
+                return false;
+            }
+            cProj = glGetUniformLocation(compositeProgram, "uProj");
+            cSrc = glGetUniformLocation(compositeProgram, "uSrc");
+            cMask = glGetUniformLocation(compositeProgram, "uMask");
+            cDst = glGetUniformLocation(compositeProgram, "uDst");
+            cSize = glGetUniformLocation(compositeProgram, "uSize");
+            cFlip = glGetUniformLocation(compositeProgram, "uFlip");
+            cHasMask = glGetUniformLocation(compositeProgram, "uHasMask");
+            cMode = glGetUniformLocation(compositeProgram, "uMode");
+            cUseCM = glGetUniformLocation(compositeProgram, "uUseCM");
+            cCM = glGetUniformLocation(compositeProgram, "uCM");
+            cCMOff = glGetUniformLocation(compositeProgram, "uCMOff");
+            cColor = glGetUniformLocation(compositeProgram, "uColor");
+        }
+        glUseProgram(compositeProgram);
+        boundProgram = compositeProgram;
+        return true;
+    }
+    bool compositeFailed = false;
+
+    // The projection of stage pixels onto the current target.
+    void setProjection(GLint loc) const {
+        if (target.flipped)
+            glUniform4f(loc, 2.0f / target.w, -2.0f / target.h, -1.0f, 1.0f);
+        else
+            glUniform4f(loc, 2.0f / target.w, 2.0f / target.h, -1.0f, -1.0f);
+    }
+
+    // Writes `bytes` of vertices to the start of the vertex buffer, growing it
+    // geometrically (never re-specified at the same size: no reallocation).
+    void streamVertices(const void* data, std::size_t bytes) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        if (bytes > vboBytes) {
+            vboBytes = std::max({bytes, vboBytes * 2, std::size_t{64 * 1024}});
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+
+    void enableAttribs(unsigned mask) {
+        for (GLuint i = 0; i < 5; ++i) {
+            const unsigned bit = 1u << i;
+            const bool want = (mask & bit) != 0;
+            if (attribsKnown && want == ((enabledAttribs & bit) != 0)) continue;
+            if (want)
+                glEnableVertexAttribArray(i);
+            else
+                glDisableVertexAttribArray(i);
+        }
+        enabledAttribs = mask;
+        attribsKnown = true;
+    }
+    bool attribsKnown = false;
 
     // ---- targets ---------------------------------------------------------
 
@@ -546,7 +699,7 @@ struct Renderer::Impl {
     void trimPool() {
         std::vector<Target> keep;
         for (auto& t : pool) {
-            if (t.w == frame.w && t.h == frame.h) {
+            if (t.w == viewW && t.h == viewH) {
                 keep.push_back(t);
             } else {
                 auto it = std::find_if(allTargets.begin(), allTargets.end(), [&](const Target& a) { return a.fbo == t.fbo; });
@@ -697,7 +850,8 @@ struct Renderer::Impl {
             glDisable(GL_SCISSOR_TEST);
         } else {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(scissor.x, scissor.y, std::max(0, scissor.w), std::max(0, scissor.h));
+            const int y = target.flipped ? target.h - scissor.y - scissor.h : scissor.y;
+            glScissor(scissor.x, y, std::max(0, scissor.w), std::max(0, scissor.h));
         }
     }
 
@@ -707,14 +861,6 @@ struct Renderer::Impl {
         scissor = r;
     }
 
-    void useMainProgram() {
-        if (stateValid && boundProgram == mainProgram) return;
-        glUseProgram(mainProgram);
-        boundProgram = mainProgram;
-        glUniform1i(uTex, 0);
-        stateValid = true;
-    }
-
     // ---- batching ----------------------------------------------------------
 
     GLuint sampled(const GLTexture& t) const {
@@ -722,73 +868,118 @@ struct Renderer::Impl {
     }
 
     void flushIfUsing(GLuint tex) {
-        if (batchTex == tex && !indices.empty()) flush();
+        if (batchTex == tex && vcount > 0) flush();
     }
 
-    void begin(GLuint tex, bool smooth, bool repeat, BlendMode blend, const Tint& tint, int vertsNeeded) {
-        bool same = !indices.empty() && batchTex == tex && batchSmooth == smooth && batchRepeat == repeat &&
-                    batchBlend == blend && batchUseCM == tint.useMatrix && (!tint.useMatrix || batchCM == tint.matrix) &&
-                    verts.size() + static_cast<std::size_t>(vertsNeeded) <= 65535;
-        if (same) return;
-        flush();
-        batchTex = tex;
-        batchSmooth = smooth;
-        batchRepeat = repeat;
-        batchBlend = blend;
-        batchUseCM = tint.useMatrix;
-        batchCM = tint.matrix;
+    // Opens a batch for what follows unless the open one can take it. A
+    // batch without the clamp takes nothing clamped; a clamped batch takes
+    // unclamped quads (with a clamp that changes nothing).
+    void begin(GLuint tex, bool smooth, unsigned features, bool quads, BlendMode blend, const Tint& tint,
+               std::size_t vertsNeeded) {
+        if (tint.useMatrix) features |= MATRIX;
+        const bool fits = features == batchFeatures || (features | CLAMP) == batchFeatures;
+        bool same = vcount > 0 && batchTex == tex && batchSmooth == smooth && fits && batchQuads == quads &&
+                    batchBlend == blend && (!(features & MATRIX) || batchCM == tint.matrix) &&
+                    vcount + vertsNeeded <= kMaxBatchVertices;
+        if (!same) {
+            flush();
+            batchTex = tex;
+            batchSmooth = smooth;
+            batchFeatures = features;
+            batchQuads = quads;
+            batchBlend = blend;
+            batchCM = tint.matrix;
+        }
+        reserveVertices(vertsNeeded);
+    }
+
+    void reserveVertices(std::size_t n) {
+        const std::size_t need = vwords + n * static_cast<std::size_t>(vertexWords(batchFeatures));
+        if (vdata.size() < need) vdata.resize(std::max(need, vdata.size() * 2));
+    }
+
+    void vertex(float x, float y, float u, float v, std::uint32_t color, std::uint32_t k,
+                const std::array<float, 4>& clamp) {
+        std::uint32_t* w = vdata.data() + vwords;
+        w[0] = std::bit_cast<std::uint32_t>(x);
+        w[1] = std::bit_cast<std::uint32_t>(y);
+        w[2] = std::bit_cast<std::uint32_t>(u);
+        w[3] = std::bit_cast<std::uint32_t>(v);
+        w[4] = color;
+        int i = 5;
+        if (batchFeatures & MATRIX) w[i++] = k;
+        if (batchFeatures & CLAMP)
+            for (float c : clamp) w[i++] = std::bit_cast<std::uint32_t>(c);
+        vwords += static_cast<std::size_t>(i);
+        ++vcount;
     }
 
     void flush() {
-        if (indices.empty()) return;
-        useMainProgram();
-        glUniform4f(uProj, 2.0f / target.w, 2.0f / target.h, -1.0f, -1.0f);
-        glUniform1f(uRepeat, batchRepeat ? 1.0f : 0.0f);
-        glUniform1f(uUseCM, batchUseCM ? 1.0f : 0.0f);
-        if (batchUseCM) {
+        if (vcount == 0) return;
+        const std::size_t count = vcount;
+        vcount = 0;
+        vwords = 0;
+        const BatchProgram* p = program(batchFeatures);
+        if (!p) return;
+        if (!stateValid || boundProgram != p->id) {
+            glUseProgram(p->id);
+            boundProgram = p->id;
+            stateValid = true;
+        }
+        setProjection(p->proj);
+        if (batchFeatures & MATRIX) {
             auto cm = batchCM.columnMajor();
-            glUniformMatrix4fv(uCM, 1, GL_FALSE, cm.data());
-            glUniform4fv(uCMOff, 1, batchCM.off.data());
+            glUniformMatrix4fv(p->cm, 1, GL_FALSE, cm.data());
+            glUniform4fv(p->cmOff, 1, batchCM.off.data());
         }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, batchTex);
         GLint filter = batchSmooth ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        applyBlend(batchBlend);
+        if (copying) {
+            glDisable(GL_BLEND);
+            blendKnown = false;
+        } else {
+            applyBlend(batchBlend);
+        }
         applyScissor();
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
-                     GL_STREAM_DRAW);
-        vertexLayout();
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        const int words = vertexWords(batchFeatures);
+        streamVertices(vdata.data(), count * static_cast<std::size_t>(words) * 4);
+        const auto stride = static_cast<GLsizei>(words * 4);
+        unsigned attribs = 0x7;
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
+        std::size_t offset = 20;
+        if (batchFeatures & MATRIX) {
+            glVertexAttribPointer(4, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offset));
+            attribs |= 1u << 4;
+            offset += 4;
+        }
+        if (batchFeatures & CLAMP) {
+            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+            attribs |= 1u << 3;
+        }
+        enableAttribs(attribs);
+        if (batchQuads) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+        } else {
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+        }
         ++building.drawCalls;
-        verts.clear();
-        indices.clear();
     }
-
-    // The main program's attributes from the bound vertex buffer.
-    static void vertexLayout() {
-        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-        for (GLuint i = 0; i < 5; ++i) glEnableVertexAttribArray(i);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, c0)));
-        glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, k)));
-    }
+    bool copying = false;  // the open batch replaces what is under it (the frame copied to the window)
 
     // One textured quad: corners p0..p3 (clockwise from the top-left), uv rectangle, clamp rectangle.
     void quad(const Point p[4], float u0, float v0, float u1, float v1, const std::array<float, 4>& clamp,
               const VColor& color) {
-        auto base = static_cast<GLushort>(verts.size());
-        const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-        for (int i = 0; i < 4; ++i)
-            verts.push_back({static_cast<float>(p[i].x), static_cast<float>(p[i].y), us[i], vs[i], color[0], color[1],
-                             color[2], color[3], clamp[0], clamp[1], clamp[2], clamp[3], color[4]});
-        for (GLushort k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<GLushort>(base + k));
+        const std::uint32_t c = packColor(color), k = toByte(color[4]);
+        vertex(static_cast<float>(p[0].x), static_cast<float>(p[0].y), u0, v0, c, k, clamp);
+        vertex(static_cast<float>(p[1].x), static_cast<float>(p[1].y), u1, v0, c, k, clamp);
+        vertex(static_cast<float>(p[2].x), static_cast<float>(p[2].y), u1, v1, c, k, clamp);
+        vertex(static_cast<float>(p[3].x), static_cast<float>(p[3].y), u0, v1, c, k, clamp);
         ++building.quads;
     }
 
@@ -818,10 +1009,8 @@ struct Renderer::Impl {
         const double w = bd->width(), h = bd->height();
         Point p[4] = {mm.transformPoint({0, 0}), mm.transformPoint({w, 0}), mm.transformPoint({w, h}),
                       mm.transformPoint({0, h})};
-        begin(sampled(*tex), bmp.smoothing(), false, blend, tint, 4);
-        std::array<float, 4> clamp{static_cast<float>(0.5 / w), static_cast<float>(0.5 / h),
-                                   static_cast<float>(1 - 0.5 / w), static_cast<float>(1 - 0.5 / h)};
-        quad(p, 0, 0, 1, 1, clamp, vertexColor(alpha, tint));
+        begin(sampled(*tex), bmp.smoothing(), 0, true, blend, tint, 4);
+        quad(p, 0, 0, 1, 1, {0, 0, 1, 1}, vertexColor(alpha, tint));
     }
 
     void drawTilemap(const Tilemap& map, const Matrix& m, double alpha, BlendMode blend, const Tint& tint) {
@@ -865,7 +1054,9 @@ struct Renderer::Impl {
             const double W = ts->bitmapData()->width(), H = ts->bitmapData()->height();
             Point p[4] = {tm.transformPoint({0, 0}), tm.transformPoint({r->width, 0}),
                           tm.transformPoint({r->width, r->height}), tm.transformPoint({0, r->height})};
-            begin(sampled(*tex), map.smoothing(), false, blend, tint, 4);
+            // Smoothing must not reach into a neighbour's texels; a whole image has clamped edges.
+            const bool part = r->x > 0 || r->y > 0 || r->right() < W || r->bottom() < H;
+            begin(sampled(*tex), map.smoothing(), map.smoothing() && part ? unsigned{CLAMP} : 0u, true, blend, tint, 4);
             std::array<float, 4> clamp{static_cast<float>((r->x + 0.5) / W), static_cast<float>((r->y + 0.5) / H),
                                        static_cast<float>((r->right() - 0.5) / W),
                                        static_cast<float>((r->bottom() - 0.5) / H)};
@@ -898,7 +1089,8 @@ struct Renderer::Impl {
         std::size_t i = 0;
         while (i < local.size()) {
             std::size_t n = std::min<std::size_t>(local.size() - i, 65535 / 3 * 3);
-            begin(tex, smooth, repeat, blend, tint, static_cast<int>(n));
+            begin(tex, smooth, repeat ? unsigned{REPEAT} : 0u, false, blend, tint, n);
+            const std::uint32_t c = packColor(color), ka = toByte(color[4]);
             for (std::size_t k = 0; k < n; ++k) {
                 const Point& lp = local[i + k];
                 Point p = m.transformPoint(lp);
@@ -912,9 +1104,7 @@ struct Renderer::Impl {
                         v = static_cast<float>(q.y);
                     }
                 }
-                indices.push_back(static_cast<GLushort>(verts.size()));
-                verts.push_back({static_cast<float>(p.x), static_cast<float>(p.y), u, v, color[0], color[1], color[2],
-                                 color[3], clamp[0], clamp[1], clamp[2], clamp[3], color[4]});
+                vertex(static_cast<float>(p.x), static_cast<float>(p.y), u, v, c, ka, clamp);
             }
             building.triangles += static_cast<int>(n / 3);
             i += n;
@@ -952,7 +1142,7 @@ struct Renderer::Impl {
                 uvm.concat(Matrix(1 / w, 0, 0, 1 / h, 0, 0));
                 std::array<float, 4> clamp{static_cast<float>(0.5 / w), static_cast<float>(0.5 / h),
                                            static_cast<float>(1 - 0.5 / w), static_cast<float>(1 - 0.5 / h)};
-                triangles(tris, m, sampled(*tex), bf->smooth, bf->repeat, blend, tint, vertexColor(alpha, tint), clamp, &uvm,
+                triangles(tris, m, sampled(*tex), bf->smooth, bf->repeat, blend, tint, vertexColor(alpha * bf->alpha, tint), clamp, &uvm,
                           false);
             } else if (auto* gf = std::get_if<GradientFill>(&f.fill)) {
                 GLuint ramp = rampFor(*gf);
@@ -965,6 +1155,26 @@ struct Renderer::Impl {
 
     void drawCustom(const DisplayObject& o, const Matrix& m, double alpha) {
         flush();
+        customThisFrame = true;
+        if (target.flipped) {
+            // Listeners draw into a framebuffer whose top row comes first:
+            // the window's is not, so this once the object draws into a
+            // picture put onto the window (later frames keep their own copy).
+            Target outer = target;
+            IRect outerScissor = scissor;
+            Target picture = acquire(outer.w, outer.h);
+            bindTarget(picture);
+            scissor = IRect{0, 0, outer.w, outer.h};
+            applyScissor();
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            drawCustom(o, m, alpha);
+            bindTarget(outer);
+            scissor = outerScissor;
+            composite(picture, nullptr, IRect{0, 0, outer.w, outer.h}, 1.0, Tint{}, BlendMode::NORMAL);
+            release(picture);
+            return;
+        }
         RenderEvent e(self, m, alpha, target.fbo, target.w, target.h);
         glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
         glViewport(0, 0, target.w, target.h);
@@ -974,6 +1184,7 @@ struct Renderer::Impl {
 
     void restoreAfterForeignCalls() {
         stateValid = false;
+        attribsKnown = false;
         blendKnown = false;
         appliedScissor = IRect{-1, -1, -1, -1};
         for (GLuint i = 5; i < 8; ++i) glDisableVertexAttribArray(i);
@@ -1133,12 +1344,16 @@ struct Renderer::Impl {
             dstCopy = acquire(target.w, target.h);
             glBindTexture(GL_TEXTURE_2D, dstCopy.tex);
             glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.x, region.y, region.w, region.h);
+            const int y = target.flipped ? target.h - region.y - region.h : region.y;
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, region.x, y, region.x, y, region.w, region.h);
         }
-        glUseProgram(compositeProgram);
-        boundProgram = compositeProgram;
-        glUniform4f(cProj, 2.0f / target.w, 2.0f / target.h, -1.0f, -1.0f);
+        if (!useCompositeProgram()) {
+            if (complex) release(dstCopy);
+            return;
+        }
+        setProjection(cProj);
         glUniform2f(cSize, static_cast<float>(target.w), static_cast<float>(target.h));
+        glUniform2f(cFlip, target.flipped ? -1.0f : 1.0f, target.flipped ? 1.0f : 0.0f);
         glUniform1i(cSrc, 0);
         glUniform1i(cMask, 1);
         glUniform1i(cDst, 2);
@@ -1168,13 +1383,12 @@ struct Renderer::Impl {
         const float x0 = static_cast<float>(region.x), y0 = static_cast<float>(region.y);
         const float x1 = static_cast<float>(region.x + region.w), y1 = static_cast<float>(region.y + region.h);
         const float quadPos[12] = {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1};
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, sizeof quadPos, quadPos, GL_STREAM_DRAW);
-        glEnableVertexAttribArray(0);
-        for (GLuint i = 1; i < 5; ++i) glDisableVertexAttribArray(i);
+        streamVertices(quadPos, sizeof quadPos);
+        enableAttribs(1);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++building.drawCalls;
+        ++building.quads;
         scissor = savedScissor;
         stateValid = false;  // the main program must be bound again
         if (complex) release(dstCopy);
@@ -1191,6 +1405,10 @@ struct Renderer::Impl {
         glDisable(GL_CULL_FACE);
         blendKnown = false;
     }
+
+    // Draws the stage into `direct` (the window) or, when that is empty, into
+    // the frame's own texture.
+    void drawFrame(Stage& stage, int w, int h, const Target& direct);
 
     void sweepCaches() {
         if (frameNo % 120 != 0) return;
@@ -1220,6 +1438,7 @@ void Renderer::installAsDrawBackend() {
 
 void Renderer::invalidateState() {
     impl_->stateValid = false;
+    impl_->attribsKnown = false;
     impl_->blendKnown = false;
     impl_->appliedScissor = IRect{-1, -1, -1, -1};
 }
@@ -1228,74 +1447,86 @@ const Renderer::Stats& Renderer::lastFrameStats() const { return impl_->stats; }
 unsigned Renderer::frameTexture() const { return impl_->frame.tex; }
 unsigned Renderer::frameFramebuffer() const { return impl_->frame.fbo; }
 
+void Renderer::setFrameReadable(bool on) { impl_->frameReadable = on; }
+
 void Renderer::render(Stage& stage, int viewportW, int viewportH) {
     Impl& d = *impl_;
     if (viewportW <= 0 || viewportH <= 0) return;
     GLint callerFbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &callerFbo);
-    ++d.frameNo;
-    d.building = Stats{};
-    d.stateValid = false;
-    d.blendKnown = false;
-    if (d.frame.w != viewportW || d.frame.h != viewportH) {
-        Impl::deleteTarget(d.frame);
-        d.frame = d.makeTarget(viewportW, viewportH);
-        d.trimPool();
-    }
-    d.beginPass(d.frame, IRect{0, 0, viewportW, viewportH}, Matrix());
-    d.applyScissor();
-    std::uint32_t c = stage.color();
-    glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ColorTransform identity;
-    for (const auto& child : stage.children()) d.drawNode(*child, child->contentToParent(), 1.0, identity);
-    d.flush();
-    d.stats = d.building;
-    d.sweepCaches();
-
-    // Show the frame in the caller's framebuffer (the window's is bottom-up).
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(callerFbo));
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        glViewport(0, 0, viewportW, viewportH);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_BLEND);
-        d.blendKnown = false;
-        d.useMainProgram();
-        bool bottomUp = callerFbo == 0;
-        glUniform4f(d.uProj, 2.0f / viewportW, (bottomUp ? -2.0f : 2.0f) / viewportH, -1.0f, bottomUp ? 1.0f : -1.0f);
-        glUniform1f(d.uRepeat, 0);
-        glUniform1f(d.uUseCM, 0);
-        d.target = Target{static_cast<GLuint>(callerFbo), 0, viewportW, viewportH};
-        d.batchTex = d.frame.tex;
-        Point p[4] = {{0, 0}, {static_cast<double>(viewportW), 0}, {static_cast<double>(viewportW), static_cast<double>(viewportH)},
-                      {0, static_cast<double>(viewportH)}};
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, d.frame.tex);
-        Tint none;
-        d.begin(d.frame.tex, false, false, BlendMode::NORMAL, none, 4);
-        d.quad(p, 0, 0, 1, 1, {0, 0, 1, 1}, {1, 1, 1, 1, 1});
-        // The projection above is the one flush would overwrite: draw here.
-        glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.verts.size() * sizeof(Vertex)), d.verts.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(GLushort)), d.indices.data(),
-                     GL_STREAM_DRAW);
-        Impl::vertexLayout();
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indices.size()), GL_UNSIGNED_SHORT, nullptr);
-        d.verts.clear();
-        d.indices.clear();
-        d.stats.quads -= 1;
-    } else {
+    const bool callerComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // Straight into the window's framebuffer, unless the frame must stay
+    // readable or an object of the last frame drew with its own GL calls
+    // (those draw into a framebuffer whose top row comes first).
+    const bool direct = callerFbo == 0 && callerComplete && !d.frameReadable && !d.customSeen;
+    d.lastStage = stage.weak_from_this();
+    d.drawFrame(stage, viewportW, viewportH, direct ? Target{0, 0, viewportW, viewportH, true} : Target{});
+    if (direct || !callerComplete) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(callerFbo));
+        return;
     }
+    // Show the frame in the caller's framebuffer (the window's is bottom-up).
+    Tint none;
+    d.bindTarget(Target{static_cast<GLuint>(callerFbo), 0, viewportW, viewportH, callerFbo == 0});
+    d.scissor = IRect{0, 0, viewportW, viewportH};
+    d.copying = true;
+    d.begin(d.frame.tex, false, 0, true, BlendMode::NORMAL, none, 4);
+    const Point p[4] = {{0, 0},
+                        {static_cast<double>(viewportW), 0},
+                        {static_cast<double>(viewportW), static_cast<double>(viewportH)},
+                        {0, static_cast<double>(viewportH)}};
+    d.quad(p, 0, 0, 1, 1, {0, 0, 1, 1}, {1, 1, 1, 1, 1});
+    d.flush();
+    d.copying = false;
+    d.stats = d.building;
     d.target = d.frame;
     d.stateValid = false;
 }
 
+void Renderer::Impl::drawFrame(Stage& stage, int w, int h, const Target& direct) {
+    ++frameNo;
+    building = Stats{};
+    stateValid = false;
+    blendKnown = false;
+    customThisFrame = false;
+    frameDirect = direct.w > 0;
+    if (viewW != w || viewH != h) {
+        viewW = w;
+        viewH = h;
+        trimPool();
+    }
+    if (!frameDirect && (frame.w != w || frame.h != h)) {
+        deleteTarget(frame);
+        frame = makeTarget(w, h);
+    }
+    beginPass(frameDirect ? direct : frame, IRect{0, 0, w, h}, Matrix());
+    applyScissor();
+    std::uint32_t c = stage.color();
+    glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ColorTransform identity;
+    for (const auto& child : stage.children()) drawNode(*child, child->contentToParent(), 1.0, identity);
+    flush();
+    stats = building;
+    customSeen = customThisFrame;
+    sweepCaches();
+}
+
 std::shared_ptr<BitmapData> Renderer::readPixels() const {
-    const Impl& d = *impl_;
+    Impl& d = *impl_;
+    if (d.frameDirect) {
+        // The last frame went to the window, which cannot be read back after
+        // it was shown: draw the same stage again into the frame's texture.
+        auto stage = std::static_pointer_cast<Stage>(d.lastStage.lock());
+        if (!stage) return nullptr;
+        GLint prev = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
+        const Stats shown = d.stats;
+        d.drawFrame(*stage, d.viewW, d.viewH, Target{});
+        d.stats = shown;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prev));
+        d.stateValid = false;
+    }
     if (!d.frame.fbo) return nullptr;
     auto img = std::make_shared<BitmapData>(d.frame.w, d.frame.h, true, 0);
     GLint prev = 0;

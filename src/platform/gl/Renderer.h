@@ -10,9 +10,11 @@ class DisplayObject;
 class Stage;
 
 // Draws the display tree with OpenGL ES 2.0 on the context current at
-// construction (the window's, or an offscreen one). Every frame goes into
-// the renderer's own frame texture first, which is then shown in the
-// framebuffer bound by the caller; readPixels reads that frame back.
+// construction (the window's, or an offscreen one). A frame for the window
+// goes straight into the window's framebuffer; otherwise (an offscreen
+// context, another framebuffer bound by the caller, a frame kept readable)
+// it goes into the renderer's own frame texture, which is then copied into
+// the caller's framebuffer when that is complete. readPixels reads the frame.
 //
 // Images are uploaded premultiplied and read back unpremultiplied; the GPU
 // copy of an image follows its CPU pixels by version. Bitmaps and tiles that
@@ -31,8 +33,12 @@ public:
     // stage pixels, and shows the frame in the framebuffer that is bound at
     // the call, when that framebuffer is complete.
     void render(Stage& stage, int viewportW, int viewportH);
-    // The last frame as an image (opaque).
+    // The last frame as an image (opaque). When that frame went straight to
+    // the window, the same stage is drawn again into the frame texture.
     std::shared_ptr<BitmapData> readPixels() const;
+    // Keeps every frame in the frame texture (then copied to the window), for
+    // callers that read frames often.
+    void setFrameReadable(bool on);
     bool saveScreenshot(const std::string& path) const;
 
     // Makes BitmapData::draw go through this renderer (until it is destroyed).
@@ -45,16 +51,19 @@ public:
     // Forgets the cached GL state, after GL calls made by others.
     void invalidateState();
 
+    // What the last frame issued, including the copy of the frame to the
+    // caller's framebuffer when there was one.
     struct Stats {
-        int drawCalls = 0;   // glDrawElements calls of the last frame
-        int quads = 0;       // bitmap and tile quads
+        int drawCalls = 0;   // GL draw calls
+        int quads = 0;       // quads drawn: bitmaps, tiles, group pictures, the frame's copy
         int triangles = 0;   // vector triangles
         int groups = 0;      // objects composited through an offscreen group
         int uploads = 0;     // images whose pixels went to the GPU
     };
     const Stats& lastFrameStats() const;
 
-    // The frame's texture and framebuffer (for passes that read the frame).
+    // The frame's texture and framebuffer (for passes that read the frame;
+    // filled when the frame is not drawn straight into the window).
     unsigned frameTexture() const;
     unsigned frameFramebuffer() const;
 

@@ -9,6 +9,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -75,9 +76,12 @@ void AudioSystem::start(AudioBackend backend, Clock clock) {
             s.clock = clock ? std::move(clock) : timerClock();
             break;
         case AudioBackend::Device:
+            // The sound library's own log lines would reach the player's
+            // terminal; ours says what matters. A developer may still set it.
+            setenv("ALSOFT_LOGLEVEL", "0", 0);
             s.device = alcOpenDevice(nullptr);
             if (!s.device) {
-                trace("No audio output device: sounds play silently");
+                warning("no sound device could be opened: the game runs silent");
                 s.backend = AudioBackend::Headless;
                 s.clock = timerClock();
                 return;
@@ -85,7 +89,7 @@ void AudioSystem::start(AudioBackend backend, Clock clock) {
             try {
                 openContext(s, nullptr, "audio output device");
             } catch (const std::exception& e) {
-                trace(std::string(e.what()) + ": sounds play silently");
+                warning(std::string(e.what()) + ": sounds play silently");
                 s.backend = AudioBackend::Headless;
                 s.clock = timerClock();
                 return;

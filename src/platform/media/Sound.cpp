@@ -39,11 +39,11 @@ std::shared_ptr<Sound::Data> decodeEffect(const std::string& name, Sound::Bytes 
         d->pcm = dec.decodeAll();
         d->frames = static_cast<std::int64_t>(d->pcm.size()) / d->channels;
         if (d->frames < dec.totalFrames())
-            trace("Sound file \"" + name + "\" is damaged: decoded " + std::to_string(d->frames) + " of " +
+            warning("Sound file \"" + name + "\" is damaged: decoded " + std::to_string(d->frames) + " of " +
                   std::to_string(dec.totalFrames()) + " sample frames");
         return d;
     } catch (const std::exception& e) {
-        trace(e.what());
+        warning(e.what());
         return nullptr;
     }
 }
@@ -62,7 +62,7 @@ std::shared_ptr<Sound::Data> probeStream(const std::string& name, const std::str
         d->bytes = std::move(bytes);
         return d;
     } catch (const std::exception& e) {
-        trace(e.what());
+        warning(e.what());
         return nullptr;
     }
 }

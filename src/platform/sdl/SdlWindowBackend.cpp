@@ -3,14 +3,40 @@
 #include <SDL.h>
 #include <GLES2/gl2.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "platform/Trace.h"
 #include "platform/Window.h"
+#include "platform/sdl/SdlKeys.h"
+#include "platform/ui/Joystick.h"
 
 namespace platform {
 namespace {
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// Without a desktop, SDL falls back to its invisible "offscreen" driver and the
+// game would run unseen with a core busy: refuse at once instead, unless a
+// driver was asked for explicitly.
+void requireDisplay() {
+    if (envSet("SDL_VIDEODRIVER")) return;
+    if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY"))
+        throw std::runtime_error("no display: DISPLAY and WAYLAND_DISPLAY are not set; the game needs a desktop session");
+}
+
+void refuseInvisibleDriver() {
+    if (envSet("SDL_VIDEODRIVER")) return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+        throw std::runtime_error(std::string("no display: only the invisible \"") + driver +
+                                 "\" video driver could start; the game needs a desktop session");
+}
 
 void setGlAttributes(const ContextAttributes& c, bool multisample) {
     SDL_GL_ResetAttributes();
@@ -44,9 +70,17 @@ void SdlWindowBackend::open(Window& window, const WindowAttributes& a) {
     window_ = &window;
     context_ = a.context;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        requireDisplay();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
         ownsVideo_ = true;
+        try {
+            refuseInvisibleDriver();
+        } catch (...) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            ownsVideo_ = false;
+            throw;
+        }
     }
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (a.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -84,14 +118,18 @@ void SdlWindowBackend::open(Window& window, const WindowAttributes& a) {
     int w = 0, h = 0;
     SDL_GetWindowSize(sdlWindow_, &w, &h);
     if (w != a.width || h != a.height) window.notifyResize(w, h);
+    // Controllers come with the window's event loop.
+    ownsJoysticks_ = ui::Joystick::start();
 }
 
 void SdlWindowBackend::pollEvents() {
     SDL_Event e;
+    const Uint32 id = SDL_GetWindowID(sdlWindow_);
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
             window_->notifyClose();
-        } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(sdlWindow_)) {
+        } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == id) {
+            syncFullscreenFlag();
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED: window_->notifyResize(e.window.data1, e.window.data2); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: window_->notifyActivate(); break;
@@ -102,14 +140,40 @@ void SdlWindowBackend::pollEvents() {
                 case SDL_WINDOWEVENT_CLOSE: window_->notifyClose(); break;
                 default: break;
             }
-        } else if (e.type == SDL_MOUSEMOTION && e.motion.windowID == SDL_GetWindowID(sdlWindow_)) {
+        } else if (e.type == SDL_MOUSEMOTION && e.motion.windowID == id) {
             window_->notifyMouseMove(e.motion.x, e.motion.y);
         } else if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
-                   e.button.windowID == SDL_GetWindowID(sdlWindow_) && e.button.button == SDL_BUTTON_LEFT) {
+                   (e.button.windowID == id || e.button.windowID == 0)) {
+            // Mouse events made from touches are kept: the game reads the mouse.
+            MouseButton button;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                button = MouseButton::Left;
+            else if (e.button.button == SDL_BUTTON_RIGHT)
+                button = MouseButton::Right;
+            else if (e.button.button == SDL_BUTTON_MIDDLE)
+                button = MouseButton::Middle;
+            else
+                continue;
             window_->notifyMouseMove(e.button.x, e.button.y);
-            window_->notifyMouseButton(e.type == SDL_MOUSEBUTTONDOWN);
+            window_->notifyMouseButton(e.type == SDL_MOUSEBUTTONDOWN, button);
+        } else if (e.type == SDL_MOUSEWHEEL && e.wheel.windowID == id) {
+            int delta = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (delta != 0) window_->notifyMouseWheel(delta);
+        } else if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && (e.key.windowID == id || e.key.windowID == 0)) {
+            // (A key event may come before the window is told it has focus: the game has one window.)
+            int code = sdl::keyCodeOf(e.key.keysym.sym, e.key.keysym.scancode);
+            if (code >= 0) window_->notifyKey(code, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+        } else if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP) {
+            // Touches made from the mouse would report every click twice.
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) continue;
+            TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Begin
+                               : e.type == SDL_FINGERUP ? TouchPhase::End
+                                                        : TouchPhase::Move;
+            window_->notifyTouch(phase, static_cast<int>(e.tfinger.fingerId), e.tfinger.x * window_->width(),
+                                 e.tfinger.y * window_->height());
+        } else if (e.type >= SDL_JOYAXISMOTION && e.type <= SDL_JOYDEVICEREMOVED) {
+            ui::Joystick::handleSdlEvent(&e);
         }
-        // Keyboard and controller events belong to the input layer.
     }
 }
 
@@ -153,9 +217,19 @@ std::pair<int, int> SdlWindowBackend::displaySize() const {
     return {mode.w, mode.h};
 }
 
+void SdlWindowBackend::syncFullscreenFlag() {
+    if (!sdlWindow_) return;
+    const bool on = (SDL_GetWindowFlags(sdlWindow_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (on != window_->fullscreen()) window_->notifyFullscreen(on);
+}
+
+void SdlWindowBackend::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
 void SdlWindowBackend::setTitle(const std::string& title) { SDL_SetWindowTitle(sdlWindow_, title.c_str()); }
 
 void SdlWindowBackend::close() {
+    if (ownsJoysticks_) ui::Joystick::shutdown();
+    ownsJoysticks_ = false;
     if (glContext_) {
         SDL_GL_DeleteContext(glContext_);
         glContext_ = nullptr;

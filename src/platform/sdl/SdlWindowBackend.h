@@ -19,6 +19,7 @@ public:
     void setFullscreen(bool on) override;
     std::pair<int, int> displaySize() const override;
     void setTitle(const std::string& title) override;
+    void setCursorVisible(bool visible) override;
     bool paced() const override { return true; }
     bool hasGlContext() const override { return glContext_ != nullptr; }
     void close() override;
@@ -27,11 +28,16 @@ public:
     SDL_Window* nativeWindow() const { return sdlWindow_; }
 
 private:
+    // The window manager may switch full screen itself (a key of its own, a
+    // double click on the title): the window's flags are read again on each
+    // of its window events and a change is reported before the event.
+    void syncFullscreenFlag();
     Window* window_ = nullptr;
     SDL_Window* sdlWindow_ = nullptr;
     void* glContext_ = nullptr;
     ContextAttributes context_;
     bool ownsVideo_ = false;
+    bool ownsJoysticks_ = false;
 };
 
 }  // namespace platform

@@ -64,7 +64,7 @@ std::shared_ptr<const std::vector<std::uint8_t>> bytesOf(const std::string& id, 
         return nullptr;
     }
     auto data = readFile(r->file);
-    if (!data) trace(std::string(operation) + ": the file \"" + r->file + "\" of asset \"" + id + "\" cannot be read");
+    if (!data) warning(std::string(operation) + ": the file \"" + r->file + "\" of asset \"" + id + "\" cannot be read");
     return data;
 }
 
@@ -141,7 +141,7 @@ std::optional<std::size_t> Assets::preload(const std::string& id) {
     if (!r) return std::nullopt;
     auto data = readFile(r->file);
     if (!data) {
-        trace("preload: the file \"" + r->file + "\" of asset \"" + id + "\" cannot be read");
+        warning("preload: the file \"" + r->file + "\" of asset \"" + id + "\" cannot be read");
         return std::nullopt;
     }
     state().bytes[r->file] = data;

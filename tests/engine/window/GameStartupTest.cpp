@@ -17,7 +17,6 @@
 #include "engine/ApplicationMain.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
 #include "engine/GameRuntime.h"
 #include "engine/Universal.h"
 #include "io/Data.h"
@@ -130,7 +129,10 @@ TEST_F(GameStartupTest, TheWindowsMouseReachesTheEnginesStep) {
     script.addMousePressedListener([&](ListenerList<>&) { ++pressed; });
     script.addMouseReleasedListener([&](ListenerList<>&) { ++released; });
     platform::Window& w = *ApplicationMain::app->window();
+    // The input takes the pointer's position at the end of each step: the
+    // press is seen where the pointer was then.
     w.notifyMouseMove(300, 200);
+    frame(16);
     w.notifyMouseButton(true);
     frame(16);
     frame(16);
@@ -138,6 +140,7 @@ TEST_F(GameStartupTest, TheWindowsMouseReachesTheEnginesStep) {
     EXPECT_DOUBLE_EQ(Script::mpx, 300);
     EXPECT_DOUBLE_EQ(Script::mpy, 200);
     w.notifyMouseMove(310, 220);
+    frame(16);
     w.notifyMouseButton(false);
     frame(16);
     EXPECT_EQ(released, 1);

@@ -17,7 +17,6 @@
 #include "engine/ApplicationMain.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
 #include "engine/GameRuntime.h"
 #include "engine/Universal.h"
 #include "graphics/transitions/CrossfadeTransition.h"

@@ -63,12 +63,12 @@ std::optional<int> waitExit(pid_t pid, double seconds) {
     return std::nullopt;
 }
 
-// Starts the game in the build tree; `screenshot` (when not empty) asks for
-// the read-back of frame `frame` saved there.
-pid_t startGame(const std::string& screenshot = {}, int frame = 0) {
+// Starts the game from `runDir` (the build tree unless told otherwise);
+// `screenshot` (when not empty) asks for the read-back of frame `frame` saved there.
+pid_t startGame(const std::string& screenshot = {}, int frame = 0, const std::string& runDir = TOVAKI_RUN_DIR) {
     pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(TOVAKI_RUN_DIR) != 0) _exit(90);
+        if (chdir(runDir.c_str()) != 0) _exit(90);
         if (!screenshot.empty()) {
             setenv("VELMORA_SCREENSHOT", screenshot.c_str(), 1);
             setenv("VELMORA_SCREENSHOT_FRAME", std::to_string(frame).c_str(), 1);
@@ -190,8 +190,9 @@ std::string hex(std::uint32_t rgb) {
 
 // Runs the game until it has saved frame `frame` at `shot` and ended; `image`
 // is left empty when that fails.
-void screenshot(const std::string& shot, int frame, std::shared_ptr<platform::display::BitmapData>& image) {
-    pid_t pid = startGame(shot, frame);
+void screenshot(const std::string& shot, int frame, std::shared_ptr<platform::display::BitmapData>& image,
+                const std::string& runDir = TOVAKI_RUN_DIR) {
+    pid_t pid = startGame(shot, frame, runDir);
     ASSERT_GE(pid, 0);
     auto code = waitExit(pid, 120);
     if (!code) {
@@ -240,6 +241,51 @@ TEST(GameWindow, ShowsItsPreloaderThenItsRootView) {
     EXPECT_LE(distance(disc, 0xf25f5c), 12) << "the logo's disc is " << hex(disc);
     if (distance(centre, 0x1b2a41) > 8 || distance(disc, 0xf25f5c) > 12)
         keepForFailure(second, "GameWindow.ShowsItsPreloaderThenItsRootView.frame3");
+}
+
+// A player may start the executable from any folder: the assets built beside
+// it are found all the same, and the first scene shows.
+TEST(GameWindow, StartsFromAnotherFolder) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    testing_support::TempDir dir;
+    const std::string shot = (dir.path() / "elsewhere.png").string();
+    std::shared_ptr<platform::display::BitmapData> image;
+    screenshot(shot, 3, image, dir.path().string());
+    if (!image) return;
+    const std::uint32_t disc = image->getPixel(200, 232);
+    EXPECT_LE(distance(disc, 0xf25f5c), 12) << "the logo's disc is " << hex(disc);
+}
+
+// Without a desktop the game says so on one line and ends at once, instead of
+// running unseen on an invisible video driver.
+TEST(GameWindow, WithoutADisplayEndsAtOnceWithAClearMessage) {
+    testing_support::TempDir dir;
+    const std::string err = (dir.path() / "stderr.txt").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(TOVAKI_RUN_DIR) != 0) _exit(90);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        if (!freopen(err.c_str(), "w", stderr)) _exit(92);
+        execl(TOVAKI_EXE, TOVAKI_EXE, static_cast<char*>(nullptr));
+        _exit(91);
+    }
+    ASSERT_GE(pid, 0);
+    auto code = waitExit(pid, 20);
+    if (!code) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(code) << "the game kept running without a display";
+    EXPECT_NE(*code, 0);
+    std::FILE* f = std::fopen(err.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    std::string text;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, f)) text += buf;
+    std::fclose(f);
+    EXPECT_NE(text.find("no display: "), std::string::npos) << text;
 }
 
 TEST(GameWindow, TheFirstSceneDrawsItsBackgroundAndItsActorsArt) {

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "graphics/fonts/BitmapFont.h"
 #include "graphics/fonts/DefaultFontGenerator.h"
+#include "support/TraceCapture.h"
 
 namespace velmora::testing {
 namespace {
@@ -226,6 +229,49 @@ TEST_F(LabelTest, PositionFollowsTheParentAnchorAndTheScale) {
     EXPECT_EQ(label.get_font(), nullptr);
     label.set_text("after");  // no font: nothing is laid out, nothing breaks
     EXPECT_EQ(label.numChildren(), 0);
+}
+
+TEST_F(LabelTest, ExtremeScalesSpacingsAndWidthsStayBounded) {
+    Label label;
+    label.setWidth(100);
+    label.set_text("A B");
+
+    test::TraceCapture trace;
+    label.set_fontScale(std::nan(""));
+    EXPECT_EQ(label.get_fontScale(), 1);
+    EXPECT_TRUE(trace.contains("font scale that is not a number"));
+    label.set_fontScale(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(label.get_fontScale(), Label::MAX_FONT_SCALE);
+    label.set_fontScale(-1e300);
+    EXPECT_EQ(label.get_fontScale(), Label::MAX_FONT_SCALE);
+    label.set_fontScale(2);
+
+    label.set_lineSpacing(std::numeric_limits<int>::min());  // its absolute value fits no Int
+    EXPECT_EQ(label.get_lineSpacing(), Label::MAX_SIZE);
+    label.set_lineSpacing(-3);
+    EXPECT_EQ(label.get_lineSpacing(), 3);
+
+    label.setWidth(std::numeric_limits<int>::max());
+    EXPECT_EQ(label.getFieldWidth(), Label::MAX_SIZE);
+    label.set_padding(std::numeric_limits<int>::max());
+    EXPECT_EQ(label.get_padding(), Label::MAX_SIZE);
+    label.set_letterSpacing(std::numeric_limits<int>::min());
+    EXPECT_EQ(label.get_letterSpacing(), -Label::MAX_SIZE);
+    EXPECT_LE(label.layoutWidth(), Label::MAX_SIZE);
+    EXPECT_LE(label.layoutHeight(), Label::MAX_SIZE);
+
+    // Many lines far apart: the picture stays within bounds.
+    label.set_padding(0);
+    label.set_letterSpacing(0);
+    label.set_multiLine(true);
+    label.set_fixedWidth(false);
+    label.set_lineSpacing(Label::MAX_SIZE);
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) lines += "A\\n";
+    label.set_text(lines);
+    EXPECT_EQ(label.rows().size(), 1001u);
+    EXPECT_EQ(label.layoutHeight(), Label::MAX_SIZE);
+    EXPECT_GE(label.layoutWidth(), 1);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <variant>
 
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
 #include "graphics/transitions/CrossfadeTransition.h"
 #include "graphics/transitions/FadeInTransition.h"
 #include "graphics/transitions/FadeOutTransition.h"

@@ -15,7 +15,7 @@
 #include "engine/ActorRegistry.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
-#include "engine/EngineSeams.h"
+#include "input/Input.h"
 #include "models/actor/Actor.h"
 #include "models/actor/ActorLayer.h"
 #include "models/actor/Group.h"
@@ -58,7 +58,6 @@ protected:
         cardType = makeType(7, "Card", 5, PhysicsMode::SIMPLE_PHYSICS);
         markerType = makeType(8, "Marker", 5, PhysicsMode::MINIMAL_PHYSICS);
 
-        EngineSeams::mouse = [this] { return mouse; };
         // The engine's own registry, as a started engine has.
         engine.actors = std::make_unique<ActorRegistry>(engine);
         registry = engine.actors.get();
@@ -72,7 +71,7 @@ protected:
         engine.actors.reset();
         registry = nullptr;
         TweenManager::resetStatics();
-        EngineSeams::resetStatics();
+        Input::resetStatics();
         Actor::resetStatics();
         Resource::resetStatics();
         Config::pixelsnap = false;
@@ -108,7 +107,23 @@ protected:
     std::unique_ptr<Sprite> sprite;
     std::unique_ptr<ActorType> cardType, markerType;
     TestLayer back{1, "Back", 0}, front{2, "Front", 1};
-    MouseState mouse;
+    // The mouse as the input state holds it (root-view pixels).
+    struct MouseState {
+        double x = 0, y = 0;
+        bool down = false, pressed = false, released = false;
+    };
+    struct InputMouse {
+        double& x = Input::mouseX;
+        double& y = Input::mouseY;
+        bool& down = Input::mouseDown;
+        bool& pressed = Input::mousePressed;
+        bool& released = Input::mouseReleased;
+        InputMouse& operator=(const MouseState& m) {
+            x = m.x, y = m.y, down = m.down, pressed = m.pressed, released = m.released;
+            return *this;
+        }
+    };
+    InputMouse mouse;
     ActorRegistry* registry = nullptr;
 };
 

@@ -6,6 +6,9 @@
 
 #include "ActorFixture.h"
 #include "behavior/Behavior.h"
+#include "graphics/G.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Graphics.h"
 #include "models/scene/Layer.h"
 #include "utils/TimedTask.h"
 
@@ -30,6 +33,43 @@ protected:
         return ai;
     }
 };
+
+TEST_F(ActorRegistryTest, TheDrawingPassRunsEachActorsListenersOnItsLayerFromResetSettings) {
+    // The idle frame has an image, so that the actor's own drawing shows.
+    sprite->animations[0]->frames[0] = std::make_shared<platform::display::BitmapData>(32, 32, true, 0xFF00FF00);
+    Actor& a = card(100, 50);
+    Actor& quiet = card(300, 300);  // no listener: not visited
+    Actor& offLayer = card(10, 10);
+    registry->removeActorFromLayer(offLayer);
+    (void)quiet;
+    G g;
+    g.alpha = 0.3;  // left over from an earlier group
+    std::vector<std::string> calls;
+    a.whenDrawingListeners.add([&](G* ctx, double, double, ListenerList<G*, double, double>&) {
+        calls.push_back("a");
+        EXPECT_EQ(ctx, &g);
+        EXPECT_DOUBLE_EQ(ctx->alpha, 1);
+        EXPECT_EQ(ctx->actor, &a);
+        EXPECT_DOUBLE_EQ(ctx->x, 100);
+        EXPECT_DOUBLE_EQ(ctx->y, 50);
+        a.drawImage(*ctx);
+        // A listener may create an actor during the walk.
+        card(0, 0);
+    });
+    offLayer.whenDrawingListeners.add(
+        [&](G*, double, double, ListenerList<G*, double, double>&) { calls.push_back("off layer"); });
+    registry->drawActors(g);
+    EXPECT_EQ(calls, std::vector<std::string>{"a"});
+    const auto& commands = back.overlay->graphics().commands();
+    auto fill = std::find_if(commands.begin(), commands.end(),
+                             [](const auto& c) { return std::holds_alternative<platform::display::Graphics::BeginFill>(c); });
+    ASSERT_NE(fill, commands.end()) << "the actor's image went through the context";
+    const auto& bitmapFill =
+        std::get<platform::display::BitmapFill>(std::get<platform::display::Graphics::BeginFill>(*fill).fill);
+    EXPECT_EQ(bitmapFill.bitmap, a.getCurrentImage());
+    EXPECT_DOUBLE_EQ(bitmapFill.matrix.tx, 100);
+    EXPECT_DOUBLE_EQ(bitmapFill.matrix.ty, 50);
+}
 
 TEST_F(ActorRegistryTest, FreshIDsFollowTheHighestSeen) {
     EXPECT_EQ(card().ID, 1);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/Config.h"
+#include "models/scene/BackgroundLayer.h"
+#include "support/EngineHarness.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "support/MemoryAssets.h"
 #include "support/TraceCapture.h"
@@ -53,4 +56,73 @@ TEST(ImageBackgroundTest, RepeatingImageIsTiledToCoverTheScreen) {
         EXPECT_EQ(bg.img->height(), c.h) << c.ih << " for " << c.sh;
         EXPECT_EQ(bg.img->getPixel32(c.iw >= c.sw ? 0 : c.iw, 0), 0xFFFF0000u);
     }
+}
+
+TEST(ImageBackgroundTest, UnloadKeepsAtLeastOneFrameAndEmptyImagesAreNotTiled) {
+    test::MemoryAssets assets;
+    Resource::atlasActive = [](int atlasID) { return atlasID == 1; };
+    assets.addImage("assets/graphics/1x/background-3-0.png", BitmapData(10, 10));
+    ImageBackground single(3, 1, "Sky", {}, 1, 1, false);
+    single.unloadGraphics();
+    ASSERT_EQ(single.frames.size(), 1u) << "no durations still means one frame";
+    Resource::resetStatics();
+
+    // A disposed image measures 0 x 0 (images are never made smaller than 1 x 1).
+    struct Case {
+        const char* what;
+        std::shared_ptr<BitmapData> image;
+    } cases[] = {
+        {"missing", nullptr},
+        {"disposed", [] {
+             auto d = std::make_shared<BitmapData>(10, 10);
+             d->dispose();
+             return d;
+         }()},
+    };
+    for (const auto& c : cases) {
+        test::TraceCapture trace;
+        ImageBackground bg(7, 0, "Rain", {}, 0, 0, true);
+        bg.img = c.image;
+        bg.drawRepeated(640, 480);
+        EXPECT_TRUE(bg.repeated) << c.what;
+        EXPECT_EQ(bg.img, c.image) << c.what;
+        EXPECT_TRUE(trace.contains("Background 7,Rain: an image of")) << c.what;
+        bg.drawRepeated(640, 480);  // told once
+        EXPECT_EQ(trace.count("cannot be tiled"), 1) << c.what;
+    }
+}
+
+TEST(ImageBackgroundTest, ReloadingRebuildsEveryLayerOfTheRunningSceneShowingIt) {
+    // The running engine whose layers show the backgrounds; its game's files
+    // take the background's images too.
+    velmora::testing::EngineHarness h;
+    test::MemoryAssets& assets = *h.assets;
+    Resource::atlasActive = [](int atlasID) { return atlasID == 1; };
+    assets.addImage("assets/graphics/1x/background-3-0.png", BitmapData(10, 10, true, 0xFF112233));
+    ImageBackground bg(3, 1, "Sky", {}, 0, 0, false);
+    ImageBackground other(4, 1, "Sea", {}, 0, 0, false);
+    BackgroundLayer::lookup = [&](int id) -> Resource* { return id == 3 ? &bg : id == 4 ? &other : nullptr; };
+    auto a = std::make_shared<BackgroundLayer>(1, "A", 0, 0, 0, 1, platform::display::BlendMode::NORMAL, 3, false);
+    auto b = std::make_shared<BackgroundLayer>(2, "B", 1, 0, 0, 1, platform::display::BlendMode::NORMAL, 3, false);
+    auto c = std::make_shared<BackgroundLayer>(3, "C", 2, 0, 0, 1, platform::display::BlendMode::NORMAL, 4, false);
+    for (auto* l : {a.get(), b.get(), c.get()}) {
+        l->load();
+        h.engine().layers.backgroundLayers.push_back(l);
+    }
+    const auto shownByC = c->getBitmap();
+
+    assets.addImage("assets/graphics/1x/background-3-0.png", BitmapData(20, 20, true, 0xFF445566));
+    bg.reloadGraphics(-1);
+    for (auto* l : {a.get(), b.get()}) {
+        auto bitmap = std::dynamic_pointer_cast<platform::display::Bitmap>(l->getBitmap());
+        ASSERT_TRUE(bitmap) << l->layerName;
+        EXPECT_EQ(bitmap->bitmapData(), bg.img) << l->layerName;
+        EXPECT_EQ(bitmap->bitmapData()->getPixel32(0, 0), 0xFF445566u) << l->layerName;
+        EXPECT_EQ(l->numChildren(), 1) << l->layerName;
+    }
+    EXPECT_EQ(c->getBitmap(), shownByC) << "a layer showing another background is left alone";
+
+    h.engine().layers.backgroundLayers.clear();
+    BackgroundLayer::resetStatics();
+    Resource::resetStatics();
 }

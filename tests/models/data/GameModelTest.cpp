@@ -74,13 +74,16 @@ TEST_F(DataFixture, AtlasesShapesAutotilesAndScenes) {
 
     // Flags [2, 0, 7] over three corner sets: third set, first set, none.
     const auto& format = *model.autotileFormats.at(3);
-    EXPECT_EQ(format.autotileArrayLength, 3);
+    EXPECT_EQ(format.autotileArrayLength, 2);
     EXPECT_EQ(format.animCorners[0]->tl.x, 2);
     EXPECT_EQ(format.animCorners[1]->tl.x, 0);
-    EXPECT_EQ(format.animCorners[2], nullptr);
     EXPECT_EQ(format.animIndex[0], 0);
-    EXPECT_EQ(format.animIndex[2], 2);
-    EXPECT_EQ(format.animIndex[255], 2) << "past the list every flag set has no corner set";
+    EXPECT_EQ(format.animIndex[1], 1);
+    // A flag set without a corner set (past the list too) shows the default
+    // variant; 255 has none, so the default is the first variant.
+    EXPECT_EQ(format.defaultAnimationIndex, 0);
+    EXPECT_EQ(format.animIndex[2], 0);
+    EXPECT_EQ(format.animIndex[255], 0);
 
     model.loadScenes();
     EXPECT_EQ(model.sceneNames, (std::map<int, std::string>{{0, "Title"}, {1, "Board"}}));

@@ -238,7 +238,7 @@ TEST_F(DataFixture, TilesetsBackgroundsFontsAndSounds) {
     EXPECT_FALSE(tileset->tiles[1]);
     ASSERT_TRUE(tileset->tiles[0]);
     EXPECT_EQ(tileset->tiles[0]->autotileFormat, GameModel::get().autotileFormats.at(3));
-    EXPECT_EQ(tileset->tiles[0]->autotiles.size(), 3u) << "one variant per distinct corner set";
+    EXPECT_EQ(tileset->tiles[0]->autotiles.size(), 2u) << "one variant per distinct corner set";
     EXPECT_EQ(tileset->tiles[0]->autotileMergeSet, (std::map<int, int>{{1, 1}, {2, 2}}));
     ASSERT_TRUE(tileset->tiles[2]);
     EXPECT_EQ(tileset->tiles[2]->durations, (std::vector<int>{100, 0}));

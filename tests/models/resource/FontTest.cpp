@@ -139,7 +139,15 @@ TEST_F(FontTest, BitmapFontTestLooksForLspaceInTheInfoElement) {
         ASSERT_TRUE(doc.load_string(c.xml));
         EXPECT_EQ(f.isBitmapFont(&doc), c.expect) << c.xml;
     }
-    // Without a description the font's own file is read.
-    assets.addText("assets/graphics/1x/font-4.fnt", kDescription);
+    // Without a description: decided from the font's own file when it loads, never read again.
+    EXPECT_FALSE(f.isBitmapFont());  // not loaded yet
+    addFont("assets/graphics/1x/font-4");
+    f.loadGraphics();
+    ASSERT_TRUE(f.graphicsLoaded);
+    assets.requests.clear();
+    assets.remove("assets/graphics/1x/font-4.fnt");
     EXPECT_TRUE(f.isBitmapFont());
+    f.unloadGraphics();
+    EXPECT_TRUE(f.isBitmapFont());  // still the answer for its own description
+    EXPECT_TRUE(assets.requests.empty());
 }

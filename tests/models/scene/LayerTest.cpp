@@ -12,6 +12,8 @@
 #include "models/scene/TileLayer.h"
 #include "platform/display/BitmapData.h"
 #include "support/TraceCapture.h"
+#include "utils/motion/Easing.h"
+#include "utils/motion/TweenManager.h"
 
 using namespace velmora;
 using platform::display::BitmapData;
@@ -167,4 +169,46 @@ TEST(LayerTest, ScrollingBitmapScrollsWrapsAndFollowsParallax) {
     p.resetPositions();
     EXPECT_EQ(p.images[0]->x(), -50);
     EXPECT_EQ(p.images[2]->x(), 50);
+}
+
+TEST(LayerTest, FadesMoveTheDisplayAlphaAndANewFadeReplacesTheRunningOne) {
+    struct Reset {
+        ~Reset() { TweenManager::resetStatics(); }
+    } reset;
+    auto l = std::make_shared<RegularLayer>(3, "Sky", 0, 0, 0, 1, BlendMode::NORMAL);
+    EXPECT_FALSE(l->alphaTween);
+    l->fadeTo(0, 1000);
+    ASSERT_TRUE(l->alphaTween);
+    TweenFloat* tween = l->alphaTween.get();
+    TweenManager::update(500);
+    EXPECT_DOUBLE_EQ(l->alpha(), 0.5);
+
+    // A second fade restarts the same tween from the current alpha.
+    l->fadeTo(1, 100, Easing::linear);
+    EXPECT_EQ(l->alphaTween.get(), tween);
+    EXPECT_DOUBLE_EQ(l->alphaTween->startValue, 0.5);
+    TweenManager::update(50);
+    EXPECT_DOUBLE_EQ(l->alpha(), 0.75);
+    // Shown or hidden meanwhile, the running fade goes on moving the alpha.
+    l->setAlpha(0);
+    TweenManager::update(50);
+    EXPECT_DOUBLE_EQ(l->alpha(), 1);
+    EXPECT_FALSE(l->alphaTween->active);
+
+    // A fade of no duration ends at the next step, not inside the call.
+    l->fadeTo(0.25, 0);
+    EXPECT_DOUBLE_EQ(l->alpha(), 1);
+    TweenManager::update(10);
+    EXPECT_DOUBLE_EQ(l->alpha(), 0.25);
+
+    // An alpha that is not a number is refused; a layer may go while it fades.
+    test::TraceCapture trace;
+    l->fadeTo(std::nan(""), 100);
+    EXPECT_TRUE(trace.contains("Sky"));
+    EXPECT_DOUBLE_EQ(l->alpha(), 0.25);
+    auto other = std::make_shared<Layer>(4, "Board", 1, 1, 1, 1, BlendMode::NORMAL, nullptr);
+    other->fadeTo(0, 1000);
+    other.reset();
+    TweenManager::update(10);
+    EXPECT_EQ(TweenManager::activeObjects().size(), 0u);
 }

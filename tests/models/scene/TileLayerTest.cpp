@@ -9,7 +9,10 @@
 #include "models/scene/AutotileFormat.h"
 #include "models/scene/Tile.h"
 #include "models/scene/Tileset.h"
+#include "models/resource/Resource.h"
 #include "platform/display/Tilemap.h"
+#include "support/MemoryAssets.h"
+#include "support/TraceCapture.h"
 
 using namespace velmora;
 
@@ -111,4 +114,144 @@ TEST(TileLayerTest, MountGridMakesOneBodilessTerrainActorUntilUnmounted) {
     EXPECT_TRUE(terrain.list.empty());
     EXPECT_TRUE(layer.grid) << "the grid stays with the layer";
     EXPECT_EQ(layer.grid->parent, nullptr);
+}
+
+namespace {
+
+// A scene of 320 x 240 at scale 1, an active atlas 1 and images from memory.
+struct AutotileScene {
+    int keepW = Engine::screenWidth, keepH = Engine::screenHeight, keepSW = Engine::sceneWidth,
+        keepSH = Engine::sceneHeight;
+    test::MemoryAssets assets;
+    std::shared_ptr<Corners> inner = std::make_shared<Corners>(Corners::Point(0, 0), Corners::Point(1, 0),
+                                                               Corners::Point(0, 1), Corners::Point(1, 1));
+    std::shared_ptr<Corners> edge = std::make_shared<Corners>(Corners::Point(1, 1), Corners::Point(0, 1),
+                                                              Corners::Point(1, 0), Corners::Point(0, 0));
+    AutotileScene() {
+        Engine::screenWidth = 320;
+        Engine::screenHeight = 240;
+        Engine::sceneWidth = 320;
+        Engine::sceneHeight = 240;
+        Resource::atlasActive = [](int atlasID) { return atlasID == 1; };
+        assets.addImage("assets/graphics/1x/tileset-5.png", platform::display::BitmapData(32, 32, true, 0xFF0000FF));
+        // Two frames of a 1 x 1 block of 32 x 32.
+        assets.addImage("assets/graphics/1x/tileset-5-0.png", platform::display::BitmapData(64, 32, true, 0xFF00FF00));
+    }
+    ~AutotileScene() {
+        Engine::screenWidth = keepW;
+        Engine::screenHeight = keepH;
+        Engine::sceneWidth = keepSW;
+        Engine::sceneHeight = keepSH;
+        Engine::SCALE = 1;
+        Resource::resetStatics();
+    }
+    // Flag set 255 (surrounded) uses `inner`, every other one `edge`.
+    std::shared_ptr<AutotileFormat> format() {
+        std::vector<std::shared_ptr<Corners>> corners(256, edge);
+        corners[255] = inner;
+        return std::make_shared<AutotileFormat>("f", 1, 1, 1, corners);
+    }
+    // The one display tile drawn, and the tile set it uses.
+    static std::pair<const platform::display::Tileset*, int> shown(const TileLayer& layer) {
+        for (const auto& [tileset, map] : layer.tilemaps)
+            if (map->numTiles() > 0) return {tileset, map->tiles()[0]->id};
+        return {nullptr, -1};
+    }
+};
+
+}  // namespace
+
+TEST(TileLayerTest, AnAnimatedAutotileShowsItsOwnFrameAndIsDecodedOncePerLoad) {
+    AutotileScene scene;
+    Tileset set(5, 1, "Ground", 1, 1, 32, 32, false, {});
+    set.tiles.push_back(std::make_unique<Tile>(0, -1, "", 0, std::vector<int>{100, 100}, scene.format(), std::nullopt, &set));
+    set.loadGraphics();
+    EXPECT_EQ(scene.assets.requests["assets/graphics/1x/tileset-5-0.png"], 1);
+    Tile* wall = set.tiles[0].get();
+    ASSERT_EQ(wall->autotiles.size(), 2u);
+
+    TileLayer layer(1, 32, 32, 4, 4);
+    layer.setTileAt(1, 1, wall);  // alone: every neighbour differs, the edge variant
+    const int variant = layer.autotileData[1][1];
+    const platform::display::Tileset* strip = wall->autotiles[static_cast<size_t>(variant)]->data.get();
+    ASSERT_TRUE(strip);
+    layer.draw(0, 0);
+    EXPECT_EQ(AutotileScene::shown(layer), std::make_pair(strip, 0));
+    for (int i = 0; i < 11; ++i) wall->update(10);  // 110 ms > 100
+    ASSERT_EQ(wall->currFrame, 1);
+    layer.draw(0, 0);
+    EXPECT_EQ(AutotileScene::shown(layer), std::make_pair(strip, 1));
+
+    // A full reload decodes it once more, not once per variant.
+    scene.assets.requests.clear();
+    set.reloadGraphics(-1);
+    EXPECT_EQ(scene.assets.requests["assets/graphics/1x/tileset-5-0.png"], 1);
+}
+
+TEST(TileLayerTest, AStoredVariantBeyondTheListDrawsTheDefaultVariant) {
+    AutotileScene scene;
+    Tileset set(5, 1, "Ground", 1, 1, 32, 32, false, {});
+    set.tiles.push_back(std::make_unique<Tile>(0, -1, "", 0, std::vector<int>{100}, scene.format(), std::nullopt, &set));
+    Tile* wall = set.tiles[0].get();
+    ASSERT_EQ(wall->autotileFormat->defaultAnimationIndex, 1);
+    TileLayer layer(1, 32, 32, 4, 4);
+    layer.setTileAt(0, 0, wall, false);
+    for (int stored : {999, -5}) {
+        layer.autotileData[0][0] = stored;  // as a damaged scene file may store it
+        layer.draw(0, 0);
+        EXPECT_EQ(AutotileScene::shown(layer).first, wall->autotiles[1]->data.get()) << stored;
+    }
+}
+
+TEST(TileLayerTest, UpdateScaleSizesTheTileMapsForTheNewScale) {
+    AutotileScene scene;
+    Tileset set(5, 1, "Ground", 1, 1, 32, 32, false, {});
+    set.tiles.push_back(std::make_unique<Tile>(0, -1, "", 0, std::vector<int>{100}, nullptr, std::nullopt, &set));
+    set.loadGraphics();
+    TileLayer layer(1, 32, 32, 4, 4);
+    layer.setTileAt(0, 0, set.tiles[0].get());
+    layer.draw(0, 0);
+    ASSERT_EQ(layer.tilemaps.size(), 1u);
+    EXPECT_TRUE(layer.drawnAt(0, 0));
+    Engine::SCALE = 2;
+    layer.updateScale();
+    const auto& map = layer.tilemaps.begin()->second;
+    EXPECT_EQ(map->mapWidth(), 640);
+    EXPECT_EQ(map->mapHeight(), 480);
+    EXPECT_FALSE(layer.drawnAt(0, 0));  // the next draw places the tiles at the new scale
+}
+
+TEST(TileLayerTest, AFrameOutsideTheTilesetImageIsTracedAndNotDrawn) {
+    AutotileScene scene;
+    test::TraceCapture trace;
+    Tileset set(5, 1, "Ground", 1, 1, 32, 32, false, {});
+    set.tiles.push_back(std::make_unique<Tile>(0, -1, "", 0, std::vector<int>{100}, nullptr, std::nullopt, &set));
+    set.tiles.push_back(std::make_unique<Tile>(1, -1, "", 7, std::vector<int>{100}, nullptr, std::nullopt, &set));
+    set.tiles.push_back(std::make_unique<Tile>(2, -1, "", -3, std::vector<int>{100}, nullptr, std::nullopt, &set));
+    set.loadGraphics();
+    EXPECT_EQ(set.sheetMap.count(0), 1u);
+    EXPECT_EQ(set.sheetMap.count(1), 0u);
+    EXPECT_EQ(set.sheetMap.count(2), 0u);
+    EXPECT_TRUE(trace.contains("Tileset 5,Ground, tile 1: frame 7 is outside its image of 1 x 1 tiles"));
+    EXPECT_TRUE(trace.contains("tile 2: frame -3"));
+    TileLayer layer(1, 32, 32, 4, 4);
+    layer.setTileAt(0, 0, set.tiles[1].get());
+    layer.setTileAt(0, 1, set.tiles[0].get());
+    layer.draw(0, 0);
+    int drawn = 0;
+    for (const auto& [tileset, map] : layer.tilemaps) drawn += map->numTiles();
+    EXPECT_EQ(drawn, 1);
+}
+
+TEST(TileLayerTest, AStripShorterThanItsDurationsRepeatsItsLastFrame) {
+    AutotileScene scene;
+    test::TraceCapture trace;
+    Tileset set(5, 1, "Ground", 1, 1, 32, 32, false, {});
+    // tileset-5-0.png holds two frames; three durations.
+    set.tiles.push_back(std::make_unique<Tile>(0, -1, "", 0, std::vector<int>{100, 100, 100}, nullptr, std::nullopt, &set));
+    Tile* t = set.tiles[0].get();
+    ASSERT_TRUE(t->data);
+    ASSERT_EQ(t->data->numRects(), 3);
+    EXPECT_EQ(t->data->getRect(2)->x, 32);
+    EXPECT_TRUE(trace.contains("its image holds 2 frame(s) of 3"));
 }

@@ -99,11 +99,29 @@ TEST(TilesetTest, AutotileFormatIndexesVariantsByIdentity) {
     // Equal contents but separate objects are separate variants.
     auto b = std::make_shared<Corners>(Point(0, 0), Point(1, 0), Point(0, 1), Point(1, 1));
     AutotileFormat two("two", 2, 1, 1, {a, b, a});
-    EXPECT_EQ(two.autotileArrayLength, 3);  // a, b and null for the rest
+    EXPECT_EQ(two.autotileArrayLength, 2);  // a and b: the flag sets without corners make no blank variant
     EXPECT_EQ(two.animIndex[2], 0);
-    EXPECT_EQ(two.animIndex[3], 2);
     EXPECT_EQ(two.animCorners[1], b);
-    EXPECT_EQ(two.defaultAnimationIndex, 2);
+    // Flag set 255 has no corner set either: the default is the first variant.
+    EXPECT_EQ(two.defaultAnimationIndex, 0);
+    EXPECT_EQ(two.animIndex[3], 0);
+
+    // With a corner set for 255, every flag set without one shows it.
+    std::vector<std::shared_ptr<Corners>> sparse(256);
+    sparse[0] = a;
+    sparse[255] = b;
+    AutotileFormat three("three", 3, 1, 1, sparse);
+    EXPECT_EQ(three.autotileArrayLength, 2);
+    EXPECT_EQ(three.defaultAnimationIndex, 1);
+    EXPECT_EQ(three.animIndex[0], 0);
+    EXPECT_EQ(three.animIndex[7], 1);
+    EXPECT_EQ(three.animCorners[1], b);
+
+    AutotileFormat none("none", 4, 1, 1, {});
+    EXPECT_EQ(none.autotileArrayLength, 0);
+    EXPECT_EQ(none.defaultAnimationIndex, 0);
+    EXPECT_TRUE(none.animCorners.empty());
+    for (int i : none.animIndex) EXPECT_EQ(i, 0);
 }
 
 TEST(TilesetTest, AutotileVariantsAreComposedFromQuarterTiles) {
@@ -117,7 +135,7 @@ TEST(TilesetTest, AutotileVariantsAreComposedFromQuarterTiles) {
     AutotileFormat format("f", 1, 3, 4, {identity, swapped});
     auto t = tile(0, 0, {100, 100});
     auto images = t->createAutotileAnimations(image, format);
-    ASSERT_EQ(images.size(), 3u);
+    ASSERT_EQ(images.size(), 2u);
     const auto& v0 = images[0];
     EXPECT_EQ(v0->width(), 64);
     EXPECT_EQ(v0->height(), 32);

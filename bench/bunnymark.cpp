@@ -1,0 +1,158 @@
+// The side-by-side sprite scene ("bunnymark") drawn through our display tree
+// and renderer in a real SDL window, for comparison with other frameworks on
+// the same GL: N bitmaps sharing one image, moved with a fixed step per frame.
+//
+// usage: bunnymark displaylist N FRAMES [SPRITE.png] [SHOT.png]
+// Prints one line on stdout: "engine displaylist N MEAN_MS P95_MS" over FRAMES
+// timed frames after 60 warm-up frames; a timed frame is the position update,
+// the drawing, the buffer swap and glFinish, on a monotonic clock. Event
+// polling is outside the timed part. With SHOT.png, one more frame is drawn
+// and written there. Not a Google Benchmark: the frame loop is the point.
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Window.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Stage.h"
+#include "platform/gl/Renderer.h"
+
+namespace {
+
+constexpr int W = 640, H = 480, S = 32, WARMUP = 60;
+
+// Park-Miller, seed 12345: the same positions and speeds as the other programs.
+std::uint64_t seed = 12345;
+double rnd() {
+    seed = seed * 16807 % 2147483647;
+    return static_cast<double>(seed) / 2147483647.0;
+}
+
+struct Body {
+    double x, y, vx, vy;
+};
+
+void bounce(double& p, double& v, double hi) {
+    p += v;
+    if (p < 0) {
+        p = -p;
+        v = -v;
+    } else if (p > hi) {
+        p = 2 * hi - p;
+        v = -v;
+    }
+}
+
+int run(int argc, char** argv) {
+    using namespace platform;
+    using namespace platform::display;
+    if (argc < 4 || std::string(argv[1]) != "displaylist") {
+        std::fprintf(stderr, "usage: %s displaylist N FRAMES [sprite.png] [shot.png]\n", argv[0]);
+        return 2;
+    }
+    const int n = std::atoi(argv[2]), frames = std::atoi(argv[3]);
+    if (n < 0 || frames <= 0) {
+        std::fprintf(stderr, "bunnymark: N must be >= 0 and FRAMES > 0\n");
+        return 2;
+    }
+    const std::string spritePath = argc > 4 ? argv[4] : "sprite.png";
+
+    std::vector<Body> bodies(static_cast<std::size_t>(n));
+    for (auto& b : bodies) {
+        b.x = rnd() * (W - S);
+        b.y = rnd() * (H - S);
+        b.vx = (rnd() * 2 - 1) * 4;
+        b.vy = (rnd() * 2 - 1) * 4;
+    }
+
+    Application app("sdl");
+    WindowAttributes attrs;
+    attrs.width = W;
+    attrs.height = H;
+    attrs.title = "peerbench engine";
+    attrs.resizable = false;
+    attrs.context.background = 0x202030;  // RGB (32, 32, 48)
+    attrs.context.depth = false;
+    attrs.context.stencil = false;
+    attrs.context.vsync = false;
+    Window& window = app.createWindow(attrs);
+    if (!app.renderer()) {
+        std::fprintf(stderr, "bunnymark: the window has no renderer\n");
+        return 1;
+    }
+    auto image = BitmapData::loadPNG(spritePath);
+    if (!image) {
+        std::fprintf(stderr, "bunnymark: cannot read %s\n", spritePath.c_str());
+        return 1;
+    }
+    // Unscaled, bilinear, at the exact (unsnapped) positions, as the other programs draw them.
+    std::vector<std::shared_ptr<Bitmap>> sprites;
+    sprites.reserve(bodies.size());
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        auto b = std::make_shared<Bitmap>(image, PixelSnapping::NEVER, true);
+        window.stage().addChild(b);
+        sprites.push_back(std::move(b));
+    }
+
+    auto frame = [&] {
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            Body& b = bodies[i];
+            bounce(b.x, b.vx, W - S);
+            bounce(b.y, b.vy, H - S);
+            sprites[i]->setX(b.x);
+            sprites[i]->setY(b.y);
+        }
+    };
+
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(frames));
+    for (int f = 0; f < WARMUP + frames; ++f) {
+        window.backend().pollEvents();
+        const auto t0 = std::chrono::steady_clock::now();
+        frame();
+        window.present();
+        glFinish();
+        const auto t1 = std::chrono::steady_clock::now();
+        if (f >= WARMUP) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+
+    if (argc > 5) {
+        // One more frame, kept readable for the picture.
+        app.renderer()->setFrameReadable(true);
+        frame();
+        window.present();
+        if (!app.renderer()->saveScreenshot(argv[5])) std::fprintf(stderr, "bunnymark: cannot write %s\n", argv[5]);
+    }
+    std::fprintf(stderr, "# engine GL_RENDERER=%s GL_VERSION=%s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                 reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+
+    double mean = 0;
+    for (double v : ms) mean += v;
+    mean /= static_cast<double>(ms.size());
+    std::sort(ms.begin(), ms.end());
+    const double p95 = ms[static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(ms.size()))) - 1];  // nearest rank
+    std::printf("engine displaylist %d %.3f %.3f\n", n, mean, p95);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bunnymark: %s\n", e.what());
+        return 1;
+    }
+}

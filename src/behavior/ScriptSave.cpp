@@ -1,0 +1,139 @@
+// Save data of the script API: the game attributes and single values in a
+// named save store (platform/net/SharedObject.h, utils/Utils.h).
+#include "behavior/Script.h"
+#include "engine/Engine.h"
+#include "platform/Trace.h"
+#include "platform/net/SharedObject.h"
+#include "utils/Utils.h"
+
+namespace velmora {
+
+namespace {
+
+using platform::net::SharedObject;
+
+std::string keyText(const Value& key) { return key.isString() ? key.asString() : key.toString(); }
+
+// The kinds a loaded value must keep to replace an attribute. Int and Float
+// are one kind (Int 1 equals Float 1.0); objects and functions are saved as
+// null, so null may come back in their place.
+enum class Kind { Any, Bool, Number, String, List, Map, NullOrReference };
+
+Kind kindOf(const Value& v) {
+    switch (v.type()) {
+        case Value::Type::Null:
+            return Kind::Any;
+        case Value::Type::Bool:
+            return Kind::Bool;
+        case Value::Type::Int:
+        case Value::Type::Float:
+            return Kind::Number;
+        case Value::Type::String:
+            return Kind::String;
+        case Value::Type::List:
+            return Kind::List;
+        case Value::Type::Map:
+            return Kind::Map;
+        case Value::Type::Object:
+        case Value::Type::Function:
+            return Kind::NullOrReference;
+    }
+    return Kind::Any;
+}
+
+const char* kindName(const Value& v) {
+    switch (v.type()) {
+        case Value::Type::Null:
+            return "null";
+        case Value::Type::Bool:
+            return "Bool";
+        case Value::Type::Int:
+            return "Int";
+        case Value::Type::Float:
+            return "Float";
+        case Value::Type::String:
+            return "String";
+        case Value::Type::List:
+            return "List";
+        case Value::Type::Map:
+            return "Map";
+        case Value::Type::Object:
+            return "object";
+        case Value::Type::Function:
+            return "function";
+    }
+    return "value";
+}
+
+bool fits(const Value& loaded, const Value& current) {
+    Kind want = kindOf(current);
+    if (want == Kind::Any) return true;
+    if (want == Kind::NullOrReference) return loaded.isNull();
+    return kindOf(loaded) == want;
+}
+
+}  // namespace
+
+void Script::saveGame(const std::string& storeName, const SaveCompletion& onComplete) {
+    SharedObject& store = SharedObject::getLocal(storeName);
+    if (!engine) {
+        platform::trace("saveGame refused: no engine is running");
+        if (onComplete) onComplete(false);
+        return;
+    }
+    bool all = true;
+    if (MapPtr attributes = engine->gameAttributes)
+        for (const auto& [name, value] : *attributes)
+            all = Utils::saveToSharedObject(store, keyText(name), value) && all;
+    bool written = Utils::flushSharedObject(store);
+    if (onComplete) onComplete(written && all);
+}
+
+void Script::loadGame(const std::string& storeName, const SaveCompletion& onComplete) {
+    SharedObject& store = SharedObject::getLocal(storeName);
+    if (!engine) {
+        platform::trace("loadGame refused: no engine is running");
+        if (onComplete) onComplete(false);
+        return;
+    }
+    // Everything is checked before anything changes: a damaged store costs
+    // the game nothing.
+    if (auto fields = Utils::loadAllFromSharedObject(store)) {
+        std::string mismatch;
+        for (const auto& [name, value] : *fields) {
+            Value current = engine->getGameAttribute(name);
+            if (!fits(value, current)) {
+                mismatch = "field \"" + name + "\" holds a " + kindName(value) + " where the game attribute is a " +
+                           kindName(current);
+                break;
+            }
+        }
+        if (!mismatch.empty()) {
+            store.setAside(mismatch);
+        } else {
+            for (auto& [name, value] : *fields) engine->setGameAttribute(name, value);
+        }
+    }
+    if (onComplete) onComplete(true);
+}
+
+void Script::saveData(const std::string& storeName, const std::string& key, const Value& value,
+                      const SaveCompletion& onComplete) {
+    SharedObject& store = SharedObject::getLocal(storeName);
+    bool saved = Utils::saveToSharedObject(store, key, value);
+    bool written = Utils::flushSharedObject(store);
+    if (onComplete) onComplete(written && saved);
+}
+
+Value Script::loadData(const std::string& storeName, const std::string& key, const SaveCompletion& onComplete) {
+    SharedObject& store = SharedObject::getLocal(storeName);
+    Value value = Utils::loadFromSharedObject(store, key);
+    if (onComplete) onComplete(true);
+    return value;
+}
+
+bool Script::checkData(const std::string& storeName, const std::string& key) {
+    return !Utils::loadFromSharedObject(SharedObject::getLocal(storeName), key).isNull();
+}
+
+}  // namespace velmora

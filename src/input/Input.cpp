@@ -1,0 +1,809 @@
+#include "input/Input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Config.h"
+#include "engine/Engine.h"
+#include "input/JoystickButton.h"
+#include "input/Key.h"
+#include "input/MapStore.h"
+#include "platform/Trace.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/MouseEvent.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Multitouch.h"
+#include "platform/ui/SwipeGesture.h"
+#include "utils/Utils.h"
+
+namespace velmora {
+
+double Input::mouseX = 0, Input::mouseY = 0;
+bool Input::mouseDown = false, Input::mousePressed = false, Input::mouseReleased = false;
+bool Input::rightMouseDown = false, Input::rightMousePressed = false, Input::rightMouseReleased = false;
+bool Input::middleMouseDown = false, Input::middleMousePressed = false, Input::middleMouseReleased = false;
+bool Input::mouseWheel = false;
+int Input::mouseWheelDelta = 0;
+std::optional<std::map<std::string, platform::display::TouchEvent>> Input::multiTouchPoints;
+int Input::numTouches = 0;
+bool Input::swipedLeft = false, Input::swipedRight = false, Input::swipedUp = false, Input::swipedDown = false;
+int Input::_swipeDirection = 0;
+std::unique_ptr<platform::ui::SwipeGesture> Input::_nuboAgent;
+double Input::accelX = 0, Input::accelY = 0, Input::accelZ = 0;
+std::vector<bool> Input::_key;
+bool Input::_enabled = false;
+std::map<std::string, std::shared_ptr<Control>> Input::_controlMap;
+std::unordered_map<int, std::shared_ptr<Control>> Input::_keyControlMap;
+std::vector<std::shared_ptr<Control>> Input::_controlsToReset;
+std::map<int, std::unique_ptr<JoystickState>> Input::_joyState;
+std::unordered_map<std::string, std::shared_ptr<Control>> Input::_joyControlMap;
+double Input::_joySensitivity = Input::DEFAULT_JOY_SENSITIVITY;
+bool Input::multipleGamepadsEnabled = false;
+namespace {
+
+// Controller mappings live in the disk save store, like the game's progress.
+class SaveStoreMaps : public MapStore {
+public:
+    void saveMap(const ValueMap& data, const std::string& name, std::function<void(bool)> done) override {
+        Utils::saveMap(data, name, done);
+    }
+    void loadMap(ValueMap& data, const std::string& name, std::function<void(bool)> done) override {
+        Utils::loadMap(data, name, done);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<MapStore> Input::mapStore = std::make_shared<SaveStoreMaps>();
+
+namespace {
+
+using platform::display::Event;
+using platform::display::KeyboardEvent;
+using platform::display::ListenerId;
+using platform::display::MouseEvent;
+using platform::display::TouchEvent;
+
+// What enable() subscribed, so that resetStatics can take it back. The
+// stage and the root view are held weakly: a test may drop them first.
+struct Subscriptions {
+    platform::display::Stage* stage = nullptr;
+    std::weak_ptr<platform::display::DisplayObject> stageOwner;
+    bool stageShared = false;
+    std::vector<ListenerId> stageIds;
+    platform::display::DisplayObject* root = nullptr;
+    std::weak_ptr<platform::display::DisplayObject> rootOwner;
+    bool rootShared = false;
+    ListenerId swipeId = 0;
+    platform::Notification<platform::ui::Joystick*>::Id connectId = 0;
+};
+Subscriptions subs;
+
+// Names configured by the last loadInputConfig, with their control objects.
+std::map<std::string, std::shared_ptr<Control>> configured;
+
+platform::SourcePos inputPos(const char* method) {
+    return platform::SourcePos{"velmora/io/Input", 0, "velmora.io.Input", method};
+}
+
+platform::display::Stage* liveStage() {
+    if (!subs.stage) return nullptr;
+    if (subs.stageShared && subs.stageOwner.expired()) return nullptr;
+    return subs.stage;
+}
+
+void setKey(int code, bool held) {
+    auto index = static_cast<std::size_t>(code);
+    if (index >= Input::_key.size()) {
+        if (!held) return;
+        Input::_key.resize(index + 1, false);
+    }
+    Input::_key[index] = held;
+}
+
+bool keyHeld(int code) {
+    auto index = static_cast<std::size_t>(code);
+    return code >= 0 && index < Input::_key.size() && Input::_key[index];
+}
+
+Control* controlOfKey(int code) {
+    auto it = Input::_keyControlMap.find(code);
+    return it == Input::_keyControlMap.end() ? nullptr : it->second.get();
+}
+
+// Runs a control's key listeners at once (the step has polled them already).
+void runKeyListeners(const Control& control, bool pressed, bool released) {
+    Engine* e = Engine::current();
+    if (!e || !e->keyPollOccurred) return;
+    e->whenKeyPressedListeners.dispatchAt(control.name, false, Engine::dispatchPosition(2), pressed, released);
+}
+
+template <class... A>
+void runEngineList(ListenerList<A...> Engine::*list, const A&... args) {
+    if (Engine* e = Engine::current()) Engine::invokeListeners(e->*list, args...);
+}
+
+void removeFirst(std::vector<int>& v, int code) {
+    auto it = std::find(v.begin(), v.end(), code);
+    if (it != v.end()) v.erase(it);
+}
+
+void removeButton(Control& c, JoystickButton* b) {
+    auto it = std::find(c.buttons.begin(), c.buttons.end(), b);
+    if (it != c.buttons.end()) c.buttons.erase(it);
+}
+
+std::string joyPrefix(int device) {
+    return Input::multipleGamepadsEnabled ? std::to_string(device) + ", " : std::string();
+}
+
+// Without the device prefix when ids carry none.
+std::string stripPrefix(const std::string& id) {
+    if (Input::multipleGamepadsEnabled) return id;
+    std::size_t at = id.find(", ");
+    return at == std::string::npos ? id : id.substr(at + 2);
+}
+
+std::string axisID(int device, int axis, int side) {
+    return joyPrefix(device) + (side < 0 ? "-axis " : "+axis ") + std::to_string(axis);
+}
+
+std::string hatID(int device, bool horizontal, int side) {
+    const char* name = horizontal ? (side < 0 ? "left hat" : "right hat") : (side < 0 ? "up hat" : "down hat");
+    return joyPrefix(device) + name;
+}
+
+}  // namespace
+
+JoystickState::~JoystickState() {
+    // The device may already be gone (a disconnect): then so are its notices.
+    if (!joystick || platform::ui::Joystick::device(id) != joystick) return;
+    if (subscriptions.size() == 6) {
+        joystick->onAxisMove.remove(subscriptions[0]);
+        joystick->onButtonDown.remove(subscriptions[1]);
+        joystick->onButtonUp.remove(subscriptions[2]);
+        joystick->onHatMove.remove(subscriptions[3]);
+        joystick->onTrackballMove.remove(subscriptions[4]);
+        joystick->onDisconnect.remove(subscriptions[5]);
+    }
+}
+
+// ---------------------------------------------------------------- start, step, reset
+
+void Input::enable() {
+    if (_enabled) return;
+    platform::display::Stage* st = Engine::stage;
+    if (!st) return;
+
+    subs.stage = st;
+    subs.stageOwner = st->weak_from_this();
+    subs.stageShared = !subs.stageOwner.expired();
+    auto add = [st](const std::string& type, auto handler) {
+        subs.stageIds.push_back(st->addEventListener(type, handler));
+    };
+    add(KeyboardEvent::KEY_DOWN, [](Event& e) { onKeyDown(static_cast<KeyboardEvent&>(e)); });
+    add(KeyboardEvent::KEY_UP, [](Event& e) { onKeyUp(static_cast<KeyboardEvent&>(e)); });
+    add(MouseEvent::MOUSE_DOWN, [](Event&) { onMouseDown(); });
+    add(MouseEvent::MOUSE_UP, [](Event&) { onMouseUp(); });
+    add(MouseEvent::MOUSE_WHEEL, [](Event& e) { onMouseWheel(static_cast<MouseEvent&>(e)); });
+    add(MouseEvent::RIGHT_MOUSE_DOWN, [](Event&) { onRightMouseDown(); });
+    add(MouseEvent::RIGHT_MOUSE_UP, [](Event&) { onRightMouseUp(); });
+    add(MouseEvent::MIDDLE_MOUSE_DOWN, [](Event&) { onMiddleMouseDown(); });
+    add(MouseEvent::MIDDLE_MOUSE_UP, [](Event&) { onMiddleMouseUp(); });
+
+    if (platform::ui::Multitouch::supportsTouchEvents) {
+        multiTouchPoints.emplace();
+        platform::ui::Multitouch::inputMode = "touchPoint";
+        add(TouchEvent::TOUCH_BEGIN, [](Event& e) { onTouchBegin(static_cast<TouchEvent&>(e)); });
+        add(TouchEvent::TOUCH_MOVE, [](Event& e) { onTouchMove(static_cast<TouchEvent&>(e)); });
+        add(TouchEvent::TOUCH_END, [](Event& e) { onTouchEnd(static_cast<TouchEvent&>(e)); });
+    }
+
+    subs.connectId = platform::ui::Joystick::onConnect.add([](platform::ui::Joystick* j) {
+        if (j) onJoystickConnected(*j);
+    });
+    for (platform::ui::Joystick* j : platform::ui::Joystick::devices()) onJoystickConnected(*j);
+
+    Engine* e = Engine::current();
+    if (e && e->root) {
+        subs.root = e->root;
+        subs.rootOwner = e->root->weak_from_this();
+        subs.rootShared = !subs.rootOwner.expired();
+        _nuboAgent = std::make_unique<platform::ui::SwipeGesture>(*st, *e->root);
+        subs.swipeId = e->root->addEventListener(platform::ui::SwipeGesture::SWIPE, [](Event& ev) {
+            auto& s = static_cast<platform::ui::SwipeGesture::Event&>(ev);
+            onSwipe(s.vector.x, s.vector.y);
+        });
+    }
+
+    _swipeDirection = -1;
+    swipedLeft = swipedRight = swipedUp = swipedDown = false;
+    mouseX = mouseY = 0;
+    accelX = accelY = accelZ = 0;
+    numTouches = 0;
+    _enabled = true;
+}
+
+void Input::update() {
+    const int swipe = _swipeDirection;
+    swipedLeft = swipedRight = swipedUp = swipedDown = false;
+    if (swipe >= 0) {
+        swipedLeft = swipe == 0;
+        swipedRight = swipe == 1;
+        swipedUp = swipe == 2;
+        swipedDown = swipe == 3;
+        runEngineList(&Engine::whenSwipedListeners);
+        _swipeDirection = -1;
+    }
+    // No accelerometer on this platform: accelX .. accelZ keep their values.
+
+    if (platform::display::Stage* st = Engine::stage) {
+        auto at = st->mousePosition();
+        // A root view of scale 0 shows nothing: the pointer keeps its last position.
+        if (Engine::screenScaleX != 0) mouseX = (at.x - Engine::screenOffsetX) / Engine::screenScaleX;
+        if (Engine::screenScaleY != 0) mouseY = (at.y - Engine::screenOffsetY) / Engine::screenScaleY;
+    }
+
+    while (!_controlsToReset.empty()) {
+        std::shared_ptr<Control> c = std::move(_controlsToReset.back());
+        _controlsToReset.pop_back();
+        c->pressed = false;
+        c->released = false;
+    }
+
+    mousePressed = mouseReleased = false;
+    rightMousePressed = rightMouseReleased = false;
+    middleMousePressed = middleMouseReleased = false;
+    mouseWheelDelta = 0;
+}
+
+void Input::unsubscribe() {
+    if (platform::display::Stage* st = liveStage())
+        for (ListenerId id : subs.stageIds) st->removeEventListener(id);
+    _nuboAgent.reset();
+    if (subs.root && subs.swipeId && !(subs.rootShared && subs.rootOwner.expired()))
+        subs.root->removeEventListener(subs.swipeId);
+    if (subs.connectId) platform::ui::Joystick::onConnect.remove(subs.connectId);
+    subs = Subscriptions{};
+}
+
+void Input::resetStatics() {
+    unsubscribe();
+    mouseX = mouseY = 0;
+    mouseDown = mousePressed = mouseReleased = false;
+    rightMouseDown = rightMousePressed = rightMouseReleased = false;
+    middleMouseDown = middleMousePressed = middleMouseReleased = false;
+    mouseWheel = false;
+    mouseWheelDelta = 0;
+    accelX = accelY = accelZ = 0;
+    multiTouchPoints.reset();
+    numTouches = 0;
+    _swipeDirection = 0;
+    swipedLeft = swipedRight = swipedUp = swipedDown = false;
+    _enabled = false;
+    _key.clear();
+    _joySensitivity = DEFAULT_JOY_SENSITIVITY;
+    _joyState.clear();  // each state drops its device's notices
+    _joyControlMap.clear();
+    _keyControlMap.clear();
+    _controlMap.clear();
+    _controlsToReset.clear();
+    configured.clear();
+}
+
+// ---------------------------------------------------------------- devices
+
+void Input::onKeyDown(const KeyboardEvent& event) {
+    const int code = event.keyCode;
+    if (code < 0 || code > MAX_KEY_CODE) return;
+    if (!keyHeld(code)) {
+        setKey(code, true);
+        controlPressed(controlOfKey(code), 1.0);
+    }
+    runEngineList(&Engine::whenAnyKeyPressedListeners, static_cast<const Event*>(&event));
+}
+
+void Input::onKeyUp(const KeyboardEvent& event) {
+    const int code = event.keyCode;
+    if (code < 0 || code > MAX_KEY_CODE) return;
+    if (keyHeld(code)) {
+        setKey(code, false);
+        controlReleased(controlOfKey(code));
+    }
+    runEngineList(&Engine::whenAnyKeyReleasedListeners, static_cast<const Event*>(&event));
+}
+
+void Input::onMouseDown() {
+    if (!mouseDown) mouseDown = mousePressed = true;
+}
+void Input::onMouseUp() {
+    mouseDown = false;
+    mouseReleased = true;
+}
+void Input::onRightMouseDown() {
+    if (!rightMouseDown) rightMouseDown = rightMousePressed = true;
+}
+void Input::onRightMouseUp() {
+    rightMouseDown = false;
+    rightMouseReleased = true;
+}
+void Input::onMiddleMouseDown() {
+    if (!middleMouseDown) middleMouseDown = middleMousePressed = true;
+}
+void Input::onMiddleMouseUp() {
+    middleMouseDown = false;
+    middleMouseReleased = true;
+}
+
+void Input::onMouseWheel(const MouseEvent& event) {
+    mouseWheel = true;
+    mouseWheelDelta = event.delta;
+}
+
+void Input::onTouchBegin(const TouchEvent& event) {
+    runEngineList(&Engine::whenMTStartListeners, static_cast<const Event*>(&event));
+    if (multiTouchPoints) multiTouchPoints->insert_or_assign(std::to_string(event.touchPointID), event);
+    numTouches += 1;
+}
+
+void Input::onTouchMove(const TouchEvent& event) {
+    runEngineList(&Engine::whenMTDragListeners, static_cast<const Event*>(&event));
+    if (multiTouchPoints) multiTouchPoints->insert_or_assign(std::to_string(event.touchPointID), event);
+}
+
+void Input::onTouchEnd(const TouchEvent& event) {
+    runEngineList(&Engine::whenMTEndListeners, static_cast<const Event*>(&event));
+    if (multiTouchPoints) multiTouchPoints->erase(std::to_string(event.touchPointID));
+    numTouches -= 1;
+}
+
+void Input::onSwipe(double dx, double dy) {
+    if (std::fabs(dy) >= std::fabs(dx))
+        _swipeDirection = dy <= 0 ? 2 : 3;
+    else
+        _swipeDirection = dx <= 0 ? 0 : 1;
+}
+
+// ---------------------------------------------------------------- controls
+
+Control* Input::find(const std::string& name) {
+    auto it = _controlMap.find(name);
+    return it == _controlMap.end() ? nullptr : it->second.get();
+}
+
+Control* Input::requireControl(const std::string& name, const char* operation) {
+    Control* c = find(name);
+    if (!c) platform::traceAt(std::string(operation) + " refused: no control named \"" + name + "\"", inputPos(operation));
+    return c;
+}
+
+void Input::define(const std::string& name, const std::vector<int>& keys) {
+    if (find(name))
+        unmapControl(name);
+    else
+        _controlMap[name] = std::make_shared<Control>(name);
+    for (int code : keys) mapKey(code, name);
+}
+
+void Input::mapKey(int keyCode, const std::string& name) {
+    Control* target = requireControl(name, "mapKey");
+    if (!target) return;
+    if (keyCode < 0 || keyCode > MAX_KEY_CODE) {
+        platform::traceAt("mapKey refused: key code " + std::to_string(keyCode) + " out of range", inputPos("mapKey"));
+        return;
+    }
+    std::shared_ptr<Control> keep = _controlMap[name];
+    if (auto it = _keyControlMap.find(keyCode); it != _keyControlMap.end()) {
+        std::shared_ptr<Control> old = it->second;
+        removeFirst(old->keys, keyCode);
+        controlStateUpdated(old.get());
+    }
+    target->keys.push_back(keyCode);
+    controlStateUpdated(target);
+    _keyControlMap[keyCode] = keep;
+}
+
+void Input::unmapKey(int keyCode) {
+    auto it = _keyControlMap.find(keyCode);
+    if (it == _keyControlMap.end()) return;
+    std::shared_ptr<Control> c = it->second;
+    removeFirst(c->keys, keyCode);
+    controlStateUpdated(c.get());
+    _keyControlMap.erase(keyCode);
+}
+
+void Input::unmapControl(const std::string& name) {
+    Control* c = requireControl(name, "unmapControl");
+    if (!c) return;
+    std::shared_ptr<Control> keep = _controlMap[name];
+    while (!c->keys.empty()) {
+        int code = c->keys.back();
+        c->keys.pop_back();
+        if (auto it = _keyControlMap.find(code); it != _keyControlMap.end() && it->second.get() == c)
+            _keyControlMap.erase(it);
+    }
+    while (!c->buttons.empty()) {
+        JoystickButton* b = c->buttons.back();
+        c->buttons.pop_back();
+        if (auto it = _joyControlMap.find(b->id); it != _joyControlMap.end() && it->second.get() == c)
+            _joyControlMap.erase(it);
+    }
+    if (c->down) controlReleased(c);
+}
+
+void Input::unmapKeyboardFromControl(const std::string& name) {
+    Control* c = requireControl(name, "unmapKeyboardFromControl");
+    if (!c) return;
+    std::shared_ptr<Control> keep = _controlMap[name];
+    while (!c->keys.empty()) {
+        int code = c->keys.back();
+        c->keys.pop_back();
+        if (auto it = _keyControlMap.find(code); it != _keyControlMap.end() && it->second.get() == c)
+            _keyControlMap.erase(it);
+    }
+    controlStateUpdated(c);
+}
+
+bool Input::check(const std::string& name) {
+    Control* c = find(name);
+    return c && c->down;
+}
+
+bool Input::pressed(const std::string& name) {
+    Control* c = find(name);
+    return c && c->pressed;
+}
+
+bool Input::released(const std::string& name) {
+    Control* c = find(name);
+    return c && c->released;
+}
+
+double Input::getButtonPressure(const std::string& name) {
+    Control* c = find(name);
+    return c ? c->pressure : 0.0;
+}
+
+std::vector<int>* Input::getKeys(const std::string& name) {
+    Control* c = find(name);
+    return c ? &c->keys : nullptr;
+}
+
+void Input::simulateKeyPress(const std::string& name) {
+    if (Control* c = requireControl(name, "simulateKeyPress")) controlPressed(c, 1.0);
+}
+
+void Input::simulateKeyRelease(const std::string& name) {
+    if (Control* c = requireControl(name, "simulateKeyRelease")) controlReleased(c);
+}
+
+namespace {
+std::shared_ptr<Control> owning(Control* control) {
+    // The control's owner: its entry of the control table, else a key's or
+    // a controller input's (a control replaced by a configuration reload).
+    if (auto it = Input::_controlMap.find(control->name); it != Input::_controlMap.end() && it->second.get() == control)
+        return it->second;
+    for (auto& [code, c] : Input::_keyControlMap)
+        if (c.get() == control) return c;
+    for (auto& [id, c] : Input::_joyControlMap)
+        if (c.get() == control) return c;
+    return nullptr;
+}
+}  // namespace
+
+void Input::controlPressed(Control* control, double pressure) {
+    if (!control) return;
+    if (control->down) {
+        control->pressure = pressure;
+        return;
+    }
+    std::shared_ptr<Control> keep = owning(control);
+    control->down = true;
+    control->pressed = true;
+    control->pressure = pressure;
+    if (keep) _controlsToReset.push_back(keep);
+    runKeyListeners(*control, true, false);
+}
+
+void Input::controlReleased(Control* control) {
+    if (!control || !control->down) return;
+    std::shared_ptr<Control> keep = owning(control);
+    control->down = false;
+    control->released = true;
+    control->pressure = 0;
+    if (keep) _controlsToReset.push_back(keep);
+    runKeyListeners(*control, false, true);
+}
+
+void Input::controlStateUpdated(Control* control) {
+    if (!control) return;
+    double p = 0;
+    for (int code : control->keys)
+        if (keyHeld(code)) p = 1;
+    for (JoystickButton* b : control->buttons) {
+        if (!b || b->a.size() < 3) continue;
+        auto it = _joyState.find(b->a[0]);
+        if (it == _joyState.end()) continue;
+        const JoystickState& s = *it->second;
+        const auto index = static_cast<std::size_t>(std::max(0, b->a[2]));
+        const int direction = b->a.size() > 3 ? b->a[3] : 0;
+        if (b->a[1] == 0) {
+            if (index < s.axisState.size() && s.axisState[index] == direction)
+                p = std::max(p, std::fabs(index < s.axisPressure.size() ? s.axisPressure[index] : 0.0));
+        } else if (b->a[1] == 1) {
+            if (index < 2 && s.hatState[index] == direction) p = 1;
+        } else if (b->a[1] == 2) {
+            if (index < s.buttonState.size() && s.buttonState[index]) p = 1;
+        }
+    }
+    control->pressure = p;
+    if (p > 0 && !control->down)
+        controlPressed(control, p);
+    else if (p == 0 && control->down)
+        controlReleased(control);
+}
+
+void Input::loadInputConfig() {
+    std::map<std::string, std::shared_ptr<Control>> now;
+    for (const auto& [name, keyNames] : Config::keys) {
+        auto control = std::make_shared<Control>(name);
+        for (const std::string& keyName : keyNames) {
+            int code = Key::keyFromName(keyName);
+            if (code == 0) {
+                platform::traceAt("Unknown key name \"" + keyName + "\" for the control \"" + name + "\": not mapped",
+                                  inputPos("loadInputConfig"));
+                continue;
+            }
+            control->keys.push_back(code);
+        }
+        now[name] = control;
+    }
+    // What the last configuration made and this one drops or replaces lets
+    // go of its keys: no key may reach a control nobody can ask for.
+    for (auto& [name, old] : configured) {
+        for (auto it = _keyControlMap.begin(); it != _keyControlMap.end();)
+            it = it->second == old ? _keyControlMap.erase(it) : std::next(it);
+        auto entry = _controlMap.find(name);
+        if (entry != _controlMap.end() && entry->second == old && !now.count(name)) {
+            for (JoystickButton* b : old->buttons)
+                if (auto j = _joyControlMap.find(b->id); j != _joyControlMap.end() && j->second == old)
+                    _joyControlMap.erase(j);
+            _controlMap.erase(entry);
+        }
+    }
+    for (auto& [name, control] : now) {
+        _controlMap[name] = control;
+        for (int code : control->keys) _keyControlMap[code] = control;
+    }
+    configured = std::move(now);
+}
+
+// ---------------------------------------------------------------- controllers
+
+void Input::onJoystickConnected(platform::ui::Joystick& device) {
+    platform::traceAt("Connected Joystick: " + device.name(), inputPos("onJoystickConnected"));
+    auto state = std::make_unique<JoystickState>();
+    state->joystick = &device;
+    state->id = device.id();
+    state->name = device.name();
+    state->axisState.assign(static_cast<std::size_t>(device.numAxes()), 0);
+    state->axisPressure.assign(static_cast<std::size_t>(device.numAxes()), 0.0);
+    const int id = device.id();
+    // The handlers look the state up by id: a reload or a disconnect drops it.
+    auto withState = [id](auto fn) {
+        return [id, fn](auto... args) {
+            auto it = _joyState.find(id);
+            if (it != _joyState.end()) fn(*it->second, args...);
+        };
+    };
+    state->subscriptions = {
+        device.onAxisMove.add(withState([](JoystickState& s, int axis, double v) { onJoyAxisMove(s, axis, v); })),
+        device.onButtonDown.add(withState([](JoystickState& s, int b) { onJoyButtonDown(s, b); })),
+        device.onButtonUp.add(withState([](JoystickState& s, int b) { onJoyButtonUp(s, b); })),
+        device.onHatMove.add(withState([](JoystickState& s, int hat, int pos) { onJoyHatMove(s, hat, pos); })),
+        device.onTrackballMove.add(
+            withState([](JoystickState& s, int ball, double x, double y) { onJoyBallMove(s, ball, x, y); })),
+        device.onDisconnect.add([id] { onJoyDisconnected(id); }),
+    };
+    // A device reported twice keeps one state (and one set of notices).
+    _joyState[id] = std::move(state);
+}
+
+void Input::onJoyDisconnected(int deviceID) {
+    auto it = _joyState.find(deviceID);
+    if (it == _joyState.end()) return;
+    platform::traceAt("Disconnected Joystick: " + it->second->name, inputPos("onJoyDisconnected"));
+    // What it held is let go: a control must not stay held by a device that is gone.
+    std::unique_ptr<JoystickState> state = std::move(it->second);
+    _joyState.erase(it);
+    state->joystick = nullptr;
+    for (std::size_t axis = 0; axis < state->axisState.size(); ++axis)
+        if (state->axisState[axis] != 0) joyRelease(axisID(deviceID, static_cast<int>(axis), state->axisState[axis]));
+    if (state->hatState[0] != 0) joyRelease(hatID(deviceID, true, state->hatState[0]));
+    if (state->hatState[1] != 0) joyRelease(hatID(deviceID, false, state->hatState[1]));
+    for (std::size_t b = 0; b < state->buttonState.size(); ++b)
+        if (state->buttonState[b]) joyRelease(joyPrefix(deviceID) + std::to_string(b));
+}
+
+void Input::onJoyAxisMove(JoystickState& state, int axis, double value) {
+    if (axis < 0) return;
+    const double s = _joySensitivity;
+    const int cur = value < -s ? -1 : value > s ? 1 : 0;
+    const auto index = static_cast<std::size_t>(axis);
+    if (index >= state.axisState.size()) {
+        state.axisState.resize(index + 1, 0);
+        state.axisPressure.resize(index + 1, 0.0);
+    }
+    const int old = state.axisState[index];
+    const int device = state.id;
+    if (cur != old) {
+        if (old != 0) joyRelease(axisID(device, axis, old));
+        if (cur != 0) joyPress(axisID(device, axis, cur), std::fabs(value));
+    } else if (cur != 0) {
+        auto it = _joyControlMap.find(axisID(device, axis, cur));
+        if (it != _joyControlMap.end()) it->second->pressure = std::fabs(value);
+    }
+    state.axisState[index] = cur;
+    state.axisPressure[index] = value;
+}
+
+void Input::onJoyHatMove(JoystickState& state, int, int position) {
+    using J = platform::ui::Joystick;
+    const int x = position & J::HAT_LEFT ? -1 : position & J::HAT_RIGHT ? 1 : 0;
+    const int y = position & J::HAT_UP ? -1 : position & J::HAT_DOWN ? 1 : 0;
+    const int oldX = state.hatState[0], oldY = state.hatState[1];
+    if (x != oldX) {
+        if (oldX != 0) joyRelease(hatID(state.id, true, oldX));
+        if (x != 0) joyPress(hatID(state.id, true, x), 1.0);
+    }
+    if (y != oldY) {
+        if (oldY != 0) joyRelease(hatID(state.id, false, oldY));
+        if (y != 0) joyPress(hatID(state.id, false, y), 1.0);
+    }
+    state.hatState[0] = x;
+    state.hatState[1] = y;
+}
+
+void Input::onJoyButtonDown(JoystickState& state, int button) {
+    if (button < 0) return;
+    const auto index = static_cast<std::size_t>(button);
+    if (index >= state.buttonState.size()) state.buttonState.resize(index + 1, false);
+    state.buttonState[index] = true;
+    joyPress(joyPrefix(state.id) + std::to_string(button), 1.0);
+}
+
+void Input::onJoyButtonUp(JoystickState& state, int button) {
+    if (button < 0) return;
+    const auto index = static_cast<std::size_t>(button);
+    if (index < state.buttonState.size()) state.buttonState[index] = false;
+    joyRelease(joyPrefix(state.id) + std::to_string(button));
+}
+
+void Input::onJoyBallMove(JoystickState&, int, double, double) {}
+
+void Input::joyPress(const std::string& id, double pressure) {
+    auto it = _joyControlMap.find(id);
+    if (it != _joyControlMap.end()) controlPressed(it->second.get(), pressure);
+    runEngineList(&Engine::whenAnyGamepadPressedListeners, id);
+}
+
+void Input::joyRelease(const std::string& id) {
+    auto it = _joyControlMap.find(id);
+    if (it != _joyControlMap.end()) controlReleased(it->second.get());
+    runEngineList(&Engine::whenAnyGamepadReleasedListeners, id);
+}
+
+void Input::mapJoystickButton(const std::string& rawID, const std::string& controlName) {
+    Control* target = requireControl(controlName, "mapJoystickButton");
+    if (!target) return;
+    const std::string id = stripPrefix(rawID);
+    JoystickButton* button = JoystickButton::fromID(id);
+    if (auto it = _joyControlMap.find(id); it != _joyControlMap.end()) {
+        std::shared_ptr<Control> old = it->second;
+        removeButton(*old, button);
+        controlStateUpdated(old.get());
+    }
+    target->buttons.push_back(button);
+    controlStateUpdated(target);
+    _joyControlMap[id] = _controlMap[controlName];
+}
+
+void Input::unmapJoystickButton(const std::string& rawID) {
+    const std::string id = stripPrefix(rawID);
+    JoystickButton* button = JoystickButton::fromID(id);
+    auto it = _joyControlMap.find(id);
+    if (it == _joyControlMap.end()) return;
+    std::shared_ptr<Control> c = it->second;
+    removeButton(*c, button);
+    controlStateUpdated(c.get());
+    _joyControlMap.erase(id);
+}
+
+void Input::unmapJoystickFromControl(const std::string& controlName) {
+    Control* c = requireControl(controlName, "unmapJoystickFromControl");
+    if (!c) return;
+    std::shared_ptr<Control> keep = _controlMap[controlName];
+    while (!c->buttons.empty()) {
+        JoystickButton* b = c->buttons.back();
+        c->buttons.pop_back();
+        if (auto it = _joyControlMap.find(b->id); it != _joyControlMap.end() && it->second.get() == c)
+            _joyControlMap.erase(it);
+    }
+    controlStateUpdated(c);
+}
+
+void Input::clearJoystickConfig() {
+    for (auto& [name, c] : _controlMap) c->buttons.clear();
+    _joyControlMap.clear();
+    _joySensitivity = DEFAULT_JOY_SENSITIVITY;
+}
+
+void Input::setJoySensitivity(double value) {
+    if (!(value >= 0 && value < 1)) {
+        platform::traceAt("setJoySensitivity refused: " + std::to_string(value) + " is outside [0, 1)",
+                          inputPos("setJoySensitivity"));
+        return;
+    }
+    _joySensitivity = value;
+}
+
+void Input::saveJoystickConfig(const std::string& name) {
+    if (!mapStore) {
+        platform::traceAt("saveJoystickConfig refused: no save store", inputPos("saveJoystickConfig"));
+        return;
+    }
+    auto m = std::make_shared<ValueMap>();
+    for (const auto& [id, control] : _joyControlMap) m->set(Value(id), Value(control->name));
+    ValueMap data;
+    data.set(Value("_joyControlMap"), Value(m));
+    data.set(Value("_joySensitivity"), Value(_joySensitivity));
+    mapStore->saveMap(data, "_jc-" + name, [name](bool ok) {
+        if (!ok) platform::traceAt("The controller mapping \"" + name + "\" was not saved", inputPos("saveJoystickConfig"));
+    });
+}
+
+void Input::loadJoystickConfig(const std::string& name) {
+    clearJoystickConfig();
+    if (!mapStore) {
+        platform::traceAt("loadJoystickConfig refused: no save store", inputPos("loadJoystickConfig"));
+        return;
+    }
+    auto data = std::make_shared<ValueMap>();
+    const std::string store = "_jc-" + name;
+    mapStore->loadMap(*data, store, [data, store](bool) {
+        if (data->size() == 0) return;
+        Value map = data->get(Value("_joyControlMap"));
+        if (!map.isMap()) {
+            platform::traceAt("The controller mapping \"" + store + "\" has no map of inputs: nothing loaded",
+                              inputPos("loadJoystickConfig"));
+        } else {
+            for (const auto& [key, controlName] : *map.asMap()) {
+                const std::string id = stripPrefix(key.isString() ? key.asString() : key.toString());
+                const std::string cname = controlName.isString() ? controlName.asString() : controlName.toString();
+                auto c = _controlMap.find(cname);
+                if (c == _controlMap.end()) {
+                    platform::traceAt("The controller mapping \"" + store + "\" maps \"" + id +
+                                          "\" to the undefined control \"" + cname + "\": skipped",
+                                      inputPos("loadJoystickConfig"));
+                    continue;
+                }
+                _joyControlMap[id] = c->second;
+                c->second->buttons.push_back(JoystickButton::fromID(id));
+            }
+        }
+        Value s = data->get(Value("_joySensitivity"));
+        const double v = s.isNumber() ? s.toFloat() : -1;
+        if (v >= 0 && v < 1) {
+            _joySensitivity = v;
+        } else {
+            platform::traceAt("The controller mapping \"" + store + "\" holds the dead zone " + s.toString() +
+                                  ": 0.12 is used",
+                              inputPos("loadJoystickConfig"));
+            _joySensitivity = DEFAULT_JOY_SENSITIVITY;
+        }
+    });
+}
+
+}  // namespace velmora

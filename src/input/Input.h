@@ -1,0 +1,156 @@
+#pragma once
+// Input: the process-wide input state. The platform's keyboard, mouse,
+// wheel, touch, swipe and controller events reach its handlers between
+// frames; they keep level state (a key or button is held) and edge flags
+// (it went down or up since the last fixed step). The engine's fixed step
+// reads the state; update(), after every step, clears the edges, so every
+// edge is seen by exactly one step whatever the frame rate.
+//
+// Named controls ("up", "action1" ...) gather keys and controller inputs;
+// game code asks for controls, never for raw keys.
+//
+// Class-level state only: reset by resetStatics (a full game reload).
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "input/Control.h"
+#include "platform/display/EventDispatcher.h"
+#include "platform/display/TouchEvent.h"
+
+namespace platform::display {
+class KeyboardEvent;
+class MouseEvent;
+class Stage;
+}  // namespace platform::display
+
+namespace platform::ui {
+class Joystick;
+class SwipeGesture;
+}  // namespace platform::ui
+
+namespace velmora {
+
+class MapStore;
+
+// One connected controller's last known state.
+struct JoystickState {
+    platform::ui::Joystick* joystick = nullptr;
+    int id = 0;
+    std::string name;
+    int hatState[2] = {0, 0};            // horizontal, vertical: -1, 0, +1
+    std::vector<int> axisState;          // -1, 0, +1: beyond the dead zone on that side
+    std::vector<double> axisPressure;    // last raw value, -1..1
+    std::vector<bool> buttonState;
+    std::vector<std::uint64_t> subscriptions;  // the device's notices, removed when the state goes
+    ~JoystickState();
+};
+
+class Input {
+public:
+    // ---- mouse (root-view pixels: game pixels times Engine::SCALE) ----
+    static double mouseX, mouseY;
+    static bool mouseDown, mousePressed, mouseReleased;
+    static bool rightMouseDown, rightMousePressed, rightMouseReleased;
+    static bool middleMouseDown, middleMousePressed, middleMouseReleased;
+    static bool mouseWheel;        // a wheel event has ever arrived
+    static int mouseWheelDelta;    // the last wheel event's delta in this step
+
+    // ---- touch, swipe, accelerometer ----
+    // The latest event of each touch point by its id in decimal; set by enable().
+    static std::optional<std::map<std::string, platform::display::TouchEvent>> multiTouchPoints;
+    static int numTouches;
+    static bool swipedLeft, swipedRight, swipedUp, swipedDown;
+    static int _swipeDirection;  // waiting swipe: -1 none, 0 left, 1 right, 2 up, 3 down
+    static std::unique_ptr<platform::ui::SwipeGesture> _nuboAgent;
+    static double accelX, accelY, accelZ;
+
+    // ---- keyboard and controls ----
+    static constexpr int MAX_KEY_CODE = 7000;
+    static std::vector<bool> _key;  // held keys by code
+    static bool _enabled;
+    static std::map<std::string, std::shared_ptr<Control>> _controlMap;
+    static std::unordered_map<int, std::shared_ptr<Control>> _keyControlMap;
+    static std::vector<std::shared_ptr<Control>> _controlsToReset;
+
+    // ---- controllers ----
+    static std::map<int, std::unique_ptr<JoystickState>> _joyState;
+    static std::unordered_map<std::string, std::shared_ptr<Control>> _joyControlMap;
+    static constexpr double DEFAULT_JOY_SENSITIVITY = 0.12;
+    static double _joySensitivity;
+    static bool multipleGamepadsEnabled;  // not reset
+    // Where controller mappings are saved ("_jc-" + name); null: refused.
+    static std::shared_ptr<MapStore> mapStore;  // not reset
+
+    // ---- start, end of step, reset ----
+    // Subscribes the handlers to Engine::stage (once per reset cycle; nothing
+    // before the stage exists).
+    static void enable();
+    static void update();
+    static void resetStatics();
+
+    // ---- handlers (the platform calls them; tests may too) ----
+    static void onKeyDown(const platform::display::KeyboardEvent& event);
+    static void onKeyUp(const platform::display::KeyboardEvent& event);
+    static void onMouseDown();
+    static void onMouseUp();
+    static void onRightMouseDown();
+    static void onRightMouseUp();
+    static void onMiddleMouseDown();
+    static void onMiddleMouseUp();
+    static void onMouseWheel(const platform::display::MouseEvent& event);
+    static void onTouchBegin(const platform::display::TouchEvent& event);
+    static void onTouchMove(const platform::display::TouchEvent& event);
+    static void onTouchEnd(const platform::display::TouchEvent& event);
+    // dx, dy: the swipe's extent, y growing downwards.
+    static void onSwipe(double dx, double dy);
+
+    // ---- named controls ----
+    static void define(const std::string& name, const std::vector<int>& keys);
+    static void mapKey(int keyCode, const std::string& name);
+    static void unmapKey(int keyCode);
+    static void unmapControl(const std::string& name);
+    static void unmapKeyboardFromControl(const std::string& name);
+    static bool check(const std::string& name);
+    static bool pressed(const std::string& name);
+    static bool released(const std::string& name);
+    static double getButtonPressure(const std::string& name);
+    // The control's keys themselves; null for an undefined name.
+    static std::vector<int>* getKeys(const std::string& name);
+    static void simulateKeyPress(const std::string& name);
+    static void simulateKeyRelease(const std::string& name);
+    static void controlPressed(Control* control, double pressure);
+    static void controlReleased(Control* control);
+    static void controlStateUpdated(Control* control);
+    // One control per entry of Config::keys.
+    static void loadInputConfig();
+
+    // ---- controllers ----
+    static void onJoystickConnected(platform::ui::Joystick& device);
+    static void onJoyAxisMove(JoystickState& state, int axis, double value);
+    static void onJoyButtonDown(JoystickState& state, int button);
+    static void onJoyButtonUp(JoystickState& state, int button);
+    static void onJoyHatMove(JoystickState& state, int hat, int position);
+    static void onJoyBallMove(JoystickState& state, int trackball, double x, double y);
+    static void onJoyDisconnected(int deviceID);
+    static void joyPress(const std::string& id, double pressure);
+    static void joyRelease(const std::string& id);
+    static void mapJoystickButton(const std::string& id, const std::string& controlName);
+    static void unmapJoystickButton(const std::string& id);
+    static void unmapJoystickFromControl(const std::string& controlName);
+    static void clearJoystickConfig();
+    static void saveJoystickConfig(const std::string& name);
+    static void loadJoystickConfig(const std::string& name);
+    static void setJoySensitivity(double value);
+    static void enableJoystick() {}
+
+private:
+    static Control* find(const std::string& name);
+    static Control* requireControl(const std::string& name, const char* operation);
+    static void unsubscribe();
+};
+
+}  // namespace velmora

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "platform/display/Event.h"
+
+namespace platform::display {
+
+// A key went down ("keyDown", repeated while it is held) or up ("keyUp").
+// keyCode is the platform's key code (65 for A, 13 for Enter ...).
+class KeyboardEvent : public Event {
+public:
+    static inline const std::string KEY_DOWN = "keyDown";
+    static inline const std::string KEY_UP = "keyUp";
+
+    KeyboardEvent(std::string type, int keyCode, bool repeat = false)
+        : Event(std::move(type), true, false), keyCode(keyCode), repeat(repeat) {}
+
+    int keyCode;
+    // An automatic repeat of a held key.
+    bool repeat;
+};
+
+}  // namespace platform::display

@@ -1,0 +1,137 @@
+// Keys and mouse buttons sent by the X server to the game's real SDL window
+// (under Xvfb) reach a named control and the engine's mouse listeners.
+// GoogleTest first: X11 defines macros (None, Bool) that clash with it.
+#include <gtest/gtest.h>
+
+#include "behavior/SceneScript.h"
+#include "engine/Engine.h"
+#include "input/Input.h"
+#include "support/GameRun.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace velmora;
+
+std::optional<::Window> findWindow(Display* dpy, ::Window w, const std::string& title) {
+    char* name = nullptr;
+    if (XFetchName(dpy, w, &name) && name) {
+        bool match = title == name;
+        XFree(name);
+        if (match) return w;
+    }
+    ::Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(dpy, w, &root, &parent, &children, &count)) return std::nullopt;
+    std::optional<::Window> found;
+    for (unsigned int i = 0; i < count && !found; ++i) found = findWindow(dpy, children[i], title);
+    if (children) XFree(children);
+    return found;
+}
+
+class InputWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+        game.emplace(TOVAKI_RUN_DIR, "sdl", 16);
+        ASSERT_TRUE(Engine::engine) << "the game did not start";
+        dpy = XOpenDisplay(nullptr);
+        ASSERT_NE(dpy, nullptr);
+        auto w = findWindow(dpy, DefaultRootWindow(dpy), "TovakiPlenthorn");
+        ASSERT_TRUE(w) << "no game window on the X server";
+        window = *w;
+        // No window manager gives focus here: the test does, as a click would.
+        XMapRaised(dpy, window);
+        XSync(dpy, False);
+        XSetInputFocus(dpy, window, RevertToParent, CurrentTime);
+        XWarpPointer(dpy, 0, window, 0, 0, 0, 0, 120, 90);
+        XSync(dpy, False);
+    }
+    void TearDown() override {
+        if (dpy) XCloseDisplay(dpy);
+        game.reset();
+    }
+
+    void key(KeySym sym, bool down) {
+        XEvent ev{};
+        ev.xkey.type = down ? KeyPress : KeyRelease;
+        ev.xkey.display = dpy;
+        ev.xkey.window = window;
+        ev.xkey.root = DefaultRootWindow(dpy);
+        ev.xkey.subwindow = 0;
+        ev.xkey.time = CurrentTime;
+        ev.xkey.x = ev.xkey.y = 10;
+        ev.xkey.same_screen = True;
+        ev.xkey.keycode = XKeysymToKeycode(dpy, sym);
+        XSendEvent(dpy, window, True, down ? KeyPressMask : KeyReleaseMask, &ev);
+        XFlush(dpy);
+    }
+    void button(unsigned int b, bool down) {
+        XEvent ev{};
+        ev.xbutton.type = down ? ButtonPress : ButtonRelease;
+        ev.xbutton.display = dpy;
+        ev.xbutton.window = window;
+        ev.xbutton.root = DefaultRootWindow(dpy);
+        ev.xbutton.time = CurrentTime;
+        ev.xbutton.x = 120;
+        ev.xbutton.y = 90;
+        ev.xbutton.button = b;
+        ev.xbutton.same_screen = True;
+        XSendEvent(dpy, window, True, down ? ButtonPressMask : ButtonReleaseMask, &ev);
+        XFlush(dpy);
+    }
+    // Runs frames until `done` holds (the X server delivers asynchronously).
+    bool frames(const std::function<bool()>& done) {
+        for (int i = 0; i < 300; ++i) {
+            game->frame(16);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    std::optional<velmora::testing::GameRun> game;
+    Display* dpy = nullptr;
+    ::Window window = 0;
+};
+
+TEST_F(InputWindowTest, KeysAndButtonsReachAControlAndTheMouseListeners) {
+    SceneScript script;
+    std::vector<std::string> enter;
+    script.addKeyStateListener("enter", [&](bool pressed, bool released, ListenerList<bool, bool>&) {
+        enter.push_back(std::string(pressed ? "pressed" : "") + (released ? "released" : ""));
+    });
+    int mousePressed = 0, mouseReleased = 0;
+    script.addMousePressedListener([&](ListenerList<>&) { ++mousePressed; });
+    script.addMouseReleasedListener([&](ListenerList<>&) { ++mouseReleased; });
+
+    key(XK_Return, true);
+    EXPECT_TRUE(frames([] { return Input::check("enter"); })) << "Enter did not press the control \"enter\"";
+    key(XK_Return, false);
+    EXPECT_TRUE(frames([] { return !Input::check("enter"); }));
+    EXPECT_EQ(enter, (std::vector<std::string>{"pressed", "released"}));
+
+    button(Button1, true);
+    EXPECT_TRUE(frames([&] { return mousePressed == 1; })) << "the left button did not reach the engine";
+    EXPECT_TRUE(Input::mouseDown);
+    button(Button1, false);
+    EXPECT_TRUE(frames([&] { return mouseReleased == 1; }));
+    EXPECT_EQ(mousePressed, 1);
+
+    button(Button3, true);
+    EXPECT_TRUE(frames([] { return Input::rightMouseDown; })) << "the right button did not reach the input";
+    button(Button3, false);
+    EXPECT_TRUE(frames([] { return !Input::rightMouseDown; }));
+}
+
+}  // namespace

@@ -1,0 +1,398 @@
+// The input state on the headless engine: edges seen by exactly one step,
+// key repeats, key codes out of range, the named controls and their
+// mappings, controls pressed from code inside and outside the key poll,
+// the configured keys through configuration reloads, the pointer in the
+// root view's pixels, touch, swipes, the wheel and the script API's queries.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "behavior/Script.h"
+#include "engine/Config.h"
+#include "engine/Engine.h"
+#include "input/Input.h"
+#include "input/Key.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/MouseEvent.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TouchEvent.h"
+#include "support/EngineHarness.h"
+
+namespace velmora {
+namespace {
+
+using platform::display::KeyboardEvent;
+using platform::display::MouseEvent;
+using platform::display::TouchEvent;
+using testing::EngineHarness;
+using Edges = std::vector<std::pair<bool, bool>>;
+
+class InputTest : public ::testing::Test {
+protected:
+
+    void key(int code, bool down) {
+        KeyboardEvent e(down ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, code);
+        h.stage->dispatchEvent(e);
+    }
+    void mouse(const std::string& type) {
+        MouseEvent e(type, 0, 0);
+        h.stage->dispatchEvent(e);
+    }
+    // The edges the engine's key poll reports for a control, step by step.
+    Edges& watch(const std::string& control) {
+        auto& edges = watched[control];
+        h.engine().whenKeyPressedListeners.at(control).add(
+            [&edges](bool p, bool r, ListenerList<bool, bool>&) { edges.emplace_back(p, r); });
+        h.engine().hasKeyPressedListeners = true;
+        return edges;
+    }
+
+    EngineHarness h;  // one 10 ms step per frame(10) after frame(11)
+    std::map<std::string, Edges> watched;
+};
+
+TEST_F(InputTest, APressAndReleaseBetweenStepsAreSeenOnceByTheNextStep) {
+    Input::define("fire", {70});
+    Edges& fire = watch("fire");
+    int mousePressed = 0, mouseReleased = 0;
+    h.engine().whenMousePressedListeners.add([&](ListenerList<>&) { ++mousePressed; });
+    h.engine().whenMouseReleasedListeners.add([&](ListenerList<>&) { ++mouseReleased; });
+    h.frame(11);  // acc 1
+
+    key(70, true);
+    key(70, false);
+    mouse(MouseEvent::MOUSE_DOWN);
+    mouse(MouseEvent::MOUSE_UP);
+    EXPECT_TRUE(Input::mousePressed && Input::mouseReleased && !Input::mouseDown);
+    h.frame(10);
+    EXPECT_EQ(fire, (Edges{{true, true}}));
+    EXPECT_EQ(mousePressed, 1);
+    EXPECT_EQ(mouseReleased, 1);
+    EXPECT_FALSE(Input::mousePressed || Input::mouseReleased || Input::pressed("fire") || Input::released("fire"));
+    h.frame(10);
+    EXPECT_EQ(fire.size(), 1u);
+    EXPECT_EQ(mousePressed, 1);
+
+    // A frame that runs no step keeps the edge for the next one that does.
+    key(70, true);
+    mouse(MouseEvent::MOUSE_DOWN);
+    mouse(MouseEvent::MOUSE_DOWN);  // a second down sets no new edge
+    h.frame(5);                      // acc 6: no step
+    EXPECT_TRUE(Input::pressed("fire"));
+    EXPECT_TRUE(Input::mousePressed);
+    h.frame(5);
+    EXPECT_EQ(fire, (Edges{{true, true}, {true, false}}));
+    EXPECT_EQ(mousePressed, 2);
+    EXPECT_TRUE(Input::check("fire"));
+    EXPECT_TRUE(Input::mouseDown);
+}
+
+TEST_F(InputTest, KeyRepeatsReachOnlyTheAnyKeyListenersAndCodesOutOfRangeAreDropped) {
+    Input::define("fire", {70});
+    Input::define("far", {7000});
+    Edges& fire = watch("fire");
+    std::vector<int> anyDown, anyUp;
+    h.engine().whenAnyKeyPressedListeners.add([&](const platform::display::Event* e, auto&) {
+        anyDown.push_back(static_cast<const KeyboardEvent*>(e)->keyCode);
+    });
+    h.engine().whenAnyKeyReleasedListeners.add([&](const platform::display::Event* e, auto&) {
+        anyUp.push_back(static_cast<const KeyboardEvent*>(e)->keyCode);
+    });
+    h.frame(11);
+    key(70, true);
+    key(70, true);
+    key(70, true);
+    h.frame(10);
+    key(70, false);
+    key(70, false);  // not held any more: the listeners still hear it
+    h.frame(10);
+    EXPECT_EQ(fire, (Edges{{true, false}, {false, true}}));
+    EXPECT_EQ(anyDown, (std::vector<int>{70, 70, 70}));
+    EXPECT_EQ(anyUp, (std::vector<int>{70, 70}));
+
+    anyDown.clear();
+    for (int code : {7001, -1, 100000}) {
+        key(code, true);
+        key(code, false);
+    }
+    EXPECT_TRUE(anyDown.empty());
+    key(7000, true);
+    EXPECT_TRUE(Input::check("far"));
+    EXPECT_EQ(anyDown, std::vector<int>{7000});
+}
+
+TEST_F(InputTest, KeyNamesBothWays) {
+    EXPECT_EQ(Key::keyboardNameMap().size(), 101u);
+    const std::pair<const char*, int> names[] = {
+        {"NUMBER_0", 48}, {"NUMBER_9", 57}, {"A", 65},          {"Z", 90},          {"NUMPAD_0", 96},
+        {"NUMPAD_9", 105}, {"NUMPAD_ENTER", 108}, {"F1", 112}, {"F15", 126},       {"ENTER", 13},
+        {"COMMAND", 15},  {"ESCAPE", 27},   {"LEFT", 37},       {"DOWN", 40},       {"NUMLOCK", 144},
+        {"SEMICOLON", 186}, {"BACKQUOTE", 192}, {"LEFTBRACKET", 219}, {"QUOTE", 222}, {"Numpad_Enter", 0},
+        {"up", 0},        {"", 0},
+    };
+    for (const auto& [name, code] : names) EXPECT_EQ(Key::keyFromName(name), code) << name;
+    const std::pair<int, const char*> shown[] = {
+        {113, "F2"}, {126, "F15"}, {97, "NUMPAD 1"}, {106, "NUMPAD MULTIPLY"}, {111, "NUMPAD DIVIDE"},
+        {90, "Z"},   {48, "0"},    {16, "SHIFT"},    {20, "CAPS LOCK"},         {33, "PAGE UP"},
+        {188, "#188"}, {-1, "#-1"},
+    };
+    for (const auto& [code, name] : shown) EXPECT_EQ(Key::nameOfKey(code), name) << code;
+}
+
+TEST_F(InputTest, MappingsMoveKeysBetweenControlsAndReleaseWhatTheyTake) {
+    Input::define("action1", {90});
+    Input::define("up", {38});
+    Input::define("down", {40});
+    h.frame(11);
+
+    // Z held while "action1" moves from Z to X: released, until X goes down.
+    key(90, true);
+    EXPECT_TRUE(Input::check("action1"));
+    Input::define("action1", {88});
+    EXPECT_FALSE(Input::check("action1"));
+    EXPECT_TRUE(Input::released("action1"));
+    EXPECT_EQ(Input::getButtonPressure("action1"), 0);
+    key(88, true);
+    EXPECT_TRUE(Input::check("action1"));
+
+    // Key 38 held moves from "up" to "down".
+    key(38, true);
+    Input::mapKey(38, "down");
+    EXPECT_FALSE(Input::check("up"));
+    EXPECT_TRUE(Input::check("down"));
+    EXPECT_TRUE(Input::getKeys("up")->empty());
+    EXPECT_EQ(*Input::getKeys("down"), (std::vector<int>{40, 38}));
+    Input::unmapKey(38);
+    EXPECT_FALSE(Input::check("down"));
+    EXPECT_EQ(Input::_keyControlMap.count(38), 0u);
+
+    // Two keys on one control: releasing either releases it; the other's
+    // repeats do not press it again.
+    Input::define("both", {65, 66});
+    key(65, true);
+    key(66, true);
+    key(65, false);
+    EXPECT_FALSE(Input::check("both"));
+    key(66, true);
+    EXPECT_FALSE(Input::check("both"));
+
+    // Presses from code: on a held control only the pressure; a release of a
+    // control that is up does nothing.
+    h.frame(10);
+    Input::simulateKeyPress("action1");
+    EXPECT_FALSE(Input::pressed("action1"));
+    Input::simulateKeyRelease("down");
+    EXPECT_FALSE(Input::released("down"));
+
+    // Undefined controls answer no and refuse changes, with a trace.
+    h.trace.clear();
+    EXPECT_FALSE(Input::check("nothing") || Input::pressed("nothing") || Input::released("nothing"));
+    EXPECT_EQ(Input::getKeys("nothing"), nullptr);
+    Input::simulateKeyPress("nothing");
+    Input::mapKey(50, "nothing");
+    Input::unmapControl("nothing");
+    EXPECT_EQ(h.trace.lines.size(), 3u);
+    EXPECT_EQ(Input::_keyControlMap.count(50), 0u);
+    EXPECT_EQ(Input::_controlMap.count("nothing"), 0u);
+}
+
+TEST_F(InputTest, ControlsPressedFromCodeRunTheirListenersAtOnceOnlyAfterThePoll) {
+    Input::define("action1", {90});
+    std::string log;
+    h.engine().whenKeyPressedListeners.at("action1").add([&](bool p, bool r, ListenerList<bool, bool>&) {
+        log += std::string("keys(") + (p ? "1" : "0") + (r ? "1" : "0") + ") ";
+    });
+    h.engine().hasKeyPressedListeners = true;
+    bool fromUpdate = true;
+    h.engine().whenUpdatedListeners.add([&](double, ListenerList<double>&) {
+        if (!fromUpdate) return;
+        fromUpdate = false;
+        log += "update ";
+        Input::simulateKeyPress("action1");
+        log += std::string("pressed=") + (Input::pressed("action1") ? "1 " : "0 ");
+    });
+    h.frame(11);
+    EXPECT_EQ(log, "update keys(10) pressed=1 ");
+    EXPECT_FALSE(Input::pressed("action1"));
+    EXPECT_TRUE(Input::check("action1"));
+
+    // From a timed task, before the poll: the poll of the same step reports it.
+    log.clear();
+    h.engine().tasks.runLater(5, [&](TimedTask&) {
+        log += "task ";
+        Input::simulateKeyRelease("action1");
+    });
+    h.frame(10);
+    EXPECT_EQ(log, "task keys(01) ");
+}
+
+TEST_F(InputTest, AConfigurationReloadChangingKeysTwiceLeavesNoKeyOnADroppedControl) {
+    Config::loadFromString(R"({"keys": {"up": ["UP"], "jump": ["SPACE"], "bad": ["NOPE", "B"]}})", false);
+    Input::loadInputConfig();
+    EXPECT_TRUE(h.trace.contains("Unknown key name \"NOPE\" for the control \"bad\": not mapped"));
+    EXPECT_EQ(*Input::getKeys("bad"), std::vector<int>{66});
+    h.frame(11);
+    auto reaches = [&](int code, const std::string& control) {
+        key(code, true);
+        bool held = Input::check(control);
+        key(code, false);
+        return held;
+    };
+    EXPECT_TRUE(reaches(38, "up"));
+    EXPECT_TRUE(reaches(32, "jump"));
+
+    Config::loadFromString(R"({"keys": {"up": ["W"], "fire": ["SPACE"]}})");
+    EXPECT_TRUE(reaches(87, "up"));
+    EXPECT_FALSE(reaches(38, "up"));
+    EXPECT_TRUE(reaches(32, "fire"));
+    EXPECT_EQ(Input::getKeys("jump"), nullptr);
+    EXPECT_EQ(Input::getKeys("bad"), nullptr);
+    EXPECT_EQ(Input::_keyControlMap.count(38), 0u);
+    EXPECT_EQ(Input::_keyControlMap.count(66), 0u);
+
+    // The internal controls the engine defined are kept.
+    Config::loadFromString(R"({"keys": {"up": ["UP"]}})");
+    EXPECT_TRUE(reaches(38, "up"));
+    EXPECT_FALSE(reaches(87, "up"));
+    EXPECT_EQ(Input::getKeys("fire"), nullptr);
+    EXPECT_EQ(Input::_keyControlMap.count(32), 0u);
+    EXPECT_EQ(Input::_keyControlMap.count(87), 0u);
+    EXPECT_TRUE(reaches(16, Engine::INTERNAL_SHIFT));
+    h.frame(10);
+}
+
+TEST_F(InputTest, ThePointerInRootViewPixelsAndTheScriptsGamePixels) {
+    Engine::screenScaleX = Engine::screenScaleY = 2;
+    Engine::screenOffsetX = 80;
+    Engine::screenOffsetY = 0;
+    Engine::SCALE = 2;
+    h.stage->setMousePosition(480, 300);
+    Input::update();
+    EXPECT_DOUBLE_EQ(Input::mouseX, 200);
+    EXPECT_DOUBLE_EQ(Input::mouseY, 150);
+    EXPECT_DOUBLE_EQ(Script::getMouseX(), 100);
+    EXPECT_DOUBLE_EQ(Script::getMouseY(), 75);
+    Engine::cameraX = 200;
+    EXPECT_DOUBLE_EQ(Script::getMouseWorldX(), 200);
+
+    // A root view of scale 0 keeps the last position.
+    Engine::screenScaleX = Engine::screenScaleY = 0;
+    h.stage->setMousePosition(10, 10);
+    Input::update();
+    EXPECT_DOUBLE_EQ(Input::mouseX, 200);
+    EXPECT_DOUBLE_EQ(Input::mouseY, 150);
+}
+
+TEST_F(InputTest, TheScriptsKeyAndMouseQueries) {
+    Input::define("jump", {32});
+    h.frame(11);
+    key(15, true);  // the system key: "iCOMMAND"
+    EXPECT_TRUE(Script::isCtrlDown());
+    key(15, false);
+    key(17, true);
+    EXPECT_TRUE(Script::isCtrlDown());
+    EXPECT_FALSE(Script::isShiftDown());
+    key(16, true);
+    EXPECT_TRUE(Script::isShiftDown());
+    Script::simulateKeyPress(Value("jump"));
+    EXPECT_TRUE(Script::isKeyDown(Value("jump")) && Script::isKeyPressed(Value("jump")));
+    Script::simulateKeyRelease(Value("jump"));
+    EXPECT_TRUE(Script::isKeyReleased(Value("jump")));
+    EXPECT_FALSE(Script::isKeyDown(Value(3)));
+    mouse(MouseEvent::MOUSE_DOWN);
+    EXPECT_TRUE(Script::isMouseDown() && Script::isMousePressed() && !Script::isMouseReleased());
+
+    // Pressed and released positions are whole game pixels, taken by the step.
+    Engine::SCALE = 2;
+    Input::mouseX = 21.4;  // 10.7 game pixels
+    Input::mouseY = 9;
+    h.frame(10);
+    EXPECT_DOUBLE_EQ(Script::getMousePressedX(), 10);
+    EXPECT_DOUBLE_EQ(Script::getMousePressedY(), 4);
+}
+
+TEST_F(InputTest, TouchSwipesAndTheWheel) {
+    h.frame(11);
+    std::vector<std::string> log;
+    auto record = [&log](const char* what) {
+        return [&log, what](const platform::display::Event* e, auto&) {
+            log.push_back(std::string(what) + " " + std::to_string(static_cast<const TouchEvent*>(e)->touchPointID) +
+                          " " + std::to_string(Input::numTouches));
+        };
+    };
+    h.engine().whenMTStartListeners.add(record("start"));
+    h.engine().whenMTDragListeners.add(record("drag"));
+    h.engine().whenMTEndListeners.add(record("end"));
+    auto touch = [&](const std::string& type, int id, double x) {
+        TouchEvent e(type, id, x, 0);
+        h.stage->dispatchEvent(e);
+    };
+    touch(TouchEvent::TOUCH_BEGIN, 3, 10);
+    touch(TouchEvent::TOUCH_BEGIN, 4, 20);
+    touch(TouchEvent::TOUCH_MOVE, 3, 15);
+    ASSERT_TRUE(Input::multiTouchPoints);
+    EXPECT_EQ(Input::multiTouchPoints->size(), 2u);
+    EXPECT_DOUBLE_EQ(Input::multiTouchPoints->at("3").stageX, 15);
+    touch(TouchEvent::TOUCH_END, 3, 15);
+    touch(TouchEvent::TOUCH_END, 9, 0);  // never began: still counted
+    EXPECT_EQ(log, (std::vector<std::string>{"start 3 0", "start 4 1", "drag 3 2", "end 3 2", "end 9 1"}));
+    EXPECT_EQ(Input::numTouches, 0);
+    EXPECT_EQ(Input::multiTouchPoints->count("3"), 0u);
+
+    int swipes = 0;
+    h.engine().whenSwipedListeners.add([&](ListenerList<>&) { ++swipes; });
+    struct Swipe {
+        double dx, dy;
+        bool* flag;
+    } table[] = {{3, -3, &Input::swipedUp},  {0, 0, &Input::swipedUp},      {-5, 2, &Input::swipedLeft},
+                 {5, 2, &Input::swipedRight}, {1, 4, &Input::swipedDown}};
+    for (const Swipe& s : table) {
+        Input::onSwipe(s.dx, s.dy);
+        h.frame(10);
+        EXPECT_TRUE(*s.flag) << s.dx << "," << s.dy;
+        EXPECT_EQ(Input::swipedLeft + Input::swipedRight + Input::swipedUp + Input::swipedDown, 1);
+        h.frame(10);
+        EXPECT_FALSE(*s.flag);
+    }
+    EXPECT_EQ(swipes, 5);
+
+    // A drag on the stage is a swipe (the recogniser follows the pointer).
+    MouseEvent down(MouseEvent::MOUSE_DOWN, 100, 100), up(MouseEvent::MOUSE_UP, 300, 120);
+    h.stage->dispatchEvent(down);
+    h.clock.advance(100);
+    h.stage->dispatchEvent(up);
+    EXPECT_EQ(Input::_swipeDirection, 1);
+
+    MouseEvent wheel(MouseEvent::MOUSE_WHEEL, 0, 0, 3), wheel2(MouseEvent::MOUSE_WHEEL, 0, 0, -1);
+    h.stage->dispatchEvent(wheel);
+    h.stage->dispatchEvent(wheel2);
+    EXPECT_EQ(Input::mouseWheelDelta, -1);  // the last of the step wins
+    h.frame(10);
+    EXPECT_EQ(Input::mouseWheelDelta, 0);
+    EXPECT_TRUE(Input::mouseWheel);
+}
+
+TEST_F(InputTest, EnableSubscribesOncePerResetCycle) {
+    const std::size_t before = h.stage->listenerCount(KeyboardEvent::KEY_DOWN);
+    Input::enable();
+    EXPECT_EQ(h.stage->listenerCount(KeyboardEvent::KEY_DOWN), before);
+    Input::resetStatics();
+    EXPECT_EQ(h.stage->listenerCount(KeyboardEvent::KEY_DOWN), before - 1);
+    Input::enable();
+    EXPECT_EQ(h.stage->listenerCount(KeyboardEvent::KEY_DOWN), before);
+    EXPECT_EQ(h.stage->listenerCount(MouseEvent::RIGHT_MOUSE_UP), 1u);
+}
+
+TEST_F(InputTest, EscapeLeavesFullScreen) {
+    Engine& e = h.engine();
+    e.isFullScreen = true;
+    e.onKeyDown(KeyboardEvent(KeyboardEvent::KEY_DOWN, 13));
+    EXPECT_TRUE(e.isFullScreen);
+    e.onKeyDown(KeyboardEvent(KeyboardEvent::KEY_DOWN, 27));
+    EXPECT_FALSE(e.isFullScreen);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,127 @@
+// How frames leave the renderer: into a framebuffer bound by the caller (the
+// frame copied there and counted), large frames split into batches, colours
+// carried as bytes, and what the statistics count.
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/display/Bitmap.h"
+#include "platform/display/ColorTransform.h"
+#include "platform/gl/Renderer.h"
+#include "support/PixelTest.h"
+
+using namespace platform::display;
+using velmora::testing::PixelTest;
+
+namespace {
+
+std::shared_ptr<BitmapData> solid(int w, int h, std::uint32_t argb) { return std::make_shared<BitmapData>(w, h, true, argb); }
+
+std::shared_ptr<Bitmap> at(std::shared_ptr<BitmapData> img, double x, double y) {
+    auto b = std::make_shared<Bitmap>(std::move(img));
+    b->setX(x);
+    b->setY(y);
+    return b;
+}
+
+class FramePathTest : public PixelTest {
+protected:
+    FramePathTest() : PixelTest(64, 48, 0x000000) {}
+};
+
+// A framebuffer of the test's own, as a caller of render() may bind.
+struct CallerTarget {
+    GLuint fbo = 0, tex = 0;
+    int w, h;
+    CallerTarget(int w, int h) : w(w), h(h) {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    }
+    ~CallerTarget() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &tex);
+    }
+    // RGBA of pixel (x, y), rows counted from the texture's first.
+    std::uint32_t rgba(int x, int y) const {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+        return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+    }
+};
+
+}  // namespace
+
+TEST_F(FramePathTest, AFrameForTheCallersFramebufferIsCopiedThereTopRowFirstAndCounted) {
+    auto red = solid(8, 8, 0xFFFF0000);
+    stage().addChild(at(red, 0, 0));
+    stage().addChild(at(red, 56, 40));
+    stage().addChild(at(solid(4, 4, 0xFF0000FF), 30, 20));
+    CallerTarget caller(64, 48);
+    glBindFramebuffer(GL_FRAMEBUFFER, caller.fbo);
+    renderer().render(stage(), 64, 48);
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), caller.fbo) << "the caller's framebuffer stays bound";
+    EXPECT_EQ(caller.rgba(2, 2), 0xFF0000FFu) << "red at the top left";
+    EXPECT_EQ(caller.rgba(60, 44), 0xFF0000FFu) << "red at the bottom right";
+    EXPECT_EQ(caller.rgba(31, 21), 0x0000FFFFu);
+    EXPECT_EQ(caller.rgba(20, 30), 0x000000FFu);
+    // Two bitmap runs (red, blue) and the copy: each quad and draw call issued.
+    const auto& stats = renderer().lastFrameStats();
+    EXPECT_EQ(stats.drawCalls, 3);
+    EXPECT_EQ(stats.quads, 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Offscreen, with nothing to copy into, the frame is only drawn.
+    render();
+    EXPECT_EQ(renderer().lastFrameStats().drawCalls, 2);
+    EXPECT_EQ(renderer().lastFrameStats().quads, 3);
+}
+
+TEST_F(FramePathTest, AFrameOfMoreQuadsThanOneBatchHoldsIsDrawnWhole) {
+    // More quads than 16-bit indices reach in one draw call, over frames that
+    // grow and shrink the vertex stream.
+    auto img = solid(1, 1, 0xFF00FF00);
+    for (int round : {0, 1, 2}) {
+        stage().removeChildren();
+        const int n = round == 1 ? 100 : 20000;
+        for (int i = 0; i < n; ++i) stage().addChild(at(img, i % 64, (i / 64) % 48));
+        auto last = solid(1, 1, 0xFFFF0000);
+        stage().addChild(at(last, 63, 47));
+        auto frame = render();
+        EXPECT_TRUE(pixelNear(*frame, 63, 47, 0xFFFF0000, 0)) << "round " << round;
+        EXPECT_TRUE(pixelNear(*frame, 10, 1, 0xFF00FF00, 0)) << "round " << round;
+        EXPECT_EQ(renderer().lastFrameStats().quads, n + 1);
+        EXPECT_EQ(renderer().lastFrameStats().drawCalls, round == 1 ? 2 : 3) << "round " << round;
+    }
+}
+
+TEST_F(FramePathTest, MultipliersAboveOneKeepColoursWithinTheirAlpha) {
+    // Straight (0.8, 0, 0) at half alpha, red doubled: at most full red at
+    // half alpha, so over black at most half red (not 0.8, as a premultiplied
+    // colour scaled past its alpha would give).
+    auto img = solid(8, 8, 0x80CC0000);
+    auto b = at(img, 0, 0);
+    b->setColorTransform(ColorTransform(2, 1, 1, 1, 0, 0, 0, 0));
+    stage().addChild(b);
+    auto frame = render();
+    EXPECT_TRUE(pixelNear(*frame, 4, 4, 0xFF800000, 2));
+}
+
+TEST_F(FramePathTest, TranslucentTintsSurviveByteColours) {
+    // Alpha and multipliers end in vertex colour bytes: within a level.
+    auto img = solid(8, 8, 0xFFFFFFFF);
+    auto b = at(img, 0, 0);
+    b->setAlpha(0.5);
+    b->setColorTransform(ColorTransform(0.2, 0.6, 1, 1, 0, 0, 0, 0));
+    stage().addChild(b);
+    auto frame = render();
+    EXPECT_TRUE(pixelNear(*frame, 4, 4, 0xFF1A4C80, 1));
+}

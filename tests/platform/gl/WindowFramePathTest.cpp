@@ -1,0 +1,109 @@
+// Frames drawn straight into a real window's framebuffer (bottom-up, unlike
+// the renderer's own textures) show the same picture as frames drawn into the
+// renderer's frame texture: clips, group pictures and blend modes that read
+// what is under them included.
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Window.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/gl/Renderer.h"
+
+using namespace platform;
+using namespace platform::display;
+
+namespace {
+
+constexpr int W = 64, H = 48;
+
+std::shared_ptr<Bitmap> at(std::uint32_t argb, int w, int h, double x, double y) {
+    auto b = std::make_shared<Bitmap>(std::make_shared<BitmapData>(w, h, true, argb));
+    b->setX(x);
+    b->setY(y);
+    return b;
+}
+
+// The window's back buffer as 0xRRGGBB, top row first.
+std::vector<std::uint32_t> backBuffer() {
+    std::vector<std::uint8_t> px(W * H * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    std::vector<std::uint32_t> out(W * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::uint8_t* p = &px[((H - 1 - y) * W + x) * 4];
+            out[y * W + x] = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+        }
+    return out;
+}
+
+}  // namespace
+
+TEST(WindowFramePath, TheWindowShowsWhatTheFrameTextureHolds) {
+    Application app("sdl");
+    WindowAttributes attrs;
+    attrs.width = W;
+    attrs.height = H;
+    attrs.title = "frame path";
+    attrs.context.vsync = false;
+    Window& window = app.createWindow(attrs);
+    ASSERT_NE(app.renderer(), nullptr);
+    Stage& stage = window.stage();
+    stage.addChild(at(0xFFFF0000, 8, 8, 0, 0));    // top left
+    stage.addChild(at(0xFF0000FF, 8, 8, 56, 40));  // bottom right
+    // A clip: only the scrollRect's 10 x 6 of the green square shows.
+    auto clipped = std::make_shared<Sprite>();
+    clipped->addChild(at(0xFF00FF00, 30, 30, 0, 0));
+    clipped->setScrollRect(Rectangle(0, 0, 10, 6));
+    clipped->setX(20);
+    clipped->setY(2);
+    stage.addChild(clipped);
+    // A blend mode that reads the window under it, over part of a red bar.
+    stage.addChild(at(0xFFFF0000, 30, 8, 0, 30));
+    auto diff = at(0xFFFFFFFF, 12, 12, 20, 26);
+    diff->setBlendMode(BlendMode::DIFFERENCE);
+    stage.addChild(diff);
+    // A masked bitmap: only the mask's lower half of it shows.
+    auto mask = std::make_shared<Shape>();
+    mask->graphics().beginFill(0xFFFFFF);
+    mask->graphics().drawRect(44, 20, 10, 5);
+    stage.addChild(mask);
+    auto masked = at(0xFFFFFF00, 10, 10, 44, 15);
+    masked->setMask(mask);
+    stage.addChild(masked);
+
+    window.backend().makeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    app.renderer()->render(stage, W, H);
+    const auto shown = backBuffer();
+    EXPECT_EQ(shown[2 * W + 2], 0xFF0000u) << "the window is the right way up";
+    EXPECT_EQ(shown[45 * W + 60], 0x0000FFu);
+    EXPECT_EQ(shown[4 * W + 25], 0x00FF00u);
+    EXPECT_EQ(shown[10 * W + 25], 0x000000u) << "outside the clip";
+    EXPECT_EQ(shown[32 * W + 25], 0x00FFFFu) << "white minus red";
+    EXPECT_EQ(shown[22 * W + 48], 0xFFFF00u);
+    EXPECT_EQ(shown[17 * W + 48], 0x000000u) << "outside the mask";
+
+    // The read-back draws the same frame into the renderer's texture.
+    auto read = app.renderer()->readPixels();
+    ASSERT_NE(read, nullptr);
+    int off = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if ((read->getPixel32(x, y) & 0xFFFFFF) != shown[y * W + x]) ++off;
+    EXPECT_EQ(off, 0);
+
+    // Frames kept readable are copied to the window: the same picture there.
+    app.renderer()->setFrameReadable(true);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    app.renderer()->render(stage, W, H);
+    EXPECT_EQ(backBuffer(), shown);
+}
