@@ -275,6 +275,10 @@ public:
     static std::shared_ptr<Transition> createSlideDownTransition(double seconds);
     static std::shared_ptr<Transition> createSlideLeftTransition(double seconds);
     static std::shared_ptr<Transition> createSlideRightTransition(double seconds);
+    // Where the drawing context draws next: the overlay of the actor's layer
+    // (ignored for a missing actor or one without a layer), or above the HUD.
+    static void setDrawingLayerToActorLayer(Actor* actor);
+    static void setDrawingLayerToSceneLayer();
 
     static Value getGameAttribute(const std::string& name);
     static void setGameAttribute(const std::string& name, const Value& value);

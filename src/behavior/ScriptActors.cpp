@@ -10,6 +10,7 @@
 #include "behavior/Script.h"
 #include "behavior/ScriptNumbers.h"
 #include "engine/Engine.h"
+#include "graphics/G.h"
 #include "graphics/transitions/BlindsTransition.h"
 #include "graphics/transitions/BubblesTransition.h"
 #include "graphics/transitions/CircleTransition.h"
@@ -22,6 +23,7 @@
 #include "io/Data.h"
 #include "models/GameModel.h"
 #include "models/actor/Actor.h"
+#include "models/actor/ActorLayer.h"
 #include "models/actor/Group.h"
 #include "models/actor/PhysicsMode.h"
 #include "models/collision/Collision.h"
@@ -438,6 +440,17 @@ std::shared_ptr<Transition> Script::createSlideLeftTransition(double seconds) {
 }
 std::shared_ptr<Transition> Script::createSlideRightTransition(double seconds) {
     return createSlideTransition(seconds, SlideTransition::SLIDE_RIGHT);
+}
+
+void Script::setDrawingLayerToActorLayer(Actor* actor) {
+    Engine* e = running("setDrawingLayerToActorLayer");
+    if (!e || !e->g || !actor || actor->dead || !actor->layer) return;
+    if (platform::display::Graphics* overlay = actor->layer->getOverlayGraphics()) e->g->graphics = overlay;
+}
+
+void Script::setDrawingLayerToSceneLayer() {
+    Engine* e = running("setDrawingLayerToSceneLayer");
+    if (e && e->g && e->transitionLayer) e->g->graphics = &e->transitionLayer->graphics();
 }
 
 // ---------------------------------------------------------------- game attributes, pause, the end

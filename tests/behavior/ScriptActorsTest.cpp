@@ -18,6 +18,9 @@
 
 #include "behavior/Attribute.h"
 #include "behavior/Script.h"
+#include "graphics/G.h"
+#include "models/actor/ActorLayer.h"
+#include "platform/display/Sprite.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "engine/GameRuntime.h"
@@ -406,6 +409,18 @@ TEST_F(ScriptActorsTest, ShapedTransitionCreatorsMakeTheirEffectsAndRefuseBadDur
         EXPECT_EQ(Script::getCurrentScene(), scene);
         scene = scene == 2 ? 1 : 2;
     }
+}
+
+TEST_F(ScriptActorsTest, TheDrawingLayerFollowsTheActorsLayerOrTheSceneAboveTheHud) {
+    ASSERT_TRUE(engine().g);
+    Actor* a = Script::createActor(hero, 0, 0, 1);
+    ASSERT_TRUE(a && a->layer);
+    Script::setDrawingLayerToActorLayer(a);
+    EXPECT_EQ(engine().g->graphics, a->layer->getOverlayGraphics());
+    Script::setDrawingLayerToSceneLayer();
+    EXPECT_EQ(engine().g->graphics, &engine().transitionLayer->graphics());
+    Script::setDrawingLayerToActorLayer(nullptr);
+    EXPECT_EQ(engine().g->graphics, &engine().transitionLayer->graphics()) << "no actor: unchanged";
 }
 
 TEST_F(ScriptActorsTest, GameAttributesPauseTimeScaleAndTheEndOfTheGame) {

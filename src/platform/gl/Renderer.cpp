@@ -386,6 +386,7 @@ public:
     int w = 0;
     int h = 0;
     int filter = -1;  // the GL filter last set, -1 unknown
+    bool opaque = false;  // every texel has full alpha
 };
 
 // Whether drawing o samples the image img (as a bitmap, tile set or bitmap
@@ -775,6 +776,8 @@ struct Renderer::Impl {
                 tex.fbo = 0;
             }
         }
+        tex.opaque = opaque || std::all_of(src, src + static_cast<std::size_t>(w) * h,
+                                           [](std::uint32_t p) { return (p >> 24) == 0xFF; });
         bd.setGpuVersion(bd.version());
         ++building.uploads;
     }
@@ -874,12 +877,15 @@ struct Renderer::Impl {
     // Opens a batch for what follows unless the open one can take it. A
     // batch without the clamp takes nothing clamped; a clamped batch takes
     // unclamped quads (with a clamp that changes nothing).
+    // `opaque`: what is drawn covers what is under it whole (full alpha
+    // everywhere, normal blending), so blending can be off: the same pixels
+    // without reading the target.
     void begin(GLuint tex, bool smooth, unsigned features, bool quads, BlendMode blend, const Tint& tint,
-               std::size_t vertsNeeded) {
+               std::size_t vertsNeeded, bool opaque = false) {
         if (tint.useMatrix) features |= MATRIX;
         const bool fits = features == batchFeatures || (features | CLAMP) == batchFeatures;
         bool same = vcount > 0 && batchTex == tex && batchSmooth == smooth && fits && batchQuads == quads &&
-                    batchBlend == blend && (!(features & MATRIX) || batchCM == tint.matrix) &&
+                    batchBlend == blend && batchOpaque == opaque && (!(features & MATRIX) || batchCM == tint.matrix) &&
                     vcount + vertsNeeded <= kMaxBatchVertices;
         if (!same) {
             flush();
@@ -888,6 +894,7 @@ struct Renderer::Impl {
             batchFeatures = features;
             batchQuads = quads;
             batchBlend = blend;
+            batchOpaque = opaque;
             batchCM = tint.matrix;
         }
         reserveVertices(vertsNeeded);
@@ -937,7 +944,7 @@ struct Renderer::Impl {
         GLint filter = batchSmooth ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        if (copying) {
+        if (copying || batchOpaque) {
             glDisable(GL_BLEND);
             blendKnown = false;
         } else {
@@ -970,6 +977,7 @@ struct Renderer::Impl {
         }
         ++building.drawCalls;
     }
+    bool batchOpaque = false;
     bool copying = false;  // the open batch replaces what is under it (the frame copied to the window)
 
     // One textured quad: corners p0..p3 (clockwise from the top-left), uv rectangle, clamp rectangle.
@@ -1009,8 +1017,10 @@ struct Renderer::Impl {
         const double w = bd->width(), h = bd->height();
         Point p[4] = {mm.transformPoint({0, 0}), mm.transformPoint({w, 0}), mm.transformPoint({w, h}),
                       mm.transformPoint({0, h})};
-        begin(sampled(*tex), bmp.smoothing(), 0, true, blend, tint, 4);
-        quad(p, 0, 0, 1, 1, {0, 0, 1, 1}, vertexColor(alpha, tint));
+        const VColor color = vertexColor(alpha, tint);
+        const bool opaque = tex->opaque && !tint.useMatrix && blend == BlendMode::NORMAL && toByte(color[3]) == 255;
+        begin(sampled(*tex), bmp.smoothing(), 0, true, blend, tint, 4, opaque);
+        quad(p, 0, 0, 1, 1, {0, 0, 1, 1}, color);
     }
 
     void drawTilemap(const Tilemap& map, const Matrix& m, double alpha, BlendMode blend, const Tint& tint) {
@@ -1056,12 +1066,15 @@ struct Renderer::Impl {
                           tm.transformPoint({r->width, r->height}), tm.transformPoint({0, r->height})};
             // Smoothing must not reach into a neighbour's texels; a whole image has clamped edges.
             const bool part = r->x > 0 || r->y > 0 || r->right() < W || r->bottom() < H;
-            begin(sampled(*tex), map.smoothing(), map.smoothing() && part ? unsigned{CLAMP} : 0u, true, blend, tint, 4);
+            const VColor color = vertexColor(a, tint);
+            const bool opaque = tex->opaque && !tint.useMatrix && blend == BlendMode::NORMAL && toByte(color[3]) == 255;
+            begin(sampled(*tex), map.smoothing(), map.smoothing() && part ? unsigned{CLAMP} : 0u, true, blend, tint, 4,
+                  opaque);
             std::array<float, 4> clamp{static_cast<float>((r->x + 0.5) / W), static_cast<float>((r->y + 0.5) / H),
                                        static_cast<float>((r->right() - 0.5) / W),
                                        static_cast<float>((r->bottom() - 0.5) / H)};
             quad(p, static_cast<float>(r->x / W), static_cast<float>(r->y / H), static_cast<float>(r->right() / W),
-                 static_cast<float>(r->bottom() / H), clamp, vertexColor(a, tint));
+                 static_cast<float>(r->bottom() / H), clamp, color);
         }
         if (clipped) setScissor(saved);
     }
@@ -1557,6 +1570,7 @@ bool Renderer::draw(BitmapData& target, const DisplayObject* sourceObject, const
     if (target.disposed()) return true;
     GLTexture* tex = d.textureFor(target);
     if (!tex) return false;
+    tex->opaque = false;  // its picture changes on the GPU
     d.flush();
     // Draws may come while a frame is being drawn (from a custom GL object).
     Target savedTarget = d.target;

@@ -12,6 +12,8 @@
 #include "platform/Application.h"
 #include "platform/Window.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Event.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -106,4 +108,50 @@ TEST(WindowFramePath, TheWindowShowsWhatTheFrameTextureHolds) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     app.renderer()->render(stage, W, H);
     EXPECT_EQ(backBuffer(), shown);
+}
+
+TEST(WindowFramePath, ObjectsDrawingWithTheirOwnGlCallsSeeTheTopRowFirst) {
+    Application app("sdl");
+    WindowAttributes attrs;
+    attrs.width = W;
+    attrs.height = H;
+    attrs.title = "frame path";
+    attrs.context.vsync = false;
+    Window& window = app.createWindow(attrs);
+    ASSERT_NE(app.renderer(), nullptr);
+    Stage& stage = window.stage();
+    stage.addChild(at(0xFFFF0000, 8, 8, 40, 0));
+    auto custom = std::make_shared<DisplayObject>();
+    int calls = 0;
+    custom->addEventListener(Event::RENDER_OPENGL, [&](Event&) {
+        ++calls;
+        // The first four rows of the framebuffer it is given: the top of the picture.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 16, 4);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    });
+    stage.addChild(custom);
+    window.backend().makeCurrent();
+    // The first frame meets the object while drawing into the window; the
+    // next ones keep their own copy of the frame.
+    for (int frame = 0; frame < 2; ++frame) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        app.renderer()->render(stage, W, H);
+        const auto shown = backBuffer();
+        EXPECT_EQ(shown[1 * W + 2], 0x0000FFu) << "frame " << frame;
+        EXPECT_EQ(shown[46 * W + 2], 0x000000u) << "frame " << frame;
+        EXPECT_EQ(shown[2 * W + 42], 0xFF0000u) << "frame " << frame;
+    }
+    EXPECT_EQ(calls, 2);
+    // Without such an object, frames go straight to the window again.
+    stage.removeChild(custom);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    app.renderer()->render(stage, W, H);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    app.renderer()->render(stage, W, H);
+    const auto shown = backBuffer();
+    EXPECT_EQ(shown[1 * W + 2], 0x000000u);
+    EXPECT_EQ(shown[2 * W + 42], 0xFF0000u);
+    EXPECT_EQ(app.renderer()->lastFrameStats().drawCalls, 1) << "no copy of the frame";
 }
