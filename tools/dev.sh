@@ -69,14 +69,16 @@ case "${1:-}" in
     packages+=(clang-16 libclang-rt-16-dev)
     install_missing
     seconds=${2:-600}
+    # Seeds: the built files, written by the replay test of the ordinary test
+    # tree (the content builder is built with GCC); findings go to tests/fuzz/corpus/<target>.
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
+    cmake --build build-asan -j "$jobs" --target test_content_fuzz_seeds content_assets
+    rm -rf build-fuzz/seeds
+    (cd build-asan/tests/content && FUZZ_SEED_DIR="$here/build-fuzz/seeds" ./test_content_fuzz_seeds >/dev/null)
     CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
       -DVELMORA_BENCH=OFF
-    cmake --build build-fuzz -j "$jobs" --target scn_fuzzer fnt_fuzzer config_fuzzer mbs_reader_fuzz \
-      test_content_fuzz_seeds content_assets
-    # Seeds: the built files, written by the replay test; findings go to tests/fuzz/corpus/<target>.
-    rm -rf build-fuzz/seeds
-    (cd build-fuzz/tests/content && FUZZ_SEED_DIR="$here/build-fuzz/seeds" ./test_content_fuzz_seeds >/dev/null)
-    mkdir -p build-fuzz/seeds/mbs && cp build-fuzz/assets/data/*.mbs tests/fuzz/corpus/mbs/* build-fuzz/seeds/mbs/
+    cmake --build build-fuzz -j "$jobs" --target scn_fuzzer fnt_fuzzer config_fuzzer mbs_reader_fuzz
+    mkdir -p build-fuzz/seeds/mbs && cp build-asan/assets/data/*.mbs tests/fuzz/corpus/mbs/* build-fuzz/seeds/mbs/
     export ASAN_OPTIONS=detect_leaks=0
     pids=()
     for t in scn fnt config; do

@@ -4,6 +4,7 @@
 // also writes the seeds there, one folder per target (bash tools/dev.sh fuzz).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -41,8 +42,9 @@ Bytes scnSeed(const Bytes& file) {
         for (int i = 0; i < d; ++i) sum += be32(file, std::size_t(4 * i));
         if (sum == file.size()) depth = d;
     }
-    Bytes seed{static_cast<std::uint8_t>(depth)};
-    seed.insert(seed.end(), file.begin(), file.end());
+    Bytes seed(file.size() + 1);
+    seed[0] = static_cast<std::uint8_t>(depth);
+    std::copy(file.begin(), file.end(), seed.begin() + 1);
     return seed;
 }
 
