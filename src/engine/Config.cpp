@@ -137,7 +137,8 @@ void Config::loadFromString(std::string_view text, bool reload) {
     Json parsed;
     try {
         parsed = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Any reader error, also a number too large for its kind (out_of_range).
         throw std::runtime_error(std::string("Configuration \"") + CONFIG_PATH + "\" is not valid JSON: " + e.what());
     }
     if (!parsed.is_object())
