@@ -376,6 +376,9 @@ public:
     virtual void setStatsVisible(bool visible);
     bool statsVisible() const { return stats != nullptr; }
     std::shared_ptr<StatsOverlay> stats;
+    // Handed to the overlay when it is made; empty: the process's resident
+    // memory (tests give a fixed figure).
+    std::function<double()> statsMemoryReading;
     // After a change of window size or asset scale: the root view's screen
     // set-up again, then everything that depends on the screen size and the
     // asset scale; the scale and size listeners run when those changed.

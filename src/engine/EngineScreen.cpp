@@ -218,7 +218,7 @@ void Engine::setStatsVisible(bool visible) {
         platform::trace("setStatsVisible: there is no stage to show the statistics on");
         return;
     }
-    stats = std::make_shared<StatsOverlay>();
+    stats = std::make_shared<StatsOverlay>(statsMemoryReading ? statsMemoryReading : StatsOverlay::residentMB);
     st->addChild(stats);
     stats->setX(st->stageWidth() - StatsOverlay::WIDTH);
     stats->setY(0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 #include <unistd.h>
 
@@ -11,10 +12,8 @@
 
 namespace velmora {
 
-namespace {
-
 // Resident pages from the kernel's account of this process.
-double residentMB() {
+double StatsOverlay::residentMB() {
     std::ifstream statm("/proc/self/statm");
     long total = 0, resident = 0;
     if (!(statm >> total >> resident)) return 0;
@@ -22,11 +21,7 @@ double residentMB() {
     return page > 0 ? static_cast<double>(resident) * static_cast<double>(page) / (1024.0 * 1024.0) : 0;
 }
 
-}  // namespace
-
-std::function<double()> StatsOverlay::readMemoryMB = residentMB;
-
-StatsOverlay::StatsOverlay() {
+StatsOverlay::StatsOverlay(MemoryReading readMemoryMB) : readMemoryMB_(std::move(readMemoryMB)) {
     setMouseEnabled(false);
     setMouseChildren(false);
     frameId_ = addEventListener(platform::display::Event::ENTER_FRAME,
@@ -48,7 +43,7 @@ void StatsOverlay::frame(int nowMs) {
         fps_ = framesInSecond_ * 1000.0 / (nowMs - secondStart_);
         secondStart_ = nowMs;
         framesInSecond_ = 0;
-        memoryMB_ = readMemoryMB ? readMemoryMB() : 0;
+        memoryMB_ = readMemoryMB_ ? readMemoryMB_() : 0;
         redraw();
     }
 }

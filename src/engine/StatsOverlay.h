@@ -16,7 +16,10 @@ public:
     // The memory that fills the memory bar.
     static constexpr double FULL_MEMORY_MB = 512;
 
-    StatsOverlay();
+    // Where the memory figure comes from; the default reads the process's resident pages.
+    using MemoryReading = std::function<double()>;
+    static double residentMB();
+    explicit StatsOverlay(MemoryReading readMemoryMB = residentMB);
     ~StatsOverlay() override;
 
     // Frames shown in the last whole second (0 until one has passed).
@@ -26,9 +29,6 @@ public:
     // One frame at `nowMs` (the engine's timer).
     void frame(int nowMs);
 
-    // The memory reading; tests replace it.
-    static std::function<double()> readMemoryMB;
-
 private:
     void redraw();
     platform::display::ListenerId frameId_ = 0;
@@ -36,6 +36,7 @@ private:
     int framesInSecond_ = 0;
     double fps_ = 0;
     double memoryMB_ = 0;
+    MemoryReading readMemoryMB_;
 };
 
 }  // namespace velmora

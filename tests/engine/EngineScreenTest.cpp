@@ -239,7 +239,7 @@ TEST(EngineZoomTest, ZoomTwoHalvesTheLogicalScreenAndKeepsTheHudSize) {
 TEST(EngineStatsTest, TheOverlayShowsAtTheTopRightAndMeasures) {
     testing::EngineHarness h;
     Engine& e = h.engine();
-    auto oldReading = std::exchange(StatsOverlay::readMemoryMB, [] { return 64.0; });
+    e.statsMemoryReading = [] { return 64.0; };
     e.setStatsVisible(true);
     ASSERT_TRUE(e.stats);
     EXPECT_TRUE(e.statsVisible());
@@ -254,7 +254,6 @@ TEST(EngineStatsTest, TheOverlayShowsAtTheTopRightAndMeasures) {
     EXPECT_FALSE(e.statsVisible());
     EXPECT_EQ(h.stage->numChildren(), 1) << "only the root view is left";
     EXPECT_TRUE(overlay.expired());
-    StatsOverlay::readMemoryMB = oldReading;
 }
 
 }  // namespace
