@@ -6,6 +6,7 @@
 
 #include "engine/ApplicationMain.h"
 #include "platform/MessageBox.h"
+#include "scripts/GameClasses.h"
 
 // Ask hybrid-graphics drivers for the discrete GPU.
 extern "C" {
@@ -16,6 +17,7 @@ __attribute__((visibility("default"))) std::uint32_t AmdPowerXpressRequestHighPe
 int main() {
     int code = -1;
     try {
+        game::registerGameClasses();
         code = velmora::ApplicationMain::main();
     } catch (const std::exception& e) {
         platform::MessageBox::showError("Error", e.what());

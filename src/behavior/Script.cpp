@@ -392,6 +392,22 @@ std::shared_ptr<NativeListener> Script::addMobileKeyboardListener(int type, Nati
 
 // ---------------------------------------------------------------- the scene's behaviours
 
+std::shared_ptr<TimedTask> Script::runLater(double delay, std::function<void(TimedTask&)> f, Object* actor) {
+    if (!engine) {
+        platform::trace("runLater refused: no scene is running");
+        return nullptr;
+    }
+    return engine->tasks.runLater(delay, std::move(f), actor);
+}
+
+std::shared_ptr<TimedTask> Script::runPeriodically(double interval, std::function<void(TimedTask&)> f, Object* actor) {
+    if (!engine) {
+        platform::trace("runPeriodically refused: no scene is running");
+        return nullptr;
+    }
+    return engine->tasks.runPeriodically(interval, std::move(f), actor);
+}
+
 Value Script::sayToScene(const std::string& behaviorName, const std::string& msg, const ValueList& args) {
     return engine ? engine->say(behaviorName, msg, args) : Value();
 }

@@ -41,6 +41,7 @@ class Group;
 class Layer;
 class Region;
 class Sound;
+class TimedTask;
 class Transition;
 class TweenFloat;
 class EasingFunction;
@@ -290,6 +291,15 @@ public:
     // Ends the game through the application once the current frame is over.
     static void exitGame();
     // ==== end of actors, regions, groups, scenes, game attributes ====
+
+    // ==== timed tasks ====
+    // A task calling f once after `delay` ms, or every `interval` ms, in
+    // engine time; bound to the actor when one is given (it waits while the
+    // actor is paused and ends when it dies or is recycled). Every task ends
+    // with its scene. Null (traced) when no engine runs.
+    static std::shared_ptr<TimedTask> runLater(double delay, std::function<void(TimedTask&)> f, Object* actor = nullptr);
+    static std::shared_ptr<TimedTask> runPeriodically(double interval, std::function<void(TimedTask&)> f,
+                                                      Object* actor = nullptr);
 
     // ==== script API: sound and music (ScriptSound.cpp) ====
     // Channel numbers outside 0..31 are traced and ignored (getters answer 0).

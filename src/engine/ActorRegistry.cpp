@@ -467,6 +467,7 @@ Actor* ActorRegistry::getRecycledActorOfTypeOnLayer(ActorType* type, double x, d
     if (!actor) return createActorOfType(type, x, y, layerID);
 
     unretire(*actor);
+    ++actor->life;
     actor->createTime = platform::Timer::getTimer();
     enterLive(*actor);
     actor->dead = actor->dying = actor->recycled = actor->killLeaveScreen = false;

@@ -423,7 +423,10 @@ Value Engine::say(const std::string& behaviorName, const std::string& msg, const
     return behaviors.call2(behaviorName, msg, args);
 }
 
-Value Engine::shout(const std::string& msg, const ValueList& args) { return behaviors.call(msg, args); }
+Value Engine::shout(const std::string& msg, const ValueList& args) {
+    if (shoutLog) shoutLog->push_back(msg);
+    return behaviors.call(msg, args);
+}
 
 Value Engine::getValue(const std::string& behaviorName, const std::string& attributeName) {
     return behaviors.getAttribute(behaviorName, attributeName);

@@ -290,6 +290,8 @@ public:
     void initActorScripts();
     Value say(const std::string& behaviorName, const std::string& msg, const ValueList& args = {});
     Value shout(const std::string& msg, const ValueList& args = {});
+    // Where a test records the messages shouted to the scene (null: nowhere).
+    std::vector<std::string>* shoutLog = nullptr;
     Value getValue(const std::string& behaviorName, const std::string& attributeName);
     void setValue(const std::string& behaviorName, const std::string& attributeName, const Value& value);
 

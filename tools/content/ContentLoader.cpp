@@ -316,11 +316,18 @@ private:
         return v;
     }
 
+    // behaviors.json, then every behaviors/*.json (the game's behaviours by
+    // area); IDs and names are unique across all of them.
     void readBehaviors() {
-        fs::path path = dir_ / "behaviors.json";
-        if (!fs::exists(path)) return;
-        JsonNode root = open(path);
+        std::vector<fs::path> paths;
+        if (fs::exists(dir_ / "behaviors.json")) paths.push_back(dir_ / "behaviors.json");
+        for (const fs::path& p : jsonFiles(dir_ / "behaviors")) paths.push_back(p);
         std::map<int, SourceRef> ids;
+        for (const fs::path& path : paths) readBehaviorFile(path, ids);
+    }
+
+    void readBehaviorFile(const fs::path& path, std::map<int, SourceRef>& ids) {
+        JsonNode root = open(path);
         for (const JsonNode& b : root.at("behaviors").items()) {
             BehaviorDef def;
             def.source = ref(b);

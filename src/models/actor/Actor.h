@@ -123,6 +123,9 @@ public:
     int typeID = -1;
     ActorType* type = nullptr;
     bool recycled = false;
+    // Counts the actor's lives: a pooled actor revived for another use starts
+    // a new one, so a reference kept from an earlier life can tell it is stale.
+    std::uint32_t life = 0;
     // The registry's order of its type's pool (its creation order there).
     std::uint64_t poolOrder = 0;
     bool paused = false;
