@@ -25,6 +25,9 @@ TEST(ActorEvents_101Test, OnABoardAnyReleaseConfirmsAndTheButtonGoes200MsLater) 
     EXPECT_NEAR(ok->realScaleX, 0.8, 1e-9);
     EXPECT_EQ(ok->getX(), 557);
     EXPECT_EQ(ok->getY(), 215);
+    // The board's intro character hears the OK through group 6.
+    const std::vector<Actor*> listeners = game::liveActorsOfGroup(6);
+    EXPECT_NE(std::find(listeners.begin(), listeners.end(), game.actorOfType(103)), listeners.end());
     game.clear();
 
     // Far from the button: the release alone confirms, once.
