@@ -281,6 +281,57 @@ TEST_F(HelpTest, OpeningAPageRaisesTheUnlockThresholdsOnly) {
     }
 }
 
+TEST_F(HelpTest, TheRecoveryPageStandsAloneAndUnlocksNothing) {
+    start(0, -1, -1);
+    Actor* page = open(657, 0, true);
+    ASSERT_TRUE(settled(page));
+    EXPECT_TRUE(game->actorsOfType(FORWARD).empty());
+    EXPECT_TRUE(game->actorsOfType(BACK).empty());
+    EXPECT_EQ(game->actorsOfType(CLOSE).size(), 1u);
+    // Shown unlocked: title, flavour and one sketch row (title, text, sketch).
+    EXPECT_EQ(field(page, "LinkedActors").asList()->size(), 5u);
+    EXPECT_DOUBLE_EQ(game::num(game->attribute("MaxHelpV")), -1);
+    EXPECT_DOUBLE_EQ(game::num(game->attribute("MaxHelpR")), -1);
+    if (textsBuilt()) {
+        EXPECT_EQ(title(page), "Recover your progress");
+    }
+}
+
+TEST_F(HelpTest, AnUnknownLanguageLeavesTheTextsEmptyAndPlacesNoSketch) {
+    start(3, 4, 6);
+    Actor* page = open(566, 0);
+    ASSERT_TRUE(settled(page));
+    const auto linked = field(page, "LinkedActors").asList();
+    ASSERT_EQ(linked->size(), 2u);  // the title and the flavour text, without text
+    for (const Value& item : *linked) EXPECT_EQ(labelText(game::liveActor(item)), "");
+    EXPECT_EQ(field(page, "GluedActors").asList()->size(), 3u);  // two arrows and the close button
+}
+
+TEST_F(HelpTest, OnlyTheFirstPageOfAnOpeningIsDimmedWhenItIsAnotherInfectionsPage) {
+    REQUIRE_TEXTS();
+    auto alphas = [&](Actor* page) {
+        std::vector<double> out;
+        for (const Value& item : *field(page, "LinkedActors").asList())
+            if (Actor* a = game::liveActor(item)) out.push_back(a->alpha());
+        return out;
+    };
+    start(0, 4, 6);
+    Actor* own = open(566, 0);  // the page of infection type 0
+    ASSERT_TRUE(settled(own));
+    for (double a : alphas(own)) EXPECT_DOUBLE_EQ(a, 1);
+
+    start(0, 4, 6);
+    Actor* other = open(550, 0);
+    ASSERT_TRUE(settled(other));
+    for (double a : alphas(other)) EXPECT_NEAR(a, 0.75, 1e-6);
+    ASSERT_TRUE(game->click(game->actorOfType(BACK)));  // to 554, another foreign page
+    game->runFor(810);
+    Actor* paged = shownPage();
+    ASSERT_TRUE(settled(paged));
+    ASSERT_EQ(paged->getType()->ID, 554);
+    for (double a : alphas(paged)) EXPECT_DOUBLE_EQ(a, 1);
+}
+
 TEST_F(HelpTest, TheUnlockTestFollowsTheThresholds) {
     start(0, 2, -1);
     for (int id : VIRUS_PAGES) {
