@@ -519,6 +519,10 @@ const velmora::ClassRecord& Design_257_257_HelpDisplayCode::record() {
             .field("_InfectionType", &T::_InfectionType, "InfectionType")
             .field("_tempActorType", &T::_tempActorType, "tempActorType")
             .field("_IsLinked", &T::_IsLinked, "IsLinked")
+            // The class-level unlock test, also reachable through the class record
+            // for callers that find the class by name (the board's level manager).
+            .rawMethod("_customBlock_GlobalHasHelpBeenShown",
+                       [](T&, Args a) { return Value(_customBlock_GlobalHasHelpBeenShown(a.empty() ? Value() : a[0])); })
             .rawMethod("_customBlock_InitializeNewHelpDisplay",
                        [](T& s, Args a) {
                            s._customBlock_InitializeNewHelpDisplay(arg(a, 0));

@@ -12,6 +12,7 @@
 #include "scripts/GameTools.h"
 #include "scripts/presentation/Design_257_257_HelpDisplayCode.h"
 #include "support/GameDriver.h"
+#include "utils/ClassRecord.h"
 #include "utils/ClassRegistry.h"
 
 namespace velmora::testing {
@@ -344,6 +345,14 @@ TEST_F(HelpTest, TheUnlockTestFollowsTheThresholds) {
     for (int id : RULE_PAGES)
         EXPECT_FALSE(Design_257_257_HelpDisplayCode::_customBlock_GlobalHasHelpBeenShown(Script::getActorType(id)));
     EXPECT_FALSE(Design_257_257_HelpDisplayCode::_customBlock_GlobalHasHelpBeenShown(Script::getActorType(657)));
+    // Callers that find the class by name reach the same test through its record.
+    const ClassRecord* record = ClassRegistry::find("Design_257_257_HelpDisplayCode");
+    ASSERT_NE(record, nullptr);
+    Value noActor;
+    std::unique_ptr<Object> probe = record->create(Args(&noActor, 1));
+    ASSERT_NE(probe, nullptr);
+    Value type = Script::getActorType(554);
+    EXPECT_EQ(record->invoke(*probe, "_customBlock_GlobalHasHelpBeenShown", Args(&type, 1)), std::optional(Value(true)));
     game->setAttribute("MaxHelpR", Value(6.0));
     for (int id : RULE_PAGES)
         EXPECT_TRUE(Design_257_257_HelpDisplayCode::_customBlock_GlobalHasHelpBeenShown(Script::getActorType(id)));
