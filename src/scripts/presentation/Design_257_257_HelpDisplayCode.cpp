@@ -1,8 +1,11 @@
 #include "scripts/presentation/Design_257_257_HelpDisplayCode.h"
 
+#include <memory>
+
 #include "behavior/Script.h"
 #include "models/actor/Actor.h"
 #include "models/resource/ActorType.h"
+#include "scripts/presentation/HelpPageLists.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
 #include "utils/motion/Easing.h"
@@ -22,9 +25,6 @@ constexpr const char* SELF = "HelpDisplay_Code";
 constexpr const char* TEXT = "TextHelp_Code";
 constexpr const char* CONTROL = "HelpControl_Code";
 
-const int VIRUS_PAGES[] = {556, 552, 554, 550, 566};
-const int RULE_PAGES[] = {558, 653, 560, 562, 655, 568, 564};
-
 double arg(Args a, std::size_t i) { return i < a.size() ? num(a[i]) : 0.0; }
 
 const ActorType* typeOf(const Value& v) { return v.isObject() ? v.objectAs<ActorType>() : nullptr; }
@@ -37,10 +37,10 @@ int indexIn(const ListPtr& list, const ActorType* type) {
     return -1;
 }
 
-ListPtr pageList(const int* ids, std::size_t n) {
-    ListPtr list = Value::list().asList();
-    for (std::size_t i = 0; i < n; ++i) list->push_back(Script::getActorType(ids[i]));
-    return list;
+// The page's own copy: the list blocks also leave their list in "TempList",
+// which others may empty or replace while the page is up.
+ListPtr ownCopy(const ListPtr& list) {
+    return list ? std::make_shared<velmora::ValueList>(*list) : Value::list().asList();
 }
 
 // "Langage": 0 (or missing) English, 1 French, anything else no text.
@@ -75,21 +75,15 @@ bool Design_257_257_HelpDisplayCode::onRuleList() const {
 // ---------------------------------------------------------------- class-level blocks
 
 ListPtr Design_257_257_HelpDisplayCode::_customBlock_GlobalGetVirusExplainationsList() {
-    return pageList(VIRUS_PAGES, std::size(VIRUS_PAGES));
+    return HelpPageLists::_customBlock_GlobalGetVirusExplainationsList();
 }
 
 ListPtr Design_257_257_HelpDisplayCode::_customBlock_GlobalGetRulesList() {
-    return pageList(RULE_PAGES, std::size(RULE_PAGES));
+    return HelpPageLists::_customBlock_GlobalGetRulesList();
 }
 
 bool Design_257_257_HelpDisplayCode::_customBlock_GlobalHasHelpBeenShown(const Value& pageType) {
-    const ActorType* type = typeOf(pageType);
-    ListPtr virus = _customBlock_GlobalGetVirusExplainationsList();
-    if (int p = indexIn(virus, type); p >= 0)
-        return gameNum("MaxHelpV") >= static_cast<double>(virus->size()) - (p + 1);
-    ListPtr rules = _customBlock_GlobalGetRulesList();
-    if (int p = indexIn(rules, type); p >= 0) return gameNum("MaxHelpR") >= p;
-    return false;
+    return HelpPageLists::_customBlock_GlobalHasHelpBeenShown(pageType);
 }
 
 // ---------------------------------------------------------------- start
@@ -113,12 +107,12 @@ void Design_257_257_HelpDisplayCode::init() {
 }
 
 void Design_257_257_HelpDisplayCode::_customBlock_CreateVirusExplanationsList() {
-    _VirusExplanationsList = _customBlock_GlobalGetVirusExplainationsList();
+    _VirusExplanationsList = ownCopy(_customBlock_GlobalGetVirusExplainationsList());
     _customBlock_SetSelfPositionIfInList(_VirusExplanationsList);
 }
 
 void Design_257_257_HelpDisplayCode::_customBlock_CreateRulesList() {
-    _RulesExplanationsList = _customBlock_GlobalGetRulesList();
+    _RulesExplanationsList = ownCopy(_customBlock_GlobalGetRulesList());
     _customBlock_SetSelfPositionIfInList(_RulesExplanationsList);
 }
 
@@ -412,9 +406,9 @@ void Design_257_257_HelpDisplayCode::_customBlock_MoveToPreviousHelp() {
     Value previous;
     const auto p = static_cast<std::size_t>(_PositionInList);
     if (onVirusList()) {
-        if (_PositionInList > 0) previous = (*_VirusExplanationsList)[p - 1];
+        if (_PositionInList > 0 && p - 1 < _VirusExplanationsList->size()) previous = (*_VirusExplanationsList)[p - 1];
     } else if (onRuleList()) {
-        if (_PositionInList > 0)
+        if (_PositionInList > 0 && p - 1 < _RulesExplanationsList->size())
             previous = (*_RulesExplanationsList)[p - 1];
         else if (_VirusExplanationsList && !_VirusExplanationsList->empty())
             previous = _VirusExplanationsList->back();

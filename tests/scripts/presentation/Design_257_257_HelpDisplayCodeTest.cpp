@@ -7,6 +7,7 @@
 
 #include "behavior/Script.h"
 #include "graphics/fonts/Label.h"
+#include "io/Data.h"
 #include "models/actor/Actor.h"
 #include "models/resource/ActorType.h"
 #include "scripts/GameTools.h"
@@ -32,6 +33,17 @@ bool textsBuilt() {
 }
 #define REQUIRE_TEXTS() \
     if (!textsBuilt()) GTEST_SKIP() << "the text actors and help tools are not in this build"
+
+// The trace lines written while the help ran. The help music belongs to the
+// game's sound list; a build without it traces its absence once per opening,
+// which is the one line let through.
+std::vector<std::string> errorLines(const GameDriver& game) {
+    const bool music = Data::current() && Data::current()->resourceLookup.count(Design_257_257_HelpDisplayCode::HELP_MUSIC);
+    std::vector<std::string> out;
+    for (const auto& line : game.traces().lines)
+        if (music || line.text != "Error: resource with id 207 doesn't exist.") out.push_back(line.text);
+    return out;
+}
 
 std::string labelText(Actor* actor) { return actor && actor->label ? actor->label->get_text() : std::string(); }
 
@@ -146,7 +158,7 @@ TEST_F(HelpTest, OpeningSlidesThePageInWithItsControlsAndClosingRemovesEverythin
     game->step();
     EXPECT_EQ(livePageCount(), 0);
     for (int id : {TEXT, FORWARD, BACK, CLOSE}) EXPECT_TRUE(game->actorsOfType(id).empty()) << id;
-    EXPECT_TRUE(game->traces().lines.empty()) << game->traces().lines.front().text;
+    EXPECT_EQ(errorLines(*game), std::vector<std::string>{});
 }
 
 TEST_F(HelpTest, ArrowsPageToTheNeighboursAndRefuseWhileSlidingOrAtTheEnds) {
@@ -231,7 +243,7 @@ TEST_F(HelpTest, EveryListPageIsReachedByTheArrowsWithItsTitleInBothLanguages) {
             ASSERT_TRUE(settled(page));
             EXPECT_EQ(page->getType()->ID, order[i - 1]);
         }
-        EXPECT_TRUE(game->traces().lines.empty()) << game->traces().lines.front().text;
+        EXPECT_EQ(errorLines(*game), std::vector<std::string>{});
     }
 }
 
@@ -396,7 +408,7 @@ TEST_F(HelpTest, AllThirteenPagesOpenAndPageInBothLanguages) {
             EXPECT_EQ(livePageCount(), 0) << id;
             EXPECT_FALSE(game::flag(game->attribute("HelpShown")));
         }
-        EXPECT_TRUE(game->traces().lines.empty()) << game->traces().lines.front().text;
+        EXPECT_EQ(errorLines(*game), std::vector<std::string>{});
     }
 }
 
