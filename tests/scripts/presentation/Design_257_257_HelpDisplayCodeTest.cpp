@@ -26,14 +26,6 @@ constexpr int LEVEL_SELECTION = 6;
 const std::vector<int> VIRUS_PAGES = {556, 552, 554, 550, 566};
 const std::vector<int> RULE_PAGES = {558, 653, 560, 562, 655, 568, 564};
 
-// The pages' texts are shown by the text actors' behaviour and the virus
-// pages are named by the help tools; without them only the mechanics can be checked.
-bool textsBuilt() {
-    return ClassRegistry::find("Design_258_258_TextHelpCode") && ClassRegistry::find("Design_274_274_HelpDisplayTools");
-}
-#define REQUIRE_TEXTS() \
-    if (!textsBuilt()) GTEST_SKIP() << "the text actors and help tools are not in this build"
-
 // The trace lines written while the help ran. The help music belongs to the
 // game's sound list; a build without it traces its absence once per opening,
 // which is the one line let through.
@@ -141,9 +133,7 @@ TEST_F(HelpTest, OpeningSlidesThePageInWithItsControlsAndClosingRemovesEverythin
     EXPECT_NEAR(back->getXCenter(), 50 + 20, 1);
     EXPECT_NEAR(forward->getXCenter(), 50 + w - 20, 1);
     EXPECT_NEAR(forward->getYCenter(), 50 + h * 0.5, 1);
-    if (textsBuilt()) {
-        EXPECT_EQ(title(page), "Worrying virus");
-    }
+    EXPECT_EQ(title(page), "Worrying virus");
 
     // Close: the close sound in the next step, "RemoveHelp" 600 ms after the click.
     game->moveTo(close->getXCenter(), close->getYCenter());
@@ -215,7 +205,6 @@ TEST_F(HelpTest, TheArrowsAtTheEndsOfThePageOrderAreDimmedAndRefuse) {
 
 // Every page of the two lists, reached by the arrows, in both languages.
 TEST_F(HelpTest, EveryListPageIsReachedByTheArrowsWithItsTitleInBothLanguages) {
-    REQUIRE_TEXTS();
     std::vector<int> order = VIRUS_PAGES;
     order.insert(order.end(), RULE_PAGES.begin(), RULE_PAGES.end());
     for (double language : {0.0, 1.0}) {
@@ -248,7 +237,6 @@ TEST_F(HelpTest, EveryListPageIsReachedByTheArrowsWithItsTitleInBothLanguages) {
 }
 
 TEST_F(HelpTest, LockedPagesShowTheirPlaceholderInTheLanguage) {
-    REQUIRE_TEXTS();
     struct Case {
         double language;
         int page;
@@ -271,7 +259,6 @@ TEST_F(HelpTest, LockedPagesShowTheirPlaceholderInTheLanguage) {
 }
 
 TEST_F(HelpTest, OpeningAPageRaisesTheUnlockThresholdsOnly) {
-    REQUIRE_TEXTS();
     struct Case {
         int page;
         double infectionType;
@@ -305,9 +292,7 @@ TEST_F(HelpTest, TheRecoveryPageStandsAloneAndUnlocksNothing) {
     EXPECT_EQ(field(page, "LinkedActors").asList()->size(), 5u);
     EXPECT_DOUBLE_EQ(game::num(game->attribute("MaxHelpV")), -1);
     EXPECT_DOUBLE_EQ(game::num(game->attribute("MaxHelpR")), -1);
-    if (textsBuilt()) {
-        EXPECT_EQ(title(page), "Recover your progress");
-    }
+    EXPECT_EQ(title(page), "Recover your progress");
 }
 
 TEST_F(HelpTest, AnUnknownLanguageLeavesTheTextsEmptyAndPlacesNoSketch) {
@@ -321,7 +306,6 @@ TEST_F(HelpTest, AnUnknownLanguageLeavesTheTextsEmptyAndPlacesNoSketch) {
 }
 
 TEST_F(HelpTest, OnlyTheFirstPageOfAnOpeningIsDimmedWhenItIsAnotherInfectionsPage) {
-    REQUIRE_TEXTS();
     auto alphas = [&](Actor* page) {
         std::vector<double> out;
         for (const Value& item : *field(page, "LinkedActors").asList())
@@ -373,7 +357,6 @@ TEST_F(HelpTest, TheUnlockTestFollowsTheThresholds) {
 // The whole help in both languages: every page opens, pages where it can and
 // closes, with every text in place and nothing written to the trace.
 TEST_F(HelpTest, AllThirteenPagesOpenAndPageInBothLanguages) {
-    REQUIRE_TEXTS();
     std::vector<int> pages = VIRUS_PAGES;
     pages.insert(pages.end(), RULE_PAGES.begin(), RULE_PAGES.end());
     pages.push_back(657);
@@ -409,6 +392,48 @@ TEST_F(HelpTest, AllThirteenPagesOpenAndPageInBothLanguages) {
             EXPECT_FALSE(game::flag(game->attribute("HelpShown")));
         }
         EXPECT_EQ(errorLines(*game), std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// Every text of every page fits its room on the page, in both languages: the
+// title and the flavour above the first sketch row, each row's text above the
+// next row or the page's bottom, the row titles inside the page.
+TEST_F(HelpTest, EveryTextFitsItsRoomOnThePage) {
+    std::vector<int> pages = VIRUS_PAGES;
+    pages.insert(pages.end(), RULE_PAGES.begin(), RULE_PAGES.end());
+    pages.push_back(657);
+    for (double language : {0.0, 1.0}) {
+        start(language, 4, 6);
+        for (int id : pages) {
+            Actor* page = open(id, 0, id == 657);
+            const double y = page->getY(), h = page->getHeight(), w = page->getWidth();
+            const auto linked = field(page, "LinkedActors").asList();
+            const bool twoRows = game::num(field(page, "InfoType")) == 2;
+            ASSERT_EQ(linked->size(), twoRows ? 8u : 5u) << id;
+            auto label = [&](std::size_t i) { return game::liveActor((*linked)[i])->label; };
+            auto bottom = [&](std::size_t i) { return game::liveActor((*linked)[i])->getY() - y + label(i)->layoutHeight(); };
+            const std::string where = std::to_string(id) + " in language " + std::to_string(int(language));
+            ASSERT_GT(label(0)->layoutHeight(), 0) << "the title is laid out: " << where;
+            EXPECT_LE(bottom(0), 45) << "title of " << where;
+            EXPECT_LE(bottom(1), twoRows ? 86 - 5 : 130 - 5) << "flavour of " << where;
+            EXPECT_LE(bottom(3), twoRows ? 230 - 5 : h) << "first row of " << where;
+            if (twoRows) {
+                EXPECT_LE(bottom(6), h) << "second row of " << where;
+            }
+            for (std::size_t title : {std::size_t(2), std::size_t(5)}) {
+                if (title >= linked->size()) continue;
+                EXPECT_LE(230 + label(title)->layoutWidth(), w - 10) << "row title of " << where;
+            }
+            game::say(page, "HelpDisplay_Code", "_customBlock_KillAll");
+            game->setAttribute("HelpShown", Value(false));
+            game->step();
+        }
     }
 }
 
