@@ -17,15 +17,20 @@
 #include "scripts/presentation/ActorEvents_447.h"
 #include "scripts/presentation/ActorEvents_453.h"
 #include "scripts/presentation/ActorEvents_459.h"
+#include "scripts/presentation/ActorEvents_547.h"
 #include "scripts/presentation/ActorEvents_560.h"
 #include "scripts/presentation/ActorEvents_566.h"
 #include "scripts/presentation/ActorEvents_617.h"
 #include "scripts/presentation/ActorEvents_8.h"
 #include "scripts/presentation/Design_245_245_AlwaysSimulate.h"
+#include "scripts/presentation/Design_255_255_HelpControlCode.h"
+#include "scripts/presentation/Design_256_256_HelpControlMoveCode.h"
+#include "scripts/presentation/Design_257_257_HelpDisplayCode.h"
 #include "scripts/presentation/Design_258_258_TextHelpCode.h"
 #include "scripts/presentation/Design_274_274_HelpDisplayTools.h"
 #include "scripts/presentation/Design_276_276_Tools.h"
 #include "scripts/presentation/Design_286_286_DevelopperCode.h"
+#include "scripts/presentation/Design_312_312_SketchCode.h"
 #include "scripts/presentation/Design_3_3_2WayHorizontalMovement.h"
 #include "scripts/presentation/Design_53_53_BackandForthVertically.h"
 #include "scripts/presentation/Design_86_86_BackandForthHorizontally.h"
@@ -44,10 +49,10 @@ void registerGameClasses() {
     ActorEvents_120::record();
     ActorEvents_123::record();
     ActorEvents_155::record();
-    ActorEvents_2::record();
     ActorEvents_210::record();
     ActorEvents_263::record();
     ActorEvents_267::record();
+    ActorEvents_2::record();
     ActorEvents_332::record();
     ActorEvents_34::record();
     ActorEvents_360::record();
@@ -55,15 +60,20 @@ void registerGameClasses() {
     ActorEvents_447::record();
     ActorEvents_453::record();
     ActorEvents_459::record();
+    ActorEvents_547::record();
     ActorEvents_560::record();
     ActorEvents_566::record();
     ActorEvents_617::record();
     ActorEvents_8::record();
     Design_245_245_AlwaysSimulate::record();
+    Design_255_255_HelpControlCode::record();
+    Design_256_256_HelpControlMoveCode::record();
+    Design_257_257_HelpDisplayCode::record();
     Design_258_258_TextHelpCode::record();
     Design_274_274_HelpDisplayTools::record();
     Design_276_276_Tools::record();
     Design_286_286_DevelopperCode::record();
+    Design_312_312_SketchCode::record();
     Design_3_3_2WayHorizontalMovement::record();
     Design_53_53_BackandForthVertically::record();
     Design_86_86_BackandForthHorizontally::record();
