@@ -12,12 +12,14 @@
 #include "models/sound/SoundChannel.h"
 #include "scripts/GameTools.h"
 #include "support/GameDriver.h"
+#include "../SceneBehaviorAttach.h"
 
 namespace velmora::testing {
 namespace {
 
 constexpr int BOARD = 141;
 constexpr int OTHER_BOARD = 142;
+constexpr int SOUND_MANAGER = 84;
 
 SoundChannel& channel(int n) { return *Script::engine->channels.at(static_cast<std::size_t>(n)); }
 bool playing(int n) { return channel(n).currentSound != nullptr; }
@@ -40,6 +42,7 @@ protected:
         for (int n : {9, 10, 11, 12}) Script::loopSoundOnChannel(sound(325 + n - 9), n);
         for (int n : {20, 23, 25, 30}) Script::loopSoundOnChannel(sound(207), n);
         ASSERT_TRUE(game.gotoScene(BOARD));
+        ASSERT_FALSE(game.traced("Could not init Behavior: Sound_Manager"));
         game.clear();
     }
 
@@ -51,6 +54,16 @@ TEST_F(SoundManagerTest, TheSceneStartSetsTheBaseLayerAndSilencesTheInfectionLay
     for (int n : {10, 11, 12}) EXPECT_DOUBLE_EQ(fadeTarget(n), 0) << "channel " << n;
     EXPECT_FALSE(game::gameFlag("HelpShown"));
     EXPECT_EQ(game::num(manager("_customBlock_IsSpecialChannelOn", {Value(0.0)})), 0);
+}
+
+TEST_F(SoundManagerTest, ASceneWithoutLevelMusicSilencesTheBaseLayer) {
+    attachSceneBehavior(SOUND_MANAGER, {{"StartWithoutLevelMusic", Value(true)}});
+    EXPECT_DOUBLE_EQ(fadeTarget(9), 0);
+    EXPECT_EQ(fadeMs(9), 500);
+    manager("_customEvent_ButtonOk");
+    game.setAttribute("InfectionRatio", Value(0.9));
+    game.runFor(500);
+    EXPECT_DOUBLE_EQ(channel(9).volume, 0) << "the infection brings in the upper layers only";
 }
 
 TEST_F(SoundManagerTest, LeftOverSpecialLoopsStopAfterTwoSecondsUnlessStartedAgain) {
