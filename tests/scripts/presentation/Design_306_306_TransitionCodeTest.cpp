@@ -49,8 +49,11 @@ TEST(TitleCardTest, ACardShowsItsTextsInThePlayersLanguageAndMovesOnAfterTwoAndA
         game.setAttribute("Langage", Value(language));
         for (const Card& card : CARDS) {
             SCOPED_TRACE("scene " + std::to_string(card.scene) + ", language " + Value(language).toString());
+            game.clear();
             ASSERT_TRUE(game.gotoScene(card.scene));
             const int start = game.nowMs();
+            EXPECT_FALSE(game.traced("Could not init Behavior"));
+            EXPECT_FALSE(game.traced("Assuming top layer"));
             auto actors = game.actorsOfType(TEXT_ACTOR);
             ASSERT_EQ(actors.size(), 2u);
             EXPECT_EQ(actors[TITLE]->getY(), 200);
