@@ -23,9 +23,6 @@ constexpr int LAST_SPECIAL_CHANNEL = 30;
 constexpr double HIGHEST_SPECIAL = 31;
 constexpr double SPECIAL_STOP_MS = 2000;
 
-// A block argument read as a number (a missing or non-numeric one is 0).
-double number(const Value& v) { return num(v); }
-
 }  // namespace
 
 Design_84_84_SoundManager::Design_84_84_SoundManager() : _SpecialChannels(Value::list().asList()) {}
@@ -74,7 +71,7 @@ void Design_84_84_SoundManager::mixMusic() {
 }
 
 std::optional<double> Design_84_84_SoundManager::channelOf(const Value& special, const char* block) const {
-    const double s = number(special);
+    const double s = num(special);
     if (!std::isfinite(s) || s < 0 || s > HIGHEST_SPECIAL) {
         platform::trace(std::string("Sound_Manager ") + block + ": special sound number " + special.toString() +
                         " refused (special numbers are 0 to 31)");
@@ -88,16 +85,16 @@ void Design_84_84_SoundManager::_customBlock__PlayLoop(const Value& sound, const
     if (!channel) return;
     _TempNumber = *channel;
     if (!_SpecialChannels) _SpecialChannels = Value::list().asList();
-    _SpecialChannels->push_back(Value(number(special)));
+    _SpecialChannels->push_back(Value(num(special)));
     Script::loopSoundOnChannel(sound, *channel);
     Script::setVolumeForChannel(0, *channel);
-    Script::fadeSoundOnChannel(*channel, 1, number(volume));
+    Script::fadeSoundOnChannel(*channel, 1, num(volume));
 }
 
 void Design_84_84_SoundManager::_customBlock_FadeSpecialToLevel(const Value& special, const Value& level,
                                                                 const Value& seconds) {
     if (auto channel = channelOf(special, "FadeSpecialToLevel"))
-        Script::fadeSoundOnChannel(*channel, number(seconds), number(level));
+        Script::fadeSoundOnChannel(*channel, num(seconds), num(level));
 }
 
 void Design_84_84_SoundManager::_customBlock_StopLoop(const Value& special) {
@@ -110,7 +107,7 @@ void Design_84_84_SoundManager::_customBlock_StopLoop(const Value& special) {
 }
 
 bool Design_84_84_SoundManager::_customBlock_IsSpecialChannelOn(const Value& special) const {
-    const double s = number(special);
+    const double s = num(special);
     if (!_SpecialChannels) return false;
     for (const Value& entry : *_SpecialChannels)
         if (entry.isNumber() && entry.toFloat() == s) return true;
