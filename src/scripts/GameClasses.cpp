@@ -22,6 +22,7 @@
 #include "scripts/presentation/ActorEvents_566.h"
 #include "scripts/presentation/ActorEvents_617.h"
 #include "scripts/presentation/ActorEvents_8.h"
+#include "scripts/presentation/Design_232_232_LayerManager.h"
 #include "scripts/presentation/Design_245_245_AlwaysSimulate.h"
 #include "scripts/presentation/Design_255_255_HelpControlCode.h"
 #include "scripts/presentation/Design_256_256_HelpControlMoveCode.h"
@@ -31,13 +32,18 @@
 #include "scripts/presentation/Design_276_276_Tools.h"
 #include "scripts/presentation/Design_286_286_DevelopperCode.h"
 #include "scripts/presentation/Design_312_312_SketchCode.h"
+#include "scripts/presentation/Design_306_306_TransitionCode.h"
 #include "scripts/presentation/Design_3_3_2WayHorizontalMovement.h"
 #include "scripts/presentation/Design_53_53_BackandForthVertically.h"
+#include "scripts/presentation/Design_84_84_SoundManager.h"
 #include "scripts/presentation/Design_86_86_BackandForthHorizontally.h"
 #include "scripts/presentation/Design_93_93_TextCode.h"
 #include "scripts/presentation/SceneEvents_100.h"
 #include "scripts/presentation/SceneEvents_114.h"
 #include "scripts/presentation/SceneEvents_126.h"
+#include "scripts/rules/SceneEvents_103.h"
+#include "scripts/rules/SceneEvents_104.h"
+#include "scripts/rules/SceneEvents_123.h"
 
 namespace game {
 
@@ -65,6 +71,7 @@ void registerGameClasses() {
     ActorEvents_566::record();
     ActorEvents_617::record();
     ActorEvents_8::record();
+    Design_232_232_LayerManager::record();
     Design_245_245_AlwaysSimulate::record();
     Design_255_255_HelpControlCode::record();
     Design_256_256_HelpControlMoveCode::record();
@@ -74,12 +81,17 @@ void registerGameClasses() {
     Design_276_276_Tools::record();
     Design_286_286_DevelopperCode::record();
     Design_312_312_SketchCode::record();
+    Design_306_306_TransitionCode::record();
     Design_3_3_2WayHorizontalMovement::record();
     Design_53_53_BackandForthVertically::record();
+    Design_84_84_SoundManager::record();
     Design_86_86_BackandForthHorizontally::record();
     Design_93_93_TextCode::record();
     SceneEvents_100::record();
+    SceneEvents_103::record();
+    SceneEvents_104::record();
     SceneEvents_114::record();
+    SceneEvents_123::record();
     SceneEvents_126::record();
 }
 

@@ -55,7 +55,6 @@ const std::set<std::string> EXPECTED_MISSING = {
     "Design_69_69_CharacterCode",
     "Design_72_72_LevelNumber",
     "Design_76_76_VirusCode",
-    "Design_84_84_SoundManager",
     "Design_90_90_CardInfection",
     "Design_91_91_BoardInfection",
     "Design_92_92_BoardCardSelection",
@@ -65,7 +64,6 @@ const std::set<std::string> EXPECTED_MISSING = {
     "Design_163_163_LunvekBoardVictory",
     "Design_179_179_DoctorCode",
     "Design_210_210_CineDestination",
-    "Design_232_232_LayerManager",
     "Design_235_235_CardHint",
     "Design_239_239_DrapeauCode",
     "Design_241_241_FlagCode",
@@ -74,7 +72,6 @@ const std::set<std::string> EXPECTED_MISSING = {
     "Design_287_287_BoardCardsShow",
     "Design_297_297_CharacterBulle",
     "Design_302_302_AchievmentText",
-    "Design_306_306_TransitionCode",
     "Design_331_331_ShareAchievementCode",
     "SceneEvents_2",
     "SceneEvents_3",
@@ -82,9 +79,6 @@ const std::set<std::string> EXPECTED_MISSING = {
     "SceneEvents_5",
     "SceneEvents_6",
     "SceneEvents_7",
-    "SceneEvents_103",
-    "SceneEvents_104",
-    "SceneEvents_123",
     "SceneEvents_124",
 };
 
