@@ -164,6 +164,12 @@ void Self::checkEnd() {
     }
 }
 
+double Self::countCardsOnBoard() const {
+    if (!_CardsDisplayed) return 0;
+    return double(std::count_if(_CardsDisplayed->begin(), _CardsDisplayed->end(),
+                                [](const Value& c) { return liveActor(c) != nullptr; }));
+}
+
 void Self::displayHints() {
     if (!_CardsDisplayed) return;
     for (const Value& c : ValueList(*_CardsDisplayed)) say(c, "Card_Hint", "_customBlock_UpdateHints");

@@ -16,7 +16,7 @@ namespace {
 using Placement = game::Design_96_96_BoardCardsPlacement;
 
 // (card actor type, left, top) -> person type, for every card of the board.
-std::map<std::tuple<int, double, double>, int> dealOf(CardBoard& board) {
+std::map<std::tuple<int, double, double>, int> dealOf() {
     std::map<std::tuple<int, double, double>, int> deal;
     for (Actor* card : CardBoard::cards()) deal[{card->typeID, card->getX(), card->getY()}] = CardBoard::characterType(card);
     return deal;
@@ -27,7 +27,7 @@ TEST(BoardCardsPlacementTest, EveryHomeCardsTwinSitsOnAWorkCardAndASeedGivesOneD
     for (int run = 0; run < 2; ++run) {
         CardBoard board(7);
         ASSERT_TRUE(board.dealt());
-        auto deal = dealOf(board);
+        auto deal = dealOf();
         ASSERT_EQ(deal.size(), 8u);
         if (run == 0) first = deal;
         else EXPECT_EQ(deal, first) << "the same seed dealt differently";
@@ -49,7 +49,7 @@ TEST(BoardCardsPlacementTest, EveryHomeCardsTwinSitsOnAWorkCardAndASeedGivesOneD
     // Another seed deals another board (these two seeds are known to differ).
     CardBoard other(8);
     ASSERT_TRUE(other.dealt());
-    EXPECT_NE(dealOf(other), first);
+    EXPECT_NE(dealOf(), first);
 }
 
 TEST(BoardCardsPlacementTest, AWorkCardLeftWithoutATwinLeavesTheBoardAndEmptyStocksAreSkipped) {
