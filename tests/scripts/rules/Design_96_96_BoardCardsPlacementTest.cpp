@@ -112,3 +112,24 @@ TEST(BoardCardsPlacementTest, CharacterSetsAreComparedExactly) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+TEST(BoardCardsPlacementTest, EnterRestartsTheBoardWithANewDeal) {
+    CardBoard board;
+    ASSERT_TRUE(board.dealt());
+    Script script;
+    script.setValueForScene("Board_CardSelection", "_NumberOfChainedSuccess", Value(42.0));
+    board.game.key(13);  // Enter
+    // A new board: a new selection behaviour (its chain is 0 again) with a new deal.
+    ASSERT_TRUE(board.game.waitUntil(
+        [] { return game::num(CardBoard::selection("_NumberOfChainedSuccess")) == 0 && CardBoard::turnState() == 0; },
+        5000));
+    EXPECT_EQ(board.game.sceneID(), 140);
+    EXPECT_EQ(CardBoard::cardsOnBoard(), 8);
+    for (Actor* card : CardBoard::cards()) EXPECT_NE(CardBoard::character(card), nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::testing
