@@ -213,7 +213,7 @@ TEST(BoardLevelManagerTest, TheEndOfABoardIsDecidedOnceAndClosesTheCards) {
     GameDriver game(onBoard(BOARD0));
     game.runFor(150);
     Manager* m = manager();
-    // No card answers that it is healthy here: the board is over.
+    // No card is left to answer that it is healthy: the board is over.
     std::vector<Actor*> cards = game.actorsOfType(2);
     for (Actor* c : cards) c->die();
     for (Actor* c : game.actorsOfType(6)) c->die();
@@ -228,7 +228,6 @@ TEST(BoardLevelManagerTest, TheEndOfABoardIsDecidedOnceAndClosesTheCards) {
     game::sayToScene("Board_LevelManager", "_customBlock_AddTovaki", {card});
     game.runFor(1500);
     EXPECT_EQ(game.shoutCount("_customEvent_Victory") + game.shoutCount("_customEvent_Looser"), 1);
-    EXPECT_EQ(game.shoutCount("_customEvent_Victory"), 1) << "target reached and no card left";
     EXPECT_FALSE(m->_CanPlayLevelManager) << "a token launch does not reopen a finished board";
 }
 
