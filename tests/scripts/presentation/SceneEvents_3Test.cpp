@@ -100,6 +100,18 @@ TEST(TitleTest, EnterStartsTheTitleAgain) {
     EXPECT_DOUBLE_EQ(game.actorOfType(ENGLISH_FLAG)->alpha(), 1);
 }
 
+TEST(TitleTest, TheLogoPopsInAtTheMiddleThenPulses) {
+    GameDriver game(onTitle());
+    Actor* logo = game.actorOfType(110);
+    ASSERT_TRUE(logo);
+    EXPECT_NEAR(logo->getXCenter(), 320, 1);
+    game.runFor(650);
+    EXPECT_NEAR(logo->alpha(), 1, 0.05);
+    EXPECT_NEAR(logo->realScaleX, 1.1, 0.05);
+    game.runFor(450);
+    EXPECT_NEAR(logo->realScaleX, 0.95, 0.02);
+}
+
 TEST(TitleTest, TheLoaderLeavesForTheTitleAfterSixSeconds) {
     GameDriver game;
     ASSERT_EQ(game.sceneID(), 4);
