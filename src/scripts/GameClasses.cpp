@@ -1,13 +1,46 @@
 #include "scripts/GameClasses.h"
 
+#include "scripts/presentation/ActorEvents_101.h"
+#include "scripts/presentation/ActorEvents_108.h"
 #include "scripts/presentation/ActorEvents_110.h"
 #include "scripts/presentation/ActorEvents_112.h"
+#include "scripts/presentation/ActorEvents_114.h"
+#include "scripts/presentation/ActorEvents_120.h"
+#include "scripts/presentation/ActorEvents_123.h"
+#include "scripts/presentation/ActorEvents_155.h"
+#include "scripts/presentation/ActorEvents_2.h"
+#include "scripts/presentation/ActorEvents_210.h"
+#include "scripts/presentation/ActorEvents_263.h"
+#include "scripts/presentation/ActorEvents_267.h"
+#include "scripts/presentation/ActorEvents_332.h"
+#include "scripts/presentation/ActorEvents_34.h"
+#include "scripts/presentation/ActorEvents_360.h"
+#include "scripts/presentation/ActorEvents_362.h"
+#include "scripts/presentation/ActorEvents_447.h"
 #include "scripts/presentation/ActorEvents_450.h"
+#include "scripts/presentation/ActorEvents_453.h"
+#include "scripts/presentation/ActorEvents_459.h"
+#include "scripts/presentation/ActorEvents_560.h"
+#include "scripts/presentation/ActorEvents_566.h"
+#include "scripts/presentation/ActorEvents_617.h"
 #include "scripts/presentation/ActorEvents_660.h"
+#include "scripts/presentation/ActorEvents_8.h"
 #include "scripts/presentation/Design_239_239_DrapeauCode.h"
 #include "scripts/presentation/Design_241_241_FlagCode.h"
 #include "scripts/presentation/Design_242_242_SwitchLangageAnimation.h"
+#include "scripts/presentation/Design_245_245_AlwaysSimulate.h"
+#include "scripts/presentation/Design_258_258_TextHelpCode.h"
+#include "scripts/presentation/Design_274_274_HelpDisplayTools.h"
+#include "scripts/presentation/Design_276_276_Tools.h"
+#include "scripts/presentation/Design_286_286_DevelopperCode.h"
+#include "scripts/presentation/Design_3_3_2WayHorizontalMovement.h"
+#include "scripts/presentation/Design_53_53_BackandForthVertically.h"
 #include "scripts/presentation/Design_64_64_SelectionLevel.h"
+#include "scripts/presentation/Design_86_86_BackandForthHorizontally.h"
+#include "scripts/presentation/Design_93_93_TextCode.h"
+#include "scripts/presentation/SceneEvents_100.h"
+#include "scripts/presentation/SceneEvents_114.h"
+#include "scripts/presentation/SceneEvents_126.h"
 #include "scripts/presentation/SceneEvents_2.h"
 #include "scripts/presentation/SceneEvents_3.h"
 #include "scripts/presentation/SceneEvents_4.h"
@@ -18,14 +51,47 @@ namespace game {
 
 void registerGameClasses() {
     // Each game behaviour class adds its record() call here, in class-name order.
+    ActorEvents_101::record();
+    ActorEvents_108::record();
     ActorEvents_110::record();
     ActorEvents_112::record();
+    ActorEvents_114::record();
+    ActorEvents_120::record();
+    ActorEvents_123::record();
+    ActorEvents_155::record();
+    ActorEvents_210::record();
+    ActorEvents_263::record();
+    ActorEvents_267::record();
+    ActorEvents_2::record();
+    ActorEvents_332::record();
+    ActorEvents_34::record();
+    ActorEvents_360::record();
+    ActorEvents_362::record();
+    ActorEvents_447::record();
     ActorEvents_450::record();
+    ActorEvents_453::record();
+    ActorEvents_459::record();
+    ActorEvents_560::record();
+    ActorEvents_566::record();
+    ActorEvents_617::record();
     ActorEvents_660::record();
+    ActorEvents_8::record();
     Design_239_239_DrapeauCode::record();
     Design_241_241_FlagCode::record();
     Design_242_242_SwitchLangageAnimation::record();
+    Design_245_245_AlwaysSimulate::record();
+    Design_258_258_TextHelpCode::record();
+    Design_274_274_HelpDisplayTools::record();
+    Design_276_276_Tools::record();
+    Design_286_286_DevelopperCode::record();
+    Design_3_3_2WayHorizontalMovement::record();
+    Design_53_53_BackandForthVertically::record();
     Design_64_64_SelectionLevel::record();
+    Design_86_86_BackandForthHorizontally::record();
+    Design_93_93_TextCode::record();
+    SceneEvents_100::record();
+    SceneEvents_114::record();
+    SceneEvents_126::record();
     SceneEvents_2::record();
     SceneEvents_3::record();
     SceneEvents_4::record();
