@@ -5,6 +5,7 @@
 
 #include "behavior/Script.h"
 #include "engine/Engine.h"
+#include "graphics/fonts/Label.h"
 #include "models/actor/Actor.h"
 #include "scripts/GameTools.h"
 #include "support/GameDriver.h"
@@ -137,6 +138,8 @@ TEST_P(RecoveryTest, TheArmedOfferGivesGoldBelowTheClickedLevelAndOpensIt) {
     game.step(2);
     Actor* offer = game.actorOfType(RECOVERY_OFFER);
     ASSERT_TRUE(offer);
+    ASSERT_TRUE(offer->label);
+    EXPECT_EQ(offer->label->get_text(), "Progression lost ?");
     EXPECT_FALSE(Script::asBoolean(game::sayToScene("SceneEvents_6", "_customBlock_GetCheatStatus")));
     ASSERT_TRUE(game.click(offer));
     EXPECT_TRUE(Script::asBoolean(game::sayToScene("SceneEvents_6", "_customBlock_GetCheatStatus")));

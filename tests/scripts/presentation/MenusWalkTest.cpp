@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "behavior/Script.h"
+#include "graphics/fonts/Label.h"
 #include "models/actor/Actor.h"
 #include "scripts/GameTools.h"
 #include "support/GameDriver.h"
@@ -64,6 +65,8 @@ TEST_P(MenusWalkTest, FromAFreshStoreThroughEveryMenu) {
     game.runFor(300);
     Actor* offer = game.actorOfType(RECOVERY_OFFER);
     ASSERT_TRUE(offer);
+    ASSERT_TRUE(offer->label);
+    EXPECT_EQ(offer->label->get_text(), language == 1 ? "Progression perdue ?" : "Progression lost ?");
     ASSERT_TRUE(game.click(offer));
     EXPECT_TRUE(Script::asBoolean(game::sayToScene("SceneEvents_6", "_customBlock_GetCheatStatus")));
     game.runFor(300);

@@ -7,6 +7,8 @@
 
 #include "behavior/Script.h"
 #include "engine/Engine.h"
+#include "graphics/fonts/Label.h"
+#include "models/actor/Actor.h"
 #include "support/GameDriver.h"
 
 namespace velmora::testing {
@@ -19,6 +21,14 @@ std::string levelList(const std::string& first) {
     std::string list = "[" + first;
     for (int i = 1; i < 37; ++i) list += ", 0";
     return list + "]";
+}
+
+// The texts of the text actors on screen.
+std::vector<std::string> shownTexts(const GameDriver& game) {
+    std::vector<std::string> out;
+    for (Actor* text : game.actorsOfType(TEXT_ACTOR))
+        if (text->label) out.push_back(text->label->get_text());
+    return out;
 }
 
 double entry(const Value& list, std::size_t i) {
@@ -61,7 +71,9 @@ TEST_P(StartUpTest, TheGameStartsWithTheSoundValuesAndTheSessionFlagsReset) {
     // The title shows one line more than its version text when the store was damaged.
     ASSERT_TRUE(game.waitForScene(TITLE));
     game.runFor(200);
-    EXPECT_EQ(game.actorsOfType(TEXT_ACTOR).size(), c.damaged ? 2u : 1u);
+    std::vector<std::string> expected = {"v1.04b"};
+    if (c.damaged) expected.push_back("Your saved progress was damaged; what could be read was kept.");
+    EXPECT_EQ(shownTexts(game), expected);
     EXPECT_EQ(game.attribute("LevelNumber").toFloat(), c.levelNumber);
 }
 
