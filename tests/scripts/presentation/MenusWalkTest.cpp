@@ -26,6 +26,13 @@ constexpr int FRENCH_FLAG = 437;
 constexpr int ENGLISH_FLAG = 440;
 constexpr int RECOVERY_OFFER = 660;
 constexpr int HELP_PAGE = 657;
+constexpr int TAGLINE = 4600;
+constexpr int RESET_WARNING = 4603;
+constexpr int LEVELS_BUTTON = 120;
+constexpr int NEW_GAME_BUTTON = 108;
+constexpr int HOME_BUTTON = 123;
+constexpr int OK_BUTTON = 101;
+constexpr int BACK_BUTTON = 267;
 
 // Trace lines that tell of a fault. Behaviours whose classes this build does
 // not have yet, and the help page while its actor type is not in the game
@@ -52,6 +59,7 @@ class MenusWalkTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(MenusWalkTest, FromAFreshStoreThroughEveryMenu) {
     const int language = GetParam();
+    const char* look = language == 1 ? "french" : "english";
     GameDriver game;
     ASSERT_TRUE(game.waitForScene(TITLE));
     game.runFor(300);
@@ -60,28 +68,52 @@ TEST_P(MenusWalkTest, FromAFreshStoreThroughEveryMenu) {
     }
     EXPECT_EQ(game.attribute("Langage").toFloat(), language);
     EXPECT_DOUBLE_EQ(game.actorOfType(language == 1 ? FRENCH_FLAG : ENGLISH_FLAG)->alpha(), 1);
+    EXPECT_EQ(game.actorOfType(TAGLINE)->getAnimation(), look);
 
-    ASSERT_TRUE(game.gotoScene(LEVELS));
+    // The level selection, and back home.
+    ASSERT_TRUE(game.click(game.actorOfType(LEVELS_BUTTON)));
+    ASSERT_TRUE(game.waitForScene(LEVELS));
     game.runFor(300);
     Actor* offer = game.actorOfType(RECOVERY_OFFER);
     ASSERT_TRUE(offer);
     ASSERT_TRUE(offer->label);
     EXPECT_EQ(offer->label->get_text(), language == 1 ? "Progression perdue ?" : "Progression lost ?");
-    ASSERT_TRUE(game.click(offer));
-    EXPECT_TRUE(Script::asBoolean(game::sayToScene("SceneEvents_6", "_customBlock_GetCheatStatus")));
+    ASSERT_TRUE(game.click(game.actorOfType(HOME_BUTTON)));
+    ASSERT_TRUE(game.waitForScene(TITLE));
     game.runFor(300);
 
-    ASSERT_TRUE(game.gotoScene(RESET));
-    game::shoutToScene("_customEvent_ButtonBack");
+    // With progress, a new game asks first: Back keeps the progress, OK clears it.
+    game.setAttribute("LevelNumber", Value(3.0));
+    ASSERT_TRUE(game.click(game.actorOfType(NEW_GAME_BUTTON)));
+    ASSERT_TRUE(game.waitForScene(RESET));
+    game.runFor(300);
+    EXPECT_EQ(game.actorOfType(RESET_WARNING)->getAnimation(), look);
+    Actor* ok = game.actorOfType(OK_BUTTON);
+    Actor* back = game.actorOfType(BACK_BUTTON);
+    ASSERT_TRUE(ok && back);
+    EXPECT_EQ(ok->getY(), 215);  // the confirmation keeps its buttons where the scene puts them
+    EXPECT_EQ(back->getY(), 290);
+    ASSERT_TRUE(game.click(back));
     ASSERT_TRUE(game.waitForScene(TITLE));
-    ASSERT_TRUE(game.gotoScene(RESET));
-    game::shoutToScene("_customEvent_ButtonOk");
-    ASSERT_TRUE(game.waitForScene(NEW_GAME));
+    EXPECT_EQ(game.attribute("LevelNumber").toFloat(), 3);
+    game.runFor(300);
+    ASSERT_TRUE(game.click(game.actorOfType(NEW_GAME_BUTTON)));
+    ASSERT_TRUE(game.waitForScene(RESET));
+    game.runFor(300);
+    ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
     const auto store = nlohmann::json::parse(game.storeText());
     EXPECT_EQ(store["Langage"], language);
     EXPECT_EQ(store["LevelNumber"], 0);
     EXPECT_EQ(store["TempList"], nlohmann::json::array());
     EXPECT_EQ(store["HelpShown"], false);
+    ASSERT_TRUE(game.waitForScene(NEW_GAME));
+
+    // No level unlocked: the recovery offer arms the recovery.
+    ASSERT_TRUE(game.gotoScene(LEVELS));
+    game.runFor(300);
+    ASSERT_TRUE(game.click(game.actorOfType(RECOVERY_OFFER)));
+    EXPECT_TRUE(Script::asBoolean(game::sayToScene("SceneEvents_6", "_customBlock_GetCheatStatus")));
+    game.runFor(300);
 
     EXPECT_EQ(faults(game), std::vector<std::string>());
 }

@@ -19,6 +19,8 @@ constexpr int TITLE = 3;
 constexpr int RESET = 7;
 constexpr int NEW_GAME = 78;
 constexpr int TEXT_ACTOR = 537;
+constexpr int OK_BUTTON = 101;
+constexpr int BACK_BUTTON = 267;
 
 Value levels(double value, int count) {
     ValueList list;
@@ -56,7 +58,7 @@ TEST(ResetTest, OkWritesTheClearedProgressBeforeTheNewGameStarts) {
     EXPECT_FALSE(Script::asBoolean(game.attribute("GamePlay")));
     const ListPtr medals = game.attribute("MedalsPerLevel").asList();
 
-    game::shoutToScene("_customEvent_ButtonOk");
+    ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
     // The store holds the cleared progress while scene 7 is still on screen.
     EXPECT_EQ(game.sceneID(), RESET);
     const auto store = nlohmann::json::parse(game.storeText());
@@ -93,7 +95,7 @@ TEST(ResetTest, AStoreThatCannotBeWrittenKeepsTheProgressAndTheScene) {
 
 TEST(ResetTest, BackReturnsToTheTitleAndChangesNothing) {
     GameDriver game(onResetWithProgress());
-    game::shoutToScene("_customEvent_ButtonBack");
+    ASSERT_TRUE(game.click(game.actorOfType(BACK_BUTTON)));
     expectProgress(game, false);
     EXPECT_EQ(game.storeText(), "");
     EXPECT_TRUE(game.waitForScene(TITLE));
