@@ -130,6 +130,8 @@ struct RecoveryCase {
     int scene;
 };
 
+void PrintTo(const RecoveryCase& c, std::ostream* os) { *os << "level " << c.level; }
+
 class RecoveryTest : public ::testing::TestWithParam<RecoveryCase> {};
 
 TEST_P(RecoveryTest, TheArmedOfferGivesGoldBelowTheClickedLevelAndOpensIt) {

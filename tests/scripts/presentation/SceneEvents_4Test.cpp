@@ -43,6 +43,8 @@ struct StoreCase {
     const char* tracedPart;   // a trace line that must be written ("" none)
 };
 
+void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
+
 class StartUpTest : public ::testing::TestWithParam<StoreCase> {};
 
 TEST_P(StartUpTest, TheGameStartsWithTheSoundValuesAndTheSessionFlagsReset) {
