@@ -2,6 +2,8 @@
 
 #include "scripts/presentation/ActorEvents_101.h"
 #include "scripts/presentation/ActorEvents_108.h"
+#include "scripts/presentation/ActorEvents_110.h"
+#include "scripts/presentation/ActorEvents_112.h"
 #include "scripts/presentation/ActorEvents_114.h"
 #include "scripts/presentation/ActorEvents_120.h"
 #include "scripts/presentation/ActorEvents_123.h"
@@ -15,14 +17,19 @@
 #include "scripts/presentation/ActorEvents_360.h"
 #include "scripts/presentation/ActorEvents_362.h"
 #include "scripts/presentation/ActorEvents_447.h"
+#include "scripts/presentation/ActorEvents_450.h"
 #include "scripts/presentation/ActorEvents_453.h"
 #include "scripts/presentation/ActorEvents_459.h"
 #include "scripts/presentation/ActorEvents_547.h"
 #include "scripts/presentation/ActorEvents_560.h"
 #include "scripts/presentation/ActorEvents_566.h"
 #include "scripts/presentation/ActorEvents_617.h"
+#include "scripts/presentation/ActorEvents_660.h"
 #include "scripts/presentation/ActorEvents_8.h"
 #include "scripts/presentation/Design_232_232_LayerManager.h"
+#include "scripts/presentation/Design_239_239_DrapeauCode.h"
+#include "scripts/presentation/Design_241_241_FlagCode.h"
+#include "scripts/presentation/Design_242_242_SwitchLangageAnimation.h"
 #include "scripts/presentation/Design_245_245_AlwaysSimulate.h"
 #include "scripts/presentation/Design_255_255_HelpControlCode.h"
 #include "scripts/presentation/Design_256_256_HelpControlMoveCode.h"
@@ -36,6 +43,7 @@
 #include "scripts/presentation/Design_3_3_2WayHorizontalMovement.h"
 #include "scripts/presentation/Design_53_53_BackandForthVertically.h"
 #include "scripts/presentation/Design_84_84_SoundManager.h"
+#include "scripts/presentation/Design_64_64_SelectionLevel.h"
 #include "scripts/presentation/Design_86_86_BackandForthHorizontally.h"
 #include "scripts/presentation/Design_93_93_TextCode.h"
 #include "scripts/presentation/SceneEvents_100.h"
@@ -55,6 +63,11 @@
 #include "scripts/rules/Design_94_94_BoardLevelManager.h"
 #include "scripts/rules/Design_95_95_CardTurnEffect.h"
 #include "scripts/rules/Design_96_96_BoardCardsPlacement.h"
+#include "scripts/presentation/SceneEvents_2.h"
+#include "scripts/presentation/SceneEvents_3.h"
+#include "scripts/presentation/SceneEvents_4.h"
+#include "scripts/presentation/SceneEvents_6.h"
+#include "scripts/presentation/SceneEvents_7.h"
 
 namespace game {
 
@@ -62,6 +75,8 @@ void registerGameClasses() {
     // Each game behaviour class adds its record() call here, in class-name order.
     ActorEvents_101::record();
     ActorEvents_108::record();
+    ActorEvents_110::record();
+    ActorEvents_112::record();
     ActorEvents_114::record();
     ActorEvents_120::record();
     ActorEvents_123::record();
@@ -75,14 +90,19 @@ void registerGameClasses() {
     ActorEvents_360::record();
     ActorEvents_362::record();
     ActorEvents_447::record();
+    ActorEvents_450::record();
     ActorEvents_453::record();
     ActorEvents_459::record();
     ActorEvents_547::record();
     ActorEvents_560::record();
     ActorEvents_566::record();
     ActorEvents_617::record();
+    ActorEvents_660::record();
     ActorEvents_8::record();
     Design_232_232_LayerManager::record();
+    Design_239_239_DrapeauCode::record();
+    Design_241_241_FlagCode::record();
+    Design_242_242_SwitchLangageAnimation::record();
     Design_245_245_AlwaysSimulate::record();
     Design_255_255_HelpControlCode::record();
     Design_256_256_HelpControlMoveCode::record();
@@ -96,6 +116,7 @@ void registerGameClasses() {
     Design_3_3_2WayHorizontalMovement::record();
     Design_53_53_BackandForthVertically::record();
     Design_84_84_SoundManager::record();
+    Design_64_64_SelectionLevel::record();
     Design_86_86_BackandForthHorizontally::record();
     Design_93_93_TextCode::record();
     SceneEvents_100::record();
@@ -114,6 +135,11 @@ void registerGameClasses() {
     Design_94_94_BoardLevelManager::record();
     Design_95_95_CardTurnEffect::record();
     Design_96_96_BoardCardsPlacement::record();
+    SceneEvents_2::record();
+    SceneEvents_3::record();
+    SceneEvents_4::record();
+    SceneEvents_6::record();
+    SceneEvents_7::record();
 }
 
 }  // namespace game

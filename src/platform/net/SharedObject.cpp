@@ -188,6 +188,7 @@ void SharedObject::read() {
 
 void SharedObject::setAside(const std::string& reason) {
     data = Json::object();
+    setAsideReason_ = reason;
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
         trace("Save store " + inQuotes(name_) + " is damaged (" + reason + ") and has no file; it starts empty");

@@ -71,6 +71,9 @@ public:
     // the data: for a file whose content the caller finds damaged. `reason`
     // goes into the trace.
     void setAside(const std::string& reason);
+    // Why the store's file was set aside during this run ("" when it was
+    // not): the game tells the player that their saved progress was damaged.
+    const std::string& setAsideReason() const { return setAsideReason_; }
 
     SharedObject(const SharedObject&) = delete;
     SharedObject& operator=(const SharedObject&) = delete;
@@ -84,6 +87,7 @@ private:
     std::string path_;
     // The file could not be read nor moved aside: flushing would destroy it.
     std::string blockedReason_;
+    std::string setAsideReason_;
 };
 
 }  // namespace platform::net

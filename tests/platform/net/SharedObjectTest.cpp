@@ -105,6 +105,7 @@ TEST_F(SharedObjectTest, UnreadableStoresAreKeptAsideNeverOverwritten) {
         SharedObject& store = SharedObject::getLocal("mySave");
         EXPECT_TRUE(store.data.empty());
         EXPECT_TRUE(traced(r.reason));
+        EXPECT_NE(store.setAsideReason().find(r.reason), std::string::npos) << store.setAsideReason();
         EXPECT_TRUE(traced("is kept as"));
         const fs::path aside = folder.file("mySave").string() + ".corrupt";
         ASSERT_TRUE(fs::exists(aside));
@@ -132,7 +133,9 @@ TEST_F(SharedObjectTest, SetAsideByTheCallerKeepsTheFile) {
     folder.write("mySave", R"({"level": {"$unknown": 1}})");
     SharedObject& store = SharedObject::getLocal("mySave");
     EXPECT_EQ(store.data.size(), 1u);
+    EXPECT_EQ(store.setAsideReason(), "");  // read whole: nothing set aside yet
     store.setAside("field \"level\" is damaged");
+    EXPECT_EQ(store.setAsideReason(), "field \"level\" is damaged");
     EXPECT_TRUE(store.data.empty());
     EXPECT_TRUE(traced("field \"level\" is damaged"));
     EXPECT_EQ(SaveStoreFolder::read(folder.file("mySave").string() + ".corrupt"), R"({"level": {"$unknown": 1}})");

@@ -1,0 +1,116 @@
+// The start-up scene restores the progress from the store "mySave" whatever
+// state the store is in: the game starts, a damaged store is kept aside and
+// the title tells the player.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "behavior/Script.h"
+#include "engine/Engine.h"
+#include "graphics/fonts/Label.h"
+#include "models/actor/Actor.h"
+#include "support/GameDriver.h"
+
+namespace velmora::testing {
+namespace {
+
+constexpr int TITLE = 3;
+constexpr int TEXT_ACTOR = 537;
+
+std::string levelList(const std::string& first) {
+    std::string list = "[" + first;
+    for (int i = 1; i < 37; ++i) list += ", 0";
+    return list + "]";
+}
+
+// The texts of the text actors on screen.
+std::vector<std::string> shownTexts(const GameDriver& game) {
+    std::vector<std::string> out;
+    for (Actor* text : game.actorsOfType(TEXT_ACTOR))
+        if (text->label) out.push_back(text->label->get_text());
+    return out;
+}
+
+double entry(const Value& list, std::size_t i) {
+    return list.isList() && i < list.asList()->size() ? (*list.asList())[i].toFloat() : -1;
+}
+
+struct StoreCase {
+    const char* name;
+    std::optional<std::string> store;
+    double levelNumber;       // after the load
+    bool damaged;             // the file kept aside and the player told
+    const char* tracedPart;   // a trace line that must be written ("" none)
+};
+
+void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
+
+class StartUpTest : public ::testing::TestWithParam<StoreCase> {};
+
+TEST_P(StartUpTest, TheGameStartsWithTheSoundValuesAndTheSessionFlagsReset) {
+    const StoreCase& c = GetParam();
+    GameDriver::Options options;
+    options.store = c.store;
+    GameDriver game(options);
+    ASSERT_EQ(game.sceneID(), 4);
+
+    EXPECT_EQ(game.attribute("LevelNumber").toFloat(), c.levelNumber);
+    for (const char* flag : {"HelpShown", "GamePlay", "Cinematic", "animationScore"})
+        EXPECT_FALSE(Script::asBoolean(game.attribute(flag))) << flag;
+    ASSERT_TRUE(game.attribute("TempList").isList());
+    EXPECT_TRUE(game.attribute("TempList").asList()->empty());
+    for (const char* list : {"MedalsPerLevel", "ScorePerLevel"}) {
+        ASSERT_TRUE(game.attribute(list).isList()) << list;
+        EXPECT_EQ(game.attribute(list).asList()->size(), 37u) << list;
+        for (const Value& v : *game.attribute(list).asList()) EXPECT_TRUE(v.isNumber()) << list;
+    }
+    EXPECT_EQ(game.attribute("phase").toFloat(), 0);
+    EXPECT_EQ(std::filesystem::exists(game.store().file("mySave").string() + ".corrupt"), c.damaged);
+    if (*c.tracedPart) {
+        EXPECT_TRUE(game.traced(c.tracedPart)) << c.tracedPart;
+    }
+
+    // The title shows one line more than its version text when the store was damaged.
+    ASSERT_TRUE(game.waitForScene(TITLE));
+    game.runFor(200);
+    std::vector<std::string> expected = {"v1.04b"};
+    if (c.damaged) expected.push_back("Your saved progress was damaged; what could be read was kept.");
+    EXPECT_EQ(shownTexts(game), expected);
+    EXPECT_EQ(game.attribute("LevelNumber").toFloat(), c.levelNumber);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, StartUpTest,
+    ::testing::Values(
+        StoreCase{"Missing", std::nullopt, 0, false, ""},
+        StoreCase{"Garbage", std::string("\x01 this is no store {"), 0, true, "cannot be read"},
+        StoreCase{"SessionFlagsStored",
+                  std::string(R"({"LevelNumber": 7, "HelpShown": true, "GamePlay": true, "Cinematic": true,
+                                  "animationScore": true, "TempList": [1, 2], "Etat": "victoire"})"),
+                  7, false, ""},
+        StoreCase{"NumberForTheMedals", std::string(R"({"LevelNumber": 12, "MedalsPerLevel": 5})"), 12, true,
+                  "\"MedalsPerLevel\" holds a Number where the game keeps a List"},
+        StoreCase{"ShortListWithAText", std::string(R"({"LevelNumber": 3, "ScorePerLevel": [10, "ten", 30]})"), 3,
+                  false, "entry 1 of \"ScorePerLevel\" holds a String"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartUpTest, AShortListKeepsItsEntriesAndIsLengthenedTo37) {
+    GameDriver::Options options;
+    options.store = R"({"MedalsPerLevel": [3, 2, "x"], "ScorePerLevel": )" + levelList("120") + "}";
+    GameDriver game(options);
+    const Value medals = game.attribute("MedalsPerLevel");
+    EXPECT_EQ(entry(medals, 0), 3);
+    EXPECT_EQ(entry(medals, 1), 2);
+    EXPECT_EQ(entry(medals, 2), 0);
+    EXPECT_EQ(entry(medals, 36), 0);
+    EXPECT_EQ(entry(game.attribute("ScorePerLevel"), 0), 120);
+}
+
+TEST(StartUpTest, TheFourMusicLoopsPlayFromTheStart) {
+    GameDriver game;
+    for (int channel = 9; channel <= 12; ++channel)
+        EXPECT_GT(Script::getSoundLengthForChannel(channel), 0) << channel;
+}
+
+}  // namespace
+}  // namespace velmora::testing
