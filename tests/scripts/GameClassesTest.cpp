@@ -1,0 +1,140 @@
+// Every behaviour the game data defines reaches a registered class of the
+// right kind, with a field for each attribute the data declares: one test
+// that names every slip between the content and the code.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "behavior/ActorScript.h"
+#include "behavior/Behavior.h"
+#include "behavior/SceneScript.h"
+#include "io/Data.h"
+#include "support/GameDriver.h"
+#include "utils/ClassRecord.h"
+
+namespace velmora::testing {
+namespace {
+
+// Classes of behaviours that the game data defines but whose code other
+// parts of the game have not delivered yet. Shrink this list as they arrive:
+// a class listed here that is registered fails the test too.
+const std::set<std::string> EXPECTED_MISSING = {
+    "ActorEvents_161",
+    "ActorEvents_163",
+    "ActorEvents_201",
+    "ActorEvents_316",
+    "ActorEvents_330",
+    "ActorEvents_335",
+    "ActorEvents_338",
+    "ActorEvents_340",
+    "ActorEvents_379",
+    "ActorEvents_428",
+    "ActorEvents_435",
+    "ActorEvents_450",
+    "ActorEvents_486",
+    "ActorEvents_582",
+    "ActorEvents_586",
+    "ActorEvents_611",
+    "ActorEvents_619",
+    "ActorEvents_660",
+    "ActorEvents_688",
+    "ActorEvents_711",
+    "ActorEvents_720",
+    "ActorEvents_722",
+    "ActorEvents_760",
+    "ActorEvents_771",
+    "ActorEvents_88",
+    "ActorEvents_97",
+    "ActorEvents_103",
+    "ActorEvents_110",
+    "ActorEvents_112",
+    "ActorEvents_547",
+    "Design_64_64_SelectionLevel",
+    "Design_69_69_CharacterCode",
+    "Design_72_72_LevelNumber",
+    "Design_76_76_VirusCode",
+    "Design_84_84_SoundManager",
+    "Design_90_90_CardInfection",
+    "Design_91_91_BoardInfection",
+    "Design_92_92_BoardCardSelection",
+    "Design_94_94_BoardLevelManager",
+    "Design_95_95_CardTurnEffect",
+    "Design_96_96_BoardCardsPlacement",
+    "Design_163_163_LunvekBoardVictory",
+    "Design_179_179_DoctorCode",
+    "Design_210_210_CineDestination",
+    "Design_232_232_LayerManager",
+    "Design_235_235_CardHint",
+    "Design_239_239_DrapeauCode",
+    "Design_241_241_FlagCode",
+    "Design_242_242_SwitchLangageAnimation",
+    "Design_249_249_SyringeCode",
+    "Design_255_255_HelpControlCode",
+    "Design_256_256_HelpControlMoveCode",
+    "Design_257_257_HelpDisplayCode",
+    "Design_287_287_BoardCardsShow",
+    "Design_297_297_CharacterBulle",
+    "Design_302_302_AchievmentText",
+    "Design_306_306_TransitionCode",
+    "Design_312_312_SketchCode",
+    "Design_331_331_ShareAchievementCode",
+    "SceneEvents_2",
+    "SceneEvents_3",
+    "SceneEvents_4",
+    "SceneEvents_5",
+    "SceneEvents_6",
+    "SceneEvents_7",
+    "SceneEvents_103",
+    "SceneEvents_104",
+    "SceneEvents_123",
+    "SceneEvents_124",
+};
+
+TEST(GameClassesTest, EveryBehaviourOfTheGameDataReachesItsClassAndFields) {
+    GameDriver game;
+    Data& data = Data::get();
+    ASSERT_FALSE(data.behaviorLookup.empty());
+
+    std::vector<std::string> slips;
+    std::set<std::string> missing, delivered;
+    for (const auto& [id, address] : data.behaviorLookup) {
+        std::shared_ptr<Behavior> def = data.behaviors.get(id);
+        if (!def) {
+            slips.push_back("behaviour ID " + std::to_string(id) + " cannot be read");
+            continue;
+        }
+        const std::string where =
+            "behaviour \"" + def->name + "\" (ID " + std::to_string(id) + ", class " + def->classname + ")";
+        const ClassRecord* record = Behavior::findClass(def->classname);
+        if (!record) {
+            missing.insert(def->classname);
+            continue;
+        }
+        if (EXPECTED_MISSING.count(def->classname)) delivered.insert(def->classname);
+        const ClassRecord& base = def->type == "actor" ? ActorScript::record() : SceneScript::record();
+        if (!record->isA(base)) slips.push_back(where + ": the class is not a " + def->type + " behaviour");
+        if (def->type == "actor" && !record->canCreate()) slips.push_back(where + ": the class cannot be created");
+        for (const auto& [key, attribute] : def->attributes) {
+            const ClassRecord::Field* field = record->fieldByDisplayName(attribute->fieldName);
+            if (!field) field = record->field(attribute->fieldName);
+            if (!field || !field->set)
+                slips.push_back(where + ": no writable field for the attribute \"" + attribute->fieldName + "\"");
+        }
+    }
+
+    std::ostringstream unexpected, stale;
+    for (const std::string& c : missing)
+        if (!EXPECTED_MISSING.count(c)) unexpected << "\n  " << c;
+    for (const std::string& c : delivered) stale << "\n  " << c;
+    EXPECT_TRUE(unexpected.str().empty()) << "behaviours name classes that are not registered:" << unexpected.str();
+    EXPECT_TRUE(stale.str().empty()) << "registered now, remove them from EXPECTED_MISSING:" << stale.str();
+    std::ostringstream all;
+    for (const std::string& s : slips) all << "\n  " << s;
+    EXPECT_TRUE(slips.empty()) << all.str();
+}
+
+}  // namespace
+}  // namespace velmora::testing
