@@ -4,6 +4,8 @@
 
 #include "behavior/Script.h"
 #include "engine/Engine.h"
+#include "engine/Labels.h"
+#include "graphics/fonts/Label.h"
 #include "models/actor/Actor.h"
 #include "models/scene/RegularLayer.h"
 #include "scripts/GameTools.h"
@@ -27,6 +29,13 @@ GameDriver::Options at(int scene, double language = 0) {
 void pressOk() {
     game::shoutToScene("_customEvent_ButtonOk");
     for (Actor* a : game::liveActorsOfGroup(6)) game::shout(a, "_customEvent_ButtonOk");
+}
+
+// The text the caption actor shows.
+std::string captionText(GameDriver& game) {
+    Actor* caption = game.actorOfType(CAPTION);
+    auto* label = caption ? caption->getActorValue(Labels::LABEL).objectAs<Label>() : nullptr;
+    return label ? label->get_text() : "<no caption>";
 }
 
 Value cine(const char* attribute) {
@@ -75,6 +84,39 @@ TEST(CinematicTest, ANewGameLeadsThroughTheIntroToTheFirstBoardInEnglish) {
     game.runFor(450);
     EXPECT_EQ(game.sceneID(), INTRO);
     EXPECT_TRUE(game.waitForScene(FIRST_BOARD, 6000));
+}
+
+TEST(CinematicTest, TheCaptionsFollowOneAnotherInTheLanguageOfThePlayer) {
+    const std::vector<std::string> english = {
+        "Winter 2019. Far away, a new virus appears in a big city.",
+        "It travels with us: by plane, by train, from hand to hand.",
+        "Hospitals fill up. Doctors and nurses hold the line.",
+        "Now it is your turn: find the pairs and push the infection back!"};
+    const std::vector<std::string> french = {
+        "Hiver 2019. Loin d'ici, un nouveau virus appara~x00eet dans une grande ville.",
+        "Il voyage avec nous : en avion, en train, de main en main.",
+        "Les h~x00f4pitaux se remplissent. Soignantes et soignants tiennent bon.",
+        "~x00c0 vous de jouer : trouvez les paires et repoussez l'infection !"};
+    for (double language : {0.0, 1.0}) {
+        GameDriver game(at(INTRO, language));
+        const auto& expected = language == 0 ? english : french;
+        game.runFor(90);
+        EXPECT_NE(captionText(game), expected[0]);
+        game.runFor(60);
+        std::vector<std::string> shown = {captionText(game)};
+        for (int ok = 1; ok <= 3; ++ok) {
+            pressOk();
+            game.runFor(100);
+            shown.push_back(captionText(game));
+        }
+        EXPECT_EQ(shown, expected) << "language " << language;
+        pressOk();
+        game.runFor(600);
+        Actor* caption = game.actorOfType(CAPTION);
+        ASSERT_TRUE(caption);
+        EXPECT_LT(caption->alpha(), 0.5) << "the caption fades out at the end";
+        EXPECT_TRUE(game.waitForScene(FIRST_BOARD, 6000));
+    }
 }
 
 TEST(CinematicTest, TheIntroSlideOpensOnItsPicturesInStep) {

@@ -9,6 +9,8 @@
 
 #include "behavior/Script.h"
 #include "engine/Engine.h"
+#include "engine/Labels.h"
+#include "graphics/fonts/Label.h"
 #include "graphics/fonts/BitmapFont.h"
 #include "models/actor/Actor.h"
 #include "models/resource/Font.h"
@@ -76,6 +78,12 @@ std::map<std::string, std::string> queryOf(const std::string& url) {
         start = end + 1;
     }
     return out;
+}
+
+// The text a text actor shows.
+std::string labelText(Actor* actor) {
+    auto* label = game::liveActor(actor) ? actor->getActorValue(Labels::LABEL).objectAs<Label>() : nullptr;
+    return label ? label->get_text() : "<no label>";
 }
 
 std::vector<std::string> texts(const Value& list) {
@@ -267,6 +275,11 @@ TEST_F(PanelFixture, AShowMovesFadesInAndThenFillsTheQuote) {
     EXPECT_TRUE(linkActive());
     EXPECT_EQ(game::text(field("_TempText")), "https://www.who.int/");
     EXPECT_EQ(game::text(game::getValue(part("_ShareTwitter"), "ShareAchievement_Code", "_title")), "A cluster in Wuhan");
+    EXPECT_EQ(labelText(part("_ActorDate")), "31st of December 2019");
+    EXPECT_EQ(labelText(part("_ActorTitle")), "A cluster in Wuhan");
+    EXPECT_EQ(labelText(part("_ActorText")),
+              "WHO's office in China learns of cases of pneumonia of unknown cause in the city of Wuhan.\n"
+              "World Health Organization");
 
     for (auto [level, look] : {std::pair{37.0, "pangolin"}, {6.0, "death"}, {36.0, "death"}, {5.0, "normal"}}) {
         say(panel, "ActorEvents_720", "_customBlock_SetAchivementStyle", {Value(level)});
@@ -303,8 +316,11 @@ TEST_F(PanelFixture, TheMouseOnTheShownPanelKeepsItUntilItLeaves) {
     game.runFor(50);
     EXPECT_EQ(panel->alpha(), 1.0);
     EXPECT_TRUE(shareActive("_ShareTwitter"));
+    EXPECT_EQ(labelText(part("_ActorDate")), "13th of March 2020 - Deaths rising in France");
     game.moveTo(20, 20);
     game.runFor(50);
+    EXPECT_EQ(labelText(part("_ActorDate")), "");
+    EXPECT_EQ(labelText(part("_ActorText")), "");
     EXPECT_FALSE(game::gameFlag("HelpShown"));
     EXPECT_EQ(panel->alpha(), 0.0);
     EXPECT_FALSE(shareActive("_ShareTwitter"));
@@ -462,6 +478,26 @@ TEST(UnlockBannerTest, SlidesInRestsSlidesOutAndIsRecycled) {
     game.runFor(150);
     EXPECT_FALSE(game::liveActor(banner));
     EXPECT_TRUE(game::liveActor(title));
+}
+
+TEST(UnlockBannerTest, TheCaptionIsInThePlayersLanguage) {
+    struct Case {
+        double language;
+        const char* caption;
+        const char* title;
+    };
+    for (Case c : {Case{0, "Achievment unlocked!", "Omicron"}, Case{1, "Succ~x00e8s d~x00e9bloqu~x00e9 !", "Omicron"},
+                   Case{2, "", ""}}) {
+        GameDriver game(at(QUOTE_SCENE, {{"Langage", Value(c.language)}}));
+        Actor* banner = game::createInFront(BANNER, 960, 333);
+        say(banner, "ActorEvents_722", "_customBlock_SetAchivementText", {Value(34.0)});
+        Actor* caption = game::liveActor(game::getValue(banner, "ActorEvents_722", "_AchievementTitle"));
+        Actor* title = game::liveActor(game::getValue(banner, "ActorEvents_722", "_Unlocked"));
+        EXPECT_EQ(labelText(caption), c.caption) << c.language;
+        EXPECT_EQ(labelText(title), c.title) << c.language;
+        game.runFor(450);
+        EXPECT_EQ(banner->getXCenter(), 320) << "the banner slides in whatever the language";
+    }
 }
 
 TEST(UnlockBannerTest, AClickLeadsToTheLevelSelection) {
