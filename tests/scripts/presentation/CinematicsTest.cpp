@@ -119,6 +119,26 @@ TEST(CinematicTest, TheCaptionsFollowOneAnotherInTheLanguageOfThePlayer) {
     }
 }
 
+TEST(CinematicTest, TheOkButtonLeadsANewGameThroughTheIntroInFrench) {
+    GameDriver game(at(NEW_GAME, 1));
+    game.runFor(150);
+    EXPECT_EQ(captionText(game), "Une nouvelle histoire commence. Cliquez sur OK quand vous ~x00eates pr~x00eat.");
+    ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
+    ASSERT_TRUE(game.waitForScene(INTRO, 6000));
+    game.runFor(150);
+    std::vector<std::string> shown = {captionText(game)};
+    for (int ok = 1; ok <= 3; ++ok) {
+        ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON))) << ok;
+        game.runFor(600);
+        shown.push_back(captionText(game));
+    }
+    EXPECT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown.back(), "~x00c0 vous de jouer : trouvez les paires et repoussez l'infection !");
+    EXPECT_EQ(game.actorOfType(SLIDE)->getAnimation(), "deux");
+    ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
+    EXPECT_TRUE(game.waitForScene(FIRST_BOARD, 6000));
+}
+
 TEST(CinematicTest, TheIntroSlideOpensOnItsPicturesInStep) {
     GameDriver game(at(INTRO));
     Actor* slide = game.actorOfType(SLIDE);
