@@ -165,7 +165,7 @@ TEST(QuoteTableTest, TheBuiltTableHoldsSeventyFourQuotesWithinTheirBudgetsAndFon
         game.setAttribute("Langage", Value(en ? 0.0 : 1.0));
         for (int level = 1; level <= 37; ++level) {
             const std::string line = game::text(say(holder, "Achievment_Text", "_customBlock_GetDateAndCount", {Value(level)}));
-            EXPECT_LE(date->getTextWidth(line), 400) << line;
+            EXPECT_LE(date->getTextWidth(line), 366) << line;  // clear of the look's mark on the right of the band
         }
     }
     EXPECT_EQ(entries, 74);
