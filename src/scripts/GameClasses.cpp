@@ -12,10 +12,16 @@
 #include "scripts/presentation/ActorEvents_210.h"
 #include "scripts/presentation/ActorEvents_263.h"
 #include "scripts/presentation/ActorEvents_267.h"
+#include "scripts/presentation/ActorEvents_316.h"
+#include "scripts/presentation/ActorEvents_330.h"
 #include "scripts/presentation/ActorEvents_332.h"
+#include "scripts/presentation/ActorEvents_335.h"
+#include "scripts/presentation/ActorEvents_338.h"
 #include "scripts/presentation/ActorEvents_34.h"
+#include "scripts/presentation/ActorEvents_340.h"
 #include "scripts/presentation/ActorEvents_360.h"
 #include "scripts/presentation/ActorEvents_362.h"
+#include "scripts/presentation/ActorEvents_435.h"
 #include "scripts/presentation/ActorEvents_447.h"
 #include "scripts/presentation/ActorEvents_450.h"
 #include "scripts/presentation/ActorEvents_453.h"
@@ -23,6 +29,7 @@
 #include "scripts/presentation/ActorEvents_547.h"
 #include "scripts/presentation/ActorEvents_560.h"
 #include "scripts/presentation/ActorEvents_566.h"
+#include "scripts/presentation/ActorEvents_611.h"
 #include "scripts/presentation/ActorEvents_617.h"
 #include "scripts/presentation/ActorEvents_660.h"
 #include "scripts/presentation/ActorEvents_8.h"
@@ -30,6 +37,13 @@
 #include "scripts/presentation/Design_239_239_DrapeauCode.h"
 #include "scripts/presentation/Design_241_241_FlagCode.h"
 #include "scripts/presentation/Design_242_242_SwitchLangageAnimation.h"
+#include "scripts/presentation/ActorEvents_619.h"
+#include "scripts/presentation/ActorEvents_720.h"
+#include "scripts/presentation/ActorEvents_722.h"
+#include "scripts/presentation/ActorEvents_760.h"
+#include "scripts/presentation/ActorEvents_771.h"
+#include "scripts/presentation/ActorEvents_97.h"
+#include "scripts/presentation/Design_210_210_CineDestination.h"
 #include "scripts/presentation/Design_245_245_AlwaysSimulate.h"
 #include "scripts/presentation/Design_255_255_HelpControlCode.h"
 #include "scripts/presentation/Design_256_256_HelpControlMoveCode.h"
@@ -40,6 +54,8 @@
 #include "scripts/presentation/Design_286_286_DevelopperCode.h"
 #include "scripts/presentation/Design_312_312_SketchCode.h"
 #include "scripts/presentation/Design_306_306_TransitionCode.h"
+#include "scripts/presentation/Design_302_302_AchievmentText.h"
+#include "scripts/presentation/Design_331_331_ShareAchievementCode.h"
 #include "scripts/presentation/Design_3_3_2WayHorizontalMovement.h"
 #include "scripts/presentation/Design_53_53_BackandForthVertically.h"
 #include "scripts/presentation/Design_84_84_SoundManager.h"
@@ -68,6 +84,7 @@
 #include "scripts/presentation/SceneEvents_4.h"
 #include "scripts/presentation/SceneEvents_6.h"
 #include "scripts/presentation/SceneEvents_7.h"
+#include "scripts/presentation/SceneEvents_5.h"
 
 namespace game {
 
@@ -85,10 +102,16 @@ void registerGameClasses() {
     ActorEvents_263::record();
     ActorEvents_267::record();
     ActorEvents_2::record();
+    ActorEvents_316::record();
+    ActorEvents_330::record();
     ActorEvents_332::record();
+    ActorEvents_335::record();
+    ActorEvents_338::record();
     ActorEvents_34::record();
+    ActorEvents_340::record();
     ActorEvents_360::record();
     ActorEvents_362::record();
+    ActorEvents_435::record();
     ActorEvents_447::record();
     ActorEvents_450::record();
     ActorEvents_453::record();
@@ -96,6 +119,7 @@ void registerGameClasses() {
     ActorEvents_547::record();
     ActorEvents_560::record();
     ActorEvents_566::record();
+    ActorEvents_611::record();
     ActorEvents_617::record();
     ActorEvents_660::record();
     ActorEvents_8::record();
@@ -103,6 +127,13 @@ void registerGameClasses() {
     Design_239_239_DrapeauCode::record();
     Design_241_241_FlagCode::record();
     Design_242_242_SwitchLangageAnimation::record();
+    ActorEvents_619::record();
+    ActorEvents_720::record();
+    ActorEvents_722::record();
+    ActorEvents_760::record();
+    ActorEvents_771::record();
+    ActorEvents_97::record();
+    Design_210_210_CineDestination::record();
     Design_245_245_AlwaysSimulate::record();
     Design_255_255_HelpControlCode::record();
     Design_256_256_HelpControlMoveCode::record();
@@ -113,6 +144,8 @@ void registerGameClasses() {
     Design_286_286_DevelopperCode::record();
     Design_312_312_SketchCode::record();
     Design_306_306_TransitionCode::record();
+    Design_302_302_AchievmentText::record();
+    Design_331_331_ShareAchievementCode::record();
     Design_3_3_2WayHorizontalMovement::record();
     Design_53_53_BackandForthVertically::record();
     Design_84_84_SoundManager::record();
@@ -140,6 +173,7 @@ void registerGameClasses() {
     SceneEvents_4::record();
     SceneEvents_6::record();
     SceneEvents_7::record();
+    SceneEvents_5::record();
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "content/ContentLoader.h"
+#include "content/QuoteTable.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -119,6 +120,7 @@ public:
         resolveActorTypes();
         for (const fs::path& p : jsonFiles(dir_ / "scenes")) readScene(p);
         for (auto& [node, check] : lateChecks_) check();
+        if (fs::exists(dir_ / "texts" / "quotes.json")) applyQuoteTable(dir_ / "texts" / "quotes.json");
         finishAtlases();
         std::sort(model_.scenes.begin(), model_.scenes.end(),
                   [](const SceneDef& a, const SceneDef& b) { return a.id < b.id; });
@@ -170,6 +172,41 @@ private:
         if (svg.find('/') != std::string::npos || svg.size() < 5 || svg.substr(svg.size() - 4) != ".svg")
             n.fail("an image is the name of an .svg file in content/graphics");
         if (!fs::is_regular_file(dir_ / "graphics" / svg)) n.fail("missing image content/graphics/" + svg);
+    }
+
+    // ---- texts/quotes.json -------------------------------------------------
+
+    // The quote table's columns go into every attachment of its behaviour
+    // (actor types and placed actors) that does not set them itself.
+    void applyQuoteTable(const fs::path& path) {
+        JsonNode root = open(path);
+        QuoteTable table = QuoteTable::read(root, model_.charset);
+        const BehaviorDef* def = behaviorNamed(table.behavior);
+        if (!def) root.at("behavior").fail("no behaviour is named \"" + table.behavior + "\"");
+        std::vector<std::pair<int, const DataValue*>> values;
+        for (const auto& [name, value] : table.columns) {
+            const AttributeDef* ad = nullptr;
+            for (const AttributeDef& a : def->attributes)
+                if (a.name == name) ad = &a;
+            if (!ad || ad->type != "list")
+                root.at("behavior").fail("behaviour " + table.behavior + " needs a list attribute \"" + name + "\"");
+            values.emplace_back(ad->id, &value);
+        }
+        auto fill = [&](BehaviorAttachment& att) {
+            if (att.behaviorID != def->id) return;
+            for (const auto& [id, value] : values) {
+                bool set = false;
+                for (const auto& v : att.values) set = set || v.first == id;
+                if (set) continue;
+                att.values.emplace_back(id, *value);
+                att.types.push_back("list");
+            }
+        };
+        for (ActorTypeDef& t : model_.actorTypes)
+            for (BehaviorAttachment& att : t.behaviors) fill(att);
+        for (SceneDef& s : model_.scenes)
+            for (ActorInstanceDef& a : s.actors)
+                for (BehaviorAttachment& att : a.behaviors) fill(att);
     }
 
     // ---- game.json -------------------------------------------------------

@@ -17,6 +17,8 @@ namespace tools {
 //                             defaultFont), sounds, backgrounds
 //   scenes/*.json             one scene a file; {"template": T, "params": {...}}
 //                             makes a scene from scenes/templates/T.json
+//   texts/quotes.json         the documentary quote table (QuoteTable), written
+//                             into every attachment of the behaviour it names
 //   graphics/*.svg            art, named by the sprites and backgrounds
 class ContentLoader {
 public:

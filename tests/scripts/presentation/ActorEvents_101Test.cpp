@@ -65,6 +65,9 @@ TEST(ActorEvents_101Test, InAMenuOnlyAPressOnTheButtonConfirmsAndItSpringsBack) 
     GameDriver::Options options;
     options.startScene = NEW_GAME;
     GameDriver game(options);
+    // The scene's one-caption cinematic would end on the first OK: keep it a plain menu here.
+    Script().disableBehaviorForScene("Cine_Control");
+    game.setAttribute("Cinematic", Value(false));
     Actor* ok = game.actorOfType(OK_BUTTON);
     ASSERT_NE(ok, nullptr);
     game.clear();
@@ -89,6 +92,7 @@ TEST(ActorEvents_101Test, DuringACinematicAnyReleaseConfirmsAndTheButtonStays) {
     GameDriver::Options options;
     options.startScene = NEW_GAME;
     GameDriver game(options);
+    Script().disableBehaviorForScene("Cine_Control");  // the button alone, without the scene's caption sequence
     game.setAttribute("Cinematic", Value(true));
     Actor* ok = game.actorOfType(OK_BUTTON);
     ASSERT_NE(ok, nullptr);
