@@ -68,7 +68,6 @@
 #include "scripts/rules/SceneEvents_103.h"
 #include "scripts/rules/SceneEvents_104.h"
 #include "scripts/rules/SceneEvents_123.h"
-#include "scripts/rules/ActorEvents_2.h"
 #include "scripts/rules/ActorEvents_379.h"
 #include "scripts/rules/Design_235_235_CardHint.h"
 #include "scripts/rules/Design_287_287_BoardCardsShow.h"
