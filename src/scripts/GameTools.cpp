@@ -1,5 +1,6 @@
 #include "scripts/GameTools.h"
 
+#include "behavior/Behavior.h"
 #include "behavior/Script.h"
 #include "engine/ActorRegistry.h"
 #include "engine/Engine.h"
@@ -38,6 +39,10 @@ Value ActorHandle::value() const {
     Actor* actor = get();
     return actor ? Value::object(actor) : Value();
 }
+
+bool behaviorEnabled(const velmora::Script& script) { return script.wrapper && script.wrapper->enabled; }
+
+Actor* actorOf(velmora::ActorBase* actor) { return liveActor(dynamic_cast<Actor*>(actor)); }
 
 Actor* liveActor(const Value& value) { return value.isObject() ? liveActor(value.objectAs<Actor>()) : nullptr; }
 

@@ -14,6 +14,8 @@
 
 namespace velmora {
 class Actor;
+class ActorBase;
+class Script;
 }
 
 namespace game {
@@ -41,6 +43,12 @@ private:
     velmora::ObjectRef ref_;
     std::uint32_t life_ = 0;
 };
+
+// Whether the script's behaviour is attached and enabled (listeners and
+// periodic tasks of the game do nothing while it is not).
+bool behaviorEnabled(const velmora::Script& script);
+// The live actor an actor behaviour belongs to, or nullptr.
+velmora::Actor* actorOf(velmora::ActorBase* actor);
 
 // The live actor a value names, or nullptr (null value, other object, dead or recycled actor).
 velmora::Actor* liveActor(const Value& value);

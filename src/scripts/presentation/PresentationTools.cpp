@@ -10,10 +10,6 @@
 
 namespace game {
 
-bool behaviorEnabled(const velmora::Script& script) { return script.wrapper && script.wrapper->enabled; }
-
-velmora::Actor* actorOf(velmora::ActorBase* actor) { return liveActor(dynamic_cast<velmora::Actor*>(actor)); }
-
 velmora::Actor* createOnLayer(int typeID, double x, double y, const std::string& layerName) {
     velmora::Engine* engine = velmora::Script::engine;
     if (!engine) return nullptr;

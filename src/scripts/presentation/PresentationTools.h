@@ -2,6 +2,7 @@
 // Small helpers shared by the quote, link and cinematic behaviours.
 #include <string>
 
+#include "scripts/GameTools.h"
 #include "utils/Value.h"
 
 namespace velmora {
@@ -11,12 +12,6 @@ class Script;
 }  // namespace velmora
 
 namespace game {
-
-// Whether the script's behaviour is on (listeners and periodic tasks act only then).
-bool behaviorEnabled(const velmora::Script& script);
-
-// The actor of an actor behaviour, or nullptr when it is gone.
-velmora::Actor* actorOf(velmora::ActorBase* actor);
 
 // A recycled or new actor of the type with its top-left corner at (x, y):
 // on the scene layer of that name (a missing name is traced and the top layer

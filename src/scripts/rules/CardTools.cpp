@@ -10,10 +10,6 @@
 
 namespace game {
 
-bool behaviorEnabled(const velmora::Script& script) { return script.wrapper && script.wrapper->enabled; }
-
-velmora::Actor* actorOf(velmora::ActorBase* actor) { return dynamic_cast<velmora::Actor*>(actor); }
-
 velmora::Layer* layerNamed(const std::string& name) {
     velmora::Engine* engine = velmora::Script::engine;
     if (!engine) return nullptr;

@@ -24,12 +24,6 @@ inline constexpr int BLUE_WORK_CARD = 216;
 // The group holding the card actors of a board.
 inline constexpr int CARD_GROUP = 5;
 
-// Whether the script's behaviour is attached and enabled.
-bool behaviorEnabled(const velmora::Script& script);
-
-// The actor an actor behaviour belongs to (nullptr when it is not an Actor).
-velmora::Actor* actorOf(velmora::ActorBase* actor);
-
 // The scene layer of that name; a name the scene lacks is traced and gives
 // the top layer. Null only when no scene runs.
 velmora::Layer* layerNamed(const std::string& name);
