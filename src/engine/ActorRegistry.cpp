@@ -14,6 +14,7 @@
 #include "models/GameModel.h"
 #include "models/collision/GroupCollisionMap.h"
 #include "models/resource/ActorType.h"
+#include "io/Data.h"
 #include "models/resource/Resource.h"
 #include "models/resource/Sprite.h"
 #include "physics/PhysicsWorld.h"
@@ -265,8 +266,8 @@ void ActorRegistry::sendToBack(Actor& actor) {
 std::shared_ptr<Actor> ActorRegistry::createActor(const ActorInstance& ai) {
     ActorType* type = ai.actorType;
     ::velmora::Sprite* sprite = nullptr;
-    if (type && Resource::registry) {
-        Resource* r = Resource::registry(type->spriteID);
+    if (type) {
+        Resource* r = Data::resource(type->spriteID);
         sprite = dynamic_cast<::velmora::Sprite*>(r);
         if (r && !sprite)
             throw std::runtime_error("Resource " + std::to_string(type->spriteID) + " of actor type " + type->name +

@@ -180,7 +180,6 @@ void resetAll() {
     GameRuntime::resetStatics();
     Data::resetStatics();
     GameModel::resetStatics();
-    Resource::resetStatics();
     Animation::resetStatics();
     Font::resetStatics();
     SoundChannel::resetStatics();

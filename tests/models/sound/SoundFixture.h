@@ -10,6 +10,7 @@
 #include "platform/media/AudioSystem.h"
 #include "platform/media/Sound.h"
 #include "support/BareEngine.h"
+#include "support/DataInMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ protected:
             return platform::media::Sound::fromPCM(path, std::vector<std::int16_t>(static_cast<std::size_t>(ms), 900),
                                                    1, 1000);
         };
-        velmora::Resource::atlasActive = [this](int atlas) { return atlas == activeAtlas; };
+        velmora::testing::gameWithAtlases({{activeAtlas, true}});
         oldTrace = platform::setTraceOutput(
             [this](std::string_view m, const platform::SourcePos&) { traced.emplace_back(m); });
     }
@@ -40,7 +41,7 @@ protected:
         channels.clear();
         platform::media::AudioSystem::shutdown();
         velmora::ResourceAssets::resetStatics();
-        velmora::Resource::resetStatics();
+        velmora::GameModel::resetStatics();
         velmora::SoundChannel::resetStatics();
         velmora::TweenManager::resetStatics();
         platform::setTraceOutput(oldTrace);
