@@ -17,6 +17,7 @@
 #include "io/Data.h"
 #include "models/resource/Resource.h"
 #include "models/resource/Sprite.h"
+#include "physics/ActorBody.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Timer.h"
 #include "platform/Trace.h"
@@ -74,7 +75,7 @@ void ActorRegistry::reloadAnimations(int spriteID, int subID) {
 
 void ActorRegistry::clearScene() {
     // The scene's end, in order. Bodies and joints: every actor's destroy
-    // below releases its own body (Actor::bodyHooks.destroy) while the world
+    // below releases its own body (ActorBody::destroy) while the world
     // still exists; the engine drops the world, and the joints with it, after
     // this (Engine::cleanup).
     //
@@ -480,7 +481,7 @@ Actor* ActorRegistry::getRecycledActorOfTypeOnLayer(ActorType* type, double x, d
     } else {
         actor->enableAllBehaviors();
     }
-    if (actor->body && Actor::bodyHooks.revive) Actor::bodyHooks.revive(*actor);
+    if (actor->body) ActorBody::revive(*actor);
     actor->registry.clear();
     actor->enableActorDrawing();
     actor->setXY(x, y, false, true);
@@ -546,7 +547,7 @@ void ActorRegistry::recycleActor(Actor* actor) {
     actor->disableActorDrawing();
     actor->removeAttachedImages();
     // The body's contacts end (region exits included) and it leaves the simulation.
-    if (actor->body && Actor::bodyHooks.retire) Actor::bodyHooks.retire(*actor);
+    if (actor->body) ActorBody::retire(*actor);
     actor->removeAllListeners();
     actor->resetListeners();
     removeActorFromLayer(*actor);
@@ -611,7 +612,7 @@ void ActorRegistry::updateActors(double elapsed, std::vector<ActorBase*>& died) 
         if (a->liveIndex < 0) continue;  // retired or removed by an earlier actor's listener
         if (a->dead || a->recycled || a->destroyed) continue;
         const bool normal = a->physicsMode == PhysicsMode::NORMAL_PHYSICS;
-        const bool bodyOn = normal && a->body && (!Actor::bodyHooks.isActive || Actor::bodyHooks.isActive(*a));
+        const bool bodyOn = normal && a->body && a->body->IsEnabled();
         bool onScreen = false;
         if (!normal || bodyOn)
             onScreen = a->colX + a->cacheWidth >= cx - Engine::paddingLeft &&
