@@ -22,6 +22,7 @@
 #include "support/EngineHarness.h"
 #include "support/TestLayer.h"
 #include "utils/motion/TweenManager.h"
+#include "support/DataInMemory.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void BM_ActorStep(benchmark::State& state) {
     sprite.animations[0] = std::make_unique<Animation>(0, "idle", &sprite, std::map<int, Hitbox>{{0, Hitbox(16, 16)}},
                                                        std::map<int, FixtureDef>{}, true, false, 64, 16, 8.0, 8.0,
                                                        std::vector<int>{100, 100, 100, 100}, 4, 4, 1);
-    Resource::registry = [&](int id) -> Resource* { return id == 1 ? &sprite : nullptr; };
+    velmora::testing::dataWith({&sprite});
     ActorType type(2, -1, "Mover", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
     Input::mouseX = Input::mouseY = 5;
 
@@ -76,7 +77,7 @@ void BM_ActorStep(benchmark::State& state) {
         benchmark::DoNotOptimize(counter);
         state.SetItemsProcessed(state.iterations() * count);
     }
-    Resource::resetStatics();
+    Data::resetStatics();
     Actor::resetStatics();
 }
 BENCHMARK(BM_ActorStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -89,7 +90,7 @@ void BM_HarnessFrame(benchmark::State& state) {
     sprite.animations[0] = std::make_unique<Animation>(0, "idle", &sprite, std::map<int, Hitbox>{{0, Hitbox(16, 16)}},
                                                        std::map<int, FixtureDef>{}, true, false, 64, 16, 8.0, 8.0,
                                                        std::vector<int>{100, 100, 100, 100}, 4, 4, 1);
-    Resource::registry = [&](int id) -> Resource* { return id == 1 ? &sprite : nullptr; };
+    velmora::testing::dataWith({&sprite});
     ActorType type(2, -1, "Mover", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
     Input::mouseX = Input::mouseY = 5;
     TestLayer layer{0, "Main", 0};
@@ -105,7 +106,7 @@ void BM_HarnessFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(counter);
         state.SetItemsProcessed(state.iterations() * count);
     }
-    Resource::resetStatics();
+    Data::resetStatics();
     Actor::resetStatics();
 }
 BENCHMARK(BM_HarnessFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -119,7 +120,7 @@ void BM_MouseListeners(benchmark::State& state) {
     sprite.animations[0] = std::make_unique<Animation>(0, "idle", &sprite, std::map<int, Hitbox>{{0, Hitbox(32, 32)}},
                                                        std::map<int, FixtureDef>{}, true, false, 32, 32, 16.0, 16.0,
                                                        std::vector<int>{100}, 1, 1, 1);
-    Resource::registry = [&](int id) -> Resource* { return id == 1 ? &sprite : nullptr; };
+    velmora::testing::dataWith({&sprite});
     ActorType type(2, -1, "Button", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
     Input::mouseX = 50;
     Input::mouseY = 50;
@@ -144,7 +145,7 @@ void BM_MouseListeners(benchmark::State& state) {
         state.SetItemsProcessed(state.iterations() * 40);
     }
     Input::resetStatics();
-    Resource::resetStatics();
+    Data::resetStatics();
     Actor::resetStatics();
 }
 BENCHMARK(BM_MouseListeners)->Unit(benchmark::kMicrosecond);
@@ -158,7 +159,7 @@ void BM_SpawnFromPool(benchmark::State& state) {
     sprite.animations[0] = std::make_unique<Animation>(0, "idle", &sprite, std::map<int, Hitbox>{{0, Hitbox(16, 16)}},
                                                        std::map<int, FixtureDef>{}, true, false, 64, 16, 8.0, 8.0,
                                                        std::vector<int>{100, 100, 100, 100}, 4, 4, 1);
-    Resource::registry = [&](int id) -> Resource* { return id == 1 ? &sprite : nullptr; };
+    velmora::testing::dataWith({&sprite});
     ActorType type(2, -1, "Mover", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
     BareEngine engine;
     TestLayer layer{0, "Main", 0};
@@ -174,7 +175,7 @@ void BM_SpawnFromPool(benchmark::State& state) {
         }
         state.SetItemsProcessed(state.iterations() * 50);
     }
-    Resource::resetStatics();
+    Data::resetStatics();
     Actor::resetStatics();
 }
 BENCHMARK(BM_SpawnFromPool)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -185,11 +185,8 @@ public:
     ~Scene100() {
         GameRuntime::resetStatics();
         harness.reset();
-        Scene::resetStatics();
-        BackgroundLayer::resetStatics();
         Data::resetStatics();
         GameModel::resetStatics();
-        Resource::resetStatics();
         Animation::resetStatics();
         BitmapFont::resetStatics();
         G::resetStatics();

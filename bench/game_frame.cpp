@@ -28,7 +28,6 @@
 #include "models/GameModel.h"
 #include "models/scene/Scene.h"
 #include "engine/ActorRegistry.h"
-#include "models/sound/SoundHooks.h"
 #include "platform/Application.h"
 #include "platform/Timer.h"
 #include "platform/gl/Renderer.h"

@@ -20,6 +20,7 @@
 #include "support/MemoryAssets.h"
 #include "support/TestLayer.h"
 #include "utils/motion/TweenManager.h"
+#include "support/DataInMemory.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void BM_LabelsSetTextWithGameFont(benchmark::State& state) {
     sprite.animations[0] = std::make_unique<Animation>(0, "idle", &sprite, std::map<int, Hitbox>{{0, Hitbox(16, 16)}},
                                                        std::map<int, FixtureDef>{}, true, false, 16, 16, 8.0, 8.0,
                                                        std::vector<int>{100}, 1, 1, 1);
-    Resource::registry = [&](int id) -> Resource* { return id == 1 ? &sprite : nullptr; };
+    velmora::testing::dataWith({&sprite});
     ActorType type(2, -1, "Card", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
     {
         testing::BareEngine engine;
@@ -70,7 +71,7 @@ void BM_LabelsSetTextWithGameFont(benchmark::State& state) {
     }
     TweenManager::resetStatics();
     Actor::resetStatics();
-    Resource::resetStatics();
+    Data::resetStatics();
 }
 BENCHMARK(BM_LabelsSetTextWithGameFont);
 

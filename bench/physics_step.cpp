@@ -20,6 +20,7 @@
 #include "support/BareEngine.h"
 #include "support/PhysicsSprite.h"
 #include "support/TestLayer.h"
+#include "support/DataInMemory.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ struct Scene {
         GroupCollisionMap::setCollisionMap(std::vector<std::vector<bool>>(4, std::vector<bool>(4, true)));
         cast.addAnimation(0, "idle", 16, 16, {boxFixture(0.8f, 0.8f)});
         cast.addAnimation(1, "floor", 800, 20, {boxFixture(40, 1)});
-        Resource::registry = [this](int id) -> Resource* { return id == SPRITE_ID ? cast.sprite.get() : nullptr; };
+        velmora::testing::dataWith({cast.sprite.get()});
         engine.gravityY = 10;
         engine.initPhysics();
         registry = std::make_unique<ActorRegistry>(engine);
@@ -69,7 +70,7 @@ struct Scene {
         registry.reset();
         engine.world.reset();
         Actor::resetStatics();
-        Resource::resetStatics();
+        Data::resetStatics();
         GroupCollisionMap::resetStatics();
         Collision::resetStatics();
     }

@@ -14,8 +14,10 @@
 #include "models/GameModel.h"
 #include "models/collision/GroupCollisionMap.h"
 #include "models/resource/ActorType.h"
+#include "io/Data.h"
 #include "models/resource/Resource.h"
 #include "models/resource/Sprite.h"
+#include "physics/ActorBody.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Timer.h"
 #include "platform/Trace.h"
@@ -73,7 +75,7 @@ void ActorRegistry::reloadAnimations(int spriteID, int subID) {
 
 void ActorRegistry::clearScene() {
     // The scene's end, in order. Bodies and joints: every actor's destroy
-    // below releases its own body (Actor::bodyHooks.destroy) while the world
+    // below releases its own body (ActorBody::destroy) while the world
     // still exists; the engine drops the world, and the joints with it, after
     // this (Engine::cleanup).
     //
@@ -265,8 +267,8 @@ void ActorRegistry::sendToBack(Actor& actor) {
 std::shared_ptr<Actor> ActorRegistry::createActor(const ActorInstance& ai) {
     ActorType* type = ai.actorType;
     ::velmora::Sprite* sprite = nullptr;
-    if (type && Resource::registry) {
-        Resource* r = Resource::registry(type->spriteID);
+    if (type) {
+        Resource* r = Data::resource(type->spriteID);
         sprite = dynamic_cast<::velmora::Sprite*>(r);
         if (r && !sprite)
             throw std::runtime_error("Resource " + std::to_string(type->spriteID) + " of actor type " + type->name +
@@ -479,7 +481,7 @@ Actor* ActorRegistry::getRecycledActorOfTypeOnLayer(ActorType* type, double x, d
     } else {
         actor->enableAllBehaviors();
     }
-    if (actor->body && Actor::bodyHooks.revive) Actor::bodyHooks.revive(*actor);
+    if (actor->body) ActorBody::revive(*actor);
     actor->registry.clear();
     actor->enableActorDrawing();
     actor->setXY(x, y, false, true);
@@ -545,7 +547,7 @@ void ActorRegistry::recycleActor(Actor* actor) {
     actor->disableActorDrawing();
     actor->removeAttachedImages();
     // The body's contacts end (region exits included) and it leaves the simulation.
-    if (actor->body && Actor::bodyHooks.retire) Actor::bodyHooks.retire(*actor);
+    if (actor->body) ActorBody::retire(*actor);
     actor->removeAllListeners();
     actor->resetListeners();
     removeActorFromLayer(*actor);
@@ -610,7 +612,7 @@ void ActorRegistry::updateActors(double elapsed, std::vector<ActorBase*>& died) 
         if (a->liveIndex < 0) continue;  // retired or removed by an earlier actor's listener
         if (a->dead || a->recycled || a->destroyed) continue;
         const bool normal = a->physicsMode == PhysicsMode::NORMAL_PHYSICS;
-        const bool bodyOn = normal && a->body && (!Actor::bodyHooks.isActive || Actor::bodyHooks.isActive(*a));
+        const bool bodyOn = normal && a->body && a->body->IsEnabled();
         bool onScreen = false;
         if (!normal || bodyOn)
             onScreen = a->colX + a->cacheWidth >= cx - Engine::paddingLeft &&

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "behavior/Script.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "engine/GameRuntime.h"
@@ -9,14 +10,26 @@
 #include "engine/RandomSeed.h"
 #include "engine/Universal.h"
 #include "engine/VelmoraPreloader.h"
+#include "graphics/G.h"
 #include "input/Input.h"
 #include "input/Joystick.h"
+#include "io/Data.h"
+#include "models/GameModel.h"
+#include "models/actor/Actor.h"
+#include "models/collision/Collision.h"
+#include "models/collision/CollisionInfo.h"
+#include "models/collision/CollisionPoint.h"
+#include "models/resource/Animation.h"
+#include "models/resource/Font.h"
+#include "models/sound/SoundChannel.h"
 #include "platform/Application.h"
 #include "platform/EmbeddedResources.h"
 #include "platform/Preloader.h"
 #include "platform/Trace.h"
 #include "platform/display/Sprite.h"
 #include "platform/utils/AssetLibrary.h"
+#include "utils/Utils.h"
+#include "utils/motion/TweenManager.h"
 
 namespace velmora {
 
@@ -38,32 +51,28 @@ Universal::EntryClass& entryClass() {
     return entry;
 }
 
-std::map<std::string, std::function<void()>>& resetters() {
-    static std::map<std::string, std::function<void()>> r = {{"Engine", [] { Engine::resetStatics(); }},
-                                                             {"Input", [] { Input::resetStatics(); }},
-                                                             {"Joystick", [] { Joystick::resetStatics(); }}};
-    return r;
-}
-
 }  // namespace
 
-const std::vector<std::string>& ApplicationMain::resetOrder() {
-    static const std::vector<std::string> order = {
-        "Script", "G",         "Actor",          "Font",      "GameModel",    "Joystick", "SoundChannel", "Animation", "Collision",
-        "CollisionPoint", "CollisionInfo", "TileLayer", "TweenManager", "Utils", "Data",         "Input",     "Engine",
-    };
-    return order;
-}
-
-bool ApplicationMain::setResetStatics(const std::string& className, std::function<void()> reset) {
-    for (const auto& name : resetOrder()) {
-        if (name == className) {
-            resetters()[className] = std::move(reset);
-            return true;
-        }
-    }
-    platform::trace("setResetStatics refused: \"" + className + "\" is not reset by a game reload");
-    return false;
+void ApplicationMain::resetClassStatics() {
+    Script::resetStatics();
+    G::resetStatics();
+    // The running scene's actors, layers and definition go before the game
+    // model and data they come from.
+    if (Engine* engine = Engine::current()) engine->cleanup();
+    Actor::resetStatics();
+    Font::resetStatics();
+    GameModel::resetStatics();
+    Joystick::resetStatics();
+    SoundChannel::resetStatics();
+    Animation::resetStatics();
+    Collision::resetStatics();
+    CollisionPoint::resetStatics();
+    CollisionInfo::resetStatics();
+    TweenManager::resetStatics();
+    Utils::resetStatics();
+    Data::resetStatics();
+    Input::resetStatics();
+    Engine::resetStatics();
 }
 
 int ApplicationMain::main() {
@@ -169,10 +178,7 @@ void ApplicationMain::reloadGame() {
     auto listeners = reloadListeners;  // a listener may add another
     for (auto& listener : listeners)
         if (listener) listener();
-    for (const auto& name : resetOrder()) {
-        auto it = resetters().find(name);
-        if (it != resetters().end() && it->second) it->second();
-    }
+    resetClassStatics();
     if (universal && universal->parent()) universal->parent()->removeChild(universal.get());
     Input::loadInputConfig();
     universal = std::make_shared<Universal>();

@@ -46,12 +46,9 @@ public:
     // Traces an error that reached the application's error handling.
     static void uncaughtErrorHandler(std::exception_ptr error);
 
-    // SEAM for the full game reload: the classes whose class-level values it
-    // resets, in this fixed order (Engine last). Each later class registers its
-    // own resetStatics under its name; unregistered ones are skipped.
-    static const std::vector<std::string>& resetOrder();
-    // False (traced) for a name not in resetOrder.
-    static bool setResetStatics(const std::string& className, std::function<void()> reset);
+    // The full game reload's reset of every class-level value, class by
+    // class in a fixed order (the running scene first, the engine last).
+    static void resetClassStatics();
 
     // The preload list with "IMG_BASE" replaced by `imgBase`: one path per
     // non-empty line.

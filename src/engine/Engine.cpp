@@ -24,7 +24,6 @@
 #include "models/scene/Tile.h"
 #include "models/scene/TileLayer.h"
 #include "models/sound/SoundChannel.h"
-#include "models/sound/SoundHooks.h"
 #include "physics/JointRegistry.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RegionRegistry.h"
@@ -89,9 +88,6 @@ std::mt19937& randomEngine() {
 }
 
 Engine* currentEngine = nullptr;
-
-// The engine whose channels the sound classes report to.
-Engine* soundHookOwner = nullptr;
 
 platform::SourcePos enginePos(int line, const char* method) {
     return platform::SourcePos{"velmora/Engine", line, "velmora.Engine", method};
@@ -165,6 +161,8 @@ Engine::Engine(platform::display::Sprite& rootView, std::shared_ptr<platform::di
 
 Engine::Engine() = default;
 
+void Engine::becomeCurrent() { currentEngine = this; }
+
 Engine::~Engine() { release(); }
 
 void Engine::release() {
@@ -185,11 +183,6 @@ void Engine::release() {
     regions.reset();
     actors.reset();
     world.reset();
-    if (soundHookOwner == this) {
-        SoundHooks::soundFinished = nullptr;
-        SoundHooks::channel = nullptr;
-        soundHookOwner = nullptr;
-    }
     if (Script::engine == this) Script::engine = nullptr;
     if (currentEngine == this) currentEngine = nullptr;
 }
@@ -298,12 +291,8 @@ void Engine::begin(int initSceneID) {
     for (const auto& [name, value] : model.gameAttributes) gameAttributes->set(Value(name), value);
 
     channels.clear();
-    for (int n = 0; n < SoundChannel::CHANNEL_COUNT; ++n) channels.push_back(std::make_unique<SoundChannel>(n));
-    soundHookOwner = this;
-    SoundHooks::soundFinished = [this](int n) { soundFinished(n); };
-    SoundHooks::channel = [this](int n) -> SoundChannel* {
-        return n >= 0 && n < static_cast<int>(channels.size()) ? channels[static_cast<std::size_t>(n)].get() : nullptr;
-    };
+    for (int n = 0; n < SoundChannel::CHANNEL_COUNT; ++n)
+        channels.push_back(std::make_unique<SoundChannel>(n, [this](int c) { soundFinished(c); }));
 
     sceneToEnter = initSceneID;
     loadScene(initSceneID);

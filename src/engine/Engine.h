@@ -428,6 +428,9 @@ protected:
     // An engine that is not started (no root, no display tree, no scene):
     // stand-ins in tests of code that only calls the engine.
     Engine();
+    // Makes a stand-in engine the current one, for code that reaches the
+    // running engine (its sound channels).
+    void becomeCurrent();
 
 private:
     // The scene load's and the cleanup's stages on the engine's parts.

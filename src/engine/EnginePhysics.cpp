@@ -3,8 +3,6 @@
 #include <box2d/b2_math.h>
 
 #include "engine/Engine.h"
-#include "models/actor/Actor.h"
-#include "physics/ActorBody.h"
 #include "physics/JointRegistry.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RegionRegistry.h"
@@ -12,8 +10,6 @@
 namespace velmora {
 
 void Engine::initPhysics() {
-    // Actors reach their bodies through the physics code once a world can exist.
-    if (!Actor::bodyHooks.build) ActorBody::install();
     world.reset();  // the old scene's, if a cleanup did not take it
     if (regions) regions->world = nullptr;
     if (joints) joints->setWorld(nullptr);

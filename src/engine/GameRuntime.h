@@ -1,9 +1,8 @@
 #pragma once
 // The game's engine put together: start-up calls install() once, before the
 // root view builds the engine. It registers the by-name kit and transition
-// classes, the sound classes' asset look-ups, the class-level resets of a
-// full game reload, and sets the engine factory; attach() ties an
-// application to it (the audio output and its per-frame update).
+// classes and sets the engine factory; attach() ties an application to it
+// (the audio output and its per-frame update).
 namespace platform {
 class Application;
 }

@@ -39,11 +39,28 @@ Data& Data::get() {
     }
     loading = nullptr;
     published = std::move(data);
-    Resource::registry = [](int ID) -> Resource* { return Data::get().resources.get(ID).get(); };
     return *published;
 }
 
 Data* Data::current() { return published.get(); }
+
+Resource* Data::resource(int ID) { return published ? published->resources.get(ID).get() : nullptr; }
+
+Data& Data::createInMemory(const std::vector<std::shared_ptr<Resource>>& made) {
+    std::unique_ptr<Data> data(new Data());
+    data->behaviors = LazyIntMap<std::shared_ptr<Behavior>>({}, [](const int&) { return std::shared_ptr<Behavior>(); });
+    data->resources = LazyIntMap<std::shared_ptr<Resource>>({}, [](const int&) { return std::shared_ptr<Resource>(); });
+    data->resourceMap = LazyStringMap<std::shared_ptr<Resource>>(
+        {}, [](const std::string&) { return std::shared_ptr<Resource>(); });
+    for (const auto& resource : made) {
+        if (!resource) continue;
+        data->resources.set(resource->ID, resource);
+        data->resourceMap.set(nameKey(*resource), resource);
+        data->resourceNameLookup[nameKey(*resource)] = resource->ID;
+    }
+    published = std::move(data);
+    return *published;
+}
 
 void Data::resetStatics() {
     published.reset();

@@ -35,6 +35,13 @@ public:
     static Data& get();
     // The published instance, or null.
     static Data* current();
+    // The resource with that ID in the published data (built on its first
+    // look-up), or null: no such resource, or no data yet.
+    static Resource* resource(int ID);
+    // Publishes game data made in code, without data files: these resources
+    // by ID and name key, and nothing else (no game record, scene list or
+    // behaviour definitions).
+    static Data& createInMemory(const std::vector<std::shared_ptr<Resource>>& resources);
     static void resetStatics();
 
     ~Data();

@@ -8,7 +8,6 @@
 #include "io/Data.h"
 #include "io/mbs/MbsRecords.h"
 #include "io/readers/ShapeReader.h"
-#include "models/resource/Resource.h"
 #include "models/scene/AutotileFormat.h"
 #include "models/scene/Scene.h"
 #include "physics/ShapeFactory.h"
@@ -88,13 +87,13 @@ GameModel& GameModel::get() {
         auto model = std::make_unique<GameModel>(game);
         instance = std::move(model);
         data.gameMbs.reset();
-        Resource::atlasActive = [](int atlasID) {
-            if (!instance) return false;
-            auto it = instance->atlases.find(atlasID);
-            return it != instance->atlases.end() && it->second.active;
-        };
     }
     return *instance;
+}
+
+bool GameModel::isAtlasActive(int atlasID) const {
+    auto it = atlases.find(atlasID);
+    return it != atlases.end() && it->second.active;
 }
 
 void GameModel::loadScenes() {

@@ -44,6 +44,8 @@ public:
     // Reads the game record (the engine's simple-physics flag decides the
     // region pairs).
     explicit GameModel(MbsGame& game);
+    // An empty game (no groups, atlases or scenes), filled in code.
+    GameModel() = default;
 
     std::vector<GroupDef> groups;
     std::map<int, std::vector<int>> groupsCollidesWith;
@@ -56,6 +58,9 @@ public:
     // One unloaded scene per scene header.
     std::map<int, std::shared_ptr<Scene>> scenes;
     std::map<int, std::shared_ptr<AutotileFormat>> autotileFormats;
+
+    // Whether the game has that atlas and it is active.
+    bool isAtlasActive(int atlasID) const;
 
     // The instance; built from the data loader's game file on first call.
     static GameModel& get();

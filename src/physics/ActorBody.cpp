@@ -58,16 +58,6 @@ bool overlaps(const b2Fixture* a, const b2Fixture* b) {
 
 }  // namespace
 
-void ActorBody::install() {
-    Actor::bodyHooks.build = &ActorBody::build;
-    Actor::bodyHooks.refit = &ActorBody::refit;
-    Actor::bodyHooks.updateScale = [](Actor& a) { scaleBody(a, a.realScaleX, a.realScaleY); };
-    Actor::bodyHooks.destroy = &ActorBody::destroy;
-    Actor::bodyHooks.isActive = [](const Actor& a) { return a.body && a.body->IsEnabled(); };
-    Actor::bodyHooks.retire = &ActorBody::retire;
-    Actor::bodyHooks.revive = &ActorBody::revive;
-}
-
 void ActorBody::build(Actor& actor, const ActorArgs& args) {
     PhysicsWorld* w = PhysicsWorld::current();
     if (!w) {

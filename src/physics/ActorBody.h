@@ -5,10 +5,7 @@
 // actors); refits it to an animation's shapes, moved from the frame centre to
 // the origin point; rescales its fixtures, always from the unscaled shapes;
 // takes it out of the simulation when the actor is recycled and destroys it
-// once when the actor goes.
-//
-// install() puts these into Actor::bodyHooks; the engine calls it at every
-// scene load.
+// once when the actor goes. Without a physics world an actor has no body.
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +19,6 @@ struct ActorArgs;
 
 class ActorBody {
 public:
-    static void install();
-
     static void build(Actor& actor, const ActorArgs& args);
     // A body for a region, terrain or shape-given actor: one fixture of the
     // body's group (-1000), or with `array` one terrain fixture (group 1) per

@@ -39,8 +39,6 @@ void RegionRegistry::retire(std::shared_ptr<Actor> actor) {
         region->justRemoved.clear();
         region->containedActors.clear();
     }
-    const bool hooked = static_cast<bool>(Actor::bodyHooks.destroy);
-    if (!hooked) RegionShapes::destroyBody(*actor);
     actor->destroy();
     graveyard_.push_back(std::move(actor));
 }

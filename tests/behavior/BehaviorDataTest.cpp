@@ -131,7 +131,6 @@ protected:
     }
 
     void TearDown() override {
-        Scene::resetStatics();
         Data::resetStatics();
         GameModel::resetStatics();
         ActorFixture::TearDown();
@@ -139,10 +138,9 @@ protected:
 
     // The loader, with the fixture's sprite standing for the sprite resource.
     Data& load() {
+        Data::resetStatics();  // the actor fixture's data made in code
         Data& data = Data::get();
-        Resource::registry = [this](int id) -> Resource* {
-            return id == SPRITE_ID ? sprite.get() : Data::get().resources.get(id).get();
-        };
+        data.resources.set(SPRITE_ID, velmora::testing::lent(*sprite));
         return data;
     }
 

@@ -145,11 +145,8 @@ protected:
     void TearDown() override {
         GameRuntime::resetStatics();
         harness.reset();
-        Scene::resetStatics();
-        BackgroundLayer::resetStatics();
         Data::resetStatics();
         GameModel::resetStatics();
-        Resource::resetStatics();
         Animation::resetStatics();
     }
     Engine& engine() { return harness->engine(); }

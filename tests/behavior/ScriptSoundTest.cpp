@@ -20,10 +20,8 @@ class ScriptSoundTest : public SoundFixture {
 protected:
     void SetUp() override {
         SoundFixture::SetUp();
-        engine.channels = std::move(channels);
-        SoundHooks::channel = [this](int n) { return engine.channels.at(static_cast<std::size_t>(n)).get(); };
         // A sound that ends by itself frees its channel, as the engine's handling does.
-        SoundHooks::soundFinished = [this](int n) {
+        onFinished = [this](int n) {
             finished.push_back(n);
             engine.soundFinished(n);
         };
@@ -31,7 +29,6 @@ protected:
     }
     void TearDown() override {
         Script::resetStatics();
-        engine.channels.clear();
         SoundFixture::TearDown();
     }
     SoundChannel& c(int n) { return *engine.channels.at(static_cast<std::size_t>(n)); }
@@ -41,7 +38,6 @@ protected:
         return n;
     }
 
-    testing::BareEngine engine;
 };
 
 TEST_F(ScriptSoundTest, PlaySoundTakesTheFirstFreeChannelAndABusyOrPausedOneIsSkipped) {

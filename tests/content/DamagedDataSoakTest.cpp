@@ -21,7 +21,6 @@
 #include "engine/ActorRegistry.h"
 #include "models/sound/Sound.h"
 #include "models/sound/SoundChannel.h"
-#include "models/sound/SoundHooks.h"
 #include "physics/JointRegistry.h"
 #include "physics/RegionRegistry.h"
 #include "platform/media/AudioSystem.h"
@@ -181,11 +180,10 @@ void resetAll() {
     GameRuntime::resetStatics();
     Data::resetStatics();
     GameModel::resetStatics();
-    Resource::resetStatics();
     Animation::resetStatics();
     Font::resetStatics();
     SoundChannel::resetStatics();
-    SoundHooks::resetStatics();
+    ResourceAssets::resetStatics();
     TweenManager::resetStatics();
     Engine::NO_PHYSICS = false;
 }
@@ -230,12 +228,12 @@ Outcome loadEverything(const std::map<std::string, Bytes>& files, int sceneID, c
             velmora::testing::EngineHarness h(options);
             GameRuntime::install();
             // Effects decode from memory; music streams from a file of its own.
-            SoundHooks::getSound = [&files](const std::string& path) {
+            ResourceAssets::getSound = [&files](const std::string& path) {
                 auto it = files.find(path);
                 auto bytes = it == files.end() ? nullptr : std::make_shared<const Bytes>(it->second);
                 return platform::media::Sound::fromBytes(path, bytes);
             };
-            SoundHooks::getPath = [&files, &scratch](const std::string& path) {
+            ResourceAssets::getPath = [&files, &scratch](const std::string& path) {
                 fs::path file = scratch / fs::path(path).filename();
                 auto it = files.find(path);
                 std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -32,7 +32,6 @@ const fs::path kBuild = CONTENT_BUILD_DIR;
 void resetAll() {
     Data::resetStatics();
     GameModel::resetStatics();
-    Resource::resetStatics();
     Animation::resetStatics();
     Font::resetStatics();
     Engine::NO_PHYSICS = false;

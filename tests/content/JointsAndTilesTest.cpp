@@ -108,7 +108,6 @@ private:
 void resetAll() {
     Data::resetStatics();
     GameModel::resetStatics();
-    Resource::resetStatics();
     Animation::resetStatics();
     Font::resetStatics();
 }

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "behavior/Script.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "engine/ManifestResources.h"
 #include "engine/Universal.h"
 #include "engine/VelmoraPreloader.h"
+#include "input/Input.h"
+#include "models/GameModel.h"
 #include "platform/Application.h"
 #include "platform/LoaderInfo.h"
 #include "platform/Trace.h"
@@ -207,7 +210,7 @@ TEST_F(ApplicationMainTest, AnErrorBuildingTheEngineEndsTheGameWhateverTheReleas
     }
 }
 
-TEST_F(ApplicationMainTest, FullReloadRunsListenersFirstThenResetsInOrderAndRebuilds) {
+TEST_F(ApplicationMainTest, FullReloadRunsListenersFirstThenResetsClassValuesAndRebuilds) {
     writeManifest();
     Json config = rootConfig();
     ApplicationMain::create(&config);
@@ -215,15 +218,20 @@ TEST_F(ApplicationMainTest, FullReloadRunsListenersFirstThenResetsInOrderAndRebu
     ASSERT_EQ(log, std::vector<std::string>{"engine built"});
     auto oldView = ApplicationMain::universal;
 
+    // Class-level values of several classes, each reset by the reload.
+    velmora::Script::mpx = 12;
+    velmora::Input::mousePressed = true;
+    velmora::GameModel::collisionMap = std::vector<std::vector<bool>>{{true}};
     std::vector<std::string> order;
-    for (const auto& name : {"Input", "Script", "Data", "Actor"})
-        ASSERT_TRUE(ApplicationMain::setResetStatics(name, [&order, n = std::string(name)] { order.push_back(n); }));
-    EXPECT_FALSE(ApplicationMain::setResetStatics("NotAClass", [] {}));
     Universal::addReloadListener([&] {
         order.push_back(Engine::engine ? "listener (engine alive)" : "listener (engine gone)");
+        order.push_back(velmora::Script::mpx == 12 ? "values kept" : "values reset");
     });
     Universal::reloadGame();
-    EXPECT_EQ(order, (std::vector<std::string>{"listener (engine alive)", "Script", "Actor", "Data", "Input"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"listener (engine alive)", "values kept"}));
+    EXPECT_EQ(velmora::Script::mpx, 0);
+    EXPECT_FALSE(velmora::Input::mousePressed);
+    EXPECT_FALSE(velmora::GameModel::collisionMap);
     EXPECT_EQ(log, (std::vector<std::string>{"engine built", "engine built"}));
     EXPECT_NE(ApplicationMain::universal, oldView);
     EXPECT_EQ(oldView->parent(), nullptr);
@@ -231,7 +239,6 @@ TEST_F(ApplicationMainTest, FullReloadRunsListenersFirstThenResetsInOrderAndRebu
     EXPECT_EQ(ApplicationMain::app->displayRoot()->numChildren(), 1);  // no preloader view this time
     // The reload listeners are kept for the next reload: they ran exactly once.
     EXPECT_EQ(std::count(order.begin(), order.end(), "listener (engine alive)"), 1);
-    for (const auto& name : {"Input", "Script", "Data", "Actor"}) ApplicationMain::setResetStatics(name, nullptr);
 }
 
 }  // namespace

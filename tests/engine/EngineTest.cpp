@@ -18,7 +18,6 @@
 #include "models/scene/Scene.h"
 #include "models/sound/Sound.h"
 #include "models/sound/SoundChannel.h"
-#include "models/sound/SoundHooks.h"
 #include "platform/HeadlessWindowBackend.h"
 #include "platform/Window.h"
 #include "platform/display/Shape.h"
@@ -52,8 +51,8 @@ TEST(EngineTest, BeginBuildsTheDisplayTreeAndChannels) {
 
     ASSERT_EQ(e.channels.size(), 32u);
     for (int n = 0; n < 32; ++n) EXPECT_EQ(e.channels[static_cast<std::size_t>(n)]->channelNum, n);
-    EXPECT_EQ(SoundHooks::channel(31), e.channels[31].get());
-    EXPECT_EQ(SoundHooks::channel(32), nullptr);
+    // The sound classes reach the channels through the current engine.
+    EXPECT_EQ(Engine::current(), &e);
 
     EXPECT_TRUE(Engine::started);
     EXPECT_EQ(Engine::screenWidth, 640);
@@ -246,10 +245,10 @@ TEST(EngineTest, SoundFinishedRunsSoundAndChannelListeners) {
         l.remove(l.current());  // once only
     });
     e.channels[3]->currentClip = &clip;
-    SoundHooks::soundFinished(3);  // as the channel reports it
+    e.channels[3]->stopped();  // the clip ended by itself
     EXPECT_EQ(log, "clip channel ");
     EXPECT_EQ(e.channels[3]->currentSound, nullptr);
-    SoundHooks::soundFinished(3);
+    e.channels[3]->stopped();
     EXPECT_EQ(log, "clip channel clip ");
     e.soundFinished(40);  // not a channel: refused, traced
     EXPECT_TRUE(h.trace.contains("soundFinished refused: no channel 40"));
@@ -369,7 +368,7 @@ TEST(EngineTest, ResetStaticsUnsubscribesAndKeepsFocus) {
     EXPECT_FALSE(Engine::started);
     EXPECT_FALSE(Engine::inFocus);             // kept
     EXPECT_FALSE(Engine::limitCameraToScene);  // kept
-    EXPECT_FALSE(SoundHooks::soundFinished);
+    EXPECT_EQ(Engine::current(), nullptr);
     Engine::inFocus = true;
     Engine::limitCameraToScene = true;
 }

@@ -272,11 +272,8 @@ protected:
         // The scene's actors and layers go before the engine they belong to.
         GameRuntime::resetStatics();
         harness.reset();
-        Scene::resetStatics();
-        BackgroundLayer::resetStatics();
         Data::resetStatics();
         GameModel::resetStatics();
-        Resource::resetStatics();
         Animation::resetStatics();
     }
     Engine& engine() { return harness->engine(); }

@@ -31,6 +31,7 @@
 #include "support/TestLayer.h"
 #include "support/TraceRecorder.h"
 #include "utils/motion/TweenManager.h"
+#include "support/DataInMemory.h"
 
 namespace velmora::testing {
 
@@ -65,7 +66,7 @@ protected:
         ball.density = 1;
         ball.groupID = -1000;
         addAnimation(4, "ball", 32, 32, {ball});
-        Resource::registry = [this](int id) -> Resource* { return id == SPRITE_ID ? sprite.get() : nullptr; };
+        velmora::testing::dataWith({sprite.get()});
 
         engine.gravityX = 0;
         engine.gravityY = 10;
@@ -80,7 +81,7 @@ protected:
         engine.world.reset();
         TweenManager::resetStatics();
         Actor::resetStatics();
-        Resource::resetStatics();
+        Data::resetStatics();
         GroupCollisionMap::resetStatics();
         Collision::resetStatics();
         PhysicsWorld::resetStatics();

@@ -18,6 +18,7 @@
 #include "physics/RegionRegistry.h"
 #include "engine/ActorRegistry.h"
 #include "support/EngineHarness.h"
+#include "support/DataInMemory.h"
 
 namespace velmora::testing {
 namespace {
@@ -34,7 +35,6 @@ protected:
         GroupCollisionMap::setCollisionMap(std::vector<std::vector<bool>>(8, std::vector<bool>(8, true)));
         addAnimation(0, "idle", 32, 32, {boxFixture(1.6f, 1.6f)});
         addAnimation(1, "wide", 200, 20, {boxFixture(10, 1)});
-        Resource::registry = [this](int id) -> Resource* { return id == SPRITE_ID ? sprite.get() : nullptr; };
         crate = &type(CRATE, 3, b2_dynamicBody);
         floor = &type(FLOOR, 4, b2_staticBody);
         ball = &type(BALL, 3, b2_dynamicBody);
@@ -66,7 +66,6 @@ protected:
 
     void TearDown() override {
         Actor::resetStatics();
-        Resource::resetStatics();
         GroupCollisionMap::resetStatics();
         Collision::resetStatics();
         PhysicsWorld::resetStatics();
@@ -81,8 +80,8 @@ protected:
         e.world->world().SetGravity(b2Vec2(0, 10));
         registry = e.actors.get();
         registry->addLayer(layer);
-        // The game data's registry is in place now: the test's sprite stands in for resource SPRITE_ID.
-        Resource::registry = [this](int id) -> Resource* { return id == SPRITE_ID ? sprite.get() : nullptr; };
+        // The game data is in place now: the test's sprite stands in for resource SPRITE_ID.
+        Data::get().resources.set(SPRITE_ID, velmora::testing::lent(*sprite));
         // Every group collides with every other (the scene load took the game model's empty map).
         GroupCollisionMap::setCollisionMap(std::vector<std::vector<bool>>(8, std::vector<bool>(8, true)));
         for (int g = 0; g < 8; ++g)

@@ -7,7 +7,10 @@
 namespace velmora::testing {
 
 struct BareEngine : Engine {
-    BareEngine() : Engine() {}
+    // current: the engine that code reaching the running engine finds.
+    explicit BareEngine(bool current = false) : Engine() {
+        if (current) becomeCurrent();
+    }
 };
 
 }  // namespace velmora::testing

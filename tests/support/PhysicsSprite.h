@@ -1,7 +1,7 @@
 #pragma once
 // The cast of a headless physics scene in tests and benchmarks: one sprite
 // whose animations carry physics fixtures, and actor types in normal physics
-// drawn with it. The caller registers the sprite (Resource::registry).
+// drawn with it. The caller lends the sprite to the game data.
 #include <box2d/b2_polygon_shape.h>
 
 #include <map>

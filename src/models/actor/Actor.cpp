@@ -25,6 +25,7 @@
 #include "models/resource/ActorType.h"
 #include "models/resource/Animation.h"
 #include "models/resource/Sprite.h"
+#include "physics/ActorBody.h"
 #include "physics/CollisionDispatch.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/ShapeFactory.h"
@@ -87,7 +88,6 @@ std::unique_ptr<Animation>& recycledAnimationSlot() {
 }  // namespace
 
 Actor* Actor::lastCollided = nullptr;
-Actor::BodyHooks Actor::bodyHooks;
 
 Animation* Actor::recycledAnimation() {
     auto& slot = recycledAnimationSlot();
@@ -100,7 +100,6 @@ Animation* Actor::recycledAnimation() {
 
 void Actor::resetStatics() {
     lastCollided = nullptr;
-    bodyHooks = BodyHooks{};
 }
 
 // ---------------------------------------------------------------- construction
@@ -156,8 +155,8 @@ void Actor::initialize(const ActorArgs& args) {
     if (args.shapeMask) {
         setShape(args.shapeMask);
         isTerrain = true;
-    } else if (physicsMode == PhysicsMode::NORMAL_PHYSICS && bodyHooks.build) {
-        bodyHooks.build(*this, args);
+    } else if (physicsMode == PhysicsMode::NORMAL_PHYSICS) {
+        ActorBody::build(*this, args);
     }
 
     if (defaultAnim) {
@@ -189,13 +188,9 @@ void Actor::initialize(const ActorArgs& args) {
 
 void Actor::destroyBody() {
     if (!body) return;
-    if (bodyHooks.destroy) {
-        bodyHooks.destroy(*this);
-    } else if (PhysicsWorld* w = PhysicsWorld::current()) {
-        // A body only ever lives in the current world: an old world's
-        // destruction has taken its bodies from their owners.
-        w->destroyBody(body);
-    }
+    // A body only ever lives in the current world: an old world's
+    // destruction has taken its bodies from their owners.
+    ActorBody::destroy(*this);
     body = nullptr;
 }
 
@@ -622,7 +617,7 @@ void Actor::switchAnimation(const std::string& animName, bool force) {
     const double oy = frameH * 0.5 - origin.y;
 
     if (force && body && physicsMode == PhysicsMode::NORMAL_PHYSICS) {
-        if (bodyHooks.refit) bodyHooks.refit(*this, animName, ox, oy);
+        ActorBody::refit(*this, animName, ox, oy);
     } else if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
         auto s = shapeMap.find(animName);
         if (s != shapeMap.end() && s->second) {
@@ -1048,7 +1043,7 @@ void Actor::setLocation(double x, double y) {
 
 bool Actor::bodyActive() const {
     if (!body) return false;
-    return bodyHooks.isActive ? bodyHooks.isActive(*this) : body->IsEnabled();
+    return body->IsEnabled();
 }
 
 bool Actor::isOnScreen() const {
@@ -1283,7 +1278,7 @@ void Actor::updateBodyScale() {
     if (!autoScale || physicsMode != PhysicsMode::NORMAL_PHYSICS || !body) return;
     if (bodyDef && bodyDef->type == b2_staticBody) return;
     if (realScaleX == 0 || realScaleY == 0) return;
-    if (bodyHooks.updateScale) bodyHooks.updateScale(*this);
+    ActorBody::scaleBody(*this, realScaleX, realScaleY);
 }
 
 int Actor::getGroupID() const { return groupID; }

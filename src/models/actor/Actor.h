@@ -12,8 +12,8 @@
 //
 // Life: built -> started (initScripts) -> live -> dying (die) or recycled
 // (the registry's recycleActor) -> destroyed (destroy, at the end of the
-// step). The physics body is built by the physics subsystem through
-// Actor::bodyHooks; without it a normal-physics actor has no body.
+// step). The physics body is the physics subsystem's (ActorBody); without a
+// physics world a normal-physics actor has no body.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -218,24 +218,6 @@ public:
     // The by-name record ("Actor"): the fields and operations behaviours reach by name.
     static const ClassRecord& record();
 
-    // What the physics subsystem supplies for normal physics (empty: no body).
-    struct BodyHooks {
-        // Builds the body at construction (the default animation is not current yet).
-        std::function<void(Actor&, const ActorArgs&)> build;
-        // Puts the new animation's fixtures on the body (ox, oy: frame centre to origin, pixels).
-        std::function<void(Actor&, const std::string& animation, double ox, double oy)> refit;
-        // Rescales the fixtures to the actor's scale.
-        std::function<void(Actor&)> updateScale;
-        // Ends the body's contacts and destroys it.
-        std::function<void(Actor&)> destroy;
-        // Whether the body is active (simulated).
-        std::function<bool(const Actor&)> isActive;
-        // The actor goes into / comes out of the recycling pool: its body's
-        // contacts end and it leaves the simulation, or comes back.
-        std::function<void(Actor&)> retire;
-        std::function<void(Actor&)> revive;
-    };
-    static BodyHooks bodyHooks;
 
     // ---------------------------------------------------------------- virtual operations
     virtual void innerUpdate(double elapsed, bool hudCheck);

@@ -1,5 +1,6 @@
 #include "models/resource/ActorType.h"
 
+#include "io/Data.h"
 
 namespace velmora {
 
@@ -17,11 +18,11 @@ ActorType::ActorType(int ID_, int atlasID_, std::string name_, int groupID_, int
       ignoreGravity(ignoreGravity_) {}
 
 void ActorType::loadGraphics() {
-    if (Resource* sprite = registry ? registry(spriteID) : nullptr) sprite->loadGraphics();
+    if (Resource* sprite = Data::resource(spriteID)) sprite->loadGraphics();
 }
 
 void ActorType::unloadGraphics() {
-    if (Resource* sprite = registry ? registry(spriteID) : nullptr) sprite->unloadGraphics();
+    if (Resource* sprite = Data::resource(spriteID)) sprite->unloadGraphics();
 }
 
 }  // namespace velmora

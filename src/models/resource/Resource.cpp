@@ -1,9 +1,8 @@
 #include "models/resource/Resource.h"
 
-namespace velmora {
+#include "models/GameModel.h"
 
-std::function<bool(int)> Resource::atlasActive;
-std::function<Resource*(int)> Resource::registry;
+namespace velmora {
 
 Resource::Resource(int ID_, std::string name_, int atlasID_)
     : ID(ID_), atlasID(atlasID_), name(std::move(name_)), sID(std::to_string(ID_) + "," + name) {}
@@ -13,11 +12,6 @@ void Resource::reloadGraphics(int) {
     loadGraphics();
 }
 
-bool Resource::isAtlasActive() const { return atlasActive && atlasActive(atlasID); }
-
-void Resource::resetStatics() {
-    atlasActive = nullptr;
-    registry = nullptr;
-}
+bool Resource::isAtlasActive() const { return GameModel::instance && GameModel::instance->isAtlasActive(atlasID); }
 
 }  // namespace velmora

@@ -1,7 +1,6 @@
 #pragma once
 // Base of every loadable resource: an ID, the atlas it belongs to and a name;
 // its graphics (or sound data) are loaded and unloaded with its atlas.
-#include <functional>
 #include <string>
 
 #include "utils/Object.h"
@@ -26,17 +25,10 @@ public:
     // subID -1: everything; otherwise one part of the resource.
     virtual void reloadGraphics(int subID);
 
-    // True when the game model knows this resource's atlas and it is active.
+    // True when the game model knows this resource's atlas and it is active
+    // (before the game model is built, no atlas is).
     bool isAtlasActive() const;
     std::string toString() const override { return sID; }
-
-    // SEAM: the game model answers whether an atlas is active; until it is
-    // built, no atlas is.
-    static std::function<bool(int atlasID)> atlasActive;
-    // SEAM: the data loader's registry: the resource with that ID (built on
-    // first look-up), or null.
-    static std::function<Resource*(int ID)> registry;
-    static void resetStatics();
 };
 
 }  // namespace velmora

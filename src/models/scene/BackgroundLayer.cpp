@@ -4,6 +4,7 @@
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
+#include "io/Data.h"
 #include "models/background/ImageBackground.h"
 #include "models/scene/ScrollingBitmap.h"
 #include "platform/Trace.h"
@@ -11,16 +12,10 @@
 
 namespace velmora {
 
-std::function<Resource*(int)> BackgroundLayer::lookup;
-
 BackgroundLayer::View BackgroundLayer::view() {
     if (Engine::screenWidth > 0 && Engine::screenHeight > 0)
         return View{Engine::screenWidth, Engine::screenHeight, Engine::sceneWidth, Engine::sceneHeight};
     return View{Config::stageWidth, Config::stageHeight, Config::stageWidth, Config::stageHeight};
-}
-
-void BackgroundLayer::resetStatics() {
-    lookup = nullptr;
 }
 
 BackgroundLayer::BackgroundLayer(int ID_, std::string layerName_, int order_, double scrollFactorX_,
@@ -35,7 +30,7 @@ BackgroundLayer::BackgroundLayer(int ID_, std::string layerName_, int order_, do
 void BackgroundLayer::findModel() {
     ownModel_.reset();
     model = nullptr;
-    Resource* r = lookup ? lookup(resourceID) : (Resource::registry ? Resource::registry(resourceID) : nullptr);
+    Resource* r = Data::resource(resourceID);
     if (!r) return;
     model = dynamic_cast<ImageBackground*>(r);
     if (!model)

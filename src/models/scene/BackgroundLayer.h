@@ -40,9 +40,6 @@ public:
     // The running engine's view; before the engine knows its screen, the
     // configured stage size for both.
     static View view();
-    // SEAM: the image background of a resource ID (null: none); until set, the resource registry.
-    static std::function<class Resource*(int ID)> lookup;
-    static void resetStatics();
 
     void load();
     void reload(int resourceID);

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "io/AttributeValues.h"
+#include "io/Data.h"
 #include "io/mbs/MbsReader.h"
 #include "io/mbs/MbsRecords.h"
 #include "io/mbs/Typedefs.h"
@@ -21,20 +22,9 @@
 
 namespace velmora {
 
-std::function<Resource*(int)> Scene::lookup;
-std::function<std::optional<bool>(int)> Scene::atlasAllScenes;
-
-void Scene::resetStatics() {
-    lookup = nullptr;
-    atlasAllScenes = nullptr;
-}
-
 Scene::Scene(int ID_, std::string name_) : ID(ID_), name(std::move(name_)) {}
 
-Resource* Scene::find(int id) const {
-    if (lookup) return lookup(id);
-    return Resource::registry ? Resource::registry(id) : nullptr;
-}
+Resource* Scene::find(int id) const { return Data::resource(id); }
 
 void Scene::load() {
     const std::string path = recordPath();
@@ -75,7 +65,7 @@ void Scene::load(MbsScene& record, const std::vector<std::uint8_t>* tileBytes) {
         readTerrainRegions(record);
         readWireframes(record);
 
-        auto tileLayers = ScnReader::readRawLayers(tileBytes, depth, geometry, tilePath(), animatedTiles, lookup);
+        auto tileLayers = ScnReader::readRawLayers(tileBytes, depth, geometry, tilePath(), animatedTiles);
         readAllLayers(record.getLayers(), tileLayers);
 
         retainsAtlases = record.getRetainAtlases();
@@ -85,9 +75,7 @@ void Scene::load(MbsScene& record, const std::vector<std::uint8_t>* tileBytes) {
             for (int i = 0, n = members.length(); i < n; ++i) {
                 const int atlasID = members.readInt();
                 std::optional<bool> all;
-                if (atlasAllScenes) {
-                    all = atlasAllScenes(atlasID);
-                } else if (GameModel::instance) {
+                if (GameModel::instance) {
                     auto it = GameModel::instance->atlases.find(atlasID);
                     if (it != GameModel::instance->atlases.end()) all = it->second.allScenes;
                 }

@@ -61,12 +61,6 @@ public:
     void load(MbsScene& record, const std::vector<std::uint8_t>* tileBytes);
     void unload();
 
-    // SEAM: the resource of an ID (null: none); until set, the resource registry.
-    static std::function<Resource*(int ID)> lookup;
-    // SEAM: whether an atlas is one that every scene uses; until set, the game model decides.
-    static std::function<std::optional<bool>(int atlasID)> atlasAllScenes;
-    static void resetStatics();
-
 private:
     void readActors(MbsList<MbsActorInstance>& list);
     void readJoints(MbsDynamicList& list);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "io/Data.h"
 #include "models/resource/Resource.h"
 #include "models/scene/Tile.h"
 #include "models/scene/TileLayer.h"
@@ -155,7 +156,7 @@ ScnReader::TileLayers ScnReader::readRawLayers(const std::vector<std::uint8_t>* 
     std::vector<std::int32_t> sizes;
     sizes.reserve(static_cast<std::size_t>(depth));
     for (int i = 0; i < depth; ++i) sizes.push_back(in.int32("the block sizes"));
-    const Lookup find = lookup ? lookup : Lookup(Resource::registry);
+    const Lookup find = lookup ? lookup : Lookup([](int ID) { return Data::resource(ID); });
     std::unordered_set<Tile*> seen(animatedTiles.begin(), animatedTiles.end());
     for (std::int32_t size : sizes) {
         auto layer = readRawLayer(in, size, geometry, fileName, animatedTiles, seen, find);

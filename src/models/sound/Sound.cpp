@@ -1,7 +1,8 @@
 #include "models/sound/Sound.h"
 
+#include "engine/Engine.h"
+#include "models/resource/ResourceAssets.h"
 #include "models/sound/SoundChannel.h"
-#include "models/sound/SoundHooks.h"
 #include "platform/Trace.h"
 #include "platform/media/Sound.h"
 #include "platform/media/SoundChannel.h"
@@ -24,7 +25,7 @@ Sound::~Sound() = default;
 void Sound::loadGraphics() {
     if (streaming) return;
     std::string path = "assets/sfx/sound-" + std::to_string(ID) + "." + ext;
-    src = SoundHooks::getSound ? SoundHooks::getSound(path) : platform::media::Sound::fromFile(path);
+    src = ResourceAssets::getSound ? ResourceAssets::getSound(path) : nullptr;
 }
 
 void Sound::unloadGraphics() {
@@ -36,7 +37,7 @@ void Sound::unloadGraphics() {
 
 std::shared_ptr<platform::media::Sound> Sound::getStreamingSource() {
     std::string asset = "assets/music/sound-" + std::to_string(ID) + "." + ext;
-    std::string path = SoundHooks::getPath ? SoundHooks::getPath(asset) : asset;
+    std::string path = ResourceAssets::getPath ? ResourceAssets::getPath(asset) : asset;
     return platform::media::Sound::fromStreamFile(path);
 }
 
@@ -62,11 +63,10 @@ std::shared_ptr<platform::media::SoundChannel> Sound::loop(int, double position,
 }
 
 void Sound::stopInstances() {
-    if (!SoundHooks::channel || !src) return;
-    for (int i = 0; i < SoundChannel::CHANNEL_COUNT; ++i) {
-        SoundChannel* ch = SoundHooks::channel(i);
+    Engine* engine = Engine::current();
+    if (!engine || !src) return;
+    for (auto& ch : engine->channels)
         if (ch && ch->currentSource == src) ch->stopSound();
-    }
 }
 
 }  // namespace velmora

@@ -1,17 +1,18 @@
 #include "models/sound/SoundChannel.h"
 
 #include "models/sound/Sound.h"
-#include "models/sound/SoundHooks.h"
 #include "platform/media/Sound.h"
 #include "utils/motion/Easing.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
 double SoundChannel::masterVolume = 1.0;
 
-SoundChannel::SoundChannel(int channelNum_) : channelNum(channelNum_) {
+SoundChannel::SoundChannel(int channelNum_, FinishedListener onFinished)
+    : channelNum(channelNum_), onFinished_(std::move(onFinished)) {
     tweenVolume.onUpdate = [this] { tweenUpdated(); };
 }
 
@@ -83,7 +84,7 @@ void SoundChannel::looped() {
 
 void SoundChannel::stopped() {
     unlisten(stoppedId_);
-    if (SoundHooks::soundFinished) SoundHooks::soundFinished(channelNum);
+    if (onFinished_) onFinished_(channelNum);
 }
 
 void SoundChannel::stopSound() {

@@ -2,11 +2,13 @@
 // One of the engine's 32 numbered playback channels: one clip at a time,
 // once or looping clip by clip, with its own volume and pan under the
 // master volume; pause, resume and fades. The end of a clip on a channel
-// that does not loop is reported to the engine (SoundHooks::soundFinished).
+// that does not loop is reported to the channel's owner (the engine), given
+// at construction.
 #include "platform/media/SoundChannel.h"
 #include "platform/media/SoundTransform.h"
 #include "utils/motion/TweenFloat.h"
 
+#include <functional>
 #include <memory>
 
 namespace platform::media {
@@ -22,7 +24,10 @@ public:
     static constexpr int CHANNEL_COUNT = 32;
     using Instance = std::shared_ptr<platform::media::SoundChannel>;
 
-    explicit SoundChannel(int channelNum);
+    // Told the channel's number when a clip that does not loop ended by itself.
+    using FinishedListener = std::function<void(int channelNum)>;
+
+    explicit SoundChannel(int channelNum, FinishedListener onFinished = {});
     ~SoundChannel();
     SoundChannel(const SoundChannel&) = delete;
     SoundChannel& operator=(const SoundChannel&) = delete;
@@ -66,6 +71,7 @@ private:
     void applyTransform();
     platform::display::ListenerId stoppedId_ = 0;
     platform::display::ListenerId loopedId_ = 0;
+    FinishedListener onFinished_;
 };
 
 }  // namespace velmora

@@ -280,11 +280,8 @@ protected:
         if (HasFailure() && last) last->savePNG(fileName("actual"));
         GameRuntime::resetStatics();
         harness.reset();
-        Scene::resetStatics();
-        BackgroundLayer::resetStatics();
         Data::resetStatics();
         GameModel::resetStatics();
-        Resource::resetStatics();
         Animation::resetStatics();
         BitmapFont::resetStatics();
         app.reset();

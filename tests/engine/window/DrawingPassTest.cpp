@@ -195,11 +195,8 @@ protected:
         if (HasFailure() && last) last->savePNG(fileName());
         GameRuntime::resetStatics();
         harness.reset();
-        Scene::resetStatics();
-        BackgroundLayer::resetStatics();
         Data::resetStatics();
         GameModel::resetStatics();
-        Resource::resetStatics();
         Animation::resetStatics();
         BitmapFont::resetStatics();
         G::resetStatics();

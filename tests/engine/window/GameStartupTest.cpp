@@ -31,7 +31,6 @@
 #include "engine/ActorRegistry.h"
 #include "models/sound/Sound.h"
 #include "models/sound/SoundChannel.h"
-#include "models/sound/SoundHooks.h"
 #include "platform/Application.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"

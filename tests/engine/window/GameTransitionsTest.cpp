@@ -26,7 +26,6 @@
 #include "models/GameModel.h"
 #include "models/scene/Scene.h"
 #include "engine/ActorRegistry.h"
-#include "models/sound/SoundHooks.h"
 #include "platform/Application.h"
 #include "platform/Timer.h"
 #include "platform/display/BitmapData.h"

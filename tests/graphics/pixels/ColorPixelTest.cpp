@@ -30,7 +30,6 @@ protected:
         Config::antialias = antialias_;
         TweenManager::resetStatics();
         BitmapFont::resetStatics();
-        BackgroundLayer::resetStatics();
         PixelTest::TearDown();
     }
     bool antialias_ = false;

@@ -16,6 +16,7 @@
 #include "models/scene/Layer.h"
 #include "support/EngineHarness.h"
 #include "utils/ClassRegistry.h"
+#include "support/DataInMemory.h"
 
 namespace velmora::testing {
 namespace {
@@ -265,7 +266,6 @@ protected:
         sprite->animations[0] = std::make_unique<Animation>(
             0, "idle", sprite.get(), std::map<int, Hitbox>{{0, Hitbox(32, 32, 0, 0, true, -1000)}},
             std::map<int, FixtureDef>{}, false, false, 32, 32, 16.0, 16.0, std::vector<int>{100}, 1, 1, 1);
-        Resource::registry = [this](int id) -> Resource* { return id == SPRITE_ID ? sprite.get() : nullptr; };
         // Both types ask for normal physics; without a world their actors move by masks.
         cardType = std::make_unique<ActorType>(7, -1, "Card", CARDS, SPRITE_ID, ActorType::BehaviorValues{}, BodyDef{},
                                                PhysicsMode::NORMAL_PHYSICS, true, true, false);
@@ -278,8 +278,8 @@ protected:
         {
             Engine& engine = harness->engine();
             engine.gravityY = 100;
-            // The game data's registry is in place now: the test's sprite stands in for resource SPRITE_ID.
-            Resource::registry = [this](int id) -> Resource* { return id == SPRITE_ID ? sprite.get() : nullptr; };
+            // The game data is in place now: the test's sprite stands in for resource SPRITE_ID.
+            Data::get().resources.set(SPRITE_ID, velmora::testing::lent(*sprite));
             registry = engine.actors.get();
             std::vector<std::vector<bool>> map(6, std::vector<bool>(6, false));
             map[CARDS][CARDS] = map[CARDS][TILES] = map[TILES][CARDS] = true;
@@ -333,7 +333,6 @@ protected:
         registry = nullptr;
         tiles.reset();
         harness.reset();
-        Resource::resetStatics();
         Actor::resetStatics();
         resetCollisionStatics();
     }

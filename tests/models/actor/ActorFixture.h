@@ -25,6 +25,7 @@
 #include "models/resource/Sprite.h"
 #include "platform/display/Sprite.h"
 #include "utils/motion/TweenManager.h"
+#include "support/DataInMemory.h"
 
 namespace velmora::testing {
 
@@ -53,7 +54,7 @@ protected:
         addAnimation(0, "idle", 32, 32, 1, false);
         addAnimation(1, "walk", 32, 32, 3, false);
         addAnimation(2, "big", 64, 48, 1, false);
-        Resource::registry = [this](int id) -> Resource* { return id == SPRITE_ID ? sprite.get() : nullptr; };
+        velmora::testing::dataWith({sprite.get()});
 
         cardType = makeType(7, "Card", 5, PhysicsMode::SIMPLE_PHYSICS);
         markerType = makeType(8, "Marker", 5, PhysicsMode::MINIMAL_PHYSICS);
@@ -73,7 +74,7 @@ protected:
         TweenManager::resetStatics();
         Input::resetStatics();
         Actor::resetStatics();
-        Resource::resetStatics();
+        Data::resetStatics();
         Config::pixelsnap = false;
     }
 

@@ -9,13 +9,14 @@
 #include "platform/display/BitmapData.h"
 #include "support/MemoryAssets.h"
 #include "support/TraceCapture.h"
+#include "support/DataInMemory.h"
 
 using namespace velmora;
 using platform::display::BitmapData;
 
 TEST(ImageBackgroundTest, FramesLoadByNumberAndUnloadToPlaceholders) {
     test::MemoryAssets assets;
-    Resource::atlasActive = [](int atlasID) { return atlasID == 1; };
+    velmora::testing::gameWithAtlases({{1, true}});
     assets.addImage("assets/graphics/1x/background-3-0.png", BitmapData(10, 10, true, 0xFF112233));
     ImageBackground single(3, 1, "Sky", {}, 1, 1, false);
     ASSERT_TRUE(single.graphicsLoaded);
@@ -32,7 +33,7 @@ TEST(ImageBackgroundTest, FramesLoadByNumberAndUnloadToPlaceholders) {
     EXPECT_FALSE(anim.graphicsLoaded);
     ASSERT_EQ(anim.frames.size(), 2u) << "one placeholder per duration";
     EXPECT_EQ(anim.frames[1]->width(), 1);
-    Resource::resetStatics();
+    GameModel::resetStatics();
 }
 
 TEST(ImageBackgroundTest, RepeatingImageIsTiledToCoverTheScreen) {
@@ -60,12 +61,12 @@ TEST(ImageBackgroundTest, RepeatingImageIsTiledToCoverTheScreen) {
 
 TEST(ImageBackgroundTest, UnloadKeepsAtLeastOneFrameAndEmptyImagesAreNotTiled) {
     test::MemoryAssets assets;
-    Resource::atlasActive = [](int atlasID) { return atlasID == 1; };
+    velmora::testing::gameWithAtlases({{1, true}});
     assets.addImage("assets/graphics/1x/background-3-0.png", BitmapData(10, 10));
     ImageBackground single(3, 1, "Sky", {}, 1, 1, false);
     single.unloadGraphics();
     ASSERT_EQ(single.frames.size(), 1u) << "no durations still means one frame";
-    Resource::resetStatics();
+    GameModel::resetStatics();
 
     // A disposed image measures 0 x 0 (images are never made smaller than 1 x 1).
     struct Case {
@@ -97,11 +98,13 @@ TEST(ImageBackgroundTest, ReloadingRebuildsEveryLayerOfTheRunningSceneShowingIt)
     // take the background's images too.
     velmora::testing::EngineHarness h;
     test::MemoryAssets& assets = *h.assets;
-    Resource::atlasActive = [](int atlasID) { return atlasID == 1; };
+    // The backgrounds' atlas, active, in the running game.
+    GameModel::instance->atlases.emplace(1, Atlas(1, "Backgrounds", true, {}));
     assets.addImage("assets/graphics/1x/background-3-0.png", BitmapData(10, 10, true, 0xFF112233));
     ImageBackground bg(3, 1, "Sky", {}, 0, 0, false);
     ImageBackground other(4, 1, "Sea", {}, 0, 0, false);
-    BackgroundLayer::lookup = [&](int id) -> Resource* { return id == 3 ? &bg : id == 4 ? &other : nullptr; };
+    Data::get().resources.set(3, velmora::testing::lent(bg));
+    Data::get().resources.set(4, velmora::testing::lent(other));
     auto a = std::make_shared<BackgroundLayer>(1, "A", 0, 0, 0, 1, platform::display::BlendMode::NORMAL, 3, false);
     auto b = std::make_shared<BackgroundLayer>(2, "B", 1, 0, 0, 1, platform::display::BlendMode::NORMAL, 3, false);
     auto c = std::make_shared<BackgroundLayer>(3, "C", 2, 0, 0, 1, platform::display::BlendMode::NORMAL, 4, false);
@@ -123,6 +126,4 @@ TEST(ImageBackgroundTest, ReloadingRebuildsEveryLayerOfTheRunningSceneShowingIt)
     EXPECT_EQ(c->getBitmap(), shownByC) << "a layer showing another background is left alone";
 
     h.engine().layers.backgroundLayers.clear();
-    BackgroundLayer::resetStatics();
-    Resource::resetStatics();
 }

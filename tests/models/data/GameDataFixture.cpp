@@ -149,7 +149,6 @@ Bytes behaviorsFile() {
 void DataFixture::resetAll() {
     velmora::Data::resetStatics();
     velmora::GameModel::resetStatics();
-    velmora::Resource::resetStatics();
     velmora::Animation::resetStatics();
     velmora::Font::resetStatics();
     velmora::Engine::NO_PHYSICS = false;

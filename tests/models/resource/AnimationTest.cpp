@@ -8,6 +8,7 @@
 #include "models/resource/Sprite.h"
 #include "support/MemoryAssets.h"
 #include "support/TraceCapture.h"
+#include "support/DataInMemory.h"
 
 using namespace velmora;
 using platform::display::BitmapData;
@@ -18,11 +19,11 @@ struct AnimationTest : ::testing::Test {
     test::MemoryAssets assets;
     void SetUp() override {
         Animation::resetStatics();
-        Resource::atlasActive = [](int atlasID) { return atlasID == 1; };
+        velmora::testing::gameWithAtlases({{1, true}});
     }
     void TearDown() override {
         Animation::resetStatics();
-        Resource::resetStatics();
+        GameModel::resetStatics();
         Config::disposeImages = false;
     }
     // Adds an animation to the sprite (atlas 1 loads at once, 0 does not).

@@ -7,6 +7,7 @@
 #include "graphics/fonts/BitmapFont.h"
 #include "support/MemoryAssets.h"
 #include "support/TraceCapture.h"
+#include "support/DataInMemory.h"
 
 using namespace velmora;
 using platform::display::BitmapData;
@@ -30,11 +31,11 @@ struct FontTest : ::testing::Test {
     test::MemoryAssets assets;
     void SetUp() override {
         Font::resetStatics();
-        Resource::atlasActive = [](int atlasID) { return atlasID == 1; };
+        velmora::testing::gameWithAtlases({{1, true}});
     }
     void TearDown() override {
         Font::resetStatics();
-        Resource::resetStatics();
+        GameModel::resetStatics();
     }
     void addFont(const std::string& base) {
         assets.addText(base + ".fnt", kDescription);

@@ -16,7 +16,6 @@ std::shared_ptr<Layer> interactive(int id, int order) {
 }
 
 std::shared_ptr<BackgroundLayer> background(int id, int order) {
-    BackgroundLayer::lookup = [](int) -> Resource* { return nullptr; };
     return std::make_shared<BackgroundLayer>(id, "B" + std::to_string(id), order, 1, 1, 1, BlendMode::NORMAL, 99, false);
 }
 
@@ -24,7 +23,6 @@ struct Stack {
     platform::display::Sprite master;
     LayerStack stack;
     test::TraceCapture trace;
-    ~Stack() { BackgroundLayer::resetStatics(); }
     void init(std::vector<LayerStack::LayerPtr> list) {
         std::map<int, LayerStack::LayerPtr> byID;
         for (auto& l : list) byID[l->ID] = l;

@@ -14,6 +14,7 @@
 #include "support/TraceCapture.h"
 #include "utils/motion/Easing.h"
 #include "utils/motion/TweenManager.h"
+#include "support/DataInMemory.h"
 
 using namespace velmora;
 using platform::display::BitmapData;
@@ -25,7 +26,7 @@ struct Restore {
     bool snap = Config::pixelsnap;
     ~Restore() {
         Config::pixelsnap = snap;
-        BackgroundLayer::resetStatics();
+        Data::resetStatics();
         Engine::screenWidth = Engine::screenHeight = Engine::sceneWidth = Engine::sceneHeight = 0;
     }
 };
@@ -106,7 +107,7 @@ TEST(LayerTest, BackgroundParallaxFromImageScreenAndSceneSizes) {
         ImageBackground model(4, -1, "Sky", {100}, 0, 0, false);
         model.img = std::make_shared<BitmapData>(c.imageWidth, 10);
         model.frames = {model.img};
-        BackgroundLayer::lookup = [&model](int) -> Resource* { return &model; };
+        velmora::testing::dataWith({&model});
         BackgroundLayer layer(2, "Sky", 0, 0.25, 0.25, 1, BlendMode::NORMAL, 4, c.customScroll);
         layer.load();
         EXPECT_DOUBLE_EQ(layer.scrollFactorX, c.expected);
@@ -119,13 +120,13 @@ TEST(LayerTest, BackgroundParallaxFromImageScreenAndSceneSizes) {
 TEST(LayerTest, BackgroundWithoutResourceWarnsAndWrongKindThrows) {
     Restore restore;
     test::TraceCapture trace;
-    BackgroundLayer::lookup = [](int) -> Resource* { return nullptr; };
+    velmora::testing::dataWith({});
     BackgroundLayer empty(2, "Sky", 0, 1, 1, 1, BlendMode::NORMAL, 4, false);
     empty.load();
     EXPECT_EQ(empty.numChildren(), 0);
     EXPECT_TRUE(trace.contains("Warning: Could not load a background. Ignoring..."));
     Resource notImage(4, "Thing", -1);
-    BackgroundLayer::lookup = [&notImage](int) -> Resource* { return &notImage; };
+    velmora::testing::dataWith({&notImage});
     EXPECT_THROW(BackgroundLayer(2, "Sky", 0, 1, 1, 1, BlendMode::NORMAL, 4, false), std::invalid_argument);
 }
 
@@ -136,7 +137,7 @@ TEST(LayerTest, AnimatedBackgroundChangesFrameWhenItsDurationIsReached) {
     auto f0 = std::make_shared<BitmapData>(8, 8), f1 = std::make_shared<BitmapData>(8, 8);
     model.img = f0;
     model.frames = {f0, f1};
-    BackgroundLayer::lookup = [&model](int) -> Resource* { return &model; };
+    velmora::testing::dataWith({&model});
     BackgroundLayer layer(2, "Sky", 0, 1, 1, 1, BlendMode::NORMAL, 4, false);
     layer.load();
     for (int step = 1; step <= 9; ++step) layer.updatePosition(0, 0, 10);

@@ -15,6 +15,7 @@
 #include "models/scene/TileLayer.h"
 #include "support/MemoryAssets.h"
 #include "support/TraceCapture.h"
+#include "support/DataInMemory.h"
 
 using namespace velmora;
 using tools::MbsWriter;
@@ -30,20 +31,14 @@ struct Fixture {
     std::unique_ptr<MbsReader> reader;
 
     Fixture() {
-        Scene::lookup = [this](int id) -> Resource* {
-            return id == 10 ? static_cast<Resource*>(&hero) : id == 11 ? static_cast<Resource*>(&card) : nullptr;
-        };
-        Scene::atlasAllScenes = [](int id) -> std::optional<bool> {
-            if (id == 1) return true;
-            if (id == 2 || id == 5) return false;
-            return std::nullopt;
-        };
-        BackgroundLayer::lookup = [](int) -> Resource* { return nullptr; };
+        velmora::testing::dataWith({&hero, &card});
+        // Atlas 1 is used by every scene, 2 and 5 by some; no other is in the game.
+        velmora::testing::gameWithAtlases({{1, true}, {2, false}, {5, false}});
     }
     ~Fixture() {
         Engine::NO_PHYSICS = noPhysics;
-        Scene::resetStatics();
-        BackgroundLayer::resetStatics();
+        Data::resetStatics();
+        GameModel::resetStatics();
     }
 
     MbsWriter w;

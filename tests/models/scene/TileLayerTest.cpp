@@ -13,6 +13,7 @@
 #include "platform/display/Tilemap.h"
 #include "support/MemoryAssets.h"
 #include "support/TraceCapture.h"
+#include "support/DataInMemory.h"
 
 using namespace velmora;
 
@@ -132,7 +133,7 @@ struct AutotileScene {
         Engine::screenHeight = 240;
         Engine::sceneWidth = 320;
         Engine::sceneHeight = 240;
-        Resource::atlasActive = [](int atlasID) { return atlasID == 1; };
+        velmora::testing::gameWithAtlases({{1, true}});
         assets.addImage("assets/graphics/1x/tileset-5.png", platform::display::BitmapData(32, 32, true, 0xFF0000FF));
         // Two frames of a 1 x 1 block of 32 x 32.
         assets.addImage("assets/graphics/1x/tileset-5-0.png", platform::display::BitmapData(64, 32, true, 0xFF00FF00));
@@ -143,7 +144,7 @@ struct AutotileScene {
         Engine::sceneWidth = keepSW;
         Engine::sceneHeight = keepSH;
         Engine::SCALE = 1;
-        Resource::resetStatics();
+        GameModel::resetStatics();
     }
     // Flag set 255 (surrounded) uses `inner`, every other one `edge`.
     std::shared_ptr<AutotileFormat> format() {

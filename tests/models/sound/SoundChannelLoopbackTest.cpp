@@ -1,7 +1,7 @@
 // Engine channels playing music and effects through OpenAL's loopback device.
 #include "models/sound/Sound.h"
 #include "models/sound/SoundChannel.h"
-#include "models/sound/SoundHooks.h"
+#include "models/resource/ResourceAssets.h"
 #include "utils/motion/TweenManager.h"
 #include "platform/media/AudioSystem.h"
 #include "platform/media/Sound.h"
@@ -26,16 +26,15 @@ protected:
     void SetUp() override {
         media::AudioSystem::start(media::AudioBackend::Loopback);
         dir = std::filesystem::temp_directory_path() / ("velmora-channels-" + std::to_string(::getpid()));
-        SoundHooks::getPath = [this](const std::string& asset) { return (dir / asset).string(); };
-        SoundHooks::getSound = [this](const std::string& asset) { return media::Sound::fromFile((dir / asset).string()); };
-        SoundHooks::soundFinished = [this](int n) { finishedAt.emplace_back(n, frames()); };
-        for (int i = 0; i < SoundChannel::CHANNEL_COUNT; ++i) channels.push_back(std::make_unique<SoundChannel>(i));
-        SoundHooks::channel = [this](int n) { return channels.at(static_cast<std::size_t>(n)).get(); };
+        ResourceAssets::getPath = [this](const std::string& asset) { return (dir / asset).string(); };
+        ResourceAssets::getSound = [this](const std::string& asset) { return media::Sound::fromFile((dir / asset).string()); };
+        for (int i = 0; i < SoundChannel::CHANNEL_COUNT; ++i)
+            channels.push_back(std::make_unique<SoundChannel>(i, [this](int n) { finishedAt.emplace_back(n, frames()); }));
     }
     void TearDown() override {
         channels.clear();
         media::AudioSystem::shutdown();
-        SoundHooks::resetStatics();
+        ResourceAssets::resetStatics();
         SoundChannel::resetStatics();
         TweenManager::resetStatics();
         std::filesystem::remove_all(dir);

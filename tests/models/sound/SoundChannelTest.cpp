@@ -140,7 +140,7 @@ TEST_F(Fx, SoundFinishedIsReportedOncePerEnd) {
     EXPECT_EQ(finished, (std::vector<int>{0, 0}));
     // A listener that restarts the channel at its end gets one report per pass.
     finished.clear();
-    velmora::SoundHooks::soundFinished = [&](int n) {
+    onFinished = [&](int n) {
         finished.push_back(n);
         if (finished.size() < 3) ch(n).playSound(clip.get());
     };

@@ -2,13 +2,15 @@
 // Engine sound classes on the headless output with a clock the test moves:
 // 32 channels, effects made of generated samples, "sound finished" recorded.
 #include "models/resource/Resource.h"
+#include "models/resource/ResourceAssets.h"
 #include "models/sound/Sound.h"
 #include "models/sound/SoundChannel.h"
-#include "models/sound/SoundHooks.h"
 #include "utils/motion/TweenManager.h"
 #include "platform/Trace.h"
 #include "platform/media/AudioSystem.h"
 #include "platform/media/Sound.h"
+#include "support/BareEngine.h"
+#include "support/DataInMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +24,8 @@ protected:
     void SetUp() override {
         platform::media::AudioSystem::start(platform::media::AudioBackend::Headless, [this] { return clock; });
         for (int i = 0; i < velmora::SoundChannel::CHANNEL_COUNT; ++i)
-            channels.push_back(std::make_unique<velmora::SoundChannel>(i));
-        velmora::SoundHooks::channel = [this](int n) { return channels.at(static_cast<std::size_t>(n)).get(); };
-        velmora::SoundHooks::soundFinished = [this](int n) { finished.push_back(n); };
-        velmora::SoundHooks::getSound = [this](const std::string& path) {
+            channels.push_back(std::make_unique<velmora::SoundChannel>(i, [this](int n) { onFinished(n); }));
+        velmora::ResourceAssets::getSound = [this](const std::string& path) {
             loadedPaths.push_back(path);
             auto it = lengths.find(path);
             int ms = it == lengths.end() ? 1000 : it->second;
@@ -33,15 +33,15 @@ protected:
             return platform::media::Sound::fromPCM(path, std::vector<std::int16_t>(static_cast<std::size_t>(ms), 900),
                                                    1, 1000);
         };
-        velmora::Resource::atlasActive = [this](int atlas) { return atlas == activeAtlas; };
+        velmora::testing::gameWithAtlases({{activeAtlas, true}});
         oldTrace = platform::setTraceOutput(
             [this](std::string_view m, const platform::SourcePos&) { traced.emplace_back(m); });
     }
     void TearDown() override {
         channels.clear();
         platform::media::AudioSystem::shutdown();
-        velmora::SoundHooks::resetStatics();
-        velmora::Resource::resetStatics();
+        velmora::ResourceAssets::resetStatics();
+        velmora::GameModel::resetStatics();
         velmora::SoundChannel::resetStatics();
         velmora::TweenManager::resetStatics();
         platform::setTraceOutput(oldTrace);
@@ -64,7 +64,11 @@ protected:
 
     double clock = 0;
     int activeAtlas = 1;
-    std::vector<std::unique_ptr<velmora::SoundChannel>> channels;
+    // The channels are the current engine's, as the sound classes find them.
+    velmora::testing::BareEngine engine{true};
+    std::vector<std::unique_ptr<velmora::SoundChannel>>& channels = engine.channels;
+    // What the channels report a clip's own end to.
+    std::function<void(int)> onFinished = [this](int n) { finished.push_back(n); };
     std::vector<int> finished;
     std::vector<std::string> loadedPaths;
     std::map<std::string, int> lengths;

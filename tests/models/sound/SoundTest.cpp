@@ -60,7 +60,7 @@ TEST_F(SoundResource, UnloadingAnEffectStopsEveryChannelPlayingIt) {
 
 TEST_F(SoundResource, MusicOpensItsStreamOnceOnFirstPlay) {
     std::vector<std::string> asked;
-    velmora::SoundHooks::getPath = [&](const std::string& asset) {
+    velmora::ResourceAssets::getPath = [&](const std::string& asset) {
         asked.push_back(asset);
         return "no/such/dir/" + asset;
     };

@@ -196,11 +196,8 @@ protected:
         }
         GameRuntime::resetStatics();
         harness.reset();
-        Scene::resetStatics();
-        BackgroundLayer::resetStatics();
         Data::resetStatics();
         GameModel::resetStatics();
-        Resource::resetStatics();
         Animation::resetStatics();
         BitmapFont::resetStatics();
         app.reset();
