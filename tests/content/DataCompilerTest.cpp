@@ -353,3 +353,35 @@ TEST(ContentBuilder, RemovesOutputsOfRemovedSourcesAndCopiesDataFiles) {
     EXPECT_EQ(manifest.find("scene-2"), std::string::npos);
     fs::remove_all(root);
 }
+
+TEST(ContentBuilder, AnimationParamsFillTheirImageTemplate) {
+    fs::path root = fs::temp_directory_path() / ("content-params-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    auto put = [&](const std::string& name, const std::string& text) {
+        fs::create_directories((root / "content" / name).parent_path());
+        std::ofstream(root / "content" / name) << text;
+    };
+    put("game.json", "{}");
+    put("graphics/box.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="${w}" height="4"><rect width="2" height="2" fill="${c}"/></svg>)");
+    put("resources/art.json", R"({"sprites": [{"id": 1, "name": "Box", "animations": [
+        {"name": "Narrow", "image": "box.svg", "params": {"w": 6, "c": "#ff0000"}},
+        {"name": "Wide", "image": "box.svg", "params": {"w": 10, "c": "#00ff00"}}]}]})");
+    {
+        tools::ContentBuilder builder({(root / "content").string(), (root / "out").string()});
+        builder.build();
+        ASSERT_EQ(builder.model().sprites.size(), 1u);
+        EXPECT_EQ(builder.model().sprites[0].animations[0].width, 6);
+        EXPECT_EQ(builder.model().sprites[0].animations[1].width, 10);
+    }
+    // A parameter the image uses but the animation does not give names the animation.
+    put("resources/art.json", R"({"sprites": [{"id": 1, "name": "Box", "animations": [
+        {"name": "Narrow", "image": "box.svg", "params": {"w": 6}}]}]})");
+    try {
+        tools::ContentBuilder({(root / "content").string(), (root / "out").string()}).build();
+        ADD_FAILURE() << "no error for a missing parameter";
+    } catch (const tools::SourceError& e) {
+        EXPECT_EQ(e.path(), "/sprites/0/animations/0/params");
+        EXPECT_NE(std::string(e.what()).find("parameter \"c\""), std::string::npos) << e.what();
+    }
+    fs::remove_all(root);
+}

@@ -130,11 +130,36 @@ void ContentBuilder::load() {
     assets_.clear();
 }
 
+std::string ContentBuilder::instantiate(const std::string& svgPath, const AnimationDef& a, const std::string& png) const {
+    // The image with its parameters filled in, rewritten only when it
+    // changes, so that its render is skipped as a plain image's is.
+    std::string text = readText(svgPath);
+    std::string done;
+    std::size_t at = 0;
+    while (true) {
+        std::size_t open = text.find("${", at);
+        if (open == std::string::npos) break;
+        std::size_t close = text.find('}', open);
+        if (close == std::string::npos)
+            throw SourceError(a.source.file, a.source.path, a.image + ": unclosed ${");
+        const std::string name = text.substr(open + 2, close - open - 2);
+        auto it = std::find_if(a.params.begin(), a.params.end(), [&](const auto& p) { return p.first == name; });
+        if (it == a.params.end())
+            throw SourceError(a.source.file, a.source.path + "/params",
+                              a.image + " uses parameter \"" + name + "\", which is not given");
+        done += text.substr(at, open - at) + it->second;
+        at = close + 1;
+    }
+    done += text.substr(at);
+    const std::string path = out(".content-cache/" + png + ".svg");
+    if (readText(path) != done || !fs::exists(path)) writeText(path, done);
+    return path;
+}
+
 void ContentBuilder::renderArt() {
     fs::create_directories(out(kGraphics));
     const fs::path graphics = fs::path(options_.contentDir) / "graphics";
-    auto render = [&](const std::string& svg, const std::string& png) {
-        fs::path src = graphics / svg;
+    auto renderFile = [&](const fs::path& src, const std::string& svg, const std::string& png) {
         std::string dst = out(png);
         std::error_code ec;
         if (!fs::exists(dst) || fs::last_write_time(dst, ec) < fs::last_write_time(src)) {
@@ -144,10 +169,12 @@ void ContentBuilder::renderArt() {
         }
         return PngFile::size(dst);
     };
+    auto render = [&](const std::string& svg, const std::string& png) { return renderFile(graphics / svg, svg, png); };
     for (SpriteDef& s : model_.sprites) {
         for (AnimationDef& a : s.animations) {
             std::string png = std::string(kGraphics) + "sprite-" + std::to_string(s.id) + "-" + std::to_string(a.id) + ".png";
-            auto [w, h] = render(a.image, png);
+            auto [w, h] = a.params.empty() ? render(a.image, png)
+                                           : renderFile(instantiate(graphics / a.image, a, png), a.image, png);
             if (w % a.across != 0 || h % a.down != 0)
                 throw SourceError(a.source.file, a.source.path,
                                   a.image + " is " + std::to_string(w) + " x " + std::to_string(h) +

@@ -58,6 +58,8 @@ private:
     void addAsset(const std::string& path, const std::string& type, bool preload);
     bool upToDate(const std::string& output, const std::string& key) const;
     void markDone(const std::string& output, const std::string& key) const;
+    // The path of the animation's image with its template parameters filled in.
+    std::string instantiate(const std::string& svgPath, const AnimationDef& a, const std::string& png) const;
 };
 
 } // namespace tools

@@ -479,6 +479,18 @@ private:
             an.name = a.getString("name", an.id == 0 ? "Default" : "Animation " + std::to_string(an.id));
             an.image = a.getString("image");
             requireImage(a.at("image"), an.image);
+            if (auto p = a.get("params")) {
+                if (!p->isObject()) p->fail("params is an object of parameter names and their texts or numbers");
+                for (const std::string& k : p->keys()) {
+                    JsonNode v = p->at(k);
+                    if (v.isString())
+                        an.params.emplace_back(k, v.asString());
+                    else if (v.isNumber())
+                        an.params.emplace_back(k, v.raw().dump());
+                    else
+                        v.fail("a parameter is a text or a number");
+                }
+            }
             an.across = a.getInt("across", 1);
             an.down = a.getInt("down", 1);
             if (an.across < 1 || an.down < 1) a.fail("across and down must be at least 1");

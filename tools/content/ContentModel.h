@@ -73,6 +73,8 @@ struct AnimationDef {
     int id = 0;
     std::string name;
     std::string image;       // SVG under content/graphics
+    // Template parameters: each "${name}" of the image's text is replaced by its value.
+    std::vector<std::pair<std::string, std::string>> params;
     int across = 1, down = 1, frames = 1;
     std::vector<int> durations;
     bool loop = true, sync = false;

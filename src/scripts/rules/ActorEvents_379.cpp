@@ -1,0 +1,36 @@
+#include "scripts/rules/ActorEvents_379.h"
+
+#include <cmath>
+
+#include "behavior/Script.h"
+#include "models/actor/Actor.h"
+#include "scripts/GameTools.h"
+#include "utils/ClassInfo.h"
+#include "utils/TimedTask.h"
+#include "utils/motion/Easing.h"
+
+namespace game {
+
+void ActorEvents_379::_customBlock_StartTimeCounter(double seconds) {
+    velmora::Actor* bar = liveActor(dynamic_cast<velmora::Actor*>(actor));
+    if (!bar) return;
+    bar->growTo(0, 1, seconds, velmora::Easing::linear);
+    velmora::Script::runLater(
+        std::lround(seconds * 1000),
+        [](velmora::TimedTask& task) {
+            if (auto* self = dynamic_cast<velmora::Actor*>(task.actor())) velmora::Script::recycleActor(self);
+        },
+        bar);
+}
+
+const velmora::ClassRecord& ActorEvents_379::record() {
+    using T = ActorEvents_379;
+    static const velmora::ClassRecord& r = velmora::ClassInfo<T>("ActorEvents_379")
+                                               .base(velmora::ActorScript::record())
+                                               .constructor<velmora::ActorBase*>()
+                                               .method("_customBlock_StartTimeCounter", &T::_customBlock_StartTimeCounter)
+                                               .registerClass();
+    return r;
+}
+
+}  // namespace game

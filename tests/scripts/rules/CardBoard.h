@@ -1,0 +1,93 @@
+#pragma once
+// A board of the built game as the card tests see it: the driver on a board
+// scene, the cards, their characters and face states, and the board's turn
+// state, read through the behaviours' own answers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "behavior/Script.h"
+#include "models/actor/Actor.h"
+#include "scripts/GameTools.h"
+#include "support/GameDriver.h"
+
+namespace velmora::testing {
+
+class CardBoard {
+public:
+    explicit CardBoard(std::uint32_t seed = 1, int scene = 140) : game(options(seed, scene)) {}
+
+    static GameDriver::Options options(std::uint32_t seed, int scene) {
+        GameDriver::Options o;
+        o.seed = seed;
+        o.startScene = scene;
+        return o;
+    }
+
+    // The deal is done and the board takes turns.
+    bool dealt() {
+        return game.waitUntil([] { return turnState() == 0; }, 3000);
+    }
+
+    static Value selection(const std::string& attribute) {
+        Script script;
+        return script.getValueForScene("Board_CardSelection", attribute);
+    }
+    static double turnState() { return game::num(selection("_MemoryCardsStatus")); }
+    static double cardsOnBoard() {
+        return game::num(game::sayToScene("Board_CardSelection", "_customBlock_CountCardsOnBoard"));
+    }
+
+    // Every gate of a card click is open.
+    static bool canClick() {
+        return turnState() == 0 && game::flag(game::sayToScene("Board_CardsShow", "_customBlock_CanPlay_Show")) &&
+               game::flag(game::sayToScene("Board_LevelManager", "_customBlock_CanPlayLevelManager"));
+    }
+
+    static std::vector<Actor*> cards() { return game::liveActorsOfGroup(5); }
+    static std::vector<Actor*> cardsOfType(int type) { return game::liveActorsOfType(type); }
+
+    static Actor* character(Actor* card) {
+        return game::liveActor(game::say(card, "Card_TurnEffect", "_customBlock_GetCharacter"));
+    }
+    static int characterType(Actor* card) {
+        Actor* person = character(card);
+        return person ? person->typeID : -1;
+    }
+    static double faceState(Actor* card) { return game::num(game::getValue(card, "Card_TurnEffect", "_CardStatus")); }
+    static bool onBoard(Actor* card) { return game::flag(game::say(card, "Card_TurnEffect", "_customBlock_IsOnBoard")); }
+    static Actor* twinCard(Actor* card) {
+        return game::liveActor(game::say(card, "Card_TurnEffect", "_customBlock_GetTwin"));
+    }
+
+    // Starts the memorisation as the intro's confirmation does, then skips it
+    // with a click on the empty table and waits until cards may be clicked.
+    bool launchAndSkipShow() {
+        game::sayToScene("Board_LevelManager", "_customBlock_LaunchGame");
+        game.runFor(300);
+        clickTable();
+        return game.waitUntil([] { return game::flag(game::sayToScene("Board_CardsShow", "_customBlock_CanPlay_Show")); },
+                              10000);
+    }
+    // A click on the table where no card lies.
+    void clickTable() { game.clickAt(600, 460); }
+
+    // Two cards holding the same person / different persons, among the given ones.
+    static std::pair<Actor*, Actor*> pairAmong(const std::vector<Actor*>& among) {
+        for (Actor* a : among)
+            for (Actor* b : among)
+                if (a != b && characterType(a) == characterType(b)) return {a, b};
+        return {nullptr, nullptr};
+    }
+    static std::pair<Actor*, Actor*> missAmong(const std::vector<Actor*>& among) {
+        for (Actor* a : among)
+            for (Actor* b : among)
+                if (a != b && characterType(a) != characterType(b)) return {a, b};
+        return {nullptr, nullptr};
+    }
+
+    GameDriver game;
+};
+
+}  // namespace velmora::testing
