@@ -5,7 +5,8 @@
 // backend (EGL surfaceless, Mesa llvmpipe here) it also renders the tree, and
 // each frame ends with glFinish so that the GL work is counted.
 // Scenes: the start-up scene and a board (background layers, a tile layer,
-// the board's actors and scene behaviours). Run from anywhere: the program
+// the board's actors and scene behaviours); the board in play runs the
+// game's behaviours past the intro and the memorisation, as a player sees it. Run from anywhere: the program
 // works in the build tree where the content builder put the game's data.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -35,6 +36,8 @@
 #include "platform/utils/Assets.h"
 #include "utils/motion/TweenManager.h"
 #include "support/GameRun.h"
+#include "scripts/GameClasses.h"
+#include "scripts/GameTools.h"
 
 // Every C++ allocation of the program is counted, so that a frame's
 // allocations show next to its time.
@@ -102,6 +105,26 @@ void run(benchmark::State& state, const std::string& backend, int scene) {
 // The start-up (loader) scene and the board of level 5.
 constexpr int startupScene = 4;
 constexpr int boardScene = 145;
+constexpr int firstBoard = 140;
+
+// Board 0 with its behaviours, intro confirmed and memorisation over: the
+// fixed step of a board being played (one core, headless).
+void BM_BoardInPlay_Headless(benchmark::State& state) {
+    game::registerGameClasses();
+    Game game("headless");
+    Engine::seedRandom(1);
+    if (!game.enter(firstBoard)) {
+        state.SkipWithError("board 0 did not load");
+        return;
+    }
+    game::shoutToScene("_customEvent_ButtonOk");
+    for (int i = 0; i < 800; ++i) game.frame();
+    if (game::flag(game::sayToScene("Board_CardsShow", "_customBlock_CanPlay_Show")) == false) {
+        state.SkipWithError("the memorisation did not end");
+        return;
+    }
+    for (auto _ : state) game.frame();
+}
 
 void BM_StartupFrame_Headless(benchmark::State& state) { run(state, "headless", startupScene); }
 void BM_BoardFrame_Headless(benchmark::State& state) { run(state, "headless", boardScene); }
@@ -110,6 +133,7 @@ void BM_BoardFrame_Offscreen(benchmark::State& state) { run(state, "offscreen", 
 
 BENCHMARK(BM_StartupFrame_Headless)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoardFrame_Headless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardInPlay_Headless)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StartupFrame_Offscreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_BoardFrame_Offscreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -114,6 +114,7 @@ void Self::resolvePair() {
     say(second, "Card_TurnEffect", "_customBlock_RemoveCard");
     _AnimationLenght = num(sayToScene("Board_LevelManager", "_customBlock_AddTovaki", {second}));
     _TempNumber = num(sayToScene("Board_Infection", "_customBlock_KillVirusInList"));
+    if (!_CardsHidden) _CardsHidden = newList();
     for (const Value& c : {first, second}) {
         if (c.isNull()) continue;
         _CardsHidden->push_back(c);
@@ -162,6 +163,12 @@ void Self::checkEnd() {
         over_ = true;
         _MemoryCardsStatus = CLOSED;
     }
+}
+
+double Self::countCardsOnBoard() const {
+    if (!_CardsDisplayed) return 0;
+    return double(std::count_if(_CardsDisplayed->begin(), _CardsDisplayed->end(),
+                                [](const Value& c) { return liveActor(c) != nullptr; }));
 }
 
 void Self::displayHints() {

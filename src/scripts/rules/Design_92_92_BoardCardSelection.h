@@ -38,7 +38,8 @@ public:
     void playerTurnedCard(const Value& card);
     void displayHints();
     void chooseBubbleCharacter();
-    double countCardsOnBoard() const { return _CardsDisplayed ? double(_CardsDisplayed->size()) : 0; }
+    // The cards of the list that still exist (a card taken out of the scene is off the board too).
+    double countCardsOnBoard() const;
 
     static const velmora::ClassRecord& record();
 

@@ -28,6 +28,11 @@ Value takeAt(const ListPtr& list, std::size_t index) {
 
 }  // namespace
 
+void Self::ensureStocks() {
+    for (ListPtr* stock : {&_CharactersStockHome, &_CharactersStockWork, &_CharactersStockHomeBleu, &_CharactersStockWorkBleu})
+        if (!*stock) *stock = newList();
+}
+
 void Self::init() {
     _CharactersStockHome = newList();
     _CharactersStockWork = newList();
@@ -59,6 +64,7 @@ void Self::intializesCharactersSet(double set) {
 }
 
 void Self::initializeCharacter(const Value& type, double set) {
+    ensureStocks();
     const ListPtr& home = set == 0 ? _CharactersStockHome : _CharactersStockHomeBleu;
     const ListPtr& work = set == 0 ? _CharactersStockWork : _CharactersStockWorkBleu;
     Actor* first = Script::createRecycledActor(type, 100, 100, 0);
@@ -120,6 +126,7 @@ void Self::dealSide(int homeType, int workType, const ListPtr& homeStock, const 
 }
 
 void Self::setCards() {
+    ensureStocks();
     sayToScene("Board_CardSelection", "_customBlock_SetCardsCreated", {Value(false)});
     _PairsNumber = 0;
     dealSide(HOME_CARD, WORK_CARD, _CharactersStockHome, _CharactersStockWork);
@@ -129,6 +136,7 @@ void Self::setCards() {
 }
 
 void Self::storeCharacter(const Value& character, const Value& card) {
+    ensureStocks();
     if (!liveActor(character)) return;
     const int type = typeIdOf(liveActor(card));
     (type == HOME_CARD || type == BLUE_HOME_CARD ? _CharactersStockHome : _CharactersStockWork)->push_back(character);

@@ -41,6 +41,8 @@ public:
     static const velmora::ClassRecord& record();
 
 private:
+    // The stocks exist even when a value written by name replaced one with null.
+    void ensureStocks();
     // Deals one home side (home stock and its twins' stock) and then its work side.
     void dealSide(int homeType, int workType, const velmora::ListPtr& homeStock, const velmora::ListPtr& workStock);
 };

@@ -85,6 +85,9 @@ TEST(BoardLevelManagerTest, EveryBoardRunsItsSheetThenTheSoundsThenTheBoardAndPl
         EXPECT_GT(black->order, turning->order);
         EXPECT_LT(black->order, top->order) << "black is not the top layer";
 
+        // A time bar only when the cards stay up longer than 3 s (exactly 3: none).
+        EXPECT_EQ(game.actorOfType(TIME_BAR) != nullptr, manager()->_CardsDuration > 3);
+
         game.runFor(140);
         EXPECT_TRUE(game.attribute("GamePlay").toBool()) << "150 ms into the board";
     }

@@ -4,6 +4,7 @@
 // state, read through the behaviours' own answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,15 @@ public:
     }
 
     static std::vector<Actor*> cards() { return game::liveActorsOfGroup(5); }
+    // The cards outside the speech-bubble pair: their turns are reported at once.
+    static std::vector<Actor*> quietCards() {
+        auto bubbles = selection("_BubbleCardList").asList();
+        std::vector<Actor*> out;
+        for (Actor* c : cards())
+            if (!bubbles || std::find(bubbles->begin(), bubbles->end(), Value::object(c)) == bubbles->end())
+                out.push_back(c);
+        return out;
+    }
     static std::vector<Actor*> cardsOfType(int type) { return game::liveActorsOfType(type); }
 
     static Actor* character(Actor* card) {

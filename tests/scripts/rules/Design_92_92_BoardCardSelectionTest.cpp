@@ -13,7 +13,7 @@ TEST(BoardCardSelectionTest, APairLeavesTheBoardAndAMissTurnsBothCardsBack) {
     ASSERT_TRUE(board.dealt());
     ASSERT_TRUE(board.launchAndSkipShow());
 
-    auto [a, b] = CardBoard::pairAmong(CardBoard::cards());
+    auto [a, b] = CardBoard::pairAmong(CardBoard::quietCards());
     ASSERT_TRUE(a && b);
     ASSERT_TRUE(board.game.click(a));
     EXPECT_EQ(CardBoard::turnState(), 1);
@@ -29,7 +29,7 @@ TEST(BoardCardSelectionTest, APairLeavesTheBoardAndAMissTurnsBothCardsBack) {
     EXPECT_FALSE(a->drawsImage());
 
     std::vector<Actor*> left;
-    for (Actor* c : CardBoard::cards())
+    for (Actor* c : CardBoard::quietCards())
         if (CardBoard::onBoard(c)) left.push_back(c);
     ASSERT_TRUE(board.game.waitUntil([] { return CardBoard::canClick(); }, 5000));
     auto [c, d] = CardBoard::missAmong(left);
@@ -66,21 +66,22 @@ TEST(BoardCardSelectionTest, NoClickStartsATurnOnceTheEndCheckFoundTheBoardOver)
     ASSERT_TRUE(board.launchAndSkipShow());
     // Every card sick: the next end check finds no healthy card.
     for (Actor* c : CardBoard::cards()) game::setValue(c, "Card_Infection", "_Sick", Value(true));
-    auto [a, b] = CardBoard::missAmong(CardBoard::cards());
+    auto [a, b] = CardBoard::missAmong(CardBoard::quietCards());
     ASSERT_TRUE(board.game.click(a));
     ASSERT_TRUE(board.game.click(b));
-    board.game.runFor(700);  // the miss's end check has run
+    board.game.runFor(670);  // the miss's end check has just run
     EXPECT_EQ(CardBoard::turnState(), -1);
 
     Actor* other = nullptr;
-    for (Actor* c : CardBoard::cards())
-        if (CardBoard::faceState(c) == 0) other = c;
+    for (Actor* c : CardBoard::quietCards())
+        if (CardBoard::faceState(c) == 0 && c != a && c != b) other = c;
     ASSERT_NE(other, nullptr);
-    const int refusedBefore = board.game.shoutCount("_customEvent_SoundClickFalse");
+    const int refused = board.game.shoutCount("_customEvent_SoundClickFalse");
+    const int accepted = board.game.shoutCount("_customEvent_SoundClick");
     ASSERT_TRUE(board.game.click(other));
-    board.game.runFor(400);
-    EXPECT_EQ(CardBoard::faceState(other), 0);
-    EXPECT_EQ(board.game.shoutCount("_customEvent_SoundClickFalse"), refusedBefore + 1);
+    EXPECT_EQ(board.game.shoutCount("_customEvent_SoundClickFalse"), refused + 1);
+    EXPECT_EQ(board.game.shoutCount("_customEvent_SoundClick"), accepted);
+    EXPECT_EQ(CardBoard::turnState(), -1);
     board.game.runFor(2000);
     EXPECT_EQ(board.game.shoutCount("_customEvent_Looser") + board.game.shoutCount("_customEvent_Victory"), 1);
 }

@@ -16,11 +16,7 @@ TEST(CardTurnEffectTest, AClickTurnsTheCardUpInThreeHundredMilliseconds) {
     ASSERT_TRUE(board.launchAndSkipShow());
     ASSERT_TRUE(board.game.waitUntil([] { return CardBoard::canClick(); }, 3000));
     // A card outside the bubble pair: its turn is reported at once.
-    auto bubbles = CardBoard::selection("_BubbleCardList").asList();
-    Actor* card = nullptr;
-    for (Actor* c : CardBoard::cards())
-        if (!bubbles || std::find(bubbles->begin(), bubbles->end(), Value::object(c)) == bubbles->end()) card = c;
-    ASSERT_NE(card, nullptr);
+    Actor* card = CardBoard::quietCards().back();
     const double top = card->getY();
     const int flips = board.game.shoutCount("_customEvent_SoundCardFlip");
 
@@ -50,10 +46,10 @@ TEST(CardTurnEffectTest, AClickTurnsTheCardUpInThreeHundredMilliseconds) {
 TEST(CardTurnEffectTest, SkippingTheShowCancelsEveryCardsTurnBack) {
     CardBoard board(4);
     ASSERT_TRUE(board.dealt());
-    // The show turns a card up every 0.2 s for 5 s; a click at 0.3 s hides
-    // them early, even the one still turning up at that moment.
+    // The show turns a card up every 0.2 s for 5 s; a click at 0.15 s hides
+    // them early, even those still turning up when their hide comes.
     game::sayToScene("Board_LevelManager", "_customBlock_LaunchGame");
-    board.game.runFor(300);
+    board.game.runFor(150);
     board.clickTable();
     ASSERT_TRUE(board.game.waitUntil([] { return CardBoard::canClick(); }, 10000));
     board.game.runFor(400);
@@ -61,7 +57,7 @@ TEST(CardTurnEffectTest, SkippingTheShowCancelsEveryCardsTurnBack) {
 
     // Turn up a pair's first card; the show's old turn back (due at about
     // 5 s) must not turn it down behind the player's back.
-    auto [a, b] = CardBoard::pairAmong(CardBoard::cards());
+    auto [a, b] = CardBoard::pairAmong(CardBoard::quietCards());
     ASSERT_TRUE(board.game.click(a));
     board.game.runFor(6000);
     EXPECT_EQ(CardBoard::faceState(a), 1);

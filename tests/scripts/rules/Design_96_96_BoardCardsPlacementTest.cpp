@@ -16,7 +16,7 @@ namespace {
 using Placement = game::Design_96_96_BoardCardsPlacement;
 
 // (card actor type, left, top) -> person type, for every card of the board.
-std::map<std::tuple<int, double, double>, int> dealOf(CardBoard& board) {
+std::map<std::tuple<int, double, double>, int> dealOf() {
     std::map<std::tuple<int, double, double>, int> deal;
     for (Actor* card : CardBoard::cards()) deal[{card->typeID, card->getX(), card->getY()}] = CardBoard::characterType(card);
     return deal;
@@ -27,7 +27,7 @@ TEST(BoardCardsPlacementTest, EveryHomeCardsTwinSitsOnAWorkCardAndASeedGivesOneD
     for (int run = 0; run < 2; ++run) {
         CardBoard board(7);
         ASSERT_TRUE(board.dealt());
-        auto deal = dealOf(board);
+        auto deal = dealOf();
         ASSERT_EQ(deal.size(), 8u);
         if (run == 0) first = deal;
         else EXPECT_EQ(deal, first) << "the same seed dealt differently";
@@ -49,7 +49,7 @@ TEST(BoardCardsPlacementTest, EveryHomeCardsTwinSitsOnAWorkCardAndASeedGivesOneD
     // Another seed deals another board (these two seeds are known to differ).
     CardBoard other(8);
     ASSERT_TRUE(other.dealt());
-    EXPECT_NE(dealOf(other), first);
+    EXPECT_NE(dealOf(), first);
 }
 
 TEST(BoardCardsPlacementTest, AWorkCardLeftWithoutATwinLeavesTheBoardAndEmptyStocksAreSkipped) {
@@ -108,6 +108,27 @@ TEST(BoardCardsPlacementTest, CharacterSetsAreComparedExactly) {
     // The full set holds each of the 24 persons once.
     auto all = Placement::characterSet(6).plain;
     EXPECT_EQ(std::set<int>(all.begin(), all.end()).size(), 24u);
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+TEST(BoardCardsPlacementTest, EnterRestartsTheBoardWithANewDeal) {
+    CardBoard board;
+    ASSERT_TRUE(board.dealt());
+    Script script;
+    script.setValueForScene("Board_CardSelection", "_NumberOfChainedSuccess", Value(42.0));
+    board.game.key(13);  // Enter
+    // A new board: a new selection behaviour (its chain is 0 again) with a new deal.
+    ASSERT_TRUE(board.game.waitUntil(
+        [] { return game::num(CardBoard::selection("_NumberOfChainedSuccess")) == 0 && CardBoard::turnState() == 0; },
+        5000));
+    EXPECT_EQ(board.game.sceneID(), 140);
+    EXPECT_EQ(CardBoard::cardsOnBoard(), 8);
+    for (Actor* card : CardBoard::cards()) EXPECT_NE(CardBoard::character(card), nullptr);
 }
 
 }  // namespace
