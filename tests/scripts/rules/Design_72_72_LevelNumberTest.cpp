@@ -3,9 +3,12 @@
 // lists, and the developer's skip to the next board.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/Config.h"
+#include "graphics/fonts/Label.h"
 #include "scripts/GameSave.h"
 #include "scripts/rules/BoardPlayer.h"
 #include "scripts/rules/Design_72_72_LevelNumber.h"
@@ -130,6 +133,26 @@ TEST(LevelNumberTest, AMedalReachedAfterTheFirstSaveOfTheBoardReachesTheStore) {
         EXPECT_EQ(store(game)["MedalsPerLevel"][0], 3);
         EXPECT_EQ(store(game)["ScorePerLevel"][0], GOLD_0);
     }
+}
+
+TEST(LevelNumberTest, AVictoryWhoseSaveFailsTellsThePlayerAndStillLeadsOn) {
+    GameDriver game(board());
+    game.runFor(200);
+    // The store's folder cannot be made: a file stands in its place.
+    std::filesystem::remove_all(game.store().folder());
+    std::ofstream(game.store().folder()) << "in the way";
+    setRealScore(BRONZE_0);
+    level("_customBlock_CheckMedalFromScore", {Value(BRONZE_0)});
+    declareVictory();
+    game.runFor(1100);
+    EXPECT_TRUE(game.traced("Could not save the progress"));
+    std::vector<Actor*> notices = game.actorsOfType(game::TEXT_ACTOR_TYPE);
+    ASSERT_EQ(notices.size(), 1u) << "the failure is shown";
+    ASSERT_TRUE(notices[0]->label);
+    EXPECT_EQ(notices[0]->label->get_text(), "Your progress could not be saved.");
+    EXPECT_EQ(listAt("MedalsPerLevel", 0), 1) << "the progress stays in the game";
+    game::shoutToScene("_customEvent_NextScene");
+    EXPECT_TRUE(game.waitForScene(BOARD_1, 5000));
 }
 
 TEST(LevelNumberTest, TheWriteBackKeepsTheBestOfEachLevelAndUnlocksOnlyAFirstWin) {
