@@ -46,7 +46,11 @@ GameDriver::Options onBoard(int scene, std::uint32_t seed = 1) {
 }
 
 // The player's confirmation of the intro, as the OK button gives it on a board.
-void confirm() { game::shoutToScene("_customEvent_ButtonOk"); }
+// As the OK button does, which then leaves (or the next release anywhere would confirm again).
+void confirm() {
+    game::shoutToScene("_customEvent_ButtonOk");
+    for (Actor* button : game::liveActorsOfType(101)) Script::recycleActor(button);
+}
 
 std::filesystem::path sourceTree() {
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
