@@ -13,6 +13,7 @@ DialogButton::DialogButton(velmora::ActorBase* actor, Setup setup) : ActorScript
 bool DialogButton::anyReleaseConfirms() { return gameFlag("GamePlay") || gameFlag("Cinematic"); }
 
 void DialogButton::init() {
+    leaving_ = false;
     velmora::Actor* self = ScriptHelpers::actorOf(*this);
     if (!self) return;
     self->growTo(REST_SCALE, REST_SCALE, 0, ScriptHelpers::linear());
@@ -35,6 +36,10 @@ void DialogButton::init() {
 }
 
 void DialogButton::_customBlock_ActivateButton() {
+    // During a board the button goes once it has confirmed: a release while it
+    // shrinks away confirms nothing more.
+    if (leaving_) return;
+    leaving_ = gameFlag("GamePlay");
     game::shoutToScene("_customEvent_SoundClick");
     game::shoutToScene(setup_.event);
     if (setup_.tellsGroup)

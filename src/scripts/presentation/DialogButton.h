@@ -29,6 +29,7 @@ private:
     // Whether the running state asks for any release instead of a press on the button.
     static bool anyReleaseConfirms();
     Setup setup_;
+    bool leaving_ = false;
 };
 
 }  // namespace game

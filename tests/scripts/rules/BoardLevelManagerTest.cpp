@@ -16,6 +16,7 @@
 #include "models/scene/RegularLayer.h"
 #include "scripts/GameTools.h"
 #include "scripts/rules/Design_287_287_BoardCardsShow.h"
+#include "scripts/rules/BoardPlayer.h"
 #include "scripts/rules/Design_94_94_BoardLevelManager.h"
 #include "support/GameDriver.h"
 
@@ -99,7 +100,7 @@ TEST(BoardLevelManagerTest, EveryBoardRunsItsSheetThenTheSoundsThenTheBoardAndPl
 }
 
 TEST(BoardLevelManagerTest, TheIntroIsConfirmedOnceAndOnlyAfterTheDeal) {
-    GameDriver game(onBoard(BOARD0));
+    GameDriver game(withHelpSeen(onBoard(BOARD0)));
     // Two quick confirmations before the cards are dealt.
     confirm();
     game.step();
@@ -108,7 +109,7 @@ TEST(BoardLevelManagerTest, TheIntroIsConfirmedOnceAndOnlyAfterTheDeal) {
     EXPECT_FALSE(manager()->_IntroConfirmed);
     ASSERT_TRUE(game.waitUntil([] { return manager()->_IntroConfirmed; }, 500));
     EXPECT_GE(game.nowMs(), 100) << "the confirmation waits for the deal";
-    EXPECT_TRUE(show()->_InAnimation) << "board 0 offers a help page it does not have: the memorisation starts at once";
+    EXPECT_TRUE(show()->_InAnimation) << "board 0's help page was seen: the memorisation starts at once";
 
     // Skip the memorisation, let it end, then confirm again: nothing starts again.
     game.clickAt(600, 20);
@@ -118,18 +119,56 @@ TEST(BoardLevelManagerTest, TheIntroIsConfirmedOnceAndOnlyAfterTheDeal) {
     EXPECT_FALSE(show()->_InAnimation) << "a second confirmation launched the memorisation again";
 }
 
+// The OK button shrinks away for 200 ms after its click: a release meanwhile
+// (the player already skipping the memorisation) confirms nothing more.
+TEST(BoardLevelManagerTest, TheOkButtonConfirmsOnceWhileItGoes) {
+    GameDriver game(withHelpSeen(onBoard(BOARD0)));
+    game.runFor(150);
+    ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
+    ASSERT_NE(game.actorOfType(OK_BUTTON), nullptr) << "the button is still going";
+    game.clickAt(600, 20);
+    EXPECT_EQ(game.shoutCount("_customEvent_ButtonOk"), 1);
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 2) << "the OK's and the skip's";
+    game.runFor(300);
+    EXPECT_EQ(game.actorOfType(OK_BUTTON), nullptr);
+}
+
 TEST(BoardLevelManagerTest, HelpWithoutAPageLaunchesTheMemorisationAtOnce) {
     GameDriver game(onBoard(BOARD0));
     game.runFor(150);
     ASSERT_TRUE(manager()->_ShowHelp) << "board 0 offers its help";
+    manager()->_HelpDisplay = Value();  // a level offering help without a page
     confirm();
     EXPECT_TRUE(show()->_InAnimation) << "no help page to wait for";
     EXPECT_FALSE(manager()->_JustLaunchedHelp);
+    EXPECT_FALSE(game.attribute("HelpShown").toBool());
+}
+
+// A first game: board 0's help page is still locked, so the OK opens it and
+// the memorisation waits until the player closes it.
+TEST(BoardLevelManagerTest, ALockedHelpPageOpensAfterTheOkAndItsCloseButtonStartsTheMemorisation) {
+    GameDriver game(onBoard(BOARD0));
+    ASSERT_TRUE(clickOk(game));
+    ASSERT_TRUE(game.waitUntil([&] { return game.attribute("HelpShown").toBool(); }, 1000)) << "no help page opened";
+    EXPECT_TRUE(manager()->_JustLaunchedHelp);
+    ASSERT_TRUE(game.waitUntil([&] { return game.actorOfType(HELP_CLOSE) != nullptr; }, 2000));
+    // Clicks on the page do not start the memorisation behind it.
+    game.clickAt(600, 20);
+    game.runFor(3000);
+    EXPECT_FALSE(show()->_InAnimation) << "the memorisation started under the help page";
+    EXPECT_FALSE(manager()->_CanPlayLevelManager);
+
+    ASSERT_TRUE(game.click(game.actorOfType(HELP_CLOSE)));
+    ASSERT_TRUE(game.waitUntil([] { return show()->_InAnimation; }, 2000)) << "closing the page left the board waiting";
+    EXPECT_FALSE(game.attribute("HelpShown").toBool());
+    EXPECT_FALSE(manager()->_JustLaunchedHelp);
+    EXPECT_GE(game::num(game.attribute("MaxHelpR")), 0) << "the page counts as seen";
+    EXPECT_FALSE(game.traced("Error"));
 }
 
 // Board 0: 8 cards, 0.2 s apart, 5 s face up: the phase lasts 8 x 0.2 + 5.3 s.
 TEST(BoardLevelManagerTest, TheMemorisationLastsItsSuccessionAndDurationWithAShrinkingTimeBar) {
-    GameDriver game(onBoard(BOARD0));
+    GameDriver game(withHelpSeen(onBoard(BOARD0)));
     game.runFor(150);
     Actor* bar = game.actorOfType(TIME_BAR);
     ASSERT_NE(bar, nullptr) << "a duration above 3 s has a time bar";
@@ -151,15 +190,18 @@ TEST(BoardLevelManagerTest, TheMemorisationLastsItsSuccessionAndDurationWithAShr
 }
 
 TEST(BoardLevelManagerTest, AClickDuringTheMemorisationHidesTheCardsEarlyOnce) {
-    GameDriver game(onBoard(BOARD0));
+    GameDriver game(withHelpSeen(onBoard(BOARD0)));
     game.runFor(150);
-    confirm();
+    ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
     int start = game.nowMs();
+    ASSERT_TRUE(show()->_InAnimation);
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 1) << "the OK's click alone";
     game.runFor(500);
+    ASSERT_EQ(game.actorOfType(OK_BUTTON), nullptr) << "the OK button is gone";
     game.clickAt(600, 20);
     int hide = game.nowMs();
     game.clickAt(600, 20);  // a second click during the hide does nothing
-    EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 1);
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 2);
     ASSERT_TRUE(game.waitUntil([] { return !show()->_InAnimation; }, 5000));
     EXPECT_NEAR(game.nowMs() - hide, 8 * 200, 30);
     EXPECT_TRUE(manager()->_PlacementDone);
@@ -169,13 +211,14 @@ TEST(BoardLevelManagerTest, AClickDuringTheMemorisationHidesTheCardsEarlyOnce) {
 }
 
 TEST(BoardLevelManagerTest, ClicksWhileNoBoardIsPlayedDoNotHideTheCards) {
-    GameDriver game(onBoard(BOARD0));
-    game.runFor(150);
-    confirm();
+    GameDriver game(withHelpSeen(onBoard(BOARD0)));
+    ASSERT_TRUE(clickOk(game));
+    ASSERT_TRUE(show()->_InAnimation);
+    const int clicks = game.shoutCount("_customEvent_SoundClick");
     game.setAttribute("GamePlay", Value(false));
     game.clickAt(600, 20);
     EXPECT_TRUE(show()->_InAnimation);
-    EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 0);
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), clicks);
 }
 
 TEST(BoardLevelManagerTest, SuccessivePairsScoreMoreUntilTheSequenceEvaporates) {

@@ -78,8 +78,7 @@ TEST(BoardPlayTest, ARandomPlayerEndsEveryBoardOnce) {
             SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
             GameDriver game(onBoard(BOARD0 + level, seed));
             std::mt19937 pick(seed * 31 + level);
-            game.runFor(150);
-            game::shoutToScene("_customEvent_ButtonOk");
+            ASSERT_TRUE(confirmIntro(game));
             for (int clicks = 0; clicks < 600 && !ended(game); ++clicks) {
                 std::vector<Actor*> cards = cardsOnBoard();
                 if (cards.empty()) {
@@ -98,14 +97,14 @@ TEST(BoardPlayTest, ARandomPlayerEndsEveryBoardOnce) {
 
 // Board 0 shows its 8 cards 0.2 s apart for 5 s each.
 TEST(BoardPlayTest, TheShowTurnsEachCardUpInItsTurnAndDownAfterTheDuration) {
-    GameDriver game(onBoard(BOARD0, 5));
+    GameDriver game(withHelpSeen(onBoard(BOARD0, 5)));
     game.runFor(150);
     std::vector<Actor*> cards = liveCards();
     ASSERT_EQ(cards.size(), 8u);
     // When each card starts to turn up, and when it starts to turn down again.
     std::vector<int> up(cards.size(), -1), down(cards.size(), -1);
     std::vector<bool> wasUp(cards.size(), false);
-    game::shoutToScene("_customEvent_ButtonOk");
+    ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
     int start = game.nowMs();
     game.waitUntil(
         [&] {
@@ -126,9 +125,8 @@ TEST(BoardPlayTest, TheShowTurnsEachCardUpInItsTurnAndDownAfterTheDuration) {
 }
 
 TEST(BoardPlayTest, ASkipHidesEveryCardForGoodAndNoFlipBackTurnsAPlayedCard) {
-    GameDriver game(onBoard(BOARD0, 6));
-    game.runFor(150);
-    game::shoutToScene("_customEvent_ButtonOk");
+    GameDriver game(withHelpSeen(onBoard(BOARD0, 6)));
+    ASSERT_TRUE(clickOk(game));
     game.runFor(700);
     game.clickAt(600, 20);
     ASSERT_TRUE(game.waitUntil(cardsOpen, 5000));

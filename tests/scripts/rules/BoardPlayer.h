@@ -70,10 +70,41 @@ private:
     std::map<const Actor*, int> seen_;
 };
 
+constexpr int OK_BUTTON = 101;
+constexpr int HELP_CLOSE = 547;
+
+// Board 0's help page counts as seen: a game state for tests about something else.
+inline GameDriver::Options withHelpSeen(GameDriver::Options options) {
+    options.attributes.emplace_back("MaxHelpR", Value(0.0));
+    return options;
+}
+
+// Clicks the OK button of the board's intro as a player does, once the cards are
+// dealt, and waits until the button has gone. False when there is no button.
+inline bool clickOk(GameDriver& game) {
+    game.waitUntil([] { return game::flag(game::sayToScene("Board_CardsPlacement", "_customBlock_GetPairsCount")); }, 500);
+    Actor* ok = game.actorOfType(OK_BUTTON);
+    if (!ok || !game.click(ok)) return false;
+    return game.waitUntil([&] { return game.actorOfType(OK_BUTTON) == nullptr; }, 1000);
+}
+
+// When the level's help page opens after the OK, closes it with its close
+// button through the pointer. True when the memorisation may start.
+inline bool closeHelpIfShown(GameDriver& game) {
+    game.runFor(600);  // the page opens half a second after the OK
+    if (!game.attribute("HelpShown").toBool()) return true;
+    if (!game.waitUntil([&] { return game.actorOfType(HELP_CLOSE) != nullptr; }, 3000)) return false;
+    game.runFor(1000);  // the page slides in
+    if (!game.click(game.actorOfType(HELP_CLOSE))) return false;
+    return game.waitUntil([&] { return !game.attribute("HelpShown").toBool(); }, 3000);
+}
+
+// The player's confirmation of the intro: the OK button, then the help page if one opens.
+inline bool confirmIntro(GameDriver& game) { return clickOk(game) && closeHelpIfShown(game); }
+
 // Confirms the intro and watches the whole memorisation into `memory`.
 inline bool watchTheShow(GameDriver& game, Memory& memory) {
-    game.runFor(150);
-    game::shoutToScene("_customEvent_ButtonOk");
+    if (!confirmIntro(game)) return false;
     return game.waitUntil(
         [&] {
             memory.look();

@@ -23,6 +23,8 @@ public:
         GameDriver::Options o;
         o.seed = seed;
         o.startScene = scene;
+        // Board 0's help page counts as seen: no page opens after the OK.
+        o.attributes.emplace_back("MaxHelpR", Value(0.0));
         return o;
     }
 
@@ -71,20 +73,27 @@ public:
         return game::liveActor(game::say(card, "Card_TurnEffect", "_customBlock_GetTwin"));
     }
 
-    // Starts the memorisation as the intro's confirmation does, then skips it
-    // with a click on the empty table and waits until cards may be clicked.
-    // The intro's OK button leaves once it has confirmed; a test that confirms
-    // by message takes it away, or the next release anywhere confirms again.
+    // A test that confirms the intro by message takes the OK button away, as
+    // its own confirmation does, or the next release anywhere confirms again.
     static void removeOkButton() {
         for (Actor* button : game::liveActorsOfType(101)) Script::recycleActor(button);
     }
+    // Confirms the intro with the OK button as a player does (board 0's help
+    // page counts as seen), waits until the button has gone, then skips the
+    // memorisation with a click on the empty table and waits until cards may
+    // be clicked.
     bool launchAndSkipShow() {
-        removeOkButton();
-        game::sayToScene("Board_LevelManager", "_customBlock_LaunchGame");
-        game.runFor(300);
+        if (!clickOk()) return false;
+        game.runFor(100);
         clickTable();
         return game.waitUntil([] { return game::flag(game::sayToScene("Board_CardsShow", "_customBlock_CanPlay_Show")); },
                               10000);
+    }
+    // A click on the intro's OK button; true once the button has gone.
+    bool clickOk() {
+        Actor* ok = game.actorOfType(101);
+        if (!ok || !game.click(ok)) return false;
+        return game.waitUntil([&] { return game.actorOfType(101) == nullptr; }, 1000);
     }
     // A click on the table where no card lies.
     void clickTable() { game.clickAt(600, 460); }

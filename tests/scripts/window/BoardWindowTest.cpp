@@ -12,7 +12,6 @@
 #include "support/GameRun.h"
 #include "support/SaveStoreFolder.h"
 #include "support/TraceRecorder.h"
-#include "utils/ClassRegistry.h"
 
 #include <X11/Xlib.h>
 
@@ -141,13 +140,17 @@ TEST_F(BoardWindowTest, ClicksOnTheWindowConfirmTheIntroAndWinBoard0) {
     ASSERT_NE(ok, nullptr);
     Memory memory;
     click(ok, [] { return true; });
-    // Until the OK button has its own behaviour, its confirmation is given here.
-    if (!ClassRegistry::find("ActorEvents_101")) game::shoutToScene("_customEvent_ButtonOk");
+    // A first game: board 0's help page opens after the OK; its close button starts the memorisation.
+    ASSERT_TRUE(frames([] { return game::gameFlag("HelpShown"); }, 300)) << "the help page did not open";
+    ASSERT_TRUE(frames([] { return game::lastLiveActorOfType(547) != nullptr; }, 300));
+    frames([] { return false; }, 90);  // the page slides in
+    click(game::lastLiveActorOfType(547), [] { return !game::gameFlag("HelpShown"); });
+    ASSERT_FALSE(game::gameFlag("HelpShown")) << "the close button did not close the help page";
     ASSERT_TRUE(frames([&] {
         memory.look();
         return game::flag(game::sayToScene("Board_LevelManager", "_customBlock_CanPlayLevelManager")) &&
                game::flag(game::sayToScene("Board_CardsShow", "_customBlock_CanPlay_Show"));
-    })) << "the intro was not confirmed or the memorisation did not end";
+    })) << "the memorisation did not start or did not end";
     ASSERT_EQ(memory.size(), 8u);
 
     for (int guard = 0; guard < 10 && !velmora::testing::cardsOnBoard().empty(); ++guard) {
