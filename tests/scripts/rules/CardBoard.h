@@ -73,11 +73,6 @@ public:
         return game::liveActor(game::say(card, "Card_TurnEffect", "_customBlock_GetTwin"));
     }
 
-    // A test that confirms the intro by message takes the OK button away, as
-    // its own confirmation does, or the next release anywhere confirms again.
-    static void removeOkButton() {
-        for (Actor* button : game::liveActorsOfType(101)) Script::recycleActor(button);
-    }
     // Confirms the intro with the OK button as a player does (board 0's help
     // page counts as seen), waits until the button has gone, then skips the
     // memorisation with a click on the empty table and waits until cards may
