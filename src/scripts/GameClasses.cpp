@@ -22,11 +22,13 @@
 #include "scripts/presentation/ActorEvents_360.h"
 #include "scripts/presentation/ActorEvents_362.h"
 #include "scripts/presentation/ActorEvents_435.h"
+#include "scripts/rules/ActorEvents_379.h"
 #include "scripts/presentation/ActorEvents_447.h"
 #include "scripts/presentation/ActorEvents_450.h"
 #include "scripts/presentation/ActorEvents_453.h"
 #include "scripts/presentation/ActorEvents_459.h"
 #include "scripts/presentation/ActorEvents_547.h"
+#include "scripts/rules/ActorEvents_486.h"
 #include "scripts/presentation/ActorEvents_560.h"
 #include "scripts/presentation/ActorEvents_566.h"
 #include "scripts/presentation/ActorEvents_611.h"
@@ -48,6 +50,8 @@
 #include "scripts/presentation/Design_255_255_HelpControlCode.h"
 #include "scripts/presentation/Design_256_256_HelpControlMoveCode.h"
 #include "scripts/presentation/Design_257_257_HelpDisplayCode.h"
+#include "scripts/rules/Design_235_235_CardHint.h"
+#include "scripts/rules/Design_249_249_SyringeCode.h"
 #include "scripts/presentation/Design_258_258_TextHelpCode.h"
 #include "scripts/presentation/Design_274_274_HelpDisplayTools.h"
 #include "scripts/presentation/Design_276_276_Tools.h"
@@ -68,11 +72,10 @@
 #include "scripts/rules/SceneEvents_103.h"
 #include "scripts/rules/SceneEvents_104.h"
 #include "scripts/rules/SceneEvents_123.h"
-#include "scripts/rules/ActorEvents_379.h"
-#include "scripts/rules/Design_235_235_CardHint.h"
 #include "scripts/rules/Design_287_287_BoardCardsShow.h"
 #include "scripts/rules/Design_297_297_CharacterBulle.h"
 #include "scripts/rules/Design_69_69_CharacterCode.h"
+#include "scripts/rules/Design_72_72_LevelNumber.h"
 #include "scripts/rules/Design_90_90_CardInfection.h"
 #include "scripts/rules/Design_92_92_BoardCardSelection.h"
 #include "scripts/rules/Design_94_94_BoardLevelManager.h"
@@ -111,11 +114,13 @@ void registerGameClasses() {
     ActorEvents_360::record();
     ActorEvents_362::record();
     ActorEvents_435::record();
+    ActorEvents_379::record();
     ActorEvents_447::record();
     ActorEvents_450::record();
     ActorEvents_453::record();
     ActorEvents_459::record();
     ActorEvents_547::record();
+    ActorEvents_486::record();
     ActorEvents_560::record();
     ActorEvents_566::record();
     ActorEvents_611::record();
@@ -137,6 +142,8 @@ void registerGameClasses() {
     Design_255_255_HelpControlCode::record();
     Design_256_256_HelpControlMoveCode::record();
     Design_257_257_HelpDisplayCode::record();
+    Design_235_235_CardHint::record();
+    Design_249_249_SyringeCode::record();
     Design_258_258_TextHelpCode::record();
     Design_274_274_HelpDisplayTools::record();
     Design_276_276_Tools::record();
@@ -157,11 +164,10 @@ void registerGameClasses() {
     SceneEvents_114::record();
     SceneEvents_123::record();
     SceneEvents_126::record();
-    ActorEvents_379::record();
-    Design_235_235_CardHint::record();
     Design_287_287_BoardCardsShow::record();
     Design_297_297_CharacterBulle::record();
     Design_69_69_CharacterCode::record();
+    Design_72_72_LevelNumber::record();
     Design_90_90_CardInfection::record();
     Design_92_92_BoardCardSelection::record();
     Design_94_94_BoardLevelManager::record();

@@ -33,11 +33,6 @@ const std::set<std::string> EXPECTED_MISSING = {
     // tokens and the red counter
     "ActorEvents_201",
     "ActorEvents_688",
-    // the syringe gauge and its medal stars
-    "Design_249_249_SyringeCode",
-    "ActorEvents_486",
-    // level progress, medals and best scores
-    "Design_72_72_LevelNumber",
     // end-of-level sequence and the board's buttons (end of level, retry, help)
     "Design_163_163_LunvekBoardVictory",
     "ActorEvents_163",

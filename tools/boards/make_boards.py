@@ -6,10 +6,10 @@ with the level's own values: the scene event sheet first, then the sound manager
 the board behaviours, and the level's cards appended to the template's actors.
 
 Only behaviours and attributes that the behaviour definitions (content/behaviors.json,
-content/behaviors/*.json) know are written, and a help page type only when an actor
-type of that ID exists, so the written scenes always build; run this again when those
-definitions change. `--check` writes nothing and fails when a committed scene differs
-from what the levels give.
+content/behaviors/*.json) know are written, a help page type only when an actor
+type of that ID exists and a next scene only when that scene exists, so the written
+scenes always build; run this again when those definitions change or a scene is added.
+`--check` writes nothing and fails when a committed scene differs from what the levels give.
 
     tools/boards/make_boards.py [--content DIR] [--check] [--levels 0-2]
 """
@@ -53,6 +53,14 @@ def known_values(defs, behavior, values):
     return {k: v for k, v in values.items() if k in names}
 
 
+def scene_ids(content):
+    ids = set()
+    for f in sorted((content / "scenes").glob("*.json")):
+        scene = load(f)
+        ids.add(scene.get("id", scene.get("params", {}).get("id")))
+    return ids
+
+
 def card_actor(card, defs, types):
     actor = {"type": card["type"], "layer": "TILES", "x": card["x"], "y": card["y"]}
     infection = defs.get("Card_Infection")
@@ -74,7 +82,7 @@ def card_actor(card, defs, types):
     return actor
 
 
-def board_scene(level, defs, types):
+def board_scene(level, defs, types, scenes):
     n = level["level"]
     behaviors = {}
     sheet = level["sheet"]
@@ -88,6 +96,8 @@ def board_scene(level, defs, types):
         values = dict(level.get(name, {}))
         if name == "Board_LevelManager" and values.get("HelpDisplay") not in types:
             values.pop("HelpDisplay", None)
+        if name == "Level_Number" and values.get("NEXTscene") not in scenes:
+            values.pop("NEXTscene", None)
         behaviors[name] = known_values(defs, name, values)
     return {
         "template": "board",
@@ -119,10 +129,11 @@ def main():
     levels = load(content / "levels.json")["levels"]
     defs = behavior_definitions(content)
     types = actor_types(content)
+    scenes = scene_ids(content) | {level["scene"] for level in levels}
     stale = []
     for level in levels:
         path = content / "scenes" / ("board-%02d.json" % level["level"])
-        text = text_of(board_scene(level, defs, types)) + "\n"
+        text = text_of(board_scene(level, defs, types, scenes)) + "\n"
         old = path.read_text(encoding="utf-8") if path.exists() else None
         if old == text:
             continue

@@ -46,7 +46,11 @@ GameDriver::Options onBoard(int scene, std::uint32_t seed = 1) {
 }
 
 // The player's confirmation of the intro, as the OK button gives it on a board.
-void confirm() { game::shoutToScene("_customEvent_ButtonOk"); }
+// As the OK button does, which then leaves (or the next release anywhere would confirm again).
+void confirm() {
+    game::shoutToScene("_customEvent_ButtonOk");
+    for (Actor* button : game::liveActorsOfType(101)) Script::recycleActor(button);
+}
 
 std::filesystem::path sourceTree() {
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
@@ -254,7 +258,12 @@ TEST(BoardLevelManagerTest, TextsFollowTheLanguage) {
     EXPECT_FALSE(m->_Bubble1FR.empty());
     EXPECT_EQ(ask("_customBlock_GetEndLevelText"), "") << "language 2";
     game.setAttribute("Langage", Value(0.0));
-    // Without the level number behaviour the level counts as 0.
+    // Board 1 knows its level; the introduction board is level 0.
+    EXPECT_EQ(ask("_customBlock_GetEndLevelText"), " Level 1 - " + m->_TitreEN);
+    game.setAttribute("Langage", Value(1.0));
+    EXPECT_EQ(ask("_customBlock_GetEndLevelText"), "Niveau 1 - " + m->_TitreFR);
+    game.setAttribute("Langage", Value(0.0));
+    Script::engine->behaviors.setAttribute("Level_Number", "_LevelNumero", Value(0.0));
     EXPECT_EQ(ask("_customBlock_GetEndLevelText"), "Introduction - " + m->_TitreEN);
     EXPECT_EQ(game::num(game::sayToScene("Board_LevelManager", "_customBlock_GetInfectionType")), -1);
 }

@@ -73,7 +73,13 @@ public:
 
     // Starts the memorisation as the intro's confirmation does, then skips it
     // with a click on the empty table and waits until cards may be clicked.
+    // The intro's OK button leaves once it has confirmed; a test that confirms
+    // by message takes it away, or the next release anywhere confirms again.
+    static void removeOkButton() {
+        for (Actor* button : game::liveActorsOfType(101)) Script::recycleActor(button);
+    }
     bool launchAndSkipShow() {
+        removeOkButton();
         game::sayToScene("Board_LevelManager", "_customBlock_LaunchGame");
         game.runFor(300);
         clickTable();

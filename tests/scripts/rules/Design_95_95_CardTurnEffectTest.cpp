@@ -48,6 +48,7 @@ TEST(CardTurnEffectTest, SkippingTheShowCancelsEveryCardsTurnBack) {
     ASSERT_TRUE(board.dealt());
     // The show turns a card up every 0.2 s for 5 s; a click at 0.15 s hides
     // them early, even those still turning up when their hide comes.
+    CardBoard::removeOkButton();
     game::sayToScene("Board_LevelManager", "_customBlock_LaunchGame");
     board.game.runFor(150);
     board.clickTable();
