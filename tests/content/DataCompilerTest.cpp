@@ -86,7 +86,9 @@ TEST(BuiltData, SceneListHoldsTheScenesTheGameNames) {
     // buttons keep the places the data gives them instead of the dialog place.
     EXPECT_EQ(scenes[7], "newgame");
     for (const auto& [id, name] : scenes) {
-        if (id != 7) EXPECT_NE(name, "newgame") << "scene " << id;
+        if (id != 7) {
+            EXPECT_NE(name, "newgame") << "scene " << id;
+        }
     }
     // One board scene per level, 0 (the introduction) to 36.
     std::set<std::string> boards;
