@@ -4,6 +4,7 @@
 
 #include "behavior/Behavior.h"
 #include "behavior/Script.h"
+#include "scripts/GameTools.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
 
@@ -18,7 +19,7 @@ constexpr double PULSE_SECONDS = 4;
 constexpr double FOLLOW_SECONDS = 0.1;
 }  // namespace
 
-bool Design_232_232_LayerManager::enabled() const { return wrapper && wrapper->enabled; }
+bool Design_232_232_LayerManager::enabled() const { return behaviorEnabled(*this); }
 
 void Design_232_232_LayerManager::pulse(int lowestPercent) {
     layers_.fade(_RandomFadingLayer, Script::randomInt(lowestPercent, 100) / 100.0, PULSE_SECONDS);

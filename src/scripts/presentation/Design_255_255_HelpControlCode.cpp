@@ -14,7 +14,7 @@ using velmora::Actor;
 using velmora::Args;
 using velmora::Easing;
 
-bool Design_255_255_HelpControlCode::enabled() const { return wrapper && wrapper->enabled; }
+bool Design_255_255_HelpControlCode::enabled() const { return behaviorEnabled(*this); }
 
 void Design_255_255_HelpControlCode::init() {
     Actor* a = liveActor(dynamic_cast<Actor*>(actor));

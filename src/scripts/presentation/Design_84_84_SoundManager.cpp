@@ -27,7 +27,7 @@ constexpr double SPECIAL_STOP_MS = 2000;
 
 Design_84_84_SoundManager::Design_84_84_SoundManager() : _SpecialChannels(Value::list().asList()) {}
 
-bool Design_84_84_SoundManager::enabled() const { return wrapper && wrapper->enabled; }
+bool Design_84_84_SoundManager::enabled() const { return behaviorEnabled(*this); }
 
 void Design_84_84_SoundManager::init() {
     setGame("HelpShown", Value(false));

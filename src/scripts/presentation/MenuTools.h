@@ -5,11 +5,12 @@
 #include "behavior/Behavior.h"
 #include "behavior/Script.h"
 #include "models/actor/Actor.h"
+#include "scripts/GameTools.h"
 
 namespace game::menus {
 
 // Listeners and periodic tasks act only while their behaviour is enabled.
-inline bool enabled(const velmora::Script& script) { return script.wrapper && script.wrapper->enabled; }
+inline bool enabled(const velmora::Script& script) { return behaviorEnabled(script); }
 
 // The actor of an actor behaviour, or nullptr.
 inline velmora::Actor* ownActor(const velmora::Script& script) {

@@ -6,6 +6,7 @@
 #include "behavior/Script.h"
 #include "models/actor/Actor.h"
 #include "models/resource/Font.h"
+#include "scripts/GameTools.h"
 #include "utils/motion/Easing.h"
 
 namespace game {
@@ -16,7 +17,7 @@ struct ScriptHelpers {
         return dynamic_cast<velmora::Actor*>(script.actor);
     }
     // Listeners and timed tasks act only while their behaviour is switched on.
-    static bool isEnabled(const velmora::Script& script) { return script.wrapper && script.wrapper->enabled; }
+    static bool isEnabled(const velmora::Script& script) { return behaviorEnabled(script); }
     // The font resource of that ID, or null when the game data has none.
     static velmora::Font* font(int id) { return velmora::Script::getFont(id).objectAs<velmora::Font>(); }
     static const velmora::EasingFunction* linear() { return velmora::Easing::linear; }

@@ -45,7 +45,7 @@ Design_249_249_SyringeCode::Design_249_249_SyringeCode(velmora::ActorBase* actor
 
 Actor* Design_249_249_SyringeCode::self() const { return liveActor(dynamic_cast<Actor*>(actor)); }
 
-bool Design_249_249_SyringeCode::enabled() const { return wrapper && wrapper->enabled; }
+bool Design_249_249_SyringeCode::enabled() const { return behaviorEnabled(*this); }
 
 std::string Design_249_249_SyringeCode::numberText(double value) {
     char buf[64];

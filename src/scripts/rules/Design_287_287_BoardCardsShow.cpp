@@ -34,7 +34,7 @@ int ms(double seconds) { return int(std::lround(seconds * 1000)); }
 
 }  // namespace
 
-bool Design_287_287_BoardCardsShow::enabled() const { return wrapper && wrapper->enabled; }
+bool Design_287_287_BoardCardsShow::enabled() const { return behaviorEnabled(*this); }
 
 void Design_287_287_BoardCardsShow::init() {
     addMouseReleasedListener([this](velmora::ListenerList<>&) {

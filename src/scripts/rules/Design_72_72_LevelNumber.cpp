@@ -31,7 +31,7 @@ double entry(const velmora::ListPtr& list, int i) {
 
 Design_72_72_LevelNumber::Design_72_72_LevelNumber() = default;
 
-bool Design_72_72_LevelNumber::enabled() const { return wrapper && wrapper->enabled; }
+bool Design_72_72_LevelNumber::enabled() const { return behaviorEnabled(*this); }
 
 velmora::ListPtr Design_72_72_LevelNumber::progressList(const std::string& name) {
     Value v = velmora::Script::getGameAttribute(name);

@@ -63,7 +63,7 @@ Design_94_94_BoardLevelManager::Design_94_94_BoardLevelManager()
       _ScoreStepsSilver(defaultSteps({0, 1, 3, 6, 7, 11, 12, 17, 18, 24, 25, 32, 33, 41, 42, 51, 52, 62, 74})),
       _LaunchedTovaki(std::make_shared<velmora::ValueList>()) {}
 
-bool Design_94_94_BoardLevelManager::enabled() const { return wrapper && wrapper->enabled; }
+bool Design_94_94_BoardLevelManager::enabled() const { return behaviorEnabled(*this); }
 
 void Design_94_94_BoardLevelManager::init() {
     setGame("GamePlay", true);
