@@ -82,7 +82,14 @@ TEST(BuiltData, SceneListHoldsTheScenesTheGameNames) {
     for (const auto& h : list) scenes[h["id"].get<int>()] = h["name"].get<std::string>();
     for (int id : {3, 4, 5, 6, 7, 78, 124}) EXPECT_TRUE(scenes.count(id)) << "scene " << id;
     EXPECT_EQ(scenes[4], "Loader");
-    EXPECT_EQ(scenes[78], "newgame");
+    // The reset confirmation is the one scene named "newgame": its OK and Back
+    // buttons keep the places the data gives them instead of the dialog place.
+    EXPECT_EQ(scenes[7], "newgame");
+    for (const auto& [id, name] : scenes) {
+        if (id != 7) {
+            EXPECT_NE(name, "newgame") << "scene " << id;
+        }
+    }
     // One board scene per level, 0 (the introduction) to 36.
     std::set<std::string> boards;
     for (const auto& [id, name] : scenes)

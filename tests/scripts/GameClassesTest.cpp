@@ -22,21 +22,26 @@ namespace {
 // parts of the game have not delivered yet. Shrink this list as they arrive:
 // a class listed here that is registered fails the test too.
 const std::set<std::string> EXPECTED_MISSING = {
-    "ActorEvents_161",
-    "ActorEvents_163",
-    "ActorEvents_201",
-    "ActorEvents_428",
-    "ActorEvents_582",
-    "ActorEvents_586",
-    "ActorEvents_688",
-    "ActorEvents_711",
-    "ActorEvents_88",
-    "ActorEvents_103",
-    "Design_76_76_VirusCode",
+    // infection: the board's infection and the label beside the virus name
     "Design_91_91_BoardInfection",
+    "ActorEvents_586",
+    // viruses, pills and particles
+    "Design_76_76_VirusCode",
+    "ActorEvents_88",
+    "ActorEvents_711",
+    "ActorEvents_428",
+    // tokens and the red counter
+    "ActorEvents_201",
+    "ActorEvents_688",
+    // end-of-level sequence and the board's buttons (end of level, retry, help)
     "Design_163_163_LunvekBoardVictory",
-    "Design_179_179_DoctorCode",
+    "ActorEvents_163",
+    "ActorEvents_161",
+    "ActorEvents_582",
+    // the doctor scene, the doctor and the board's intro character
     "SceneEvents_124",
+    "Design_179_179_DoctorCode",
+    "ActorEvents_103",
 };
 
 TEST(GameClassesTest, EveryBehaviourOfTheGameDataReachesItsClassAndFields) {

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int OK_BUTTON = 101;
 constexpr int BOARD = 140;
-constexpr int NEW_GAME = 78;  // a menu scene named "newgame"
+constexpr int NEW_GAME = 78;  // the prologue: a menu scene with the OK button
 
 TEST(ActorEvents_101Test, OnABoardAnyReleaseConfirmsAndTheButtonGoes200MsLater) {
     GameDriver::Options options;

@@ -10,11 +10,11 @@ namespace velmora::testing {
 namespace {
 
 constexpr int BACK_BUTTON = 267;
-constexpr int NEW_GAME = 78;  // named "newgame": the buttons stay where they are put
+constexpr int RESET_DIALOG = 7;  // named "newgame": the dialog buttons stay where they are put
 
 TEST(ActorEvents_267Test, APressOnItGoesBackAndAReleaseElsewhereNeverDoes) {
     GameDriver::Options options;
-    options.startScene = NEW_GAME;
+    options.startScene = RESET_DIALOG;
     GameDriver game(options);
     game.setAttribute("GamePlay", Value(true));
     // The scene's OK button would confirm on any release during a board.

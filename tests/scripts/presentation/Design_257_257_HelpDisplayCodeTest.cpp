@@ -2,6 +2,7 @@
 // the arrows, closing, and the unlock thresholds they raise.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ protected:
                               {"HelpShown", Value(false)}};
         game.reset();  // one game at a time
         game = std::make_unique<GameDriver>(options);
+        // The level selection's quote panel hides itself 20 ms after the scene
+        // starts, which clears "HelpShown": the help opens once the scene is up.
+        game->runFor(100);
         game->clear();
     }
 
@@ -102,6 +106,9 @@ protected:
 
 TEST_F(HelpTest, OpeningSlidesThePageInWithItsControlsAndClosingRemovesEverything) {
     start(0, 4, 6);
+    // The scene's own text actors (the quote panel's) stay after the help closes.
+    std::map<int, size_t> before;
+    for (int id : {TEXT, FORWARD, BACK, CLOSE}) before[id] = game->actorsOfType(id).size();
     const int t0 = game->nowMs();
     Actor* page = open(566, 0);
     ASSERT_NE(page, nullptr);
@@ -134,6 +141,9 @@ TEST_F(HelpTest, OpeningSlidesThePageInWithItsControlsAndClosingRemovesEverythin
     EXPECT_NEAR(forward->getXCenter(), 50 + w - 20, 1);
     EXPECT_NEAR(forward->getYCenter(), 50 + h * 0.5, 1);
     EXPECT_EQ(title(page), "Worrying virus");
+    std::vector<game::ActorHandle> helpActors;
+    for (const Value& item : *field(page, "LinkedActors").asList()) helpActors.push_back(game::ActorHandle::of(item));
+    ASSERT_EQ(static_cast<int>(helpActors.size()), n);
 
     // Close: the close sound in the next step, "RemoveHelp" 600 ms after the click.
     game->moveTo(close->getXCenter(), close->getYCenter());
@@ -147,7 +157,8 @@ TEST_F(HelpTest, OpeningSlidesThePageInWithItsControlsAndClosingRemovesEverythin
     EXPECT_FALSE(game::flag(game->attribute("HelpShown")));
     game->step();
     EXPECT_EQ(livePageCount(), 0);
-    for (int id : {TEXT, FORWARD, BACK, CLOSE}) EXPECT_TRUE(game->actorsOfType(id).empty()) << id;
+    for (int id : {TEXT, FORWARD, BACK, CLOSE}) EXPECT_EQ(game->actorsOfType(id).size(), before[id]) << id;
+    for (const game::ActorHandle& h : helpActors) EXPECT_FALSE(h) << "every actor the page linked is gone";
     EXPECT_EQ(errorLines(*game), std::vector<std::string>{});
 }
 

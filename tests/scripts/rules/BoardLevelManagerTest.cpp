@@ -53,9 +53,7 @@ void confirm() {
     for (Actor* button : game::liveActorsOfType(101)) Script::recycleActor(button);
 }
 
-std::filesystem::path sourceTree() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-}
+std::filesystem::path sourceTree() { return VELMORA_SOURCE_TREE; }
 
 TEST(BoardLevelManagerTest, TheCommittedBoardScenesAreTheOnesTheLevelsGive) {
     std::filesystem::path tool = sourceTree() / "tools" / "boards" / "make_boards.py";
