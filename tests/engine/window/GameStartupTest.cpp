@@ -96,7 +96,10 @@ TEST_F(GameStartupTest, ScenesSwitchWithTheirOwnActorsAndTheOldOnesGo) {
     ASSERT_TRUE(Engine::engine->scene);
     EXPECT_EQ(Engine::engine->scene->ID, 3);
     EXPECT_EQ(e.master->numChildren(), 6);
-    EXPECT_EQ(Engine::engine->actors.get()->liveCount(), 7u);
+    // Every actor the title places is alive, and only those.
+    const std::size_t placed = Engine::engine->scene->actors.size();
+    EXPECT_GT(placed, 1u);
+    EXPECT_EQ(Engine::engine->actors.get()->liveCount(), placed);
     e.switchScene(4);
     frame(16);
     EXPECT_EQ(e.sceneID, 4);

@@ -231,15 +231,15 @@ TEST(GameWindow, ShowsItsPreloaderThenItsRootView) {
 
     // Each frame loads at least one file of the preload list, which has two:
     // by frame 3 the preloader has gone and the root view shows the first
-    // scene (its back layer and its logo).
+    // scene's back layer (its logo is only beginning to fade in).
     const std::string second = (dir.path() / "frame-3.png").string();
     image.reset();
     screenshot(second, 3, image);
     if (!image) return;
-    const std::uint32_t centre = image->getPixel(320, 216), disc = image->getPixel(200, 232);
+    const std::uint32_t centre = image->getPixel(320, 216), corner = image->getPixel(2, 2);
     EXPECT_LE(distance(centre, 0x1b2a41), 8) << "the back layer's centre is " << hex(centre);
-    EXPECT_LE(distance(disc, 0xf25f5c), 12) << "the logo's disc is " << hex(disc);
-    if (distance(centre, 0x1b2a41) > 8 || distance(disc, 0xf25f5c) > 12)
+    EXPECT_LE(distance(corner, 0x05080f), 6) << "the back layer's corner is " << hex(corner);
+    if (distance(centre, 0x1b2a41) > 8 || distance(corner, 0x05080f) > 6)
         keepForFailure(second, "GameWindow.ShowsItsPreloaderThenItsRootView.frame3");
 }
 
@@ -252,8 +252,10 @@ TEST(GameWindow, StartsFromAnotherFolder) {
     std::shared_ptr<platform::display::BitmapData> image;
     screenshot(shot, 3, image, dir.path().string());
     if (!image) return;
-    const std::uint32_t disc = image->getPixel(200, 232);
-    EXPECT_LE(distance(disc, 0xf25f5c), 12) << "the logo's disc is " << hex(disc);
+    // The first scene's back layer: its light centre and dark corner.
+    const std::uint32_t centre = image->getPixel(320, 216), corner = image->getPixel(2, 2);
+    EXPECT_LE(distance(centre, 0x1b2a41), 8) << "the back layer's centre is " << hex(centre);
+    EXPECT_LE(distance(corner, 0x05080f), 6) << "the back layer's corner is " << hex(corner);
 }
 
 // Without a desktop the game says so on one line and ends at once, instead of
@@ -293,7 +295,10 @@ TEST(GameWindow, TheFirstSceneDrawsItsBackgroundAndItsActorsArt) {
     testing_support::TempDir dir;
     const std::string shot = (dir.path() / "scene-4.png").string();
     std::shared_ptr<platform::display::BitmapData> image;
-    screenshot(shot, 40, image);
+    // The logo fades in over its first two seconds and out after four: frame
+    // 180 (three seconds at 60 frames a second) falls in the middle of the
+    // span where it shows fully.
+    screenshot(shot, 180, image);
     if (!image) return;
 
     // Scene 4 ("Loader"): the back layer's image is a radial gradient from
