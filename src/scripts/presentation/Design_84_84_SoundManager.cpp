@@ -85,7 +85,7 @@ void Design_84_84_SoundManager::_customBlock__PlayLoop(const Value& sound, const
     if (!channel) return;
     _TempNumber = *channel;
     if (!_SpecialChannels) _SpecialChannels = Value::list().asList();
-    _SpecialChannels->push_back(Value(num(special)));
+    _SpecialChannels->emplace_back(num(special));
     Script::loopSoundOnChannel(sound, *channel);
     Script::setVolumeForChannel(0, *channel);
     Script::fadeSoundOnChannel(*channel, 1, num(volume));
