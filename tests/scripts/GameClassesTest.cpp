@@ -30,9 +30,6 @@ const std::set<std::string> EXPECTED_MISSING = {
     "ActorEvents_88",
     "ActorEvents_711",
     "ActorEvents_428",
-    // tokens and the red counter
-    "ActorEvents_201",
-    "ActorEvents_688",
     // end-of-level sequence and the board's buttons (end of level, retry, help)
     "Design_163_163_LunvekBoardVictory",
     "ActorEvents_163",
