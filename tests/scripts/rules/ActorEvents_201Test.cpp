@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "scripts/rules/CardBoard.h"
 #include "scripts/rules/TokenBoard.h"
 
 namespace velmora::testing {
@@ -65,6 +66,38 @@ TEST(ActorEvents_201Test, ATokenIsCentredOnItsPointAndLandsOnItsTargetAt700MsWit
         EXPECT_EQ(s->getLayerName(), "tovaki");
     }
     EXPECT_TRUE(game.attribute("animationScore").toBool());
+}
+
+TEST(ActorEvents_201Test, AFoundPairSendsItsTokenFromTheCardToTheGauge) {
+    CardBoard board(8);
+    ASSERT_TRUE(board.dealt());
+    ASSERT_TRUE(board.launchAndSkipShow());
+    GameDriver& game = board.game;
+    Actor* gauge = placeSyringe(game);
+    ASSERT_TRUE(game.waitUntil([] { return CardBoard::canClick(); }, 3000));
+    const double gx = game::num(game::say(gauge, "Syringe_Code", "_customBlock_GetJaugeCenterX"));
+    const double gy = game::num(game::say(gauge, "Syringe_Code", "_customBlock_GetJaugeCenterY"));
+    game.setAttribute("animationScore", Value(false));
+
+    auto [a, b] = CardBoard::pairAmong(CardBoard::quietCards());
+    ASSERT_TRUE(a && b);
+    game.click(a);
+    game.runFor(350);
+    const double bx = b->getXCenter(), by = b->getYCenter();
+    game.click(b);
+    ASSERT_TRUE(game.waitUntil([&] { return !game.actorsOfType(TOKEN).empty(); }, 1500));
+    std::vector<Actor*> tokens = game.actorsOfType(TOKEN);
+    ASSERT_EQ(tokens.size(), 1u) << "the first pair of a sequence earns one token";
+    Actor* token = tokens.front();
+    EXPECT_NEAR(token->getXCenter(), bx, 2) << "it starts on the pair's second card";
+    EXPECT_NEAR(token->getYCenter(), by, 2);
+    EXPECT_EQ(token->getAnimation(), "Normal");
+    std::vector<Actor*> sparks = landing(game, token, 1000);
+    ASSERT_EQ(sparks.size(), 3u);
+    EXPECT_NEAR(sparks[0]->getXCenter(), gx, 8);
+    EXPECT_NEAR(sparks[0]->getYCenter(), gy, 8);
+    EXPECT_TRUE(game.attribute("animationScore").toBool());
+    EXPECT_EQ(managerNum("_ScoreVisual"), 1);
 }
 
 TEST(ActorEvents_201Test, FlightsMoveTheTokenTheyAreSentToNotTheLastCreatedActor) {
