@@ -17,6 +17,7 @@ namespace {
 
 constexpr int BOARD_0 = 140;      // no similarity hints
 constexpr int HINT_BOARD = 150;   // the first hint set: three shapes of three characters
+constexpr int TWO_SET_BOARD = 164;  // hints on plain and blue cards
 
 GameDriver::Options onBoard(int scene, std::uint32_t seed) {
     GameDriver::Options o;
@@ -94,13 +95,20 @@ std::vector<Actor*> playable() {
 }
 
 TEST(CardHintTest, BacksShowTheWorstHealthAmongTheSameShapeCardsOfTheOtherSide) {
-    for (int scene : {BOARD_0, HINT_BOARD}) {
+    for (int scene : {BOARD_0, HINT_BOARD, TWO_SET_BOARD}) {
         SCOPED_TRACE("scene " + std::to_string(scene));
-        const bool hints = scene == HINT_BOARD;
+        const bool hints = scene != BOARD_0;
         GameDriver game(onBoard(scene, 3));
         ASSERT_TRUE(readyToPlay(game));
         expectBacks(hints);
         if (!hints) continue;
+        if (scene == TWO_SET_BOARD) {
+            std::vector<Actor*> blue = CardBoard::cardsOfType(214);
+            ASSERT_FALSE(blue.empty());
+            std::vector<Actor*> named = listed(blue.front());
+            EXPECT_FALSE(named.empty());
+            for (Actor* c : named) EXPECT_EQ(c->typeID, 216) << "a blue home card names blue work cards only";
+        }
 
         // A found pair leaves every list; an infected and a sick card colour the backs.
         auto [a, b] = CardBoard::pairAmong(playable());
