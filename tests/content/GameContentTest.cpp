@@ -21,6 +21,11 @@
 
 #include "GameCodeIndex.h"
 #include "content/ContentLoader.h"
+#include "graphics/fonts/BitmapFont.h"
+#include "platform/display/BitmapData.h"
+
+#include <pugixml.hpp>
+#include <regex>
 
 namespace fs = std::filesystem;
 using tools::ActorTypeDef;
@@ -512,4 +517,77 @@ TEST(GameContent, TheLevelSelectionHasOneButtonPerBoardLeadingToItsBoard) {
     }
     for (int n = 0; n <= 36; ++n) EXPECT_EQ(seen[n], 1) << "buttons for level " << n;
     EXPECT_EQ(seen.size(), 37u);
+}
+
+namespace {
+
+// A number the caption behaviour's code gives a name ("FONT = 439").
+int captionConstant(const std::string& name) {
+    const std::string header = readFile(kSourceRoot / "src/scripts/presentation/Design_93_93_TextCode.h");
+    std::smatch m;
+    if (!std::regex_search(header, m, std::regex("\\b" + name + "\\s*=\\s*(\\d+)"))) return -1;
+    return std::stoi(m[1].str());
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+}  // namespace
+
+TEST(GameContent, EveryWordOfACaptionFitsTheCaptionWidth) {
+    // A caption wraps at a fixed width, and a word wider than the width alone
+    // is left out of the caption: every word must fit.
+    const int fontID = captionConstant("FONT"), width = captionConstant("WRAP_WIDTH");
+    ASSERT_GT(fontID, 0);
+    ASSERT_GT(width, 0);
+    const fs::path fnt = fs::path(CONTENT_BUILD_DIR) / ("assets/graphics/1x/font-" + std::to_string(fontID) + ".fnt");
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(fnt.c_str())) << fnt;
+    auto image = platform::display::BitmapData::loadPNG(
+        (fs::path(CONTENT_BUILD_DIR) / ("assets/graphics/1x/font-" + std::to_string(fontID) + ".png")).string());
+    ASSERT_TRUE(image) << fnt;
+    velmora::BitmapFont font;
+    font.loadAngelCode(image, doc);
+
+    // The captions the game hands to the caption behaviour: the cinematics' and the boards' intros.
+    const std::map<std::string, std::vector<std::string>> captions = {
+        {"Cine_Control", {"TextSequence_En", "TextSequence_Fr"}},
+        {"Board_LevelManager", {"IntroText_En", "IntroText_FR"}}};
+    std::set<std::string> faults;
+    int checked = 0;
+    for (const SceneDef& s : model().scenes)
+        for (const Running& r : contentsOf(s).behaviors) {
+            auto names = captions.find(r.def->name);
+            if (names == captions.end() || r.where != "the scene") continue;
+            for (const std::string& attribute : names->second) {
+                const DataValue* v = attributeValue(*r.def, attribute, {r.placed, r.typeLevel});
+                if (!v) continue;
+                std::vector<std::string> texts;
+                if (v->kind == DataValue::Kind::List)
+                    for (const DataValue& item : v->items) texts.push_back(item.s);
+                else
+                    texts.push_back(v->s);
+                for (const std::string& text : texts)
+                    for (const std::string& word : words(text)) {
+                        ++checked;
+                        if (font.getTextWidth(word + " ") > width)
+                            faults.insert("scene " + sceneLabel(s) + ": " + r.def->name + " \"" + attribute + "\": \"" + word +
+                                          "\" is wider than " + std::to_string(width) + " pixels");
+                    }
+            }
+        }
+    EXPECT_GT(checked, 100);
+    const std::set<std::string> knownGaps = {
+        // The level design's French intros (levels.json, board scenes): words to be shortened there.
+        "scene 142 (Board 2): Board_LevelManager \"IntroText_FR\": \"Informez-vous\" is wider than 115 pixels",
+        "scene 144 (Board 4): Board_LevelManager \"IntroText_FR\": \"hydroalcoolique.\" is wider than 115 pixels",
+        "scene 155 (Board 15): Board_LevelManager \"IntroText_FR\": \"r~x00e9guli~x00e8rement\" is wider than 115 pixels",
+        "scene 157 (Board 17): Board_LevelManager \"IntroText_FR\": \"rassemblements\" is wider than 115 pixels",
+        "scene 161 (Board 21): Board_LevelManager \"IntroText_FR\": \"aides-soignants\" is wider than 115 pixels",
+    };
+    expectOnlyKnownGaps(faults, knownGaps);
 }

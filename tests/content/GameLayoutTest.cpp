@@ -1,7 +1,7 @@
 // Where the game's actors end up once their behaviours have placed them,
 // played on the built game: dialog buttons never cover each other and stay
 // on the screen, and the quote panel shown over any level button of the level
-// selection stays on the screen with everything it carries.
+// selection stays on the screen with everything it carries, its buttons inside it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -133,7 +133,11 @@ TEST(GameLayout, TheQuotePanelStaysOnScreenOverEveryLevelButton) {
                     EXPECT_LE(a->getX(), SCREEN_W) << "type " << type;
                     EXPECT_LE(a->getY(), SCREEN_H) << "type " << type;
                     if (type != 537) {
-                        EXPECT_TRUE(boxOf(*a).onScreen()) << "type " << type << " at " << boxOf(*a).str();
+                        // The pointer reaches the link and share buttons without leaving the
+                        // panel (leaving it hides them).
+                        const Box b = boxOf(*a);
+                        EXPECT_TRUE(b.left >= box.left && b.top >= box.top && b.right <= box.right && b.bottom <= box.bottom)
+                            << "type " << type << " at " << b.str() << " outside the panel at " << box.str();
                     }
                 }
         }
