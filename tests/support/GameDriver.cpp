@@ -36,7 +36,7 @@ GameDriver::GameDriver() : GameDriver(Options{}) {}
 GameDriver::GameDriver(Options options) : options_(std::move(options)) {
     if (options_.store) store_.write("mySave", *options_.store);
     game::registerGameClasses();
-    run_ = std::make_unique<GameRun>(VELMORA_BUILD_TREE, "headless", options_.frameMs);
+    run_ = std::make_unique<GameRun>(VELMORA_BUILD_TREE, options_.backend, options_.frameMs);
     if (!Engine::engine) throw std::logic_error("GameDriver: the game did not start");
     // The game's configuration may silence the trace (release mode): tests read every line.
     platform::setLogLevel(5);

@@ -36,6 +36,8 @@ public:
         std::vector<std::pair<std::string, Value>> attributes;
         // Milliseconds of one frame.
         int frameMs = 10;
+        // The application backend: "offscreen" draws every frame (for pictures of the game).
+        std::string backend = "headless";
     };
 
     GameDriver();

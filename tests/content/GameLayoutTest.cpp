@@ -1,0 +1,153 @@
+// Where the game's actors end up once their behaviours have placed them,
+// played on the built game: dialog buttons never cover each other and stay
+// on the screen, and the quote panel shown over any level button of the level
+// selection stays on the screen with everything it carries, its buttons inside it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "behavior/Script.h"
+#include "content/ContentLoader.h"
+#include "models/actor/Actor.h"
+#include "scripts/GameTools.h"
+#include "support/GameDriver.h"
+
+namespace fs = std::filesystem;
+
+namespace velmora::testing {
+namespace {
+
+constexpr double SCREEN_W = 640, SCREEN_H = 480;
+
+struct Box {
+    double left, top, right, bottom;
+    bool overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    bool onScreen() const { return left >= 0 && top >= 0 && right <= SCREEN_W && bottom <= SCREEN_H; }
+    std::string str() const {
+        std::ostringstream s;
+        s << "(" << left << ", " << top << ") - (" << right << ", " << bottom << ")";
+        return s.str();
+    }
+};
+
+// The drawn box of an actor: its size scaled about its centre.
+Box boxOf(const Actor& a) {
+    const double w = a.getWidth() * a.realScaleX, h = a.getHeight() * a.realScaleY;
+    return {a.getXCenter() - w / 2, a.getYCenter() - h / 2, a.getXCenter() + w / 2, a.getYCenter() + h / 2};
+}
+
+const tools::ContentModel& model() {
+    static const tools::ContentModel m = tools::ContentLoader::load(CONTENT_SOURCE_DIR);
+    return m;
+}
+
+// The dialog buttons: the actor types whose event sheet is built on the dialog button.
+std::set<int> dialogButtonTypes() {
+    std::set<int> out;
+    const std::regex base(R"(:\s*DialogButton\s*\(\s*actor)");
+    for (const auto& e : fs::directory_iterator(fs::path(PROJECT_SOURCE_ROOT) / "src/scripts/presentation")) {
+        const std::string stem = e.path().stem().string();
+        if (e.path().extension() != ".cpp" || stem.rfind("ActorEvents_", 0) != 0) continue;
+        std::ifstream in(e.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (std::regex_search(text, base)) out.insert(std::stoi(stem.substr(12)));
+    }
+    return out;
+}
+
+TEST(GameLayout, DialogButtonsNeverCoverEachOtherAndStayOnScreen) {
+    const std::set<int> dialogTypes = dialogButtonTypes();
+    ASSERT_TRUE(dialogTypes.count(101)) << "the OK button is a dialog button";
+    ASSERT_GE(dialogTypes.size(), 2u);
+    int scenesWithTwo = 0;
+    bool boardSeen = false;
+    for (const tools::SceneDef& s : model().scenes) {
+        int placed = 0;
+        for (const tools::ActorInstanceDef& a : s.actors) placed += dialogTypes.count(a.type) ? 1 : 0;
+        if (placed == 0) continue;
+        // The boards share one layout: one of them stands for all.
+        const bool board = s.id >= 140 && s.id <= 176;
+        if (board && boardSeen) continue;
+        boardSeen = boardSeen || board;
+        scenesWithTwo += placed >= 2 ? 1 : 0;
+        SCOPED_TRACE("scene " + std::to_string(s.id) + " (" + s.name + ")");
+        GameDriver::Options options;
+        options.startScene = s.id;
+        GameDriver game(options);
+        game.runFor(300);  // the buttons' start: placement and rest scale
+        std::vector<std::pair<int, Box>> buttons;
+        for (int type : dialogTypes)
+            for (Actor* a : game.actorsOfType(type)) buttons.push_back({type, boxOf(*a)});
+        EXPECT_EQ(int(buttons.size()), placed);
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_TRUE(buttons[i].second.onScreen()) << "type " << buttons[i].first << " at " << buttons[i].second.str();
+            for (std::size_t j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(buttons[i].second.overlaps(buttons[j].second))
+                    << "type " << buttons[i].first << " at " << buttons[i].second.str() << " covers type "
+                    << buttons[j].first << " at " << buttons[j].second.str();
+        }
+    }
+    EXPECT_GE(scenesWithTwo, 1) << "the reset confirmation holds OK and Back";
+}
+
+TEST(GameLayout, TheQuotePanelStaysOnScreenOverEveryLevelButton) {
+    constexpr int LEVEL_SELECTION = 6, LEVEL_BUTTON = 470, QUOTE_PANEL = 720;
+    GameDriver::Options options;
+    options.startScene = LEVEL_SELECTION;
+    Value gold = Value::list(), scores = Value::list();
+    for (int i = 0; i < 37; ++i) {
+        gold.asList()->push_back(Value(3));
+        scores.asList()->push_back(Value(10));
+    }
+    options.attributes = {{"LevelNumber", Value(37)}, {"MedalsPerLevel", gold}, {"ScorePerLevel", scores},
+                          {"DisplayedLastAchievment", Value(true)}};
+    GameDriver game(options);
+    game.runFor(500);
+    Actor* panel = game.actorOfType(QUOTE_PANEL);
+    ASSERT_NE(panel, nullptr);
+    const std::vector<Actor*> buttons = game.actorsOfType(LEVEL_BUTTON);
+    ASSERT_EQ(buttons.size(), 37u);
+    int shown = 0;
+    for (Actor* button : buttons) {
+        const double level = game::num(game::getValue(button, "SelectionLevel", "_level"));
+        if (level < 1) continue;  // the introduction board has no quote
+        SCOPED_TRACE("level " + std::to_string(int(level)));
+        game.moveTo(button->getXCenter(), button->getYCenter());
+        const bool showing = game.waitUntil(
+            [&] { return game::flag(game::getValue(panel, "ActorEvents_720", "_KeepShowing")); }, 5000);
+        EXPECT_TRUE(showing) << "the panel shows over the button";
+        if (showing) {
+            ++shown;
+            const Box box = boxOf(*panel);
+            EXPECT_TRUE(box.onScreen()) << "the panel at " << box.str();
+            // The texts, the link and the share buttons it carries lie on the screen too.
+            for (int type : {537, 760, 837, 839})
+                for (Actor* a : game.actorsOfType(type)) {
+                    if (a->getLayerName() != "achievment") continue;
+                    EXPECT_GE(a->getX(), 0) << "type " << type;
+                    EXPECT_GE(a->getY(), 0) << "type " << type;
+                    EXPECT_LE(a->getX(), SCREEN_W) << "type " << type;
+                    EXPECT_LE(a->getY(), SCREEN_H) << "type " << type;
+                    if (type != 537) {
+                        // The pointer reaches the link and share buttons without leaving the
+                        // panel (leaving it hides them).
+                        const Box b = boxOf(*a);
+                        EXPECT_TRUE(b.left >= box.left && b.top >= box.top && b.right <= box.right && b.bottom <= box.bottom)
+                            << "type " << type << " at " << b.str() << " outside the panel at " << box.str();
+                    }
+                }
+        }
+        // Away from the buttons and the panel: the panel hides.
+        game.moveTo(320, 470);
+        game.waitUntil([&] { return !game::flag(game::getValue(panel, "ActorEvents_720", "_KeepShowing")); }, 2000);
+        game.runFor(50);
+    }
+    EXPECT_EQ(shown, 36);
+}
+
+}  // namespace
+}  // namespace velmora::testing

@@ -1,0 +1,149 @@
+// A picture of every scene of the game, drawn on the offscreen backend into
+// the build folder's screenshots/ (<id>-<name>.png), plus a board in play
+// after a few turns and the level selection with a quote panel open: the art
+// of the whole game reviewed at a glance. The test checks only that each
+// picture shows something; the eye does the rest.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "behavior/Script.h"
+#include "engine/ApplicationMain.h"
+#include "engine/Engine.h"
+#include "models/GameModel.h"
+#include "models/actor/Actor.h"
+#include "platform/Application.h"
+#include "platform/display/BitmapData.h"
+#include "platform/gl/Renderer.h"
+#include "scripts/GameTools.h"
+#include "scripts/rules/BoardPlayer.h"
+#include "support/GameDriver.h"
+
+namespace velmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int STARTUP = 4, LEVEL_SELECTION = 6, LEVEL_BUTTON = 470, QUOTE_PANEL = 720;
+// A board with an infection, red tokens and a pill once those are built.
+constexpr int BOARD_IN_PLAY = 146;
+
+fs::path shotsDir() { return fs::path(TOVAKI_RUN_DIR) / "screenshots"; }
+
+std::string fileName(int id, const std::string& name, const std::string& extra = "") {
+    std::string safe;
+    for (char c : name) safe += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+    return std::to_string(id) + "-" + safe + extra + ".png";
+}
+
+// How many distinct colours a sample of the picture holds (a blank or
+// single-colour frame means nothing was drawn).
+std::size_t colours(const platform::display::BitmapData& picture) {
+    std::set<std::uint32_t> seen;
+    for (int y = 0; y < picture.height(); y += 7)
+        for (int x = 0; x < picture.width(); x += 7) seen.insert(picture.getPixel32(x, y));
+    return seen.size();
+}
+
+void shoot(const fs::path& file) {
+    auto picture = ApplicationMain::app->renderer()->readPixels();
+    ASSERT_TRUE(picture) << file;
+    EXPECT_EQ(picture->width(), 640);
+    EXPECT_EQ(picture->height(), 480);
+    EXPECT_GT(colours(*picture), 3u) << file.filename() << " shows almost nothing";
+    EXPECT_TRUE(picture->savePNG(file.string())) << file;
+}
+
+GameDriver::Options wholeGameDone() {
+    GameDriver::Options options;
+    options.backend = "offscreen";
+    options.frameMs = 20;
+    Value medals = Value::list(), scores = Value::list();
+    for (int i = 0; i < 37; ++i) {
+        medals.asList()->push_back(Value(i % 4));  // every kind of star on the level selection
+        scores.asList()->push_back(Value(10 + i));
+    }
+    options.attributes = {{"LevelNumber", Value(37)}, {"MedalsPerLevel", medals}, {"ScorePerLevel", scores},
+                          {"MaxHelpV", Value(4)}, {"MaxHelpR", Value(6)}};
+    return options;
+}
+
+// How long a scene runs before its picture: the start-up logo has faded in,
+// captions and title texts are up, the boards are dealt with their intro.
+int holdMs(int sceneID) { return sceneID == STARTUP ? 3000 : 1500; }
+
+TEST(ScreenshotTour, EverySceneOfTheGame) {
+    fs::create_directories(shotsDir());
+    const GameDriver::Options options = wholeGameDone();
+    GameDriver game(options);
+    const std::map<int, std::string> scenes = GameModel::get().sceneNames;
+    ASSERT_GT(scenes.size(), 40u);
+    for (const auto& [id, name] : scenes) {
+        SCOPED_TRACE("scene " + std::to_string(id) + " " + name);
+        // The start-up scene loads the (empty) store: every scene starts from the same progress.
+        for (const auto& [attribute, value] : options.attributes) game.setAttribute(attribute, value.deepCopy());
+        ASSERT_TRUE(game.gotoScene(id));
+        game.runFor(holdMs(id));
+        if (game.sceneID() != id) {
+            ADD_FAILURE() << "the scene left for " << game.sceneID() << " before its picture";
+            continue;
+        }
+        shoot(shotsDir() / fileName(id, name));
+    }
+}
+
+TEST(ScreenshotTour, TheLevelSelectionWithAQuotePanelOpen) {
+    fs::create_directories(shotsDir());
+    GameDriver::Options options = wholeGameDone();
+    options.startScene = LEVEL_SELECTION;
+    GameDriver game(options);
+    game.runFor(500);
+    Actor* panel = game.actorOfType(QUOTE_PANEL);
+    ASSERT_NE(panel, nullptr);
+    for (Actor* button : game.actorsOfType(LEVEL_BUTTON))
+        if (game::num(game::getValue(button, "SelectionLevel", "_level")) == 3) {
+            game.moveTo(button->getXCenter(), button->getYCenter());
+            break;
+        }
+    ASSERT_TRUE(game.waitUntil([&] { return game::flag(game::getValue(panel, "ActorEvents_720", "_KeepShowing")); }, 5000));
+    game.runFor(300);
+    shoot(shotsDir() / fileName(LEVEL_SELECTION, "Levels", "-quote-panel"));
+}
+
+TEST(ScreenshotTour, ABoardInPlayAfterSomeTurns) {
+    fs::create_directories(shotsDir());
+    GameDriver::Options options = wholeGameDone();
+    options.startScene = BOARD_IN_PLAY;
+    GameDriver game(options);
+    Memory memory;
+    ASSERT_TRUE(watchTheShow(game, memory));
+    // Two pairs found, then a miss.
+    for (int pair = 0; pair < 2 && !ended(game); ++pair) {
+        std::vector<Actor*> cards = cardsOnBoard();
+        ASSERT_FALSE(cards.empty());
+        Actor* first = cards.front();
+        Actor* second = nullptr;
+        for (Actor* c : cards)
+            if (c != first && memory.of(c) == memory.of(first) && memory.of(c) != -1) second = c;
+        ASSERT_NE(second, nullptr);
+        turn(game, first, &memory);
+        turn(game, second, &memory);
+    }
+    std::vector<Actor*> cards = cardsOnBoard();
+    ASSERT_GE(cards.size(), 3u);
+    Actor* miss = nullptr;
+    for (Actor* c : cards)
+        if (c != cards.front() && memory.of(c) != memory.of(cards.front())) miss = c;
+    ASSERT_NE(miss, nullptr);
+    turn(game, cards.front(), &memory);
+    game.click(miss);
+    game.runFor(300);  // both cards face up, before they turn back
+    shoot(shotsDir() / fileName(BOARD_IN_PLAY, GameModel::get().sceneNames[BOARD_IN_PLAY], "-in-play"));
+}
+
+}  // namespace
+}  // namespace velmora::testing
