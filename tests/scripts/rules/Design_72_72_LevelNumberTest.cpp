@@ -142,10 +142,11 @@ TEST(LevelNumberTest, AVictoryWhoseSaveFailsTellsThePlayerAndStillLeadsOn) {
     declareVictory();
     game.runFor(1100);
     EXPECT_TRUE(game.traced("Could not save the progress"));
-    std::vector<Actor*> notices = game.actorsOfType(game::TEXT_ACTOR_TYPE);
-    ASSERT_EQ(notices.size(), 1u) << "the failure is shown";
-    ASSERT_TRUE(notices[0]->label);
-    EXPECT_EQ(notices[0]->label->get_text(), "Your progress could not be saved.");
+    // Among the texts of the won board's end, the notice.
+    int notices = 0;
+    for (Actor* t : game.actorsOfType(game::TEXT_ACTOR_TYPE))
+        if (t->label && t->label->get_text() == "Your progress could not be saved.") ++notices;
+    EXPECT_EQ(notices, 1) << "the failure is shown";
     EXPECT_EQ(listAt("MedalsPerLevel", 0), 1) << "the progress stays in the game";
     game::shoutToScene("_customEvent_NextScene");
     EXPECT_TRUE(game.waitForScene(BOARD_1, 5000));

@@ -122,7 +122,7 @@ protected:
     std::vector<std::string> shouts;
 };
 
-TEST_F(BoardWindowTest, ClicksOnTheWindowConfirmTheIntroAndWinBoard0) {
+TEST_F(BoardWindowTest, ClicksOnTheWindowWinBoard0AndTheEndButtonLeadsToBoard1WithTheProgressSaved) {
     Engine::engine->shoutLog = &shouts;
     auto count = [&](const std::string& m) { return std::count(shouts.begin(), shouts.end(), m); };
     Script::switchScene(140);
