@@ -106,8 +106,9 @@ constexpr int startupScene = 4;
 constexpr int boardScene = 145;
 constexpr int firstBoard = 140;
 
-// Board 0 with its behaviours, intro confirmed and memorisation over: the
-// fixed step of a board being played (one core, headless).
+// Board 0 with its behaviours, intro confirmed (buttons, gauge and help
+// button placed) and memorisation over: the fixed step of a board being
+// played (one core, headless).
 void BM_BoardInPlay_Headless(benchmark::State& state) {
     game::registerGameClasses();
     Game game("headless");
@@ -116,10 +117,18 @@ void BM_BoardInPlay_Headless(benchmark::State& state) {
         state.SkipWithError("board 0 did not load");
         return;
     }
-    game::shoutToScene("_customEvent_ButtonOk");
+    // The level's help page counts as seen, so that the memorisation follows the OK.
+    Script::setGameAttribute("MaxHelpR", Value(0.0));
+    // The OK button as the player presses it: the intro character hears it too
+    // and places the board's buttons and the syringe gauge.
+    game::say(game::lastLiveActorOfType(101), "ActorEvents_101", "_customBlock_ActivateButton");
     for (int i = 0; i < 800; ++i) game.frame();
     if (game::flag(game::sayToScene("Board_CardsShow", "_customBlock_CanPlay_Show")) == false) {
         state.SkipWithError("the memorisation did not end");
+        return;
+    }
+    if (!game::lastLiveActorOfType(453) || !game::lastLiveActorOfType(163)) {
+        state.SkipWithError("the intro character placed no gauge or buttons");
         return;
     }
     for (auto _ : state) game.frame();

@@ -1,6 +1,7 @@
 #include "scripts/GameClasses.h"
 
 #include "scripts/presentation/ActorEvents_101.h"
+#include "scripts/rules/ActorEvents_103.h"
 #include "scripts/presentation/ActorEvents_108.h"
 #include "scripts/presentation/ActorEvents_110.h"
 #include "scripts/presentation/ActorEvents_112.h"
@@ -8,6 +9,8 @@
 #include "scripts/presentation/ActorEvents_120.h"
 #include "scripts/presentation/ActorEvents_123.h"
 #include "scripts/presentation/ActorEvents_155.h"
+#include "scripts/rules/ActorEvents_161.h"
+#include "scripts/rules/ActorEvents_163.h"
 #include "scripts/presentation/ActorEvents_2.h"
 #include "scripts/rules/ActorEvents_201.h"
 #include "scripts/presentation/ActorEvents_210.h"
@@ -32,6 +35,7 @@
 #include "scripts/rules/ActorEvents_486.h"
 #include "scripts/presentation/ActorEvents_560.h"
 #include "scripts/presentation/ActorEvents_566.h"
+#include "scripts/rules/ActorEvents_582.h"
 #include "scripts/presentation/ActorEvents_611.h"
 #include "scripts/presentation/ActorEvents_617.h"
 #include "scripts/presentation/ActorEvents_660.h"
@@ -47,6 +51,8 @@
 #include "scripts/presentation/ActorEvents_760.h"
 #include "scripts/presentation/ActorEvents_771.h"
 #include "scripts/presentation/ActorEvents_97.h"
+#include "scripts/rules/Design_163_163_LunvekBoardVictory.h"
+#include "scripts/rules/Design_179_179_DoctorCode.h"
 #include "scripts/presentation/Design_210_210_CineDestination.h"
 #include "scripts/presentation/Design_245_245_AlwaysSimulate.h"
 #include "scripts/presentation/Design_255_255_HelpControlCode.h"
@@ -74,6 +80,7 @@
 #include "scripts/rules/SceneEvents_103.h"
 #include "scripts/rules/SceneEvents_104.h"
 #include "scripts/rules/SceneEvents_123.h"
+#include "scripts/rules/SceneEvents_124.h"
 #include "scripts/rules/Design_287_287_BoardCardsShow.h"
 #include "scripts/rules/Design_297_297_CharacterBulle.h"
 #include "scripts/rules/Design_69_69_CharacterCode.h"
@@ -95,6 +102,7 @@ namespace game {
 void registerGameClasses() {
     // Each game behaviour class adds its record() call here, in class-name order.
     ActorEvents_101::record();
+    ActorEvents_103::record();
     ActorEvents_108::record();
     ActorEvents_110::record();
     ActorEvents_112::record();
@@ -103,6 +111,8 @@ void registerGameClasses() {
     ActorEvents_123::record();
     ActorEvents_155::record();
     ActorEvents_201::record();
+    ActorEvents_161::record();
+    ActorEvents_163::record();
     ActorEvents_210::record();
     ActorEvents_263::record();
     ActorEvents_267::record();
@@ -126,6 +136,7 @@ void registerGameClasses() {
     ActorEvents_486::record();
     ActorEvents_560::record();
     ActorEvents_566::record();
+    ActorEvents_582::record();
     ActorEvents_611::record();
     ActorEvents_617::record();
     ActorEvents_660::record();
@@ -141,6 +152,8 @@ void registerGameClasses() {
     ActorEvents_760::record();
     ActorEvents_771::record();
     ActorEvents_97::record();
+    Design_163_163_LunvekBoardVictory::record();
+    Design_179_179_DoctorCode::record();
     Design_210_210_CineDestination::record();
     Design_245_245_AlwaysSimulate::record();
     Design_255_255_HelpControlCode::record();
@@ -167,6 +180,7 @@ void registerGameClasses() {
     SceneEvents_104::record();
     SceneEvents_114::record();
     SceneEvents_123::record();
+    SceneEvents_124::record();
     SceneEvents_126::record();
     Design_287_287_BoardCardsShow::record();
     Design_297_297_CharacterBulle::record();

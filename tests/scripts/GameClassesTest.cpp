@@ -30,15 +30,6 @@ const std::set<std::string> EXPECTED_MISSING = {
     "ActorEvents_88",
     "ActorEvents_711",
     "ActorEvents_428",
-    // end-of-level sequence and the board's buttons (end of level, retry, help)
-    "Design_163_163_LunvekBoardVictory",
-    "ActorEvents_163",
-    "ActorEvents_161",
-    "ActorEvents_582",
-    // the doctor scene, the doctor and the board's intro character
-    "SceneEvents_124",
-    "Design_179_179_DoctorCode",
-    "ActorEvents_103",
 };
 
 TEST(GameClassesTest, EveryBehaviourOfTheGameDataReachesItsClassAndFields) {

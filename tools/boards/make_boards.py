@@ -20,7 +20,7 @@ from pathlib import Path
 
 # The board behaviours in their start order, after the event sheet and the sound manager.
 BOARD_BEHAVIORS = ["Board_LevelManager", "Board_CardsShow", "Board_CardsPlacement", "Board_CardSelection",
-                   "Board_Infection", "Level_Number", "LayerManager"]
+                   "Board_Infection", "Level_Number", "LunvekBoardVictory", "LayerManager"]
 CARD_FLAGS = ["InfectedAtStart", "CanBeInfectedAtRandom"]
 
 

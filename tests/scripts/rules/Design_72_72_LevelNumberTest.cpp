@@ -33,11 +33,8 @@ double listAt(const std::string& name, std::size_t i) {
 
 void setRealScore(double score) { Script::engine->behaviors.setAttribute("Board_LevelManager", "_ScoreReal", Value(score)); }
 
-// What the end-of-level sequence does on a won board.
-void declareVictory() {
-    game::setGame("Etat", Value("victoire"));
-    level("_customBlock_SetMedalLevelToGlobal");
-}
+// The board's hub announces a won board: the end-of-level sequence writes the progress.
+void declareVictory() { game::shoutToScene("_customEvent_Victory"); }
 
 TEST(LevelNumberTest, TheVisualScoreEarnsOneMedalStepAtEachTarget) {
     struct Row {
@@ -76,7 +73,6 @@ TEST(LevelNumberTest, AWonBoardSavesItsMedalBestScoreAndTheNextLevelAndTheButton
     GameDriver::Options options = board();
     options.seed = 3;
     GameDriver game(options);
-    ASSERT_NE(placeGauge(game), nullptr);
     Memory memory;
     ASSERT_TRUE(watchTheShow(game, memory));
     for (int guard = 0; guard < 40 && !ended(game); ++guard) {
@@ -91,7 +87,7 @@ TEST(LevelNumberTest, AWonBoardSavesItsMedalBestScoreAndTheNextLevelAndTheButton
     }
     ASSERT_TRUE(game.waitUntil([&] { return ended(game); }, 3000));
     ASSERT_EQ(game.shoutCount("_customEvent_Victory"), 1);
-    declareVictory();
+    EXPECT_EQ(game::gameText("Etat"), "victoire");
     // The last tokens land after the victory; the medal they bring is saved too.
     game.runFor(4000);
     nlohmann::json saved = store(game);
@@ -146,10 +142,11 @@ TEST(LevelNumberTest, AVictoryWhoseSaveFailsTellsThePlayerAndStillLeadsOn) {
     declareVictory();
     game.runFor(1100);
     EXPECT_TRUE(game.traced("Could not save the progress"));
-    std::vector<Actor*> notices = game.actorsOfType(game::TEXT_ACTOR_TYPE);
-    ASSERT_EQ(notices.size(), 1u) << "the failure is shown";
-    ASSERT_TRUE(notices[0]->label);
-    EXPECT_EQ(notices[0]->label->get_text(), "Your progress could not be saved.");
+    // Among the texts of the won board's end, the notice.
+    int notices = 0;
+    for (Actor* t : game.actorsOfType(game::TEXT_ACTOR_TYPE))
+        if (t->label && t->label->get_text() == "Your progress could not be saved.") ++notices;
+    EXPECT_EQ(notices, 1) << "the failure is shown";
     EXPECT_EQ(listAt("MedalsPerLevel", 0), 1) << "the progress stays in the game";
     game::shoutToScene("_customEvent_NextScene");
     EXPECT_TRUE(game.waitForScene(BOARD_1, 5000));

@@ -1,5 +1,6 @@
 // Board 0 played in the game's real window under Xvfb: mouse buttons sent by
-// the X server to the window confirm the intro and find every pair.
+// the X server to the window confirm the intro, find every pair and press
+// the end-of-level button, which leads to board 1 with the progress saved.
 // GoogleTest first: X11 defines macros (None, Bool) that clash with it.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include "support/GameRun.h"
 #include "support/SaveStoreFolder.h"
 #include "support/TraceRecorder.h"
+
+#include <nlohmann/json.hpp>
 
 #include <X11/Xlib.h>
 
@@ -119,7 +122,7 @@ protected:
     std::vector<std::string> shouts;
 };
 
-TEST_F(BoardWindowTest, ClicksOnTheWindowConfirmTheIntroAndWinBoard0) {
+TEST_F(BoardWindowTest, ClicksOnTheWindowWinBoard0AndTheEndButtonLeadsToBoard1WithTheProgressSaved) {
     Engine::engine->shoutLog = &shouts;
     auto count = [&](const std::string& m) { return std::count(shouts.begin(), shouts.end(), m); };
     Script::switchScene(140);
@@ -171,6 +174,20 @@ TEST_F(BoardWindowTest, ClicksOnTheWindowConfirmTheIntroAndWinBoard0) {
     ASSERT_TRUE(frames([&] { return count("_customEvent_Victory") + count("_customEvent_Looser") > 0; }));
     EXPECT_EQ(count("_customEvent_Victory"), 1);
     EXPECT_EQ(game::num(game::sayToScene("Board_LevelManager", "_customBlock_GetScore")), 10);
+
+    // The end-of-level button turns green; a click on it leads to board 1 with the progress saved.
+    Actor* end = game::lastLiveActorOfType(163);
+    ASSERT_NE(end, nullptr) << "the intro character placed no end-of-level button";
+    ASSERT_TRUE(frames([&] { return end->getAnimation() == "vert"; }, 300));
+    frames([] { return false; }, 100);  // the stars fly to the victory screen
+    click(end, [] { return Script::getCurrentScene() == 141 && !Script::isTransitioning(); });
+    ASSERT_EQ(Script::getCurrentScene(), 141) << "the end-of-level button did not lead to board 1";
+    const std::string saved = velmora::testing::SaveStoreFolder::read(store.file("mySave"));
+    auto json = nlohmann::json::parse(saved, nullptr, false);
+    ASSERT_TRUE(json.is_object()) << saved;
+    EXPECT_EQ(json["MedalsPerLevel"][0], 3);
+    EXPECT_EQ(json["ScorePerLevel"][0], 10);
+    EXPECT_EQ(json["LevelNumber"], 1);
 }
 
 }  // namespace
