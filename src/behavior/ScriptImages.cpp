@@ -360,9 +360,40 @@ void Script::flipImageVertical(const Image& img) {
 std::string Script::imageToText(const Image& img) {
     BitmapData* source = usable(img);
     if (!source) return "";
-    dummyRect.setTo(0, 0, source->width(), source->height());
-    return std::to_string(source->width()) + ";" + std::to_string(source->height()) + ";" +
-           toBase64(source->getPixels(dummyRect));
+    // Encoded straight from the pixels into the one text: a screen-sized
+    // image would otherwise pass through two more buffers of megabytes.
+    std::string text = std::to_string(source->width()) + ";" + std::to_string(source->height()) + ";";
+    const std::size_t count = static_cast<std::size_t>(source->width()) * source->height();
+    text.reserve(text.size() + (count * 4 + 2) / 3 * 4);
+    const std::string& digits = BASE_64_ENCODINGS;
+    std::uint32_t held = 0;
+    int heldBytes = 0;
+    auto put = [&](std::uint32_t byte) {
+        held = (held << 8) | (byte & 0xFF);
+        if (++heldBytes < 3) return;
+        text += digits[(held >> 18) & 63];
+        text += digits[(held >> 12) & 63];
+        text += digits[(held >> 6) & 63];
+        text += digits[held & 63];
+        held = 0;
+        heldBytes = 0;
+    };
+    const std::uint32_t* pixels = source->data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixels[i];
+        put(p >> 24);
+        put(p >> 16);
+        put(p >> 8);
+        put(p);
+    }
+    if (heldBytes > 0) {
+        held <<= 8 * (3 - heldBytes);
+        text += digits[(held >> 18) & 63];
+        text += digits[(held >> 12) & 63];
+        if (heldBytes == 2) text += digits[(held >> 6) & 63];
+        for (int pad = heldBytes; pad < 3; ++pad) text += BASE_64_PADDING;
+    }
+    return text;
 }
 
 Script::Image Script::imageFromText(const std::string& text) {

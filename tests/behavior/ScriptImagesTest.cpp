@@ -239,6 +239,13 @@ TEST_F(ScriptImagesTest, TextFormOfARedPixelAndBack) {
     EXPECT_EQ(Script::imageToText(wide).substr(0, 4), "2;1;");
     EXPECT_EQ(pixelsOf(*Script::imageFromText(Script::imageToText(wide))), (Pixels{0x80102030, 0x00000001}));
     EXPECT_EQ(Script::imageToText(nullptr), "");
+    // Every length of the last Base64 group: 4, 8, 12 and 16 bytes of pixels.
+    for (int w = 1; w <= 4; ++w) {
+        Pixels some;
+        for (int i = 0; i < w; ++i) some.push_back(0x01020304u * static_cast<std::uint32_t>(i + 7));
+        auto img = image(w, 1, some);
+        EXPECT_EQ(Script::imageToText(img), std::to_string(w) + ";1;" + Script::toBase64(img->getPixels(img->rect())));
+    }
 }
 
 TEST_F(ScriptImagesTest, TextFormRefusesImpossibleSizesBadBase64AndShortPixels) {
