@@ -11,22 +11,28 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "behavior/ActorBase.h"
+#include "platform/display/BlendMode.h"
+#include "platform/display/Point.h"
+#include "platform/display/Rectangle.h"
 #include "utils/ListenerList.h"
 #include "utils/Object.h"
 #include "utils/Value.h"
 
 namespace platform::display {
 class BitmapData;
+class BitmapFilter;
 class Event;
 }  // namespace platform::display
 
 class b2Fixture;
+class b2Shape;
 struct b2Vec2;
 
 namespace velmora {
@@ -34,13 +40,18 @@ namespace velmora {
 class Actor;
 class ActorType;
 class Behavior;
+class BitmapWrapper;
 class ClassRecord;
 class Collision;
+class CollisionPoint;
 class Engine;
 class Group;
 class Layer;
+class RegularLayer;
 class Region;
 class Sound;
+class Tile;
+class TileLayer;
 class TimedTask;
 class Transition;
 class TweenFloat;
@@ -476,6 +487,138 @@ public:
     static void setKeyboardText(const std::string& text);
     static void setIconBadgeNumber(int number);
     // ==== end of save data, services, conversions, random numbers
+
+    // ==== script API: images and image instances (ScriptImages.cpp) ====
+    // An image is a platform image held by shared pointer; an instance is a
+    // BitmapWrapper (held by shared pointer by whoever made it, then by its
+    // parent). A null image or instance is absent: the operation does
+    // nothing, or answers null, 0 or -1. Pixel coordinates and sizes of the
+    // operations marked "scaled" are game pixels, multiplied by Engine::SCALE
+    // while imageApiAutoscale is on. Numbers that are not finite, sizes
+    // below 1 and images above MAX_IMAGE_PIXELS are refused with a trace.
+    using Image = std::shared_ptr<platform::display::BitmapData>;
+    using ImageFilter = std::shared_ptr<platform::display::BitmapFilter>;
+    static constexpr int MAX_IMAGE_SIDE = 16384;
+    static constexpr long long MAX_IMAGE_PIXELS = 4096LL * 4096LL;
+    // Reused by the pixel operations instead of a rectangle or point each.
+    static platform::display::Rectangle dummyRect;
+    static platform::display::Point dummyPoint;
+    static Image newImage(double width, double height);  // scaled
+    static Image captureScreenshot();
+    static Image getImageForActor(Actor* actor);
+    // scaled; an invalid rectangle gives a 1 x 1 image.
+    static Image getSubImage(const Image& img, double x, double y, double width, double height);
+    static void setOrderForImage(BitmapWrapper* img, double order);
+    static int getOrderForImage(BitmapWrapper* img);
+    static void bringImageBack(BitmapWrapper* img);
+    static void bringImageForward(BitmapWrapper* img);
+    static void bringImageToBack(BitmapWrapper* img);
+    static void bringImagetoFront(BitmapWrapper* img);
+    // position 2 (BACK): behind the target's children; anything else on top.
+    static void attachImageToActor(BitmapWrapper* img, Actor* actor, double x, double y, double position = 1);
+    static void attachImageToHUD(BitmapWrapper* img, double x, double y);
+    static void attachImageToLayer(BitmapWrapper* img, RegularLayer* layer, double x, double y, double position = 1);
+    static void removeImage(BitmapWrapper* img);
+    static Image resizeImage(const Image& img, double xScale = 1, double yScale = 1, bool smoothing = true);
+    // scaled; a blend mode of NORMAL copies with alpha merging, any other
+    // (none: normal) draws through the platform.
+    static void drawImageOnImage(const Image& source, const Image& dest, double x, double y,
+                                 std::optional<platform::display::BlendMode> blendMode = std::nullopt);
+    static void drawTextOnImage(const Image& img, const Value& text, double x, double y, Font* font);  // scaled
+    static void clearImagePartially(const Image& img, double x, double y, double width, double height);  // scaled
+    static void clearImage(const Image& img);
+    static void clearImageUsingMask(const Image& img, const Image& mask, double x, double y);   // scaled
+    static void retainImageUsingMask(const Image& img, const Image& mask, double x, double y);  // scaled
+    static void fillImage(const Image& img, std::int64_t color);
+    static void filterImage(const Image& img, const ImageFilter& filter);
+    static void imageSetPixel(const Image& img, double x, double y, std::int64_t color);  // scaled
+    static int imageGetPixel(const Image& img, double x, double y);                       // scaled
+    static void imageSwapColor(const Image& img, std::int64_t oldColor, std::int64_t newColor);
+    static void flipImageHorizontal(const Image& img);
+    static void flipImageVertical(const Image& img);
+    static void setXForImage(BitmapWrapper* img, double x);
+    static void setYForImage(BitmapWrapper* img, double y);
+    static void fadeImageTo(BitmapWrapper* img, double alpha, double duration = 1, const EasingFunction* easing = nullptr);
+    static void setOriginForImage(BitmapWrapper* img, double x, double y);
+    static void growImageTo(BitmapWrapper* img, double scaleX = 1, double scaleY = 1, double duration = 1,
+                            const EasingFunction* easing = nullptr);
+    static void spinImageTo(BitmapWrapper* img, double angle, double duration = 1, const EasingFunction* easing = nullptr);
+    static void moveImageTo(BitmapWrapper* img, double x, double y, double duration = 1,
+                            const EasingFunction* easing = nullptr);
+    static void spinImageBy(BitmapWrapper* img, double angle, double duration = 1, const EasingFunction* easing = nullptr);
+    static void moveImageBy(BitmapWrapper* img, double x, double y, double duration = 1,
+                            const EasingFunction* easing = nullptr);
+    static void setFilterForImage(BitmapWrapper* img, const ImageFilter& filter);
+    static void clearFiltersForImage(BitmapWrapper* img);
+    // "width;height;" + the Base64 of the pixels (A, R, G, B each, rows top to bottom).
+    static std::string imageToText(const Image& img);
+    // Null (traced) for a size refused, text that is not Base64, or fewer pixel bytes than the size needs.
+    static Image imageFromText(const std::string& text);
+    static ImageFilter createGrayscaleFilter();
+    static ImageFilter createSepiaFilter();
+    static ImageFilter createNegativeFilter();
+    static ImageFilter createTintFilter(std::int64_t color, double amount = 1);
+    static ImageFilter createHueFilter(double hue);
+    static ImageFilter createSaturationFilter(double amount);  // percent
+    static ImageFilter createBrightnessFilter(double amount);  // percent
+    // ==== end of images and image instances ====
+
+    // ==== script API: tiles, layers, backgrounds, the drawing layer (ScriptTiles.cpp) ====
+    // Layer positions (also of attachImageToActor and attachImageToLayer).
+    static constexpr int FRONT = 0;
+    static constexpr int MIDDLE = 1;
+    static constexpr int BACK = 2;
+    // A layer argument that is null, or not of the kind the operation needs, does nothing.
+    static int getTileWidth();
+    static int getTileHeight();
+    static void setBlendModeForLayer(RegularLayer* layer, platform::display::BlendMode blendMode);
+    static void showTileLayer(RegularLayer* layer);
+    static void hideTileLayer(RegularLayer* layer);
+    static void fadeTileLayerTo(RegularLayer* layer, double alpha, double duration,
+                                const EasingFunction* easing = nullptr);
+    static double getTileLayerOpacity(RegularLayer* layer);  // percent; 0 without a layer
+    static void setDrawingLayer(RegularLayer* layer);
+    // colour -2 (TRANSPARENT) only clears; a second colour makes a gradient.
+    static void setColorBackground(int color, int color2 = -2);
+    // No layer: every background layer.
+    static void setScrollSpeedForBackground(RegularLayer* layer, double xSpeed, double ySpeed);
+    // Factors beyond +-1000, or not finite, are refused as the scene loader refuses them.
+    static void setScrollFactorForLayer(RegularLayer* layer, double x, double y);
+    static void changeBackground(RegularLayer* layer, const std::string& backgroundName);
+    static void changeBackgroundImage(RegularLayer* layer, const Image& img);
+    // An unknown background name is traced and adds nothing.
+    static void addBackground(const std::string& backgroundName, const std::string& layerName, double order);
+    static void addBackgroundFromImage(const Image& img, bool tiled, const std::string& layerName, double order);
+    static void addTileLayer(const std::string& layerName, double order);
+    // Layer IDs; -1 without a scene.
+    static int getTopLayer();
+    static int getBottomLayer();
+    static int getMiddleLayer();
+    static TileLayer* getTileLayerAt(RegularLayer* layer);
+    static int getTilesetIDByName(const Value& name);
+    // Cells outside the grid change nothing; a tileset or tile that does not exist is traced.
+    static void setTileAt(double row, double col, RegularLayer* layer, double tilesetID, double tileID);
+    static bool tileExistsAt(double row, double col, RegularLayer* layer);
+    // Without a layer: on any interactive layer.
+    static bool tileCollisionAt(double row, double col, RegularLayer* layer = nullptr);
+    // axis 0: the column of x; else the row of y.
+    static int getTilePosition(int axis, double coordinate);
+    static int getTileIDAt(double row, double col, RegularLayer* layer);
+    static int getTileColIDAt(double row, double col, RegularLayer* layer);
+    static std::string getTileDataAt(double row, double col, RegularLayer* layer);
+    static int getTilesetIDAt(double row, double col, RegularLayer* layer);
+    static Tile* getTileAt(double row, double col, RegularLayer* layer);
+    static void removeTileAt(double row, double col, RegularLayer* layer);
+    // The solid tile behind a contact with a tile, or null.
+    static Tile* getTileForCollision(const Collision* event, const CollisionPoint* point);
+    static std::string getTileDataForCollision(const Collision* event, const CollisionPoint* point);
+    // Normal physics: an invisible stationary terrain actor with these
+    // shapes (physics units, from the cell's top-left corner) stands for a
+    // solid tile, kept in Engine::dynamicTiles under dynamicTileKey.
+    static void createDynamicTile(const std::vector<std::shared_ptr<const b2Shape>>& shapes, double x, double y,
+                                  int layerID, double width, double height);
+    static std::string dynamicTileKey(double x, double y, int layerID);
+    // ==== end of tiles, layers, backgrounds, the drawing layer ====
 
 protected:
     // The class name for refusal traces.

@@ -547,6 +547,8 @@ void Engine::cleanupScene() {
         if (terrain) terrain->removeChild(outline.get());
         outline->destroy();
     }
+    while (!dynamicTiles.empty()) removeDynamicTile(dynamicTiles.begin()->first);
+    removedDynamicTiles.clear();
     auto unmount = [terrain](const std::map<int, LayerStack::LayerPtr>& table) {
         for (auto& [id, layer] : table)
             if (auto* l = dynamic_cast<Layer*>(layer.get()); l && l->tiles) l->tiles->unmountGrid(terrain);
@@ -667,6 +669,7 @@ void Engine::postUpdate(double currentTime) {
     }
     lastTime = currentTime;
     if (actors) actors->bookkeeping();
+    removedDynamicTiles.clear();
     note(StepRecorder::BOOKKEEPING);
     draw();
 }

@@ -200,6 +200,16 @@ public:
     std::vector<std::shared_ptr<Actor>> outlines;
     // Makes the outlines of a scene definition (with a physics world only).
     void loadOutlines(const Scene& scene);
+    // ==== dynamic tiles (made by the script API's tile calls) ====
+    // Normal physics: the invisible terrain actor of each solid tile set at
+    // run time, by "ID-" + x + "-" + y + "-" + layer ID; gone with the scene.
+    std::map<std::string, std::shared_ptr<Actor>> dynamicTiles;
+    // Takes the tile actor of that key out of its layer, the terrain group
+    // and the world; it is freed at the end of the frame, as a collision
+    // event of this step may still name it. False when there is none.
+    bool removeDynamicTile(const std::string& key);
+    std::vector<std::shared_ptr<Actor>> removedDynamicTiles;
+    // ==== end of dynamic tiles ====
     // The full-screen post-processing passes.
     ShaderList shaders;
 

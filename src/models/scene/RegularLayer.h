@@ -3,6 +3,7 @@
 // scroll factors. Every engine step the engine hands each layer the camera
 // position; a layer moves itself by minus that position times its factors
 // (1 moves with the scene, 0 stays fixed on screen, between is parallax).
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,13 @@ public:
     // Fades the display alpha from its current value to alpha over durationMs
     // (a duration of 0 or less ends the fade at the next step); null easing is linear.
     void fadeTo(double alpha, int durationMs, const EasingFunction* easing = nullptr);
+
+    // Scroll factors beyond this (or not numbers) would place the layer at
+    // no pixel at all; they are refused wherever they come from.
+    static constexpr double MAX_SCROLL_FACTOR = 1000;
+    static bool validScrollFactors(double x, double y) {
+        return std::abs(x) <= MAX_SCROLL_FACTOR && std::abs(y) <= MAX_SCROLL_FACTOR;
+    }
 
     // x and y: the camera position in drawing pixels; elapsedTime in ms.
     virtual void updatePosition(double, double, double) {}

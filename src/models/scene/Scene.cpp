@@ -323,8 +323,7 @@ void Scene::readAllLayers(MbsDynamicList& list, std::map<int, std::shared_ptr<Ti
         // A damaged factor would place the layer at no pixel at all (NaN or
         // beyond any int): the layer then scrolls with the camera.
         double scrollX = r.getScrollFactorX(), scrollY = r.getScrollFactorY();
-        constexpr double kMaxScrollFactor = 1000;
-        if (!(std::abs(scrollX) <= kMaxScrollFactor && std::abs(scrollY) <= kMaxScrollFactor)) {
+        if (!RegularLayer::validScrollFactors(scrollX, scrollY)) {
             platform::trace(recordPath() + ": layer " + std::to_string(id) + " has scroll factors (" +
                             std::to_string(scrollX) + ", " + std::to_string(scrollY) + ") out of range; it uses (1, 1)");
             scrollX = scrollY = 1;
