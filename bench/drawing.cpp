@@ -158,6 +158,7 @@ public:
         o.height = H;
         o.start = false;
         o.minimalGame = false;
+        o.assets = &assets;
         o.initSceneID = 1;
         harness = std::make_unique<testing::EngineHarness>(o);
         Config::physicsMode = PhysicsMode::SIMPLE_PHYSICS;

@@ -46,14 +46,14 @@ void BM_LabelsSetTextWithGameFont(benchmark::State& state) {
     test::MemoryAssets assets;
     assets.addText("assets/graphics/1x/font-12.fnt", description());
     assets.addImage("assets/graphics/1x/font-12.png", platform::display::BitmapData(128, 16, true, 0xFFFFFFFF));
-    Font font(12, 0, "Bench", false);
-    font.loadGraphics();
-
     Sprite sprite(1, -1, "Card", 0, true);
     sprite.animations[0] = std::make_unique<Animation>(0, "idle", &sprite, std::map<int, Hitbox>{{0, Hitbox(16, 16)}},
                                                        std::map<int, FixtureDef>{}, true, false, 16, 16, 8.0, 8.0,
                                                        std::vector<int>{100}, 1, 1, 1);
-    velmora::testing::dataWith({&sprite});
+    velmora::testing::dataWith({&sprite}, assets);
+    Font font(12, 0, "Bench", false);
+    font.loadGraphics();
+
     ActorType type(2, -1, "Card", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
     {
         testing::BareEngine engine;

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "io/Data.h"
 #include "models/resource/Animation.h"
 #include "models/resource/Sprite.h"
 #include "physics/ShapeFactory.h"
@@ -31,6 +32,7 @@ BENCHMARK(BM_SharedTimerStep)->Arg(100)->Arg(10000);
 // Loading an 8-frame animation: PNG decode of a 256 x 64 sheet and cutting into frames.
 static void BM_SheetLoad(benchmark::State& state) {
     test::MemoryAssets assets;
+    Data::createInMemory({}, assets);
     assets.addImage("assets/graphics/1x/sprite-1-0.png", platform::display::BitmapData(256, 64, true, 0xFF336699));
     Sprite sprite(1, 0, "S", 0, false);
     Animation a(0, "a", &sprite, {}, {}, true, false, 256, 64, 0, 0, std::vector<int>(8, 100), 8, 4, 2);

@@ -4,7 +4,8 @@
 #include <numbers>
 
 #include "engine/Engine.h"
-#include "models/resource/ResourceAssets.h"
+#include "io/Data.h"
+#include "models/resource/AssetSource.h"
 #include "platform/Trace.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/MouseEvent.h"
@@ -132,9 +133,9 @@ void Joystick::setJoystickImage(int id, bool outer, const std::string& name) {
     Joystick* j = get(id);
     if (!j) return;
     const std::string path = imagePath(name);
-    ResourceAssets::Image data;
+    AssetSource::Image data;
     try {
-        data = ResourceAssets::getBitmapData ? ResourceAssets::getBitmapData(path, true) : nullptr;
+        data = Data::assets().image(path, true);
     } catch (const std::exception& e) {
         platform::trace("On-screen joystick " + std::to_string(id) + ": " + e.what());
         return;

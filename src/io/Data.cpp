@@ -11,7 +11,7 @@
 #include "io/readers/TilesetReader.h"
 #include "models/GameModel.h"
 #include "models/resource/ActorType.h"
-#include "models/resource/ResourceAssets.h"
+#include "models/resource/AssetSource.h"
 #include "models/resource/Sprite.h"
 #include "models/sound/Sound.h"
 #include "platform/Trace.h"
@@ -29,25 +29,41 @@ Data* loading = nullptr;  // the instance being filled, for look-ups made while 
 Data& Data::get() {
     if (published) return *published;
     if (loading) return *loading;
-    std::unique_ptr<Data> data(new Data());
+    return build(AssetSource::platform());
+}
+
+Data& Data::load(AssetSource& assets) { return build(assets); }
+
+Data& Data::build(AssetSource& assets) {
+    std::unique_ptr<Data> data(new Data(assets));
+    Data* outer = loading;
     loading = data.get();
     try {
         data->loadAll();
     } catch (...) {
-        loading = nullptr;
+        loading = outer;
         throw;
     }
-    loading = nullptr;
+    loading = outer;
     published = std::move(data);
     return *published;
 }
 
 Data* Data::current() { return published.get(); }
 
+AssetSource& Data::assets() {
+    if (loading) return *loading->assets_;
+    return published ? *published->assets_ : AssetSource::platform();
+}
+
 Resource* Data::resource(int ID) { return published ? published->resources.get(ID).get() : nullptr; }
 
 Data& Data::createInMemory(const std::vector<std::shared_ptr<Resource>>& made) {
-    std::unique_ptr<Data> data(new Data());
+    return createInMemory(made, AssetSource::platform());
+}
+
+Data& Data::createInMemory(const std::vector<std::shared_ptr<Resource>>& made, AssetSource& assets) {
+    std::unique_ptr<Data> data(new Data(assets));
     data->behaviors = LazyIntMap<std::shared_ptr<Behavior>>({}, [](const int&) { return std::shared_ptr<Behavior>(); });
     data->resources = LazyIntMap<std::shared_ptr<Resource>>({}, [](const int&) { return std::shared_ptr<Resource>(); });
     data->resourceMap = LazyStringMap<std::shared_ptr<Resource>>(
@@ -66,17 +82,17 @@ void Data::resetStatics() {
     published.reset();
 }
 
-Data::Data() = default;
+Data::Data(AssetSource& assets) : assets_(&assets) {}
 
 Data::~Data() = default;
 
 void Data::loadAll() {
     // Every missing file is named at once, before anything is read.
     const char* paths[4] = {GAME_FILE, SCENES_FILE, RESOURCES_FILE, BEHAVIORS_FILE};
-    ResourceAssets::Bytes bytes[4];
+    AssetSource::Bytes bytes[4];
     std::string missing;
     for (int i = 0; i < 4; ++i) {
-        if (ResourceAssets::getBytes) bytes[i] = ResourceAssets::getBytes(paths[i]);
+        bytes[i] = assets_->bytes(paths[i]);
         if (!bytes[i]) missing += missing.empty() ? paths[i] : std::string(", ") + paths[i];
     }
     if (!missing.empty()) throw TextError("Data - Could not load game. Missing data file(s): " + missing + ".");

@@ -17,6 +17,7 @@
 namespace velmora {
 
 class ActorType;
+class AssetSource;
 class Behavior;
 class MbsReader;
 class MbsSnippetDef;
@@ -30,18 +31,28 @@ public:
     static constexpr const char* RESOURCES_FILE = "assets/data/resources.mbs";
     static constexpr const char* BEHAVIORS_FILE = "assets/data/behaviors.mbs";
 
-    // The instance, built on the first call. A load that fails (a missing or
-    // corrupt file) raises and publishes nothing: the next call tries again.
+    // The instance, built on the first call from the platform's assets. A
+    // load that fails (a missing or corrupt file) raises and publishes
+    // nothing: the next call tries again.
     static Data& get();
+    // Builds the data from these assets (which outlive it) and publishes it
+    // in place of any published data; raises as get does, publishing nothing.
+    static Data& load(AssetSource& assets);
     // The published instance, or null.
     static Data* current();
+    // Where the published data (or the data being loaded) reads its files:
+    // its resources read their images, texts and sounds there too. The
+    // platform's assets while there is no data.
+    static AssetSource& assets();
     // The resource with that ID in the published data (built on its first
     // look-up), or null: no such resource, or no data yet.
     static Resource* resource(int ID);
     // Publishes game data made in code, without data files: these resources
     // by ID and name key, and nothing else (no game record, scene list or
     // behaviour definitions).
+    // Their assets come from the platform, or from the source given.
     static Data& createInMemory(const std::vector<std::shared_ptr<Resource>>& resources);
+    static Data& createInMemory(const std::vector<std::shared_ptr<Resource>>& resources, AssetSource& assets);
     static void resetStatics();
 
     ~Data();
@@ -81,7 +92,9 @@ public:
     static std::string nameKey(const Resource& resource);
 
 private:
-    Data();
+    explicit Data(AssetSource& assets);
+    static Data& build(AssetSource& assets);
+    AssetSource* assets_;  // not owned
     void loadAll();
     void loadReaders();
     void scanResourceMbs();

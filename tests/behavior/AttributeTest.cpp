@@ -28,7 +28,7 @@ protected:
                      .set("bodyType", 0).set("eventSnippetID", -1));
         w.setRoot(list);
         assets.addBytes("assets/data/resources.mbs", w.finish());
-        Data::resetStatics();
+        Data::load(assets);
         GameModel::resetStatics();
         GameModel::get().loadScenes();
         sound3 = Value::object(Data::get().resources.get(3).get());

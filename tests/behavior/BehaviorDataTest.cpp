@@ -139,7 +139,7 @@ protected:
     // The loader, with the fixture's sprite standing for the sprite resource.
     Data& load() {
         Data::resetStatics();  // the actor fixture's data made in code
-        Data& data = Data::get();
+        Data& data = Data::load(assets);
         data.resources.set(SPRITE_ID, velmora::testing::lent(*sprite));
         return data;
     }
@@ -250,7 +250,7 @@ TEST_F(BehaviorDataTest, BrokenBehaviourFilesAreErrorsNamingTheFile) {
         Data::resetStatics();
         assets.addBytes("assets/data/behaviors.mbs", c.bytes);
         try {
-            Data::get();
+            Data::load(assets);
             ADD_FAILURE() << c.what << ": no error";
         } catch (const std::exception& e) {
             EXPECT_NE(std::string(e.what()).find("assets/data/behaviors.mbs"), std::string::npos)
@@ -260,7 +260,7 @@ TEST_F(BehaviorDataTest, BrokenBehaviourFilesAreErrorsNamingTheFile) {
     }
     assets.remove("assets/data/behaviors.mbs");
     try {
-        Data::get();
+        Data::load(assets);
         ADD_FAILURE() << "no error for a missing behaviour file";
     } catch (const TextError& e) {
         EXPECT_NE(std::string(e.what()).find("assets/data/behaviors.mbs"), std::string::npos) << e.what();

@@ -169,8 +169,7 @@ protected:
         // The definitions come from the data loader, as in the game.
         assets = std::make_unique<test::MemoryAssets>();
         testing::addMinimalGame(*assets, 640, 480, {0});
-        Data::resetStatics();
-        Data::get().behaviors.set(40, def);
+        Data::load(*assets).behaviors.set(40, def);
     }
     void TearDown() override {
         Data::resetStatics();

@@ -135,6 +135,7 @@ protected:
         testing::EngineHarness::Options o;
         o.start = false;
         o.minimalGame = false;
+        o.assets = &assets;
         o.initSceneID = 1;
         harness = std::make_unique<testing::EngineHarness>(o);
         Config::physicsMode = PhysicsMode::NORMAL_PHYSICS;

@@ -14,7 +14,6 @@
 #include "models/resource/Animation.h"
 #include "models/resource/Font.h"
 #include "models/resource/Resource.h"
-#include "models/resource/ResourceAssets.h"
 #include "platform/display/BitmapData.h"
 #include "models/scene/Scene.h"
 #include "engine/ActorRegistry.h"
@@ -183,10 +182,47 @@ void resetAll() {
     Animation::resetStatics();
     Font::resetStatics();
     SoundChannel::resetStatics();
-    ResourceAssets::resetStatics();
     TweenManager::resetStatics();
     Engine::NO_PHYSICS = false;
 }
+
+// The (damaged) game's files from memory. Effects decode from memory; music
+// streams from a file of its own in the scratch directory. Images other than
+// the damaged one are decoded once for the whole run.
+class GameFiles : public test::MemoryAssets {
+    using Files = std::map<std::string, std::vector<std::uint8_t>>;
+
+public:
+    GameFiles(const Files& files, const fs::path& scratch, const std::string& damaged)
+        : files_(files), scratch_(scratch), damaged_(damaged) {
+        for (const auto& [path, bytes] : files) addBytes(path, bytes);
+    }
+    Image image(const std::string& path, bool cache) override {
+        static std::map<std::string, Image> decoded;
+        if (path == damaged_) return MemoryAssets::image(path, cache);
+        auto it = decoded.find(path);
+        if (it == decoded.end()) it = decoded.emplace(path, MemoryAssets::image(path, cache)).first;
+        // A copy: a resource disposes its image when its atlas unloads.
+        return it->second ? it->second->clone() : nullptr;
+    }
+    std::shared_ptr<platform::media::Sound> sound(const std::string& path) override {
+        auto it = files_.find(path);
+        auto bytes = it == files_.end() ? nullptr : std::make_shared<const std::vector<std::uint8_t>>(it->second);
+        return platform::media::Sound::fromBytes(path, bytes);
+    }
+    std::string path(const std::string& asset) override {
+        fs::path file = scratch_ / fs::path(asset).filename();
+        auto it = files_.find(asset);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        if (it != files_.end()) out.write(reinterpret_cast<const char*>(it->second.data()), it->second.size());
+        return file.string();
+    }
+
+private:
+    const Files& files_;
+    fs::path scratch_;
+    std::string damaged_;
+};
 
 // What happened to one load: empty when it succeeded, else the error.
 struct Outcome {
@@ -199,7 +235,6 @@ struct Outcome {
 // Loads everything with `files` as the game's assets and runs the scene.
 // Playing every sound costs time (music decodes as it streams): only the
 // loads whose damage can reach the sounds play them.
-// Images other than the damaged one are decoded once for the whole run.
 Outcome loadEverything(const std::map<std::string, Bytes>& files, int sceneID, const fs::path& scratch,
                        bool playSounds = true, const std::string& damaged = "") {
     Outcome outcome;
@@ -208,38 +243,16 @@ Outcome loadEverything(const std::map<std::string, Bytes>& files, int sceneID, c
     static double audioMs = 0;
     platform::media::AudioSystem::start(platform::media::AudioBackend::Headless, [] { return audioMs; });
     {
-        test::MemoryAssets assets;
-        for (const auto& [path, bytes] : files) assets.addBytes(path, bytes);
-        auto decode = ResourceAssets::getBitmapData;
-        ResourceAssets::getBitmapData = [decode, damaged](const std::string& path, bool cache) -> ResourceAssets::Image {
-            static std::map<std::string, ResourceAssets::Image> decoded;
-            if (path == damaged) return decode(path, cache);
-            auto it = decoded.find(path);
-            if (it == decoded.end()) it = decoded.emplace(path, decode(path, cache)).first;
-            // A copy: a resource disposes its image when its atlas unloads.
-            return it->second ? it->second->clone() : nullptr;
-        };
+        GameFiles assets(files, scratch, damaged);
         velmora::testing::EngineHarness::Options options;
         options.initSceneID = sceneID;
         options.start = false;
         options.minimalGame = false;  // the damaged game's own files
+        options.assets = &assets;
         try {
             // The harness clears the engine's seams: the game's are put in after it.
             velmora::testing::EngineHarness h(options);
             GameRuntime::install();
-            // Effects decode from memory; music streams from a file of its own.
-            ResourceAssets::getSound = [&files](const std::string& path) {
-                auto it = files.find(path);
-                auto bytes = it == files.end() ? nullptr : std::make_shared<const Bytes>(it->second);
-                return platform::media::Sound::fromBytes(path, bytes);
-            };
-            ResourceAssets::getPath = [&files, &scratch](const std::string& path) {
-                fs::path file = scratch / fs::path(path).filename();
-                auto it = files.find(path);
-                std::ofstream out(file, std::ios::binary | std::ios::trunc);
-                if (it != files.end()) out.write(reinterpret_cast<const char*>(it->second.data()), it->second.size());
-                return file.string();
-            };
             try {
                 h.start();
                 Data& data = Data::get();

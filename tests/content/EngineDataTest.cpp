@@ -66,7 +66,7 @@ struct BuiltDataFixture : ::testing::Test {
 } // namespace
 
 TEST_F(BuiltDataFixture, GameModelHoldsTheGroupsAtlasesAndScenes) {
-    Data::get();
+    Data::load(assets);
     GameModel& game = GameModel::get();
     game.loadScenes();
     for (int id : {3, 4, 5, 6, 7, 78, 124}) EXPECT_TRUE(game.sceneNames.count(id)) << id;
@@ -80,7 +80,7 @@ TEST_F(BuiltDataFixture, GameModelHoldsTheGroupsAtlasesAndScenes) {
 }
 
 TEST_F(BuiltDataFixture, EveryResourceBuildsAsItsKindWithItsGraphics) {
-    Data& data = Data::get();
+    Data& data = Data::load(assets);
     GameModel::get();
     for (const tools::SpriteDef& s : model.sprites) {
         auto sprite = std::dynamic_pointer_cast<Sprite>(data.resources.get(s.id));

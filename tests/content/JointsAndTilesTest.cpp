@@ -125,7 +125,7 @@ TEST_F(EngineReadBack, JointsAnimatedTilesAndAutotilesLoadAsTheSourcesSay) {
     test::MemoryAssets assets;
     game.serve(assets);
 
-    Data::get();
+    Data::load(assets);
     auto format = GameModel::get().autotileFormats.at(1);
     EXPECT_EQ(format->name, "Walls");
     EXPECT_EQ(format->autotileArrayLength, int(tools::AutotileLayout::corners().size()));

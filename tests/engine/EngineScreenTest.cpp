@@ -61,6 +61,7 @@ protected:
         GameModel::resetStatics();
         // The engine opens the game's data as it begins: an empty scene of the stage's size.
         testing::addMinimalGame(assets, 640, 480, {0});
+        Data::load(assets);
         Config::stageWidth = 640;
         Config::stageHeight = 480;
         Config::scales = {&Scale::_1X, &Scale::_2X};

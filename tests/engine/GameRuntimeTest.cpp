@@ -260,6 +260,7 @@ protected:
         testing::EngineHarness::Options o;
         o.start = false;
         o.minimalGame = false;  // the game data above
+        o.assets = &assets;
         o.initSceneID = initSceneID();
         harness = std::make_unique<testing::EngineHarness>(o);
         Config::physicsMode = physicsMode();

@@ -13,7 +13,7 @@
 #include "graphics/fonts/Label.h"
 #include "models/actor/ActorFixture.h"
 #include "models/resource/Font.h"
-#include "models/resource/ResourceAssets.h"
+#include "support/DataInMemory.h"
 #include "support/MemoryAssets.h"
 #include "utils/ClassRegistry.h"
 
@@ -24,14 +24,16 @@ class LabelsTest : public ActorFixture {
 protected:
     void SetUp() override {
         ActorFixture::SetUp();
+        // The fixture's data, reading the fonts' files from memory.
+        dataWith({sprite.get()}, assets);
         BitmapFont::resetStatics();
     }
     void TearDown() override {
         ActorFixture::TearDown();
         BitmapFont::resetStatics();
-        ResourceAssets::getText = nullptr;
         Engine::SCALE = 1;
     }
+    test::MemoryAssets assets;
     // Font 12: 'H' 6 x 8 advancing 7, line height 9, with the "lspace" of a bitmap font.
     static void addTitleFont(test::MemoryAssets& assets) {
         assets.addText("assets/graphics/1x/font-12.fnt", R"(<font><info face="Title" lspace="0"/>
@@ -120,7 +122,6 @@ TEST_F(LabelsTest, FontsSetScaleOneAndTheFontsSpacingsAndNullMeansTheDefault) {
     EXPECT_EQ(a.label->get_velmoraFont(), nullptr);
 
     // A loaded bitmap-font resource brings its letter and line spacing.
-    test::MemoryAssets assets;
     addTitleFont(assets);
     Font font(12, 0, "Title", false);
     font.loadGraphics();
@@ -143,7 +144,6 @@ TEST_F(LabelsTest, FontsSetScaleOneAndTheFontsSpacingsAndNullMeansTheDefault) {
 TEST_F(LabelsTest, SettingTextWithAGameFontReadsNoAsset) {
     Actor& a = card();
     Labels::create(&a);
-    test::MemoryAssets assets;
     addTitleFont(assets);
     Font font(12, 0, "Title", false);
     font.loadGraphics();

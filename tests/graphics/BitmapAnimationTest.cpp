@@ -8,7 +8,6 @@
 #include "engine/Engine.h"
 #include "graphics/G.h"
 #include "models/resource/Animation.h"
-#include "models/resource/ResourceAssets.h"
 #include "models/resource/Sprite.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/ColorMatrixFilter.h"
@@ -24,7 +23,6 @@ struct BitmapAnimationTest : ::testing::Test {
     void TearDown() override {
         Animation::resetStatics();
         Config::disposeImages = false;
-        ResourceAssets::resetStatics();
     }
     // A model whose frame k is a 2 x 2 image of colour 0xFF000000 + k.
     Animation& model(std::vector<int> durations, bool looping, bool sync) {

@@ -35,7 +35,8 @@ protected:
     }
 
     testing::EngineHarness h;
-    test::MemoryAssets assets;
+    // The images sit with the harness's game files, where the game data reads.
+    test::MemoryAssets& assets = *h.assets;
 };
 
 TEST_F(JoystickTest, AFixedJoystickReportsDistanceAndDirection) {

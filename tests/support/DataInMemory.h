@@ -19,11 +19,17 @@ inline std::shared_ptr<Resource> lent(Resource& resource) {
     return std::shared_ptr<Resource>(std::shared_ptr<Resource>(), &resource);
 }
 
-// Publishes data holding only these resources.
+// Publishes data holding only these resources, reading its assets from the
+// platform or from the source given.
 inline Data& dataWith(std::initializer_list<Resource*> resources) {
     std::vector<std::shared_ptr<Resource>> list;
     for (Resource* r : resources) list.push_back(lent(*r));
     return Data::createInMemory(list);
+}
+inline Data& dataWith(std::initializer_list<Resource*> resources, AssetSource& assets) {
+    std::vector<std::shared_ptr<Resource>> list;
+    for (Resource* r : resources) list.push_back(lent(*r));
+    return Data::createInMemory(list, assets);
 }
 
 // Builds the game model with these atlases (ID, used by every scene); an

@@ -35,6 +35,7 @@ EngineHarness::EngineHarness(Options options) : options_(options) {
         GameModel::resetStatics();
         assets = std::make_unique<test::MemoryAssets>();
         addMinimalGame(*assets, options.width, options.height, options.sceneIDs, options.sceneBehaviorIDs);
+        Data::load(*assets);
     }
     Config::stageWidth = options.width;
     Config::stageHeight = options.height;
@@ -64,6 +65,7 @@ EngineHarness::~EngineHarness() {
 }
 
 Engine& EngineHarness::start() {
+    if (options_.assets && (!Data::current() || &Data::assets() != options_.assets)) Data::load(*options_.assets);
     Engine::engine = std::make_unique<Engine>(*root, nullptr, options_.recorder);
     return *Engine::engine;
 }

@@ -8,8 +8,9 @@
 //   h.run(1000, 16);            // one second of 16 ms frames
 //
 // By default the engine plays a minimal game written into memory assets
-// (empty scenes 0 to 9 of the harness's size; see MinimalGame.h); a test that
-// brings its own game data turns `minimalGame` off. Input slots set before
+// (empty scenes 0 to 9 of the harness's size; see MinimalGame.h), loaded into
+// the game data at construction; a test that brings its own game data turns
+// `minimalGame` off and names its files in `assets` (or publishes the data itself). Input slots set before
 // start() are in effect from the first scene load; the harness resets them,
 // the game data and every class-level value it touched when it goes.
 #include <cstdint>
@@ -38,6 +39,9 @@ public:
         bool start = true;  // false: call start() after setting things up
         // Serve the minimal game of these scenes; false: the test serves its own data.
         bool minimalGame = true;
+        // The test's own files (with minimalGame false): start() loads the
+        // game data from them unless the published data already reads them.
+        AssetSource* assets = nullptr;
         std::vector<int> sceneIDs = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
         std::vector<int> sceneBehaviorIDs;  // attached to every scene of the minimal game
         StepRecorder* recorder = nullptr;   // hears the engine's stages

@@ -9,7 +9,6 @@
 #include "input/Input.h"
 #include "io/Data.h"
 #include "models/GameModel.h"
-#include "models/resource/ResourceAssets.h"
 #include "platform/Application.h"
 #include "platform/media/AudioSystem.h"
 #include "platform/utils/Assets.h"
@@ -44,7 +43,6 @@ GameRun::~GameRun() {
     Data::resetStatics();
     Script::resetStatics();
     TweenManager::resetStatics();
-    ResourceAssets::resetStatics();
     platform::utils::Assets::reset();
     platform::Timer::setClock({});
     std::filesystem::current_path(oldDir_);

@@ -1,34 +1,37 @@
 #include "support/MemoryAssets.h"
 
 #include "engine/Engine.h"
-#include "models/resource/ResourceAssets.h"
+#include "io/Data.h"
 
 namespace velmora::test {
 
-MemoryAssets::MemoryAssets() {
-    ResourceAssets::getBytes = [this](const std::string& path) -> ResourceAssets::Bytes {
-        ++requests[path];
-        auto it = files_.find(path);
-        return it == files_.end() ? nullptr : it->second;
-    };
-    ResourceAssets::getText = [this](const std::string& path) -> std::optional<std::string> {
-        ++requests[path];
-        auto it = files_.find(path);
-        if (it == files_.end()) return std::nullopt;
-        return std::string(it->second->begin(), it->second->end());
-    };
-    ResourceAssets::getBitmapData = [this](const std::string& path, bool) -> ResourceAssets::Image {
-        ++requests[path];
-        auto it = files_.find(path);
-        if (it == files_.end()) return nullptr;
-        return platform::display::BitmapData::fromPNG(*it->second, path);
-    };
-}
+MemoryAssets::MemoryAssets() = default;
 
 MemoryAssets::~MemoryAssets() {
-    ResourceAssets::resetStatics();
+    // Data never outlives the files it reads.
+    if (Data::current() && &Data::assets() == this) Data::resetStatics();
     Engine::SCALE = 1;
     Engine::IMG_BASE = "1x";
+}
+
+AssetSource::Bytes MemoryAssets::bytes(const std::string& path) {
+    ++requests[path];
+    auto it = files_.find(path);
+    return it == files_.end() ? nullptr : it->second;
+}
+
+std::optional<std::string> MemoryAssets::text(const std::string& path) {
+    ++requests[path];
+    auto it = files_.find(path);
+    if (it == files_.end()) return std::nullopt;
+    return std::string(it->second->begin(), it->second->end());
+}
+
+AssetSource::Image MemoryAssets::image(const std::string& path, bool) {
+    ++requests[path];
+    auto it = files_.find(path);
+    if (it == files_.end()) return nullptr;
+    return platform::display::BitmapData::fromPNG(*it->second, path);
 }
 
 void MemoryAssets::addImage(const std::string& path, const platform::display::BitmapData& image) {

@@ -5,7 +5,8 @@
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
-#include "models/resource/ResourceAssets.h"
+#include "io/Data.h"
+#include "models/resource/AssetSource.h"
 #include "models/scene/BackgroundLayer.h"
 #include "platform/Trace.h"
 #include "platform/display/BitmapData.h"
@@ -43,7 +44,7 @@ void ImageBackground::loadGraphics() {
         const std::string path = framePath(i);
         Image image;
         try {
-            image = ResourceAssets::getBitmapData ? ResourceAssets::getBitmapData(path, false) : nullptr;
+            image = Data::assets().image(path, false);
             if (!image) platform::warning("Background " + sID + ": image " + path + " is missing");
         } catch (const std::exception& e) {
             platform::warning("Background " + sID + ": image " + path + " cannot be read (" + e.what() + ")");

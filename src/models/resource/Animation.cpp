@@ -6,7 +6,8 @@
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
-#include "models/resource/ResourceAssets.h"
+#include "io/Data.h"
+#include "models/resource/AssetSource.h"
 #include "models/resource/Sprite.h"
 #include "platform/Trace.h"
 #include "platform/display/BitmapData.h"
@@ -70,7 +71,7 @@ void Animation::loadGraphics() {
     Image sheet;
     std::string problem = "is missing";
     try {
-        sheet = ResourceAssets::getBitmapData ? ResourceAssets::getBitmapData(path, false) : nullptr;
+        sheet = Data::assets().image(path, false);
     } catch (const std::exception& e) {
         problem = std::string("cannot be read (") + e.what() + ")";
         sheet = nullptr;
@@ -127,11 +128,12 @@ void Animation::loadGraphics() {
         }
         sheet->dispose();
     }
-    if (Config::disposeImages && !parent->readableImages && ResourceAssets::uploadTexture) {
+    if (Config::disposeImages && !parent->readableImages) {
+        // Without a GPU copy an image keeps its pixels: they are all it has.
+        AssetSource& assets = Data::assets();
         for (auto& frame : frames) {
             if (!frame->readable()) continue;  // a shared empty frame, already uploaded
-            ResourceAssets::uploadTexture(*frame);
-            frame->disposeSoftwareBuffer();
+            if (assets.uploadTexture(*frame)) frame->disposeSoftwareBuffer();
         }
     }
     graphicsLoaded = true;

@@ -7,7 +7,8 @@
 
 #include "engine/Engine.h"
 #include "graphics/fonts/BitmapFont.h"
-#include "models/resource/ResourceAssets.h"
+#include "io/Data.h"
+#include "models/resource/AssetSource.h"
 #include "platform/Trace.h"
 #include "platform/display/BitmapData.h"
 
@@ -20,7 +21,7 @@ namespace {
 // The parsed description at path; nullopt (traced, naming the font and the
 // file) when it is missing or not XML.
 bool readDescription(const std::string& who, const std::string& path, pugi::xml_document& doc) {
-    auto text = ResourceAssets::getText ? ResourceAssets::getText(path) : std::nullopt;
+    auto text = Data::assets().text(path);
     if (!text) {
         platform::warning("Font " + who + ": description " + path + " is missing; the font stays unloaded");
         return false;
@@ -34,10 +35,10 @@ bool readDescription(const std::string& who, const std::string& path, pugi::xml_
     return true;
 }
 
-ResourceAssets::Image readImage(const std::string& who, const std::string& path, bool useCache) {
+AssetSource::Image readImage(const std::string& who, const std::string& path, bool useCache) {
     std::string problem = "is missing";
     try {
-        if (auto image = ResourceAssets::getBitmapData ? ResourceAssets::getBitmapData(path, useCache) : nullptr)
+        if (auto image = Data::assets().image(path, useCache))
             return image;
     } catch (const std::exception& e) {
         problem = std::string("cannot be read (") + e.what() + ")";

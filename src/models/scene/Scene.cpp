@@ -13,7 +13,7 @@
 #include "io/readers/ShapeReader.h"
 #include "physics/ShapeFactory.h"
 #include "models/GameModel.h"
-#include "models/resource/ResourceAssets.h"
+#include "models/resource/AssetSource.h"
 #include "models/scene/BackgroundLayer.h"
 #include "models/scene/Layer.h"
 #include "models/scene/ScnReader.h"
@@ -28,12 +28,12 @@ Resource* Scene::find(int id) const { return Data::resource(id); }
 
 void Scene::load() {
     const std::string path = recordPath();
-    ResourceAssets::Bytes bytes = ResourceAssets::getBytes ? ResourceAssets::getBytes(path) : nullptr;
+    AssetSource::Bytes bytes = Data::assets().bytes(path);
     if (!bytes) throw std::runtime_error(path + ": scene " + std::to_string(ID) + " (" + name + ") has no record file");
     MbsReader reader(&Typedefs::get(), false, true);
     reader.readData(std::span<const std::uint8_t>(*bytes), path);
     MbsScene record = reader.getRoot().as<MbsScene>();
-    ResourceAssets::Bytes tiles = ResourceAssets::getBytes ? ResourceAssets::getBytes(tilePath()) : nullptr;
+    AssetSource::Bytes tiles = Data::assets().bytes(tilePath());
     load(record, tiles.get());
 }
 

@@ -5,7 +5,8 @@
 #include <exception>
 
 #include "engine/Engine.h"
-#include "models/resource/ResourceAssets.h"
+#include "io/Data.h"
+#include "models/resource/AssetSource.h"
 #include "models/scene/AutotileFormat.h"
 #include "models/scene/Tileset.h"
 #include "platform/Trace.h"
@@ -68,7 +69,7 @@ void Tile::loadGraphics() {
         const std::string path = "assets/graphics/" + Engine::IMG_BASE + "/tileset-" + std::to_string(parent->ID) +
                                  "-" + std::to_string(tileID) + ".png";
         try {
-            image = ResourceAssets::getBitmapData ? ResourceAssets::getBitmapData(path, false) : nullptr;
+            image = Data::assets().image(path, false);
             if (!image) platform::warning("Tileset " + parent->sID + ", tile " + std::to_string(tileID) + ": image " +
                                         path + " is missing");
         } catch (const std::exception& e) {

@@ -5,7 +5,8 @@
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
-#include "models/resource/ResourceAssets.h"
+#include "io/Data.h"
+#include "models/resource/AssetSource.h"
 #include "platform/Trace.h"
 
 namespace velmora {
@@ -39,7 +40,7 @@ void Tileset::loadGraphics() {
     if (graphicsLoaded) return;
     const std::string path = imagePath();
     try {
-        pixels = ResourceAssets::getBitmapData ? ResourceAssets::getBitmapData(path, false) : nullptr;
+        pixels = Data::assets().image(path, false);
         if (!pixels) platform::warning("Tileset " + sID + ": image " + path + " is missing");
     } catch (const std::exception& e) {
         pixels = nullptr;

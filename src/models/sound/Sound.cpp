@@ -1,7 +1,8 @@
 #include "models/sound/Sound.h"
 
 #include "engine/Engine.h"
-#include "models/resource/ResourceAssets.h"
+#include "io/Data.h"
+#include "models/resource/AssetSource.h"
 #include "models/sound/SoundChannel.h"
 #include "platform/Trace.h"
 #include "platform/media/Sound.h"
@@ -25,7 +26,7 @@ Sound::~Sound() = default;
 void Sound::loadGraphics() {
     if (streaming) return;
     std::string path = "assets/sfx/sound-" + std::to_string(ID) + "." + ext;
-    src = ResourceAssets::getSound ? ResourceAssets::getSound(path) : nullptr;
+    src = Data::assets().sound(path);
 }
 
 void Sound::unloadGraphics() {
@@ -37,7 +38,7 @@ void Sound::unloadGraphics() {
 
 std::shared_ptr<platform::media::Sound> Sound::getStreamingSource() {
     std::string asset = "assets/music/sound-" + std::to_string(ID) + "." + ext;
-    std::string path = ResourceAssets::getPath ? ResourceAssets::getPath(asset) : asset;
+    std::string path = Data::assets().path(asset);
     return platform::media::Sound::fromStreamFile(path);
 }
 

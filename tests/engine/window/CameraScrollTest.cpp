@@ -264,6 +264,7 @@ protected:
         o.height = SCREEN_H;
         o.start = false;
         o.minimalGame = false;
+        o.assets = &assets;
         o.initSceneID = initSceneID();
         harness = std::make_unique<testing::EngineHarness>(o);
         Config::physicsMode = PhysicsMode::SIMPLE_PHYSICS;

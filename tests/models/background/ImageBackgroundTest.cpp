@@ -16,6 +16,7 @@ using platform::display::BitmapData;
 
 TEST(ImageBackgroundTest, FramesLoadByNumberAndUnloadToPlaceholders) {
     test::MemoryAssets assets;
+    velmora::testing::dataWith({}, assets);
     velmora::testing::gameWithAtlases({{1, true}});
     assets.addImage("assets/graphics/1x/background-3-0.png", BitmapData(10, 10, true, 0xFF112233));
     ImageBackground single(3, 1, "Sky", {}, 1, 1, false);
@@ -61,6 +62,7 @@ TEST(ImageBackgroundTest, RepeatingImageIsTiledToCoverTheScreen) {
 
 TEST(ImageBackgroundTest, UnloadKeepsAtLeastOneFrameAndEmptyImagesAreNotTiled) {
     test::MemoryAssets assets;
+    velmora::testing::dataWith({}, assets);
     velmora::testing::gameWithAtlases({{1, true}});
     assets.addImage("assets/graphics/1x/background-3-0.png", BitmapData(10, 10));
     ImageBackground single(3, 1, "Sky", {}, 1, 1, false);

@@ -10,7 +10,7 @@
 #include "graphics/fonts/BitmapFont.h"
 #include "models/resource/Font.h"
 #include "models/resource/Resource.h"
-#include "models/resource/ResourceAssets.h"
+#include "models/resource/AssetSource.h"
 #include "platform/display/BitmapData.h"
 #include "support/TraceCapture.h"
 
@@ -21,31 +21,36 @@ namespace {
 
 std::string root() { return std::string(GAME_BUILD_DIR) + "/"; }
 
-ResourceAssets::Bytes readFile(const std::string& path) {
-    std::ifstream in(root() + path, std::ios::binary);
-    if (!in) return nullptr;
-    return std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                       std::istreambuf_iterator<char>());
-}
+// The files as the content builder wrote them into the build tree.
+class BuildTree final : public AssetSource {
+public:
+    Bytes bytes(const std::string& path) override {
+        std::ifstream in(root() + path, std::ios::binary);
+        if (!in) return nullptr;
+        return std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                           std::istreambuf_iterator<char>());
+    }
+    std::optional<std::string> text(const std::string& path) override {
+        auto read = bytes(path);
+        if (!read) return std::nullopt;
+        return std::string(read->begin(), read->end());
+    }
+    Image image(const std::string& path, bool) override {
+        auto read = bytes(path);
+        return read ? platform::display::BitmapData::fromPNG(*read, path) : nullptr;
+    }
+};
 
-void readFromBuildTree() {
-    ResourceAssets::getBytes = readFile;
-    ResourceAssets::getText = [](const std::string& path) -> std::optional<std::string> {
-        auto bytes = readFile(path);
-        if (!bytes) return std::nullopt;
-        return std::string(bytes->begin(), bytes->end());
-    };
-    ResourceAssets::getBitmapData = [](const std::string& path, bool) -> ResourceAssets::Image {
-        auto bytes = readFile(path);
-        return bytes ? platform::display::BitmapData::fromPNG(*bytes, path) : nullptr;
-    };
+BuildTree& buildTree() {
+    static BuildTree files;
+    return files;
 }
 
 }  // namespace
 
 TEST_F(DataFixture, TheBuiltFontsLoadAndMeasureText) {
     if (!std::filesystem::exists(root() + Font::DEFAULT_FONT_PATH)) GTEST_SKIP() << "no fonts built in " << root();
-    readFromBuildTree();
+    Data::createInMemory({}, buildTree());
     test::TraceCapture trace;
     Font def(-1, 0, "", true);
     def.loadGraphics();
@@ -69,9 +74,8 @@ TEST_F(DataFixture, TheBuiltFontsLoadAndMeasureText) {
 
 TEST_F(DataFixture, EveryResourceOfTheBuiltGameLoads) {
     if (!std::filesystem::exists(root() + Data::GAME_FILE)) GTEST_SKIP() << "no game data built in " << root();
-    readFromBuildTree();
     test::TraceCapture trace;
-    Data& data = Data::get();
+    Data& data = Data::load(buildTree());
     GameModel& model = GameModel::get();
     model.loadScenes();
     EXPECT_FALSE(model.sceneNames.empty());

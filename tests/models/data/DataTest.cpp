@@ -6,6 +6,8 @@
 #include "io/mbs/MbsRecords.h"
 #include "models/GameModel.h"
 #include "models/resource/ActorType.h"
+#include "models/resource/Animation.h"
+#include "models/resource/AssetSource.h"
 #include "models/resource/Font.h"
 #include "models/resource/Sprite.h"
 #include "support/TraceCapture.h"
@@ -16,7 +18,7 @@ using datatest::DataFixture;
 
 TEST_F(DataFixture, AResourceIsOneObjectByIdAndByName) {
     addAll();
-    Data& data = Data::get();
+    Data& data = Data::load(assets);
     EXPECT_EQ(&Data::get(), &data);
     EXPECT_TRUE(data.resources.map.empty()) << "start-up builds no resource";
 
@@ -41,7 +43,7 @@ TEST_F(DataFixture, AResourceIsOneObjectByIdAndByName) {
     EXPECT_FALSE(data.resources.get(16)) << "a custom block has no reader";
 
     Data::resetStatics();
-    EXPECT_NE(&Data::get(), nullptr);
+    EXPECT_NE(&Data::load(assets), nullptr);
     EXPECT_TRUE(Data::get().resources.map.empty()) << "a new loader has read every file again";
 }
 
@@ -56,7 +58,7 @@ TEST_F(DataFixture, MissingDataFilesAreAllNamedAndNothingIsPublished) {
         addAll();
         for (const auto& path : missing) assets.remove(path);
         try {
-            Data::get();
+            Data::load(assets);
             ADD_FAILURE() << "no error for " << missing.front();
         } catch (const TextError& e) {
             std::string message = e.what();
@@ -66,7 +68,7 @@ TEST_F(DataFixture, MissingDataFilesAreAllNamedAndNothingIsPublished) {
         EXPECT_EQ(Data::current(), nullptr);
     }
     addAll();
-    EXPECT_NO_THROW(Data::get()) << "a later call loads once the files are there";
+    EXPECT_NO_THROW(Data::load(assets)) << "a later load succeeds once the files are there";
 }
 
 TEST_F(DataFixture, ACorruptFileIsNamedAndNothingIsPublished) {
@@ -75,7 +77,7 @@ TEST_F(DataFixture, ACorruptFileIsNamedAndNothingIsPublished) {
     bytes.resize(30);
     assets.addBytes("assets/data/resources.mbs", bytes);
     try {
-        Data::get();
+        Data::load(assets);
         ADD_FAILURE() << "no error";
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find("assets/data/resources.mbs"), std::string::npos) << e.what();
@@ -85,7 +87,7 @@ TEST_F(DataFixture, ACorruptFileIsNamedAndNothingIsPublished) {
 
 TEST_F(DataFixture, AllActorTypesKeepTheirIdentity) {
     addAll();
-    Data& data = Data::get();
+    Data& data = Data::load(assets);
     auto hero = data.resources.get(10);
     auto all = data.getAllActorTypes();
     ASSERT_EQ(all.size(), 2u) << "every actor type, also one never used";
@@ -97,7 +99,7 @@ TEST_F(DataFixture, AllActorTypesKeepTheirIdentity) {
 
 TEST_F(DataFixture, AtlasesLoadAndUnloadTheirMembersOnce) {
     addAll();
-    Data& data = Data::get();
+    Data& data = Data::load(assets);
     GameModel::get();
     const std::string villainImage = "assets/graphics/1x/sprite-19-0.png";
     const std::string heroImage = "assets/graphics/1x/sprite-11-0.png";
@@ -140,7 +142,7 @@ TEST_F(DataFixture, AtlasesLoadAndUnloadTheirMembersOnce) {
 
 TEST_F(DataFixture, BehaviourDefinitionsAreBuiltOnFirstLookUpAndKept) {
     addAll();
-    Data& data = Data::get();
+    Data& data = Data::load(assets);
     EXPECT_TRUE(data.behaviors.map.empty()) << "start-up builds no behaviour definition";
     auto shaker = data.behaviors.get(6);
     ASSERT_TRUE(shaker);
@@ -149,4 +151,56 @@ TEST_F(DataFixture, BehaviourDefinitionsAreBuiltOnFirstLookUpAndKept) {
     ASSERT_TRUE(data.behaviors.get(5));
     EXPECT_EQ(data.behaviors.get(5)->name, "Mover");
     EXPECT_FALSE(data.behaviors.get(42)) << "an unknown ID gives null";
+}
+
+TEST_F(DataFixture, ResourcesReadTheFilesOfTheSourceTheDataWasLoadedFrom) {
+    EXPECT_EQ(&Data::assets(), &AssetSource::platform()) << "no data: the platform's assets";
+    addAll();
+    // Data built on its own reads the platform's assets, which hold no game here.
+    try {
+        Data::get();
+        ADD_FAILURE() << "the game files were found";
+    } catch (const TextError& e) {
+        EXPECT_NE(std::string(e.what()).find("assets/data/game.mbs"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(assets.requests.empty()) << "a source nobody was given is never read";
+
+    Data& data = Data::load(assets);
+    EXPECT_EQ(&Data::assets(), &assets);
+    GameModel::get();
+    const std::string heroImage = "assets/graphics/1x/sprite-11-0.png";
+    auto hero = std::dynamic_pointer_cast<Sprite>(data.resources.get(11));
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(assets.requests[heroImage], 1);
+
+    // An image missing from the source is named; the animation shows the placeholder.
+    assets.remove(heroImage);
+    hero->unloadGraphics();
+    test::TraceCapture trace;
+    hero->loadGraphics();
+    EXPECT_EQ(assets.requests[heroImage], 2);
+    EXPECT_TRUE(trace.contains("image " + heroImage + " is missing")) << (trace.lines.empty() ? "" : trace.lines[0]);
+    EXPECT_EQ(hero->getAnimation(0)->frames.at(0), Animation::UNLOADED());
+
+    // A load from a source without the game fails and leaves the published data as it was.
+    {
+        test::MemoryAssets empty;
+        EXPECT_THROW(Data::load(empty), TextError);
+    }
+    EXPECT_EQ(Data::current(), &data);
+    EXPECT_EQ(&Data::assets(), &assets);
+
+    // Data never outlives the files it reads: it goes with its source.
+    GameModel::resetStatics();
+    {
+        test::MemoryAssets brief;
+        brief.addBytes("assets/data/game.mbs", datatest::gameFile());
+        brief.addBytes("assets/data/scenes.mbs", datatest::scenesFile());
+        brief.addBytes("assets/data/resources.mbs", datatest::resourcesFile());
+        brief.addBytes("assets/data/behaviors.mbs", datatest::behaviorsFile());
+        Data::load(brief);
+        EXPECT_EQ(&Data::assets(), &brief);
+    }
+    EXPECT_EQ(Data::current(), nullptr);
+    EXPECT_EQ(&Data::assets(), &AssetSource::platform());
 }

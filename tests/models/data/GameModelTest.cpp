@@ -15,6 +15,7 @@ using datatest::DataFixture;
 
 TEST_F(DataFixture, GroupsPairsAndTheCollisionMap) {
     addAll();
+    Data::load(assets);
     test::TraceCapture trace;
     GameModel& model = GameModel::get();
     EXPECT_FALSE(Data::get().gameMbs) << "the game file is dropped once read";
@@ -44,6 +45,7 @@ TEST_F(DataFixture, GroupsPairsAndTheCollisionMap) {
 
 TEST_F(DataFixture, SimplePhysicsPairsEveryGroupWithTheRegions) {
     addAll();
+    Data::load(assets);
     Engine::NO_PHYSICS = true;
     GameModel& model = GameModel::get();
     const auto& regions = model.groupsCollidesWith.at(GameModel::REGION_ID);
@@ -58,6 +60,7 @@ TEST_F(DataFixture, SimplePhysicsPairsEveryGroupWithTheRegions) {
 
 TEST_F(DataFixture, AtlasesShapesAutotilesAndScenes) {
     addAll();
+    Data::load(assets);
     GameModel& model = GameModel::get();
     EXPECT_TRUE(model.atlases.at(1).active) << "an all-scenes atlas starts active";
     EXPECT_FALSE(model.atlases.at(2).active);

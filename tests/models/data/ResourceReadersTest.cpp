@@ -19,6 +19,7 @@ using datatest::DataFixture;
 
 TEST_F(DataFixture, ActorTypeBodyDefinition) {
     addAll();
+    Data::load(assets);
     Data& data = Data::get();
     auto hero = std::dynamic_pointer_cast<ActorType>(data.resources.get(10));
     ASSERT_TRUE(hero);
@@ -61,6 +62,7 @@ TEST_F(DataFixture, ActorTypeBodyKindsAndTheTypesOwnEventSheet) {
     w.setRoot(list);
     addAll();
     assets.addBytes("assets/data/resources.mbs", w.finish());
+    Data::load(assets);
     id = 50;
     for (const Case& c : cases) {
         SCOPED_TRACE("body type " + std::to_string(c.bodyType));
@@ -81,6 +83,7 @@ TEST_F(DataFixture, ActorTypeBodyKindsAndTheTypesOwnEventSheet) {
 
 TEST_F(DataFixture, SpriteAnimationsShapesAndMasks) {
     addAll();
+    Data::load(assets);
     GameModel::get();
     test::TraceCapture trace;
     auto sprite = std::dynamic_pointer_cast<Sprite>(Data::get().resources.get(11));
@@ -163,6 +166,7 @@ TEST_F(DataFixture, AFrameCountBeyondTheDurationsIsHeldToThemWithATrace) {
     w.setRoot(list);
     addAll();
     assets.addBytes("assets/data/resources.mbs", w.finish());
+    Data::load(assets);
     id = 60;
     for (const Case& c : cases) {
         SCOPED_TRACE("sprite " + std::to_string(id));
@@ -207,6 +211,7 @@ TEST_F(DataFixture, AMaskWithPointsOutOfRangeIsRefusedWithATrace) {
     w.setRoot(list);
     addAll();
     assets.addBytes("assets/data/resources.mbs", w.finish());
+    Data::load(assets);
     id = 70;
     for (const Case& c : cases) {
         SCOPED_TRACE("sprite " + std::to_string(id));
@@ -226,6 +231,7 @@ TEST_F(DataFixture, AMaskWithPointsOutOfRangeIsRefusedWithATrace) {
 
 TEST_F(DataFixture, TilesetsBackgroundsFontsAndSounds) {
     addAll();
+    Data::load(assets);
     GameModel::get();
     Data& data = Data::get();
     test::TraceCapture trace;

@@ -4,7 +4,7 @@
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
-#include "models/resource/ResourceAssets.h"
+#include "io/Data.h"
 #include "models/resource/Sprite.h"
 #include "support/MemoryAssets.h"
 #include "support/TraceCapture.h"
@@ -15,15 +15,28 @@ using platform::display::BitmapData;
 
 namespace {
 
+// Memory assets with a GPU that can be switched on: then every upload is
+// counted and succeeds.
+struct GpuAssets : test::MemoryAssets {
+    bool gpu = false;
+    int uploads = 0;
+    bool uploadTexture(BitmapData&) override {
+        if (gpu) ++uploads;
+        return gpu;
+    }
+};
+
 struct AnimationTest : ::testing::Test {
-    test::MemoryAssets assets;
+    GpuAssets assets;
     void SetUp() override {
         Animation::resetStatics();
+        Data::createInMemory({}, assets);
         velmora::testing::gameWithAtlases({{1, true}});
     }
     void TearDown() override {
         Animation::resetStatics();
         GameModel::resetStatics();
+        Data::resetStatics();
         Config::disposeImages = false;
     }
     // Adds an animation to the sprite (atlas 1 loads at once, 0 does not).
@@ -200,8 +213,8 @@ TEST_F(AnimationTest, SheetSmallerThanItsFramesIsTracedAndNoCellOutgrowsIt) {
 TEST_F(AnimationTest, FramesPastTheSheetShareOneEmptyImage) {
     // A damaged record: 1000 frames in rows of 2, on a sheet that holds the first row only.
     Config::disposeImages = true;
-    int uploads = 0;
-    ResourceAssets::uploadTexture = [&](BitmapData&) { ++uploads; };
+    assets.gpu = true;
+    const int& uploads = assets.uploads;
     assets.addImage("assets/graphics/1x/sprite-15-0.png", sheet(2, 1, 16, 16));
     Sprite s(15, 1, "Moth", 0, true);
     Animation* a = add(s, 0, std::vector<int>(1000, 10), true, false, 1000, 2, 500, 32, 8000);
@@ -218,7 +231,6 @@ TEST_F(AnimationTest, FramesPastTheSheetShareOneEmptyImage) {
     assets.addImage("assets/graphics/1x/sprite-16-0.png", sheet(2, 1, 16, 16));
     add(gpu, 0, std::vector<int>(1000, 10), true, false, 1000, 2, 500, 32, 8000);
     EXPECT_EQ(uploads, 3);
-    ResourceAssets::uploadTexture = nullptr;
 }
 
 TEST_F(AnimationTest, LoadAndUnloadHappenOnceAndUnloadDisposes) {
@@ -256,8 +268,8 @@ TEST_F(AnimationTest, ZeroFrameGridCountsAsOne) {
 
 TEST_F(AnimationTest, UnreadableFramesAreReportedWithTheSpriteName) {
     Config::disposeImages = true;
-    int uploads = 0;
-    ResourceAssets::uploadTexture = [&](BitmapData&) { ++uploads; };
+    assets.gpu = true;
+    const int& uploads = assets.uploads;
     assets.addImage("assets/graphics/1x/sprite-9-0.png", sheet(1, 1, 8, 8));
     test::TraceCapture trace;
     Sprite s(9, 1, "Pill", 0, false);
@@ -270,4 +282,19 @@ TEST_F(AnimationTest, UnreadableFramesAreReportedWithTheSpriteName) {
     assets.addImage("assets/graphics/1x/sprite-10-0.png", sheet(1, 1, 8, 8));
     Animation* b = add(readable, 0, {10}, false, false);
     EXPECT_TRUE(b->checkImageReadable());
+}
+
+TEST_F(AnimationTest, WithoutAGpuCopyDisposableFramesKeepTheirPixels) {
+    // Images may be disposed, but the source makes no GPU copy: dropping the
+    // pixels would leave nothing to draw.
+    Config::disposeImages = true;
+    assets.addImage("assets/graphics/1x/sprite-9-0.png", sheet(2, 1, 8, 8));
+    test::TraceCapture trace;
+    Sprite s(9, 1, "Pill", 0, false);
+    Animation* a = add(s, 0, {10, 10}, true, false, 2, 2, 1, 16, 8);
+    ASSERT_EQ(a->frames.size(), 2u);
+    for (const auto& frame : a->frames) EXPECT_TRUE(frame->readable());
+    EXPECT_TRUE(a->checkImageReadable());
+    EXPECT_EQ(a->frames[1]->getPixel32(4, 4), 0xFF000002u);
+    EXPECT_FALSE(trace.contains("Can't get actor image"));
 }

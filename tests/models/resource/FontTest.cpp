@@ -31,11 +31,13 @@ struct FontTest : ::testing::Test {
     test::MemoryAssets assets;
     void SetUp() override {
         Font::resetStatics();
+        velmora::testing::dataWith({}, assets);
         velmora::testing::gameWithAtlases({{1, true}});
     }
     void TearDown() override {
         Font::resetStatics();
         GameModel::resetStatics();
+        Data::resetStatics();
     }
     void addFont(const std::string& base) {
         assets.addText(base + ".fnt", kDescription);
@@ -109,6 +111,7 @@ TEST_F(FontTest, MissingOrBrokenFilesAreTracedAndTheFontStaysUnloaded) {
     };
     for (const auto& c : cases) {
         test::MemoryAssets own;
+        velmora::testing::dataWith({}, own);
         if (c.description) own.addText(Font::DEFAULT_FONT_PATH, c.text);
         if (c.image) own.addImage(Font::DEFAULT_IMAGE_PATH, BitmapData(4, 4));
         test::TraceCapture trace;

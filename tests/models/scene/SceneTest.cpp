@@ -321,6 +321,7 @@ TEST(SceneTest, ASceneOfEndlessCellsFailsNamingTheRecord) {
 TEST(SceneTest, LoadsFromItsFilesAgainOnEveryEntryAndNamesAMissingFile) {
     Fixture f;
     test::MemoryAssets assets;
+    velmora::testing::dataWith({&f.hero, &f.card}, assets);
     Scene scene(3, "Board");
     try {
         scene.load();

@@ -133,6 +133,7 @@ struct AutotileScene {
         Engine::screenHeight = 240;
         Engine::sceneWidth = 320;
         Engine::sceneHeight = 240;
+        velmora::testing::dataWith({}, assets);
         velmora::testing::gameWithAtlases({{1, true}});
         assets.addImage("assets/graphics/1x/tileset-5.png", platform::display::BitmapData(32, 32, true, 0xFF0000FF));
         // Two frames of a 1 x 1 block of 32 x 32.
@@ -145,6 +146,7 @@ struct AutotileScene {
         Engine::sceneHeight = keepSH;
         Engine::SCALE = 1;
         GameModel::resetStatics();
+        Data::resetStatics();
     }
     // Flag set 255 (surrounded) uses `inner`, every other one `edge`.
     std::shared_ptr<AutotileFormat> format() {

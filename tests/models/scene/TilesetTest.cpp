@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "io/Data.h"
 
 #include "models/scene/AutotileFormat.h"
 #include "support/MemoryAssets.h"
@@ -23,6 +24,7 @@ std::unique_ptr<Tile> tile(int id, int frame, std::vector<int> durations, Tilese
 
 TEST(TilesetTest, PaddedCopyGivesEveryTileABorderOfItsOwnEdges) {
     test::MemoryAssets assets;
+    Data::createInMemory({}, assets);
     // 3 x 2 tiles of 32 x 32; tile k filled with colour k + 1, its left column 0xFF0000AA.
     BitmapData image(96, 64, true, 0);
     for (int k = 0; k < 6; ++k) {
@@ -59,6 +61,7 @@ TEST(TilesetTest, PaddedCopyGivesEveryTileABorderOfItsOwnEdges) {
 
 TEST(TilesetTest, MissingImageIsTracedNamingTheTileset) {
     test::MemoryAssets assets;
+    Data::createInMemory({}, assets);
     test::TraceCapture trace;
     Tileset set(8, 0, "Water", 0, 1, 16, 16, false, {});
     EXPECT_EQ(set.framesAcross, 1) << "0 across counts as 1";

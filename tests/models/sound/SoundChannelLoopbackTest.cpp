@@ -1,7 +1,8 @@
 // Engine channels playing music and effects through OpenAL's loopback device.
 #include "models/sound/Sound.h"
 #include "models/sound/SoundChannel.h"
-#include "models/resource/ResourceAssets.h"
+#include "io/Data.h"
+#include "models/resource/AssetSource.h"
 #include "utils/motion/TweenManager.h"
 #include "platform/media/AudioSystem.h"
 #include "platform/media/Sound.h"
@@ -21,20 +22,31 @@ namespace {
 constexpr int RATE = media::AudioSystem::LOOPBACK_RATE;
 constexpr int STEP = RATE / 100;  // 10 ms
 
+// Sounds decoded from the files the test writes into a directory.
+class FilesIn : public AssetSource {
+public:
+    explicit FilesIn(const std::filesystem::path& dir) : dir_(dir) {}
+    std::string path(const std::string& asset) override { return (dir_ / asset).string(); }
+    Image image(const std::string&, bool) override { return nullptr; }
+    std::optional<std::string> text(const std::string&) override { return std::nullopt; }
+    Bytes bytes(const std::string&) override { return nullptr; }
+
+private:
+    std::filesystem::path dir_;
+};
+
 class ChannelLoopback : public ::testing::Test {
 protected:
     void SetUp() override {
         media::AudioSystem::start(media::AudioBackend::Loopback);
-        dir = std::filesystem::temp_directory_path() / ("velmora-channels-" + std::to_string(::getpid()));
-        ResourceAssets::getPath = [this](const std::string& asset) { return (dir / asset).string(); };
-        ResourceAssets::getSound = [this](const std::string& asset) { return media::Sound::fromFile((dir / asset).string()); };
+        Data::createInMemory({}, files);
         for (int i = 0; i < SoundChannel::CHANNEL_COUNT; ++i)
             channels.push_back(std::make_unique<SoundChannel>(i, [this](int n) { finishedAt.emplace_back(n, frames()); }));
     }
     void TearDown() override {
         channels.clear();
         media::AudioSystem::shutdown();
-        ResourceAssets::resetStatics();
+        Data::resetStatics();
         SoundChannel::resetStatics();
         TweenManager::resetStatics();
         std::filesystem::remove_all(dir);
@@ -63,7 +75,9 @@ protected:
         return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
     }
 
-    std::filesystem::path dir;
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velmora-channels-" + std::to_string(::getpid()));
+    FilesIn files{dir};
     std::vector<std::unique_ptr<SoundChannel>> channels;
     std::vector<std::pair<int, std::int64_t>> finishedAt;
     std::vector<std::int16_t> out;

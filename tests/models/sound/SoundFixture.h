@@ -2,7 +2,8 @@
 // Engine sound classes on the headless output with a clock the test moves:
 // 32 channels, effects made of generated samples, "sound finished" recorded.
 #include "models/resource/Resource.h"
-#include "models/resource/ResourceAssets.h"
+#include "io/Data.h"
+#include "models/resource/AssetSource.h"
 #include "models/sound/Sound.h"
 #include "models/sound/SoundChannel.h"
 #include "utils/motion/TweenManager.h"
@@ -19,20 +20,38 @@
 #include <string>
 #include <vector>
 
+// Effects made of generated samples (one frame per millisecond, 1000 ms
+// unless a length is set), files named by where music is streamed from.
+class GeneratedSounds : public velmora::AssetSource {
+public:
+    std::shared_ptr<platform::media::Sound> sound(const std::string& path) override {
+        loadedPaths.push_back(path);
+        auto it = lengths.find(path);
+        int ms = it == lengths.end() ? 1000 : it->second;
+        return platform::media::Sound::fromPCM(path, std::vector<std::int16_t>(static_cast<std::size_t>(ms), 900), 1,
+                                               1000);
+    }
+    std::string path(const std::string& asset) override {
+        askedPaths.push_back(asset);
+        return musicDir + asset;
+    }
+    Image image(const std::string&, bool) override { return nullptr; }
+    std::optional<std::string> text(const std::string&) override { return std::nullopt; }
+    Bytes bytes(const std::string&) override { return nullptr; }
+
+    std::vector<std::string> loadedPaths;
+    std::map<std::string, int> lengths;
+    std::vector<std::string> askedPaths;
+    std::string musicDir;
+};
+
 class SoundFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::media::AudioSystem::start(platform::media::AudioBackend::Headless, [this] { return clock; });
         for (int i = 0; i < velmora::SoundChannel::CHANNEL_COUNT; ++i)
             channels.push_back(std::make_unique<velmora::SoundChannel>(i, [this](int n) { onFinished(n); }));
-        velmora::ResourceAssets::getSound = [this](const std::string& path) {
-            loadedPaths.push_back(path);
-            auto it = lengths.find(path);
-            int ms = it == lengths.end() ? 1000 : it->second;
-            // One frame per millisecond.
-            return platform::media::Sound::fromPCM(path, std::vector<std::int16_t>(static_cast<std::size_t>(ms), 900),
-                                                   1, 1000);
-        };
+        velmora::Data::createInMemory({}, sounds);
         velmora::testing::gameWithAtlases({{activeAtlas, true}});
         oldTrace = platform::setTraceOutput(
             [this](std::string_view m, const platform::SourcePos&) { traced.emplace_back(m); });
@@ -40,8 +59,8 @@ protected:
     void TearDown() override {
         channels.clear();
         platform::media::AudioSystem::shutdown();
-        velmora::ResourceAssets::resetStatics();
         velmora::GameModel::resetStatics();
+        velmora::Data::resetStatics();
         velmora::SoundChannel::resetStatics();
         velmora::TweenManager::resetStatics();
         platform::setTraceOutput(oldTrace);
@@ -56,7 +75,7 @@ protected:
     }
     // An effect loaded with its atlas (atlas 1 is active).
     std::unique_ptr<velmora::Sound> effect(int id, int ms = 1000) {
-        lengths["assets/sfx/sound-" + std::to_string(id) + ".ogg"] = ms;
+        sounds.lengths["assets/sfx/sound-" + std::to_string(id) + ".ogg"] = ms;
         return std::make_unique<velmora::Sound>(id, "effect" + std::to_string(id), false, false, 0.0, 1.0, 0,
                                                 activeAtlas);
     }
@@ -70,8 +89,9 @@ protected:
     // What the channels report a clip's own end to.
     std::function<void(int)> onFinished = [this](int n) { finished.push_back(n); };
     std::vector<int> finished;
-    std::vector<std::string> loadedPaths;
-    std::map<std::string, int> lengths;
+    // Where the sound resources read their files (the game data's source).
+    GeneratedSounds sounds;
+    std::vector<std::string>& loadedPaths = sounds.loadedPaths;
     std::vector<std::string> traced;
     platform::TraceOutput oldTrace;
 };

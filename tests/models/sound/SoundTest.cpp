@@ -59,11 +59,8 @@ TEST_F(SoundResource, UnloadingAnEffectStopsEveryChannelPlayingIt) {
 }
 
 TEST_F(SoundResource, MusicOpensItsStreamOnceOnFirstPlay) {
-    std::vector<std::string> asked;
-    velmora::ResourceAssets::getPath = [&](const std::string& asset) {
-        asked.push_back(asset);
-        return "no/such/dir/" + asset;
-    };
+    sounds.musicDir = "no/such/dir/";
+    const std::vector<std::string>& asked = sounds.askedPaths;
     Sound music(12, "Theme", true, false, 0, 1, 0, 1);
     traced.clear();
     EXPECT_FALSE(ch(0).playSound(&music));

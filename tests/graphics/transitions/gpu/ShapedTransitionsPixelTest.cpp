@@ -176,6 +176,7 @@ protected:
         o.height = H;
         o.start = false;
         o.minimalGame = false;
+        o.assets = &assets;
         o.initSceneID = 1;
         harness = std::make_unique<testing::EngineHarness>(o);
         Config::physicsMode = PhysicsMode::SIMPLE_PHYSICS;
