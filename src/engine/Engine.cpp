@@ -304,6 +304,7 @@ void Engine::begin(int initSceneID) {
 void Engine::resetStatics() {
     if (engine) engine->unsubscribe();
     engine.reset();
+    GLUtil::resetStatics();
     STEP_SIZE = STEP_SIZE_DEFAULT;
     physicsScale = 10.0;
     SCALE = 1.0;
