@@ -83,6 +83,13 @@ unsigned FullScreenPass::resize(int width, int height, int maxSize) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
     status_ = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status_ == COMPLETE) {
+        // Opaque black once: drawing into it later keeps its alpha at 1.
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     return status_;
 }
@@ -120,11 +127,10 @@ void FullScreenPass::draw(const GLProgram* program, int vertexSlot, int texCoord
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // What normal (premultiplied) blending over the opaque black gives, at
-    // less cost: the colours as the program writes them, the alpha kept at 1.
+    // What clearing to opaque black and blending normally (premultiplied)
+    // over it gives, at less cost: the quad covers every pixel, its colours
+    // land as the program writes them and the target's alpha (1 in a frame
+    // and in a pass's texture) is kept.
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 

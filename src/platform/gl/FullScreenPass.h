@@ -50,11 +50,12 @@ public:
     // the texture, from the top-left corner, as much as fits.
     void copyFrom(unsigned framebuffer, int width, int height);
 
-    // Clears `target` (width x height) to opaque black, then draws the
-    // texture over all of it through `program`, whose uniforms `setUniforms`
-    // sends once the program is bound. With a null or unlinked program the
-    // texture is drawn unchanged (a bypassed pass). The vertex slots are the
-    // program's locations of the position and the texture coordinate.
+    // Draws the texture over all of `target` (width x height) through
+    // `program`, whose uniforms `setUniforms` sends once the program is
+    // bound; the target keeps its alpha (the result of clearing it to opaque
+    // black first). With a null or unlinked program the texture is drawn
+    // unchanged (a bypassed pass). The vertex slots are the program's
+    // locations of the position and the texture coordinate.
     void draw(const GLProgram* program, int vertexSlot, int texCoordSlot, unsigned target, int width, int height,
               const std::function<void()>& setUniforms);
 
