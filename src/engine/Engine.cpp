@@ -11,6 +11,7 @@
 #include "engine/StatsOverlay.h"
 #include "engine/Universal.h"
 #include "graphics/G.h"
+#include "graphics/shaders/GLUtil.h"
 #include "graphics/transitions/Transition.h"
 #include "input/Input.h"
 #include "io/Data.h"
@@ -122,9 +123,10 @@ Engine::Engine(platform::display::Sprite& rootView, std::shared_ptr<platform::di
     isHUDZoomable = false;
     zoomMultiplier = 1.0;
 
-    // The GL utilities need no set-up of their own: drawing goes through the platform's renderer.
     if (!Universal::window || !Universal::window->backend().hasGlContext())
         platform::trace("WARNING: Unexpectedly running without a GL context.");
+    else
+        GLUtil::initialize();
 
     shaderLayer = std::make_shared<platform::display::Sprite>();
     rootView.setMouseChildren(false);
@@ -302,6 +304,7 @@ void Engine::begin(int initSceneID) {
 void Engine::resetStatics() {
     if (engine) engine->unsubscribe();
     engine.reset();
+    GLUtil::resetStatics();
     STEP_SIZE = STEP_SIZE_DEFAULT;
     physicsScale = 10.0;
     SCALE = 1.0;

@@ -59,6 +59,7 @@ class G;
 class JointRegistry;
 class Layer;
 class ActorType;
+class PostProcess;
 class Group;
 class PhysicsWorld;
 class Region;
@@ -210,8 +211,17 @@ public:
     bool removeDynamicTile(const std::string& key);
     std::vector<std::shared_ptr<Actor>> removedDynamicTiles;
     // ==== end of dynamic tiles ====
-    // The full-screen post-processing passes.
+    // The full-screen post-processing passes (EngineShaders.cpp).
     ShaderList shaders;
+    // Puts the chain of effects that ends with the pass's effect into the
+    // shader layer (an active chain is cleared first, traced).
+    void addShader(PostProcess& pass);
+    // Drops every pass: the frame reaches the window unprocessed.
+    void clearShaders();
+    // A new render target for every pass.
+    void resetShaders();
+    // Swaps the shader layer and the HUD layer: the passes apply above or below the HUD.
+    void toggleShadersForHUD();
 
     bool tileUpdated = false;
     std::map<int, int> loadedAtlases, atlasesToLoad, atlasesToUnload;

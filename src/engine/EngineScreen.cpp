@@ -159,6 +159,7 @@ void Engine::reloadScreen() {
         stats->setX(stats->stage()->stageWidth() - StatsOverlay::WIDTH);
         stats->setY(0);
     }
+    resetShaders();
     if (scaleChanged) invokeListeners(gameScaleListeners);
     if (sizeChanged) invokeListeners(screenSizeListeners);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Universal.h"
+#include "graphics/shaders/ShaderClasses.h"
 #include "graphics/transitions/TransitionClasses.h"
 #include "platform/Application.h"
 #include "platform/Trace.h"
@@ -26,6 +27,7 @@ platform::Notification<>::Id audioFrameId = 0;
 void GameRuntime::install() {
     registerKitClasses();
     registerTransitionClasses();
+    registerShaderClasses();
 
     Engine::factory = [](Universal& root) { return std::make_unique<Engine>(root, root.maskLayer); };
 }

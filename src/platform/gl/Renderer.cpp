@@ -1462,6 +1462,8 @@ unsigned Renderer::frameFramebuffer() const { return impl_->frame.fbo; }
 
 void Renderer::setFrameReadable(bool on) { impl_->frameReadable = on; }
 
+void Renderer::expectCustomDrawing() { impl_->customSeen = true; }
+
 void Renderer::render(Stage& stage, int viewportW, int viewportH) {
     Impl& d = *impl_;
     if (viewportW <= 0 || viewportH <= 0) return;

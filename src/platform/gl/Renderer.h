@@ -48,6 +48,11 @@ public:
               const Matrix& matrix, const ColorTransform* colorTransform, BlendMode blendMode,
               const Rectangle* clipRect, bool smoothing) override;
 
+    // The next frame has an object that draws with its own GL calls and
+    // reads what was drawn before it: that frame, too, goes into the frame
+    // texture rather than straight into the window.
+    void expectCustomDrawing();
+
     // Forgets the cached GL state, after GL calls made by others.
     void invalidateState();
 

@@ -1,0 +1,53 @@
+#include "graphics/shaders/GLUtil.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Trace.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Shape.h"
+#include "platform/gl/GLLimits.h"
+
+namespace velmora {
+
+bool GLUtil::gl = false;
+std::optional<int> GLUtil::textureMaxSize;
+
+void GLUtil::initialize() {
+    if (gl || !platform::display::GLLimits::contextCurrent()) return;
+    gl = true;
+    const int size = platform::display::GLLimits::maxTextureSize();
+    platform::trace("GL value of MAX_TEXTURE_SIZE: " + std::to_string(size));
+    textureMaxSize = std::min(static_cast<int>(size * 0.5), MAX_TEXTURE_CAP);
+}
+
+void GLUtil::uploadTexture(platform::display::BitmapData& image, bool disposeSoftwareBuffer) {
+    if (!image.gpuTexture() && platform::display::BitmapData::drawBackend() && image.readable()) {
+        // Drawing nothing into the image makes its GPU copy and keeps its pixels.
+        platform::display::Shape nothing;
+        image.draw(nothing);
+    }
+    if (!disposeSoftwareBuffer) return;
+    if (!image.gpuTexture()) {
+        platform::trace("uploadTexture: the image has no GPU copy, its pixels are kept");
+        return;
+    }
+    image.disposeSoftwareBuffer();
+}
+
+void GLUtil::disposeSoftwareBuffer(platform::display::BitmapData& image) { image.disposeSoftwareBuffer(); }
+
+std::shared_ptr<platform::display::BitmapData> GLUtil::createNewTexture(int size) {
+    auto image = std::make_shared<platform::display::BitmapData>(std::max(size, 1), std::max(size, 1), true, 0);
+    uploadTexture(*image, true);
+    return image;
+}
+
+void GLUtil::clearTexture(platform::display::BitmapData& image) { image.setGpuTexture(nullptr); }
+
+void GLUtil::resetStatics() {
+    gl = false;
+    textureMaxSize.reset();
+}
+
+}  // namespace velmora

@@ -1,0 +1,7 @@
+#include "graphics/shaders/InlineShader.h"
+
+namespace velmora {
+
+InlineShader::InlineShader(const std::string& fragment) { build(fragment, true); }
+
+}  // namespace velmora
