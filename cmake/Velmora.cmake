@@ -33,8 +33,11 @@ function(velmora_tests name)
   endif()
   # Leaks are checked everywhere; the system libraries' own are suppressed by name.
   list(APPEND T_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0")
+  # Listing the tests starts a sanitized program (under Xvfb for window tests):
+  # on a busy machine that can take longer than CMake's default 5 s.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${T_ENV}")
 endfunction()

@@ -48,7 +48,14 @@ case "${1:-}" in
   bench)
     install_missing
     cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON
-    cmake --build build-release -j "$jobs"
+    # The benchmark programs only (bunnymark runs beside the peers, see the README),
+    # not the tests.
+    targets=()
+    for f in bench/*.cpp; do
+      n=$(basename "$f" .cpp)
+      [ "$n" = bunnymark ] || targets+=("bench_$n")
+    done
+    cmake --build build-release -j "$jobs" --target "${targets[@]}"
     mkdir -p build-release/bench-results
     cd build-release
     # Each program briefly (a tenth of a second per case); the JSON beside
@@ -56,8 +63,6 @@ case "${1:-}" in
     for b in bench/bench_*; do
       [ -x "$b" ] || continue
       name=$(basename "$b")
-      # bunnymark is a program of its own, run beside the peers (see the README).
-      [ "$name" = bench_bunnymark ] && continue
       echo "== $name"
       "$b" --benchmark_min_time=0.1 --benchmark_out="bench-results/$name.json" --benchmark_out_format=json \
         2>/dev/null | grep -E '^[A-Za-z_].*(ns|us|ms|s) ' || echo "   (failed: run build-release/bench/$name)"
@@ -79,20 +84,29 @@ case "${1:-}" in
       -DVELMORA_BENCH=OFF
     cmake --build build-fuzz -j "$jobs" --target scn_fuzzer fnt_fuzzer config_fuzzer mbs_reader_fuzz
     mkdir -p build-fuzz/seeds/mbs && cp build-asan/assets/data/*.mbs tests/fuzz/corpus/mbs/* build-fuzz/seeds/mbs/
-    export ASAN_OPTIONS=detect_leaks=0
-    pids=()
     for t in scn fnt config; do
-      mkdir -p "tests/fuzz/corpus/$t"
-      build-fuzz/tests/fuzz/${t}_fuzzer -max_total_time="$seconds" -max_len=65536 \
+      mkdir -p "tests/fuzz/corpus/$t" && cp tests/fuzz/corpus/$t/* "build-fuzz/seeds/$t/" 2>/dev/null || true
+    done
+    # Leaks are checked as everywhere else, the system libraries' own suppressed.
+    export LSAN_OPTIONS="suppressions=$here/tests/lsan-suppressions.txt:print_suppressions=0"
+    pids=()
+    for t in scn fnt config mbs; do
+      binary=build-fuzz/tests/fuzz/${t}_fuzzer
+      [ "$t" = mbs ] && binary=build-fuzz/tests/fuzz/mbs_reader_fuzzer
+      # Inputs up to twice the largest real file (at least 64 KB), so that
+      # every seed is read whole and can still grow.
+      largest=$(find "build-fuzz/seeds/$t" -type f -printf '%s\n' | sort -n | tail -1)
+      max_len=$(( 2 * largest > 65536 ? 2 * largest : 65536 ))
+      echo "$t: $(ls "build-fuzz/seeds/$t" | wc -l) seeds, largest $largest bytes, inputs up to $max_len bytes"
+      "$binary" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
         -artifact_prefix="tests/fuzz/corpus/$t/" "build-fuzz/seeds/$t" >"build-fuzz/$t.log" 2>&1 &
       pids+=($!)
     done
-    build-fuzz/tests/fuzz/mbs_reader_fuzzer -max_total_time="$seconds" -max_len=65536 \
-      -artifact_prefix="tests/fuzz/corpus/mbs/" build-fuzz/seeds/mbs >build-fuzz/mbs.log 2>&1 &
-    pids+=($!)
     status=0
     for p in "${pids[@]}"; do wait "$p" || status=1; done
-    for t in scn fnt config mbs; do echo "$t: $(grep -E '^(Done|==.*ERROR)' "build-fuzz/$t.log" | tail -1)"; done
+    for t in scn fnt config mbs; do
+      echo "$t: $(grep -E '^(Done|==.*ERROR)' "build-fuzz/$t.log" | tail -1) (log: build-fuzz/$t.log)"
+    done
     exit $status
     ;;
   *)

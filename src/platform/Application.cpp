@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -18,6 +20,29 @@ namespace platform {
 namespace {
 
 Application* gCurrent = nullptr;
+
+// A library may end the process with exit() from inside a frame: Xlib does so
+// when the display goes away (the desktop session ends, the X server dies).
+// The static objects' destructors would then tear the engine down under the
+// frame still on the stack and crash; a process ended from inside the loop
+// ends at once with the code it was given instead.
+std::atomic<bool> gInLoop{false};
+
+void endAtOnceFromInsideTheLoop(int status, void*) {
+    if (!gInLoop.load()) return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+struct LoopScope {
+    LoopScope() {
+        static const bool registered = (on_exit(endAtOnceFromInsideTheLoop, nullptr), true);
+        (void)registered;
+        gInLoop = true;
+    }
+    ~LoopScope() { gInLoop = false; }
+};
 
 std::map<std::string, Application::BackendFactory>& backends() {
     static std::map<std::string, Application::BackendFactory> b = {
@@ -147,6 +172,7 @@ void Application::takeScreenshotIfDue() {
 int Application::exec() {
     if (!window_) throw std::logic_error("The application has no window to run");
     const bool paced = window_->backend().paced();
+    LoopScope loop;
     // The window shows its tree as soon as the loop begins, before the first
     // frame's work: what is on the stage then (the preloader's view while
     // nothing has loaded) is on screen instead of an undrawn window.

@@ -1,7 +1,10 @@
 #include "platform/Window.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -163,6 +166,31 @@ TEST(Application, LoopDispatchesFramesAndEndsWithTheExitCode) {
     // The stage as the loop began, then two frames: the frame that asked to exit is not shown.
     EXPECT_EQ(headless(w).framesShown, 3);
     EXPECT_EQ(app.framesShown(), 3);
+}
+
+// A process-wide object, made at start-up as the engine's are, that says so
+// when the process tears it down.
+struct SaysWhenTornDown {
+    bool armed = false;
+    ~SaysWhenTornDown() {
+        if (armed) std::fputs("torn down under the frame\n", stderr);
+    }
+} gSaysWhenTornDown;
+
+// Xlib ends the process with exit() from inside a frame when the display goes
+// away; tearing the engine's static objects down under that frame crashed.
+// The process ends at once with the code it was given instead.
+TEST(Application, ExitFromInsideAFrameEndsAtOnceWithItsCode) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gSaysWhenTornDown.armed = true;
+            Application app("headless");
+            auto& w = app.createWindow(gameWindow());
+            w.stage().addEventListener("enterFrame", [&](platform::display::Event&) { std::exit(3); });
+            app.exec();
+        },
+        testing::ExitedWithCode(3), testing::Not(testing::HasSubstr("torn down")));
 }
 
 TEST(Application, ClosingTheWindowEndsTheLoopWithZeroAndFramesUseThePresenter) {

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include "platform/SystemLibraries.h"
+
 namespace platform::display {
 
 struct OffscreenContext::Impl {
@@ -41,6 +43,7 @@ OffscreenContext::OffscreenContext() : impl_(std::make_unique<Impl>()) {
         throw std::runtime_error(eglError("eglCreateContext failed"));
     }
     makeCurrent();
+    keepLoadedLibrariesForLeakReport();
 }
 
 OffscreenContext::~OffscreenContext() {

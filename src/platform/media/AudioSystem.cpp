@@ -1,5 +1,6 @@
 #include "platform/media/AudioSystem.h"
 
+#include "platform/SystemLibraries.h"
 #include "platform/Timer.h"
 #include "platform/Trace.h"
 #include "platform/media/MediaInternal.h"
@@ -76,9 +77,13 @@ void AudioSystem::start(AudioBackend backend, Clock clock) {
             s.clock = clock ? std::move(clock) : timerClock();
             break;
         case AudioBackend::Device:
-            // The sound library's own log lines would reach the player's
-            // terminal; ours says what matters. A developer may still set it.
-            setenv("ALSOFT_LOGLEVEL", "0", 0);
+            // The sound library's own log lines (and those of ALSA below it)
+            // would reach the player's terminal; ours says what matters. A
+            // developer who sets ALSOFT_LOGLEVEL sees them all.
+            if (!std::getenv("ALSOFT_LOGLEVEL")) {
+                setenv("ALSOFT_LOGLEVEL", "0", 0);
+                quietAlsaErrors();
+            }
             s.device = alcOpenDevice(nullptr);
             if (!s.device) {
                 warning("no sound device could be opened: the game runs silent");

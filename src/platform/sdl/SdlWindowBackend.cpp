@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/SystemLibraries.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlKeys.h"
@@ -111,6 +112,7 @@ void SdlWindowBackend::open(Window& window, const WindowAttributes& a) {
         close();
         throw std::runtime_error("Cannot create the OpenGL ES 2.0 context: " + error);
     }
+    keepLoadedLibrariesForLeakReport();
     if (SDL_GL_SetSwapInterval(context_.vsync ? 1 : 0) != 0 && context_.vsync) {
         trace(std::string("vsync refused by the platform: ") + SDL_GetError());
         context_.vsync = false;

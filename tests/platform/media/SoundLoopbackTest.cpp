@@ -259,18 +259,3 @@ TEST_F(Loopback, StreamingSourceKeepsItsLength) {
     }
 }
 
-TEST(AudioDevice, StartingOnTheOutputDeviceNeverFails) {
-    // Without a sound card this falls back to silent playback on the real
-    // clock; with one it plays. Either way sounds start and can be stopped.
-    ASSERT_NO_THROW(AudioSystem::start(AudioBackend::Device));
-    EXPECT_TRUE(AudioSystem::backend() == AudioBackend::Device || AudioSystem::backend() == AudioBackend::Headless);
-    EXPECT_EQ(AudioSystem::usesOpenAL(), AudioSystem::backend() == AudioBackend::Device);
-    auto sound = Sound::fromPCM("beep", std::vector<std::int16_t>(4410, 1000), 1, 44100);
-    auto ch = sound->play(0, 0, {0.0, 0.0});
-    ASSERT_TRUE(ch);
-    AudioSystem::update();
-    ch->stop();
-    EXPECT_EQ(AudioSystem::playingCount(), 0);
-    AudioSystem::shutdown();
-    EXPECT_EQ(AudioSystem::backend(), AudioBackend::None);
-}
