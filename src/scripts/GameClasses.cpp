@@ -9,6 +9,7 @@
 #include "scripts/presentation/ActorEvents_123.h"
 #include "scripts/presentation/ActorEvents_155.h"
 #include "scripts/presentation/ActorEvents_2.h"
+#include "scripts/rules/ActorEvents_201.h"
 #include "scripts/presentation/ActorEvents_210.h"
 #include "scripts/presentation/ActorEvents_263.h"
 #include "scripts/presentation/ActorEvents_267.h"
@@ -36,6 +37,7 @@
 #include "scripts/presentation/ActorEvents_611.h"
 #include "scripts/presentation/ActorEvents_617.h"
 #include "scripts/presentation/ActorEvents_660.h"
+#include "scripts/rules/ActorEvents_688.h"
 #include "scripts/presentation/ActorEvents_8.h"
 #include "scripts/rules/ActorEvents_88.h"
 #include "scripts/presentation/Design_232_232_LayerManager.h"
@@ -106,6 +108,7 @@ void registerGameClasses() {
     ActorEvents_120::record();
     ActorEvents_123::record();
     ActorEvents_155::record();
+    ActorEvents_201::record();
     ActorEvents_210::record();
     ActorEvents_263::record();
     ActorEvents_267::record();
@@ -134,6 +137,7 @@ void registerGameClasses() {
     ActorEvents_611::record();
     ActorEvents_617::record();
     ActorEvents_660::record();
+    ActorEvents_688::record();
     ActorEvents_8::record();
     ActorEvents_88::record();
     Design_232_232_LayerManager::record();

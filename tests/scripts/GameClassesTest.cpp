@@ -22,9 +22,6 @@ namespace {
 // parts of the game have not delivered yet. Shrink this list as they arrive:
 // a class listed here that is registered fails the test too.
 const std::set<std::string> EXPECTED_MISSING = {
-    // tokens and the red counter
-    "ActorEvents_201",
-    "ActorEvents_688",
     // end-of-level sequence and the board's buttons (end of level, retry, help)
     "Design_163_163_LunvekBoardVictory",
     "ActorEvents_163",

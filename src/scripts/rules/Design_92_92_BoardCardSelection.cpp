@@ -100,7 +100,10 @@ void Self::playerTurnedCard(const Value& card) {
     _NumberOfChainedSuccess = 0;
     sayToScene("Board_Infection", "_customBlock_ReleaseNextRandomHeal");
     Value counter = sayToScene("Board_LevelManager", "_customBlock_GetRedTovakiCount");
-    say(counter, "ActorEvents_688", "_customBlock_DecreaseRedTovaki");
+    if (liveActor(counter))
+        say(counter, "ActorEvents_688", "_customBlock_DecreaseRedTovaki");
+    else  // no counter yet: no protection, the miss costs the token sequence
+        sayToScene("Board_LevelManager", "_customBlock_ResetToavki");
     Script::runLater(600, [this](TimedTask&) { releaseMiss(); });
     Script::runLater(650, [this](TimedTask&) { checkEnd(); });
     if (flag(sayToScene("Board_Infection", "_customBlock_HasVirusToResurect")))
