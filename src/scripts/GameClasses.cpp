@@ -24,6 +24,7 @@
 #include "scripts/presentation/ActorEvents_34.h"
 #include "scripts/presentation/ActorEvents_340.h"
 #include "scripts/presentation/ActorEvents_360.h"
+#include "scripts/rules/ActorEvents_428.h"
 #include "scripts/presentation/ActorEvents_362.h"
 #include "scripts/presentation/ActorEvents_435.h"
 #include "scripts/rules/ActorEvents_379.h"
@@ -36,16 +37,19 @@
 #include "scripts/presentation/ActorEvents_560.h"
 #include "scripts/presentation/ActorEvents_566.h"
 #include "scripts/rules/ActorEvents_582.h"
+#include "scripts/rules/ActorEvents_586.h"
 #include "scripts/presentation/ActorEvents_611.h"
 #include "scripts/presentation/ActorEvents_617.h"
 #include "scripts/presentation/ActorEvents_660.h"
 #include "scripts/rules/ActorEvents_688.h"
 #include "scripts/presentation/ActorEvents_8.h"
+#include "scripts/rules/ActorEvents_88.h"
 #include "scripts/presentation/Design_232_232_LayerManager.h"
 #include "scripts/presentation/Design_239_239_DrapeauCode.h"
 #include "scripts/presentation/Design_241_241_FlagCode.h"
 #include "scripts/presentation/Design_242_242_SwitchLangageAnimation.h"
 #include "scripts/presentation/ActorEvents_619.h"
+#include "scripts/rules/ActorEvents_711.h"
 #include "scripts/presentation/ActorEvents_720.h"
 #include "scripts/presentation/ActorEvents_722.h"
 #include "scripts/presentation/ActorEvents_760.h"
@@ -85,7 +89,9 @@
 #include "scripts/rules/Design_297_297_CharacterBulle.h"
 #include "scripts/rules/Design_69_69_CharacterCode.h"
 #include "scripts/rules/Design_72_72_LevelNumber.h"
+#include "scripts/rules/Design_76_76_VirusCode.h"
 #include "scripts/rules/Design_90_90_CardInfection.h"
+#include "scripts/rules/Design_91_91_BoardInfection.h"
 #include "scripts/rules/Design_92_92_BoardCardSelection.h"
 #include "scripts/rules/Design_94_94_BoardLevelManager.h"
 #include "scripts/rules/Design_95_95_CardTurnEffect.h"
@@ -125,6 +131,7 @@ void registerGameClasses() {
     ActorEvents_34::record();
     ActorEvents_340::record();
     ActorEvents_360::record();
+    ActorEvents_428::record();
     ActorEvents_362::record();
     ActorEvents_435::record();
     ActorEvents_379::record();
@@ -137,16 +144,19 @@ void registerGameClasses() {
     ActorEvents_560::record();
     ActorEvents_566::record();
     ActorEvents_582::record();
+    ActorEvents_586::record();
     ActorEvents_611::record();
     ActorEvents_617::record();
     ActorEvents_660::record();
     ActorEvents_688::record();
     ActorEvents_8::record();
+    ActorEvents_88::record();
     Design_232_232_LayerManager::record();
     Design_239_239_DrapeauCode::record();
     Design_241_241_FlagCode::record();
     Design_242_242_SwitchLangageAnimation::record();
     ActorEvents_619::record();
+    ActorEvents_711::record();
     ActorEvents_720::record();
     ActorEvents_722::record();
     ActorEvents_760::record();
@@ -186,7 +196,9 @@ void registerGameClasses() {
     Design_297_297_CharacterBulle::record();
     Design_69_69_CharacterCode::record();
     Design_72_72_LevelNumber::record();
+    Design_76_76_VirusCode::record();
     Design_90_90_CardInfection::record();
+    Design_91_91_BoardInfection::record();
     Design_92_92_BoardCardSelection::record();
     Design_94_94_BoardLevelManager::record();
     Design_95_95_CardTurnEffect::record();

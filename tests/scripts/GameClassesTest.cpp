@@ -22,14 +22,6 @@ namespace {
 // parts of the game have not delivered yet. Shrink this list as they arrive:
 // a class listed here that is registered fails the test too.
 const std::set<std::string> EXPECTED_MISSING = {
-    // infection: the board's infection and the label beside the virus name
-    "Design_91_91_BoardInfection",
-    "ActorEvents_586",
-    // viruses, pills and particles
-    "Design_76_76_VirusCode",
-    "ActorEvents_88",
-    "ActorEvents_711",
-    "ActorEvents_428",
 };
 
 TEST(GameClassesTest, EveryBehaviourOfTheGameDataReachesItsClassAndFields) {

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "behavior/Script.h"
 #include "models/actor/Actor.h"
 #include "scripts/rules/CardTools.h"
 #include "utils/ClassInfo.h"
+#include "utils/motion/Easing.h"
 
 namespace game {
 
@@ -12,6 +14,10 @@ using velmora::Actor;
 using velmora::Args;
 using velmora::ClassInfo;
 using Self = Design_90_90_CardInfection;
+
+namespace {
+constexpr int VIRUS = 88;
+}
 
 bool Self::onBoard() const {
     return flag(say(actorOf(actor), "Card_TurnEffect", "_customBlock_IsOnBoard"));
@@ -29,6 +35,60 @@ void Self::findNeighbours() {
         _Distance = std::hypot(other->getX() - self->getX(), other->getY() - self->getY());
         if (reach > _Distance) _Neighbours->push_back(Value::object(other));
     }
+}
+
+void Self::infectCard() {
+    if (!isUninfected()) return;
+    Actor* self = liveActor(actorOf(actor));
+    if (!self) return;
+    const double x = std::round(self->getX()), y = std::round(self->getY());
+    Actor* virus = velmora::Script::createRecycledActorOnLayer(velmora::Script::getActorType(VIRUS), x, y,
+                                                              layerNamed("bulle"));
+    _Virus = ActorHandle(virus);
+    if (virus)
+        virus->moveBy((self->getWidth() - virus->getWidth()) / 2, (self->getHeight() - virus->getHeight()) / 2, 0,
+                      velmora::Easing::linear);
+    _Infected = true;
+    const Value card = Value::object(self);
+    game::sayToScene("Board_Infection", "_customBlock_AddInfectedCardToList", {card});
+    twinSickStatus(true);
+    game::sayToScene("Board_LevelManager", "_customBlock_CalculateInfectionRatio");
+}
+
+void Self::heal() {
+    if (num(game::sayToScene("Board_Infection", "_customBlock_GetInfectionType")) == 3) {
+        // Serious: the last infected card holds out until the last winnable pair.
+        if (!(num(game::sayToScene("Board_Infection", "_customBlock_CountInfectedCards")) > 1) &&
+            !flag(game::sayToScene("Board_Infection", "_customBlock_LastWinnablePairRemaining"))) {
+            if (_Infected) say(_Virus, "Virus_Code", "_customBlock_ShakeVirus");
+            return;
+        }
+    }
+    if (_JustHealed && flag(say(_Virus, "Virus_Code", "_customBlock_GetSpecialDeath"))) {
+        // Healed by the pill and reached by the pair in the same turn.
+        say(_Virus, "Virus_Code", "_customBlock_SetDeathFromPairAndSpecial", {Value(true)});
+        return;
+    }
+    if (!_Infected) return;
+    _Infected = false;
+    _JustHealed = true;
+    Actor* self = liveActor(actorOf(actor));
+    game::sayToScene("Board_Infection", "_customBlock_RemoveFromInfectedCardLlist", {self ? Value::object(self) : Value()});
+    twinSickStatus(false);
+    game::sayToScene("Board_Infection", "_customBlock_AddVirusToBeKilled", {_Virus.value()});
+    game::sayToScene("Board_LevelManager", "_customBlock_CalculateInfectionRatio");
+}
+
+void Self::healSpecial() {
+    heal();
+    say(_Virus, "Virus_Code", "_customBlock_SetSpecialDeath", {Value(true)});
+    game::sayToScene("Board_Infection", "_customBlock_ReleaseNextRandomHeal");
+}
+
+void Self::propagate() {
+    if (!_Neighbours || _Neighbours->empty()) return;
+    const Value other = (*_Neighbours)[std::size_t(velmora::Script::randomInt(0, int(_Neighbours->size()) - 1))];
+    say(other, "Card_Infection", "_customBlock_InfectCard");
 }
 
 void Self::healNeighbours() {
@@ -75,6 +135,26 @@ const velmora::ClassRecord& Self::record() {
             .rawMethod("_customEvent_FindNeighbours",
                        [](Self& s, Args) {
                            s.findNeighbours();
+                           return Value();
+                       })
+            .rawMethod("_customBlock_InfectCard",
+                       [](Self& s, Args) {
+                           s.infectCard();
+                           return Value();
+                       })
+            .rawMethod("_customBlock_Heal",
+                       [](Self& s, Args) {
+                           s.heal();
+                           return Value();
+                       })
+            .rawMethod("_customBlock_HealSpecial",
+                       [](Self& s, Args) {
+                           s.healSpecial();
+                           return Value();
+                       })
+            .rawMethod("_customEvent_Propagate",
+                       [](Self& s, Args) {
+                           s.propagate();
                            return Value();
                        })
             .rawMethod("_customBlock_HealNeighbours",

@@ -22,7 +22,11 @@ public:
     ActorHandle _TempActor;
 
     void findNeighbours();
+    void infectCard();
+    void heal();
+    void healSpecial();
     void healNeighbours();
+    void propagate();
     void twinSickStatus(bool sick);
 
     bool onBoard() const;

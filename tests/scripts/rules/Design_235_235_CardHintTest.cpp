@@ -206,7 +206,9 @@ TEST(CardHintTest, AFaceUpSickCardTiltsTheOtherSickCardsTheOtherWay) {
     game.runFor(550);
     EXPECT_NEAR(other->getAngleInDegrees(), -15, 0.5);
     for (Actor* c : CardBoard::cards()) {
-        if (c != other) {
+        // The board's start infection makes the twins of its infected cards sick: they tilt too.
+        const bool sickOnBoard = game::flag(game::say(c, "Card_Infection", "_customBlock_IsSickButUninfected"));
+        if (c != other && (c == held || !sickOnBoard)) {
             EXPECT_NEAR(c->getAngleInDegrees(), 0, 0.5) << "card " << c->getID();
         }
     }

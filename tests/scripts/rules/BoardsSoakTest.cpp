@@ -1,0 +1,194 @@
+// Every board played to its end by scripted players through the pointer: a
+// perfect player (it knows every card) and a random one. After every turn the
+// board's infection must agree with itself; every run ends with exactly one
+// Victory or Looser and no error. The full sweep of seeds (the soak) is
+// disabled by default: run it with --gtest_also_run_disabled_tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "scripts/rules/InfectionBoard.h"
+
+namespace velmora::testing {
+namespace {
+
+constexpr int FIRST_BOARD = 140;
+
+GameDriver::Options onLevel(int level, std::uint32_t seed) {
+    GameDriver::Options o;
+    o.seed = seed;
+    o.startScene = FIRST_BOARD + level;
+    return o;
+}
+
+bool onBoardNow(Actor* c) { return game::flag(game::say(c, "Card_TurnEffect", "_customBlock_IsOnBoard")); }
+bool clickable(Actor* c) {
+    return cardStatus(c) == FACE_DOWN && game::flag(game::say(c, "Card_Infection", "_customBlock_IsUninfected"));
+}
+
+// The board's infection agrees with itself; an empty text when it does.
+std::string brokenInvariant() {
+    std::ostringstream out;
+    std::multiset<Actor*> listed;
+    for (Actor* c : InfectionBoard::infectedList()) listed.insert(c);
+    std::multiset<Actor*> flagged;
+    for (Actor* c : liveCards())
+        if (InfectionBoard::infected(c)) flagged.insert(c);
+    if (listed != flagged)
+        out << "the infected list holds " << listed.size() << " cards, " << flagged.size() << " cards are infected; ";
+    std::size_t onBoard = 0;
+    for (Actor* c : liveCards()) {
+        if (!onBoardNow(c)) continue;
+        ++onBoard;
+        if (InfectionBoard::sick(c)) {
+            Actor* twin = CardBoard::twinCard(c);
+            if (!twin || !InfectionBoard::infected(twin)) out << "a sick card's twin is not infected; ";
+        }
+    }
+    const double ratio = game::gameNum("InfectionRatio");
+    if (ratio < 0 || ratio > 1) out << "infection ratio " << ratio << "; ";
+    if (CardBoard::cardsOnBoard() != double(onBoard))
+        out << "card count " << CardBoard::cardsOnBoard() << " but " << onBoard << " cards on the board; ";
+    return out.str();
+}
+
+enum class Player { Perfect, Random, MissOnPurpose };
+
+struct Outcome {
+    int victories = 0, losses = 0;
+    int turns = 0;
+    std::vector<std::string> faults;
+};
+
+// The best pair for a player who knows every card: both cards clickable,
+// as many infected neighbours as possible (their heal).
+std::pair<Actor*, Actor*> bestPair() {
+    std::vector<Actor*> cards;
+    for (Actor* c : cardsOnBoard())
+        if (clickable(c)) cards.push_back(c);
+    std::pair<Actor*, Actor*> best{nullptr, nullptr};
+    int bestScore = -1;
+    auto infectedAround = [](Actor* c) {
+        int n = 0;
+        for (Actor* x : InfectionBoard::neighboursOf(c))
+            if (x && onBoardNow(x) && InfectionBoard::infected(x)) ++n;
+        return n;
+    };
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        for (std::size_t j = i + 1; j < cards.size(); ++j) {
+            if (CardBoard::characterType(cards[i]) != CardBoard::characterType(cards[j])) continue;
+            const int score = infectedAround(cards[i]) + infectedAround(cards[j]);
+            if (score > bestScore) best = {cards[i], cards[j]}, bestScore = score;
+        }
+    return best;
+}
+
+std::pair<Actor*, Actor*> aMiss() {
+    std::vector<Actor*> cards;
+    for (Actor* c : cardsOnBoard())
+        if (clickable(c)) cards.push_back(c);
+    for (Actor* a : cards)
+        for (Actor* b : cards)
+            if (a != b && CardBoard::characterType(a) != CardBoard::characterType(b)) return {a, b};
+    return bestPair();
+}
+
+Outcome play(int level, std::uint32_t seed, Player player) {
+    Outcome run;
+    GameDriver game(onLevel(level, seed));
+    if (!confirmIntro(game)) {
+        run.faults.push_back("the intro could not be confirmed");
+        return run;
+    }
+    // Skips the show with a click on the table.
+    game.runFor(100);
+    game.clickAt(600, 460);
+    std::mt19937 pick(seed * 977 + std::uint32_t(level));
+    auto check = [&] {
+        std::string broken = brokenInvariant();
+        if (!broken.empty() && run.faults.size() < 5)
+            run.faults.push_back("turn " + std::to_string(run.turns) + ": " + broken);
+    };
+    for (int guard = 0; guard < 1500 && !ended(game); ++guard) {
+        if (!game.waitUntil([&] { return ended(game) || cardsOpen(); }, 8000)) {
+            run.faults.push_back("the board stopped taking clicks");
+            break;
+        }
+        if (ended(game)) break;
+        if (player == Player::Random) {
+            std::vector<Actor*> cards = cardsOnBoard();
+            if (cards.empty()) {
+                game.runFor(100);
+                continue;
+            }
+            game.click(cards[std::uniform_int_distribution<std::size_t>(0, cards.size() - 1)(pick)]);
+            game.runFor(std::uniform_int_distribution<int>(0, 400)(pick));
+        } else {
+            auto [a, b] = player == Player::Perfect ? bestPair() : aMiss();
+            if (!a) {
+                game.runFor(100);
+                continue;
+            }
+            turn(game, a);
+            turn(game, b);
+            dismissBubbles(game);
+        }
+        ++run.turns;
+        check();
+    }
+    game.runFor(3000);
+    check();
+    run.victories = game.shoutCount("_customEvent_Victory");
+    run.losses = game.shoutCount("_customEvent_Looser");
+    if (run.victories + run.losses != 1)
+        run.faults.push_back(std::to_string(run.victories) + " Victory and " + std::to_string(run.losses) + " Looser");
+    if (game.traced("Error")) run.faults.push_back("an \"Error\" trace");
+    return run;
+}
+
+// Plays the level with both players for the seeds; the perfect player's wins.
+int sweep(int level, std::uint32_t firstSeed, std::uint32_t lastSeed) {
+    int wins = 0;
+    for (std::uint32_t seed = firstSeed; seed <= lastSeed; ++seed) {
+        for (Player p : {Player::Perfect, Player::Random}) {
+            SCOPED_TRACE(std::string(p == Player::Perfect ? "perfect" : "random") + " player, level " +
+                         std::to_string(level) + ", seed " + std::to_string(seed));
+            Outcome run = play(level, seed, p);
+            for (const std::string& f : run.faults) ADD_FAILURE() << f;
+            if (p == Player::Perfect) wins += run.victories;
+        }
+    }
+    return wins;
+}
+
+class BoardsSoakTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(BoardsSoakTest, BothPlayersEndTheBoardOnceWithItsInfectionInOrder) { sweep(GetParam(), 1, 2); }
+
+TEST_P(BoardsSoakTest, DISABLED_TwentySeeds) {
+    const int wins = sweep(GetParam(), 1, 20);
+    std::cout << "level " << GetParam() << ": the perfect player won " << wins << " of 20" << std::endl;
+    RecordProperty("perfect_wins", wins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, BoardsSoakTest, ::testing::Range(0, 37),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+TEST(BoardsMissOnPurposeTest, APlayerWhoMissesOnPurposeLosesLevel3AndHearsOneLooser) {
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Outcome run = play(3, seed, Player::MissOnPurpose);
+        for (const std::string& f : run.faults) ADD_FAILURE() << f;
+        EXPECT_EQ(run.losses, 1);
+        EXPECT_EQ(run.victories, 0);
+    }
+}
+
+}  // namespace
+}  // namespace velmora::testing
