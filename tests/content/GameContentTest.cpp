@@ -581,13 +581,6 @@ TEST(GameContent, EveryWordOfACaptionFitsTheCaptionWidth) {
             }
         }
     EXPECT_GT(checked, 100);
-    const std::set<std::string> knownGaps = {
-        // The level design's French intros (levels.json, board scenes): words to be shortened there.
-        "scene 142 (Board 2): Board_LevelManager \"IntroText_FR\": \"Informez-vous\" is wider than 115 pixels",
-        "scene 144 (Board 4): Board_LevelManager \"IntroText_FR\": \"hydroalcoolique.\" is wider than 115 pixels",
-        "scene 155 (Board 15): Board_LevelManager \"IntroText_FR\": \"r~x00e9guli~x00e8rement\" is wider than 115 pixels",
-        "scene 157 (Board 17): Board_LevelManager \"IntroText_FR\": \"rassemblements\" is wider than 115 pixels",
-        "scene 161 (Board 21): Board_LevelManager \"IntroText_FR\": \"aides-soignants\" is wider than 115 pixels",
-    };
+    const std::set<std::string> knownGaps = {};
     expectOnlyKnownGaps(faults, knownGaps);
 }

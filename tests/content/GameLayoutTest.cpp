@@ -1,17 +1,23 @@
 // Where the game's actors end up once their behaviours have placed them,
 // played on the built game: dialog buttons never cover each other and stay
-// on the screen, and the quote panel shown over any level button of the level
-// selection stays on the screen with everything it carries, its buttons inside it.
+// on the screen, the quote panel shown over any level button of the level
+// selection stays on the screen with everything it carries, its buttons inside it,
+// and every board's cards lie within its panel while the intro's characters,
+// caption and time bar stay clear of both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "behavior/Script.h"
 #include "content/ContentLoader.h"
+#include "engine/Engine.h"
+#include "graphics/fonts/Label.h"
 #include "models/actor/Actor.h"
 #include "scripts/GameTools.h"
 #include "support/GameDriver.h"
@@ -147,6 +153,92 @@ TEST(GameLayout, TheQuotePanelStaysOnScreenOverEveryLevelButton) {
         game.runFor(50);
     }
     EXPECT_EQ(shown, 36);
+}
+
+// The board panel drawn by the scene's tile layer "TILES": the box of its tiles, less
+// the outer rim tile (7), a line drawn on its left edge just right of the panel.
+constexpr int OUTER_RIM_TILE = 7;
+constexpr double RIM = 3;  // the rim line's thickness in the panel art
+
+struct Panel {
+    Box inside;  // where cards may lie: within the rim lines
+    Box whole;   // the panel with its rim lines
+};
+
+std::optional<Panel> panelOf(const tools::SceneDef& s) {
+    for (const tools::LayerDef& layer : s.layers) {
+        if (layer.name != "TILES" || layer.tiles.empty()) continue;
+        double tw = 32, th = 32;
+        for (const tools::TilesetDef& t : model().tilesets)
+            if (t.id == layer.tileset) tw = t.tileWidth, th = t.tileHeight;
+        Box b{1e9, 1e9, -1e9, -1e9};
+        for (std::size_t r = 0; r < layer.tiles.size(); ++r)
+            for (std::size_t c = 0; c < layer.tiles[r].size(); ++c) {
+                const int id = layer.tiles[r][c];
+                if (id < 0 || id == OUTER_RIM_TILE) continue;
+                b = {std::min(b.left, c * tw), std::min(b.top, r * th), std::max(b.right, (c + 1) * tw),
+                     std::max(b.bottom, (r + 1) * th)};
+            }
+        if (b.left > b.right) return std::nullopt;
+        return Panel{{b.left + RIM, b.top + RIM, b.right, b.bottom - RIM}, {b.left, b.top, b.right + RIM, b.bottom}};
+    }
+    return std::nullopt;
+}
+
+bool inside(const Box& inner, const Box& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+// The caption's text block: its wrap width from its left edge, as tall as its laid-out lines.
+Box captionBox(const Actor& caption) {
+    const Label& label = *caption.label;
+    return {caption.getX(), caption.getY(), caption.getX() + label.getFieldWidth() / Engine::SCALE,
+            caption.getY() + label.layoutHeight() / Engine::SCALE};
+}
+
+TEST(GameLayout, BoardCardsLieInThePanelAndTheIntroCoversNeitherCardsNorPanel) {
+    constexpr int DOCTOR = 99, INTRO_CHARACTER = 103, OK_BUTTON = 101, CAPTION = 219, TIME_BAR = 379;
+    const std::set<int> cardTypes = {2, 6, 214, 216};
+    int boards = 0;
+    for (const tools::SceneDef& s : model().scenes) {
+        if (s.id < 140 || s.id > 176) continue;
+        ++boards;
+        SCOPED_TRACE("scene " + std::to_string(s.id) + " (" + s.name + ")");
+        const std::optional<Panel> panel = panelOf(s);
+        ASSERT_TRUE(panel) << "a board has its panel of tiles";
+        // Both languages: the French intros run longer.
+        for (int language : {0, 1}) {
+            SCOPED_TRACE(language ? "French" : "English");
+            GameDriver::Options options;
+            options.startScene = s.id;
+            options.attributes = {{"Langage", Value(language)}};
+            GameDriver game(options);
+            game.runFor(300);  // the intro: caption set, cards placed, characters in place
+            std::vector<Box> cards;
+            for (int type : cardTypes)
+                for (Actor* a : game.actorsOfType(type)) cards.push_back(boxOf(*a));
+            ASSERT_FALSE(cards.empty());
+            for (const Box& c : cards)
+                EXPECT_TRUE(inside(c, panel->inside)) << "a card at " << c.str() << " outside the panel's inside " << panel->inside.str();
+            std::vector<std::pair<std::string, Box>> intro;
+            for (int type : {DOCTOR, INTRO_CHARACTER})
+                for (Actor* a : game.actorsOfType(type)) intro.push_back({"type " + std::to_string(type), boxOf(*a)});
+            for (Actor* a : game.actorsOfType(TIME_BAR)) intro.push_back({"the time bar", boxOf(*a)});
+            Actor* caption = game.actorOfType(CAPTION);
+            ASSERT_TRUE(caption && caption->label);
+            ASSERT_FALSE(caption->label->get_text().empty());
+            const Box text = captionBox(*caption);
+            intro.push_back({"the caption", text});
+            EXPECT_TRUE(text.onScreen()) << "the caption at " << text.str();
+            for (Actor* ok : game.actorsOfType(OK_BUTTON))
+                EXPECT_FALSE(text.overlaps(boxOf(*ok))) << "the caption at " << text.str() << " covers the OK button";
+            for (const auto& [what, box] : intro) {
+                EXPECT_FALSE(box.overlaps(panel->whole)) << what << " at " << box.str() << " covers the panel " << panel->whole.str();
+                for (const Box& c : cards) EXPECT_FALSE(box.overlaps(c)) << what << " at " << box.str() << " covers a card at " << c.str();
+            }
+        }
+    }
+    EXPECT_EQ(boards, 37);
 }
 
 }  // namespace

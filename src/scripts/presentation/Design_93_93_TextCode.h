@@ -9,7 +9,7 @@ namespace game {
 class Design_93_93_TextCode : public velmora::ActorScript {
 public:
     static constexpr int FONT = 439;
-    static constexpr int WRAP_WIDTH = 115;
+    static constexpr int WRAP_WIDTH = 140;
 
     explicit Design_93_93_TextCode(velmora::ActorBase* actor);
 

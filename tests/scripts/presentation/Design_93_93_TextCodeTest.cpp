@@ -24,7 +24,7 @@ TEST(Design_93_93_TextCodeTest, ACaptionIsCentredAndWrappedInItsFont) {
     ASSERT_NE(caption->label->get_velmoraFont(), nullptr);
     EXPECT_EQ(caption->label->get_velmoraFont()->ID, 439);
     EXPECT_EQ(caption->label->get_alignment(), 3);
-    EXPECT_EQ(caption->label->getFieldWidth(), static_cast<int>(115 * Engine::SCALE));
+    EXPECT_EQ(caption->label->getFieldWidth(), static_cast<int>(140 * Engine::SCALE));
     game::say(caption, "Text_Code", "_customBlock_SetText", {Value("Get Ready !")});
     EXPECT_EQ(caption->label->get_text(), "Get Ready !");
 }
