@@ -299,10 +299,7 @@ TEST(GameContent, EverySceneIsReachedFromTheStartUpSceneAndLeadsOn) {
         for (int next : exits[s.id]) leads = leads || (next != s.id && scene(next));
         if (!leads) faults.insert("scene " + sceneLabel(s) + " is a dead end");
     }
-    const std::set<std::string> knownGaps = {
-        // The doctor scene's event sheet (not built yet) leads on to the quote scene.
-        "scene 124 (Doctor) is a dead end",
-    };
+    const std::set<std::string> knownGaps = {};
     expectOnlyKnownGaps(faults, knownGaps);
 }
 
@@ -359,7 +356,14 @@ TEST(GameContent, EverySceneHasTheSoundManagerAndTheLayersItsCodeNames) {
                     faults.insert("scene " + sceneLabel(s) + " lacks the layer \"" + layer + "\" named by " + c);
         }
     }
-    const std::set<std::string> knownGaps = {};
+    // The intro character places the board's pieces on these layers only while a
+    // board is played ("GamePlay"), which the doctor scene switches off, so the
+    // doctor scene never looks them up.
+    const std::set<std::string> knownGaps = {
+        "scene 124 (Doctor) lacks the layer \"TILES\" named by ActorEvents_103",
+        "scene 124 (Doctor) lacks the layer \"bulle\" named by ActorEvents_103",
+        "scene 124 (Doctor) lacks the layer \"grille\" named by ActorEvents_103",
+    };
     expectOnlyKnownGaps(faults, knownGaps);
 }
 
@@ -368,7 +372,7 @@ TEST(GameContent, BoardsStartTheirSheetThenTheSoundManagerThenTheBoardBehaviours
     // and the sound manager's start to see the board's music choice.
     const std::vector<std::string> boardOrder = {"Sound_Manager", "Board_LevelManager", "Board_CardsShow",
                                                  "Board_CardsPlacement", "Board_CardSelection", "Board_Infection",
-                                                 "Level_Number", "LayerManager"};
+                                                 "Level_Number", "LunvekBoardVictory", "LayerManager"};
     int boards = 0;
     for (const SceneDef& s : model().scenes) {
         if (!isBoard(s)) continue;

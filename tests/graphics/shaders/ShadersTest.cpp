@@ -59,7 +59,7 @@ TEST_F(ShadersTest, EveryEffectIsMadeByNameAndEnablesDisablesAndKeepsUniformsWit
         {"SharpenShader", {}},    {"BloomShader", {}},   {"GrainShader", {}},
         {"InlineShader", {"void main() {}"}},             {"ExternalShader", {"effect.frag"}},
     };
-    test::MemoryAssets assets;
+    test::MemoryAssets& assets = *h.assets;
     assets.addText("assets/data/effect.frag", "void main() {}");
     for (const auto& [name, args] : effects) {
         SCOPED_TRACE(name);
@@ -190,7 +190,7 @@ TEST_F(ShadersTest, TheHudToggleSwapsTheShaderLayerWithTheHud) {
 }
 
 TEST_F(ShadersTest, MissingAndBrokenShaderFilesAreTracedAndNeverStopTheGame) {
-    test::MemoryAssets assets;
+    test::MemoryAssets& assets = *h.assets;
     assets.addText("assets/data/notxml.glslx", "<shader><fragment>void main() {}</fragmen>");
     assets.addText("assets/data/nofragment.glslx", "<shader><vertex>void main() {}</vertex></shader>");
     assets.addText("assets/data/fine.glslx", "<shader><fragment>void main() {}</fragment></shader>");

@@ -37,6 +37,10 @@ std::vector<Actor*> landing(GameDriver& game, Actor* token, int maxMs) {
 TEST(ActorEvents_201Test, ATokenIsCentredOnItsPointAndLandsOnItsTargetAt700MsWithThreeSparks) {
     GameDriver game(board0());
     game.runFor(200);
+    // The board's intro character clears "animationScore" on every step it
+    // sees it set; without it the flag the landing sets stays readable.
+    constexpr int INTRO_CHARACTER = 103;
+    for (Actor* intro : game.actorsOfType(INTRO_CHARACTER)) Script::recycleActor(intro);
     Actor* token = createOn(TOKEN, 200, 300, "bulle");
     ASSERT_NE(token, nullptr);
     EXPECT_NEAR(token->getXCenter(), 200, 1);

@@ -303,10 +303,10 @@ TEST(EndOfLevelTest, TheIntroCharacterPlacesTheBoardsPiecesThenTheHelpButtonAndT
         EXPECT_EQ(gauge->getY(), GAUGE_Y);
         ASSERT_NE(game.actorOfType(END_BUTTON), nullptr);
         ASSERT_NE(game.actorOfType(RETRY), nullptr);
-        if (Script::getActorType(RED_COUNTER).isObject()) {
-            ASSERT_NE(game.actorOfType(RED_COUNTER), nullptr);
-            EXPECT_EQ(game.actorOfType(RED_COUNTER)->getX(), 532);
-        }
+        // Made with its corner at (532, 325), the counter then centres itself there.
+        ASSERT_NE(game.actorOfType(RED_COUNTER), nullptr);
+        EXPECT_NEAR(game.actorOfType(RED_COUNTER)->getXCenter(), 532, 0.5);
+        EXPECT_NEAR(game.actorOfType(RED_COUNTER)->getYCenter(), 325, 0.5);
         EXPECT_EQ(game.actorOfType(HELP_BUTTON), nullptr) << "not before 1 s";
         EXPECT_EQ(game.actorOfType(99), nullptr) << "the doctor has gone with the intro";
         game.runFor(550);

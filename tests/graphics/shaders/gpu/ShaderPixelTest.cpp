@@ -29,6 +29,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
+#include "support/DataInMemory.h"
 #include "support/MemoryAssets.h"
 #include "support/PixelTest.h"
 #include "support/TraceRecorder.h"
@@ -268,6 +269,7 @@ TEST_F(ShaderPixelTest, AFragmentThatDoesNotCompileIsTracedAndThePicturePassesUn
 
 TEST_F(ShaderPixelTest, ShaderFilesAreReadFromTheAssets) {
     test::MemoryAssets assets;
+    testing::dataWith({}, assets);  // the data reads its files (shader files too) from these assets
     const std::string invert =
         "precision mediump float; varying vec2 vTexCoord; uniform sampler2D uImage0;"
         "void main() { vec4 c = texture2D(uImage0, vTexCoord); gl_FragColor = vec4(1.0 - c.rgb, c.a); }";
