@@ -17,6 +17,11 @@
 namespace velmora {
 
 Engine* Script::engine = nullptr;
+
+Engine* Script::running(const char* operation) {
+    if (!engine) platform::trace(std::string(operation) + " refused: no engine is running");
+    return engine;
+}
 ObjectRef Script::lastCreatedActor;
 ObjectRef Script::lastCreatedJoint;
 ObjectRef Script::lastCreatedRegion;

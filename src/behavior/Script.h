@@ -83,6 +83,8 @@ public:
 
     // Class-level values of the script API.
     static Engine* engine;
+    // The running engine, or null with a trace saying that `operation` was refused.
+    static Engine* running(const char* operation);
     static ObjectRef lastCreatedActor;
     static ObjectRef lastCreatedJoint;
     static ObjectRef lastCreatedRegion;

@@ -43,11 +43,6 @@ namespace num = scriptnumbers;
 
 namespace {
 
-Engine* running(const char* operation) {
-    if (!Script::engine) platform::trace(std::string(operation) + " refused: no engine is running");
-    return Script::engine;
-}
-
 ActorType* typeOf(const Value& type) { return type.objectAs<ActorType>(); }
 
 Value listValue(Object* object) { return object ? Value::object(object) : Value(); }
@@ -88,7 +83,7 @@ Actor* Script::createActor(const Value& type, double x, double y, double layerOr
 }
 
 Actor* Script::createActor(ActorType* type, double x, double y, double layerOrder) {
-    Engine* e = running("createActor");
+    Engine* e = Script::running("createActor");
     auto spot = spotOf(x, y, layerOrder, "createActor");
     if (!e || !spot) return nullptr;
     return created(e->createActorOfType(type, spot->x, spot->y, spot->order));
@@ -99,7 +94,7 @@ Actor* Script::createRecycledActor(const Value& type, double x, double y, double
 }
 
 Actor* Script::createRecycledActor(ActorType* type, double x, double y, double layerOrder) {
-    Engine* e = running("createRecycledActor");
+    Engine* e = Script::running("createRecycledActor");
     auto spot = spotOf(x, y, layerOrder, "createRecycledActor");
     if (!e || !spot) return nullptr;
     return created(e->getRecycledActorOfType(type, spot->x, spot->y, spot->order));
@@ -110,7 +105,7 @@ Actor* Script::createRecycledActorOnLayer(const Value& type, double x, double y,
 }
 
 Actor* Script::createRecycledActorOnLayer(ActorType* type, double x, double y, Layer* layer) {
-    Engine* e = running("createRecycledActorOnLayer");
+    Engine* e = Script::running("createRecycledActorOnLayer");
     auto spot = spotOf(x, y, 0, "createRecycledActorOnLayer");
     if (!e || !spot) return nullptr;
     return created(e->getRecycledActorOfTypeOnLayer(type, spot->x, spot->y, layer ? layer->ID : -1));
@@ -121,17 +116,17 @@ void Script::createActorInNextScene(const Value& type, double x, double y, doubl
 }
 
 void Script::createActorInNextScene(ActorType* type, double x, double y, double layerOrder) {
-    Engine* e = running("createActorInNextScene");
+    Engine* e = Script::running("createActorInNextScene");
     auto spot = spotOf(x, y, layerOrder, "createActorInNextScene");
     if (e && spot) e->createActorInNextScene(type, spot->x, spot->y, spot->order);
 }
 
 void Script::recycleActor(Actor* actor) {
-    if (Engine* e = running("recycleActor")) e->recycleActor(actor);
+    if (Engine* e = Script::running("recycleActor")) e->recycleActor(actor);
 }
 
 Actor* Script::getActor(double id) {
-    Engine* e = running("getActor");
+    Engine* e = Script::running("getActor");
     auto n = num::toInt(id, "getActor", "the ID");
     return e && n ? dynamic_cast<Actor*>(e->getActor(*n)) : nullptr;
 }
@@ -142,14 +137,14 @@ ValueList Script::getActorsOfType(const Value& type) { return getActorsOfType(ty
 
 ValueList Script::getActorsOfType(const ActorType* type) {
     ValueList out;
-    Engine* e = running("getActorsOfType");
+    Engine* e = Script::running("getActorsOfType");
     if (!e) return out;
     for (Actor* a : e->getActorsOfType(type)) out.push_back(listValue(a));
     return out;
 }
 
 void Script::makeActorNotPassThroughTerrain(Actor* actor) {
-    Engine* e = running("makeActorNotPassThroughTerrain");
+    Engine* e = Script::running("makeActorNotPassThroughTerrain");
     if (!e) return;
     if (!Engine::NO_PHYSICS) {
         if (e->world) e->world->world().SetContinuousPhysics(true);
@@ -161,7 +156,7 @@ void Script::makeActorNotPassThroughTerrain(Actor* actor) {
 }
 
 void Script::makeActorPassThroughTerrain(Actor* actor) {
-    Engine* e = running("makeActorPassThroughTerrain");
+    Engine* e = Script::running("makeActorPassThroughTerrain");
     if (!e) return;
     if (!Engine::NO_PHYSICS) {
         if (actor && actor->physicsMode == PhysicsMode::NORMAL_PHYSICS && actor->getBody())
@@ -214,18 +209,18 @@ ValueList Script::getAllActorTypes() {
 }
 
 Group* Script::getActorGroup(double id) {
-    Engine* e = running("getActorGroup");
+    Engine* e = Script::running("getActorGroup");
     auto n = num::toInt(id, "getActorGroup", "the ID");
     return e && n ? e->getGroup(*n).objectAs<Group>() : nullptr;
 }
 
 Group* Script::getGroupByName(const std::string& name) {
-    Engine* e = running("getGroupByName");
+    Engine* e = Script::running("getGroupByName");
     return e ? e->getGroupByName(name) : nullptr;
 }
 
 Group* Script::internalGetGroup(Actor* actor, b2Fixture* shape, const Collision* event) {
-    Engine* e = running("internalGetGroup");
+    Engine* e = Script::running("internalGetGroup");
     if (!e) return nullptr;
     if (Engine::NO_PHYSICS) {
         if (!event) return actor ? actor->getGroup() : nullptr;
@@ -251,7 +246,7 @@ Group* Script::internalGetGroup(Actor* actor, b2Fixture* shape, const Collision*
 // ---------------------------------------------------------------- regions
 
 Region* Script::createBoxRegion(double x, double y, double width, double height) {
-    Engine* e = running("createBoxRegion");
+    Engine* e = Script::running("createBoxRegion");
     auto px = num::pixels(x, "createBoxRegion", "x");
     auto py = num::pixels(y, "createBoxRegion", "y");
     auto w = num::pixels(width, "createBoxRegion", "the width");
@@ -263,7 +258,7 @@ Region* Script::createBoxRegion(double x, double y, double width, double height)
 }
 
 Region* Script::createCircularRegion(double x, double y, double radius) {
-    Engine* e = running("createCircularRegion");
+    Engine* e = Script::running("createCircularRegion");
     auto px = num::pixels(x, "createCircularRegion", "x");
     auto py = num::pixels(y, "createCircularRegion", "y");
     auto r = num::pixels(radius, "createCircularRegion", "the radius");
@@ -276,32 +271,32 @@ Region* Script::createCircularRegion(double x, double y, double radius) {
 Region* Script::getLastCreatedRegion() { return lastCreatedRegion.as<Region>(); }
 
 Region* Script::getRegion(double id) {
-    Engine* e = running("getRegion");
+    Engine* e = Script::running("getRegion");
     auto n = num::toInt(id, "getRegion", "the ID");
     return e && n ? e->getRegion(*n).objectAs<Region>() : nullptr;
 }
 
 void Script::removeRegion(double id) {
-    Engine* e = running("removeRegion");
+    Engine* e = Script::running("removeRegion");
     auto n = num::toInt(id, "removeRegion", "the ID");
     if (e && n) e->removeRegion(*n);
 }
 
 ValueList Script::getAllRegions() {
     ValueList out;
-    if (Engine* e = running("getAllRegions"))
+    if (Engine* e = Script::running("getAllRegions"))
         for (Region* r : e->getAllRegions()) out.push_back(listValue(r));
     return out;
 }
 
 bool Script::isInRegion(Actor* actor, Region* region) {
-    Engine* e = running("isInRegion");
+    Engine* e = Script::running("isInRegion");
     return e && e->isInRegion(actor, region);
 }
 
 ValueList Script::getActorsInRegion(Region* region) {
     ValueList out;
-    Engine* e = running("getActorsInRegion");
+    Engine* e = Script::running("getActorsInRegion");
     if (!e || !region) return out;
     for (const auto& [id, ref] : region->getContainedActors())
         out.push_back(listValue(dynamic_cast<Actor*>(e->getActor(id))));
@@ -311,32 +306,32 @@ ValueList Script::getActorsInRegion(Region* region) {
 // ---------------------------------------------------------------- scenes and transitions
 
 void Script::switchScene(double sceneID, std::shared_ptr<Transition> leave, std::shared_ptr<Transition> enter) {
-    Engine* e = running("switchScene");
+    Engine* e = Script::running("switchScene");
     auto id = num::toInt(sceneID, "switchScene", "the scene ID");
     if (e && id) e->switchScene(*id, std::move(leave), std::move(enter));
 }
 
 void Script::reloadCurrentScene(std::shared_ptr<Transition> leave, std::shared_ptr<Transition> enter) {
-    if (Engine* e = running("reloadCurrentScene")) e->switchScene(e->sceneID, std::move(leave), std::move(enter));
+    if (Engine* e = Script::running("reloadCurrentScene")) e->switchScene(e->sceneID, std::move(leave), std::move(enter));
 }
 
 bool Script::isTransitioning() {
-    Engine* e = running("isTransitioning");
+    Engine* e = Script::running("isTransitioning");
     return e && e->isTransitioning();
 }
 
 Value Script::getScene() {
-    Engine* e = running("getScene");
+    Engine* e = Script::running("getScene");
     return e ? listValue(e->getScene()) : Value();
 }
 
 int Script::getCurrentScene() {
-    Engine* e = running("getCurrentScene");
+    Engine* e = Script::running("getCurrentScene");
     return e ? e->sceneID : 0;
 }
 
 std::string Script::getCurrentSceneName() {
-    Engine* e = running("getCurrentSceneName");
+    Engine* e = Script::running("getCurrentSceneName");
     Scene* scene = e ? e->getScene() : nullptr;
     return scene ? scene->name : std::string();
 }
@@ -368,7 +363,7 @@ std::shared_ptr<Transition> Script::createFadeOut(double seconds, const Value& c
 }
 
 std::shared_ptr<Transition> Script::createCrossfadeTransition(double seconds) {
-    Engine* e = running("createCrossfadeTransition");
+    Engine* e = Script::running("createCrossfadeTransition");
     auto s = num::seconds(seconds, "createCrossfadeTransition");
     if (!e || !s || !e->root) return nullptr;
     return std::make_shared<CrossfadeTransition>(e->root->sharedFromThis(), *s);
@@ -424,7 +419,7 @@ std::shared_ptr<Transition> Script::createPixelizeOut(double seconds) {
 }
 
 std::shared_ptr<Transition> Script::createSlideTransition(double seconds, const std::string& direction) {
-    Engine* e = running("createSlideTransition");
+    Engine* e = Script::running("createSlideTransition");
     auto s = num::seconds(seconds, "createSlideTransition");
     if (!e || !s) return nullptr;
     return std::make_shared<SlideTransition>(e->master, e->colorLayer, *s, direction);
@@ -443,33 +438,33 @@ std::shared_ptr<Transition> Script::createSlideRightTransition(double seconds) {
 }
 
 void Script::setDrawingLayerToActorLayer(Actor* actor) {
-    Engine* e = running("setDrawingLayerToActorLayer");
+    Engine* e = Script::running("setDrawingLayerToActorLayer");
     if (!e || !e->g || !actor || actor->dead || !actor->layer) return;
     if (platform::display::Graphics* overlay = actor->layer->getOverlayGraphics()) e->g->graphics = overlay;
 }
 
 void Script::setDrawingLayerToSceneLayer() {
-    Engine* e = running("setDrawingLayerToSceneLayer");
+    Engine* e = Script::running("setDrawingLayerToSceneLayer");
     if (e && e->g && e->transitionLayer) e->g->graphics = &e->transitionLayer->graphics();
 }
 
 // ---------------------------------------------------------------- game attributes, pause, the end
 
 Value Script::getGameAttribute(const std::string& name) {
-    Engine* e = running("getGameAttribute");
+    Engine* e = Script::running("getGameAttribute");
     return e ? e->getGameAttribute(name) : Value();
 }
 
 void Script::setGameAttribute(const std::string& name, const Value& value) {
-    if (Engine* e = running("setGameAttribute")) e->setGameAttribute(name, value);
+    if (Engine* e = Script::running("setGameAttribute")) e->setGameAttribute(name, value);
 }
 
 void Script::pause() {
-    if (Engine* e = running("pause")) e->pause();
+    if (Engine* e = Script::running("pause")) e->pause();
 }
 
 void Script::unpause() {
-    if (Engine* e = running("unpause")) e->unpause();
+    if (Engine* e = Script::running("unpause")) e->unpause();
 }
 
 void Script::pauseAll() { Engine::paused = true; }
@@ -481,7 +476,7 @@ void Script::setTimeScale(double scale) {
 }
 
 void Script::exitGame() {
-    if (Engine* e = running("exitGame")) e->exitGame();
+    if (Engine* e = Script::running("exitGame")) e->exitGame();
 }
 
 }  // namespace velmora

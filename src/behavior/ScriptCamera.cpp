@@ -26,11 +26,6 @@ b2Vec2 Script::dummyVec{0, 0};
 
 namespace {
 
-Engine* running(const char* operation) {
-    if (!Script::engine) platform::trace(std::string(operation) + " refused: no engine is running");
-    return Script::engine;
-}
-
 platform::display::Stage* stageOf(Engine* e) {
     if (Engine::stage) return Engine::stage;
     return e && e->root ? e->root->stage() : nullptr;
@@ -47,12 +42,12 @@ double Script::getScreenXCenter() { return getScreenX() + Engine::screenWidth * 
 double Script::getScreenYCenter() { return getScreenY() + Engine::screenHeight * 0.5; }
 
 Actor* Script::getCamera() {
-    Engine* e = running("getCamera");
+    Engine* e = Script::running("getCamera");
     return e ? e->camera.get() : nullptr;
 }
 
 void Script::setGravity(double x, double y) {
-    Engine* e = running("setGravity");
+    Engine* e = Script::running("setGravity");
     auto gx = num::finite(x, "setGravity", "x");
     auto gy = num::finite(y, "setGravity", "y");
     if (!e || !gx || !gy) return;
@@ -62,7 +57,7 @@ void Script::setGravity(double x, double y) {
 }
 
 const b2Vec2& Script::getGravity() {
-    Engine* e = running("getGravity");
+    Engine* e = Script::running("getGravity");
     if (e && e->world)
         dummyVec = e->world->world().GetGravity();
     else if (e)
@@ -71,7 +66,7 @@ const b2Vec2& Script::getGravity() {
 }
 
 void Script::enableContinuousCollisions() {
-    Engine* e = running("enableContinuousCollisions");
+    Engine* e = Script::running("enableContinuousCollisions");
     if (e && e->world) e->world->world().SetContinuousPhysics(true);
 }
 
@@ -80,18 +75,18 @@ double Script::toPhysicalUnits(double value) { return Engine::toPhysicalUnits(va
 double Script::toPixelUnits(double value) { return Engine::toPixelUnits(value); }
 
 void Script::startShakingScreen(double intensity, double seconds) {
-    Engine* e = running("startShakingScreen");
+    Engine* e = Script::running("startShakingScreen");
     auto i = num::finite(intensity, "startShakingScreen", "the intensity");
     auto s = num::seconds(seconds, "startShakingScreen");
     if (e && i && s) e->shakeScreen(*i, *s);
 }
 
 void Script::stopShakingScreen() {
-    if (Engine* e = running("stopShakingScreen")) e->stopShakingScreen();
+    if (Engine* e = Script::running("stopShakingScreen")) e->stopShakingScreen();
 }
 
 void Script::toggleFullScreen() {
-    if (Engine* e = running("toggleFullScreen")) e->toggleFullScreen();
+    if (Engine* e = Script::running("toggleFullScreen")) e->toggleFullScreen();
 }
 
 int Script::getScreenWidth() { return Engine::screenWidth; }
@@ -109,7 +104,7 @@ int Script::getStageHeight() {
 }
 
 void Script::setOffscreenTolerance(double top, double left, double bottom, double right) {
-    Engine* e = running("setOffscreenTolerance");
+    Engine* e = Script::running("setOffscreenTolerance");
     auto t = num::toInt(top, "setOffscreenTolerance", "top");
     auto l = num::toInt(left, "setOffscreenTolerance", "left");
     auto b = num::toInt(bottom, "setOffscreenTolerance", "bottom");
@@ -118,13 +113,13 @@ void Script::setOffscreenTolerance(double top, double left, double bottom, doubl
 }
 
 void Script::loadAtlas(double id) {
-    Engine* e = running("loadAtlas");
+    Engine* e = Script::running("loadAtlas");
     auto n = num::toInt(id, "loadAtlas", "the atlas ID");
     if (e && n) e->atlasesToLoad[*n] = *n;
 }
 
 void Script::unloadAtlas(double id) {
-    Engine* e = running("unloadAtlas");
+    Engine* e = Script::running("unloadAtlas");
     auto n = num::toInt(id, "unloadAtlas", "the atlas ID");
     if (e && n) e->atlasesToUnload[*n] = *n;
 }

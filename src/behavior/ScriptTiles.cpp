@@ -40,11 +40,6 @@ namespace num = scriptnumbers;
 
 namespace {
 
-Engine* running(const char* operation) {
-    if (!Script::engine) platform::trace(std::string(operation) + " refused: no engine is running");
-    return Script::engine;
-}
-
 Layer* interactive(RegularLayer* layer) { return dynamic_cast<Layer*>(layer); }
 
 // The tile layer's cell of a script's row and column; null outside the grid,
@@ -158,7 +153,7 @@ void Script::setDrawingLayer(RegularLayer* layer) {
 }
 
 void Script::setColorBackground(int color, int color2) {
-    Engine* e = running("setColorBackground");
+    Engine* e = Script::running("setColorBackground");
     if (!e) return;
     // Kept as the scene's background, so a screen reload repaints this one;
     // the scene's own comes back when the scene is loaded again.
@@ -214,7 +209,7 @@ void Script::changeBackgroundImage(RegularLayer* layer, const Image& img) {
 }
 
 void Script::addBackground(const std::string& backgroundName, const std::string& layerName, double order) {
-    Engine* e = running("addBackground");
+    Engine* e = Script::running("addBackground");
     auto o = num::toInt(order, "addBackground", "the order");
     if (!e || !o) return;
     auto* resource = dynamic_cast<ImageBackground*>(resourceNamed(backgroundName));
@@ -229,7 +224,7 @@ void Script::addBackground(const std::string& backgroundName, const std::string&
 }
 
 void Script::addBackgroundFromImage(const Image& img, bool tiled, const std::string& layerName, double order) {
-    Engine* e = running("addBackgroundFromImage");
+    Engine* e = Script::running("addBackgroundFromImage");
     auto o = num::toInt(order, "addBackgroundFromImage", "the order");
     if (!e || !o) return;
     if (!img) {
@@ -243,7 +238,7 @@ void Script::addBackgroundFromImage(const Image& img, bool tiled, const std::str
 }
 
 void Script::addTileLayer(const std::string& layerName, double order) {
-    Engine* e = running("addTileLayer");
+    Engine* e = Script::running("addTileLayer");
     auto o = num::toInt(order, "addTileLayer", "the order");
     if (!e || !o) return;
     const int tw = tileWidthOf(e), th = tileHeightOf(e);
@@ -296,7 +291,7 @@ std::string Script::dynamicTileKey(double x, double y, int layerID) {
 }
 
 void Script::setTileAt(double row, double col, RegularLayer* layer, double tilesetID, double tileID) {
-    Engine* e = running("setTileAt");
+    Engine* e = Script::running("setTileAt");
     Layer* l = interactive(layer);
     if (!e || !l || !l->tiles) return;
     auto cell = cellOf(row, col, layer, "setTileAt");
@@ -351,7 +346,7 @@ void Script::setTileAt(double row, double col, RegularLayer* layer, double tiles
 }
 
 void Script::removeTileAt(double row, double col, RegularLayer* layer) {
-    Engine* e = running("removeTileAt");
+    Engine* e = Script::running("removeTileAt");
     Layer* l = interactive(layer);
     auto cell = cellOf(row, col, layer, "removeTileAt");
     if (!e || !l || !cell) return;
@@ -372,7 +367,7 @@ void Script::removeTileAt(double row, double col, RegularLayer* layer) {
 
 void Script::createDynamicTile(const std::vector<std::shared_ptr<const b2Shape>>& shapes, double x, double y,
                                int layerID, double width, double height) {
-    Engine* e = running("createDynamicTile");
+    Engine* e = Script::running("createDynamicTile");
     if (!e) return;
     if (!num::finite(x, "createDynamicTile", "x") || !num::finite(y, "createDynamicTile", "y")) return;
     if (!(width >= 1 && height >= 1 && std::isfinite(width) && std::isfinite(height))) {
