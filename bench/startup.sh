@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Start-up time: from exec to the first frame that shows a picture, for the
 # game and for the floor program (a window, its GL context and our renderer
-# drawing one image), run in turns so that both see the same machine load.
+# drawing one image), run in turns so that all see the same machine load. The
+# floor runs twice: without multisampling ("floor") and with the game's
+# window antialiasing 2 ("floor-aa").
 #
 # usage: xvfb-run -a -s "-screen 0 1024x768x24" bench/startup.sh [BUILD_DIR] [RUNS]
 # BUILD_DIR defaults to build-release (targets tovakiplenthorn, startup_probe,
@@ -31,8 +33,9 @@ cd "$build"
 for ((i = 0; i < runs; ++i)); do
     STARTUP_OUT=$out/game LD_PRELOAD=$probe launch "$game" 2>/dev/null
     STARTUP_OUT=$out/floor LD_PRELOAD=$probe launch bench/startup_floor "$floor_image" 2>/dev/null
+    STARTUP_OUT=$out/floor-aa LD_PRELOAD=$probe launch bench/startup_floor "$floor_image" 2 2>/dev/null
 done
-for name in game floor; do
+for name in game floor floor-aa; do
     [[ -s $out/$name ]] || { echo "startup.sh: $name drew no frame" >&2; exit 1; }
     echo "$name runs: $(awk '{printf "%s ", $2}' "$out/$name")"
     awk -v name="$name" '
@@ -43,7 +46,7 @@ for name in game floor; do
         {ms[NR] = $2; main[NR] = $4; cpu[NR] = $5}
         END {
             m = median(ms, NR)
-            printf "%-5s median %.1f min %.1f max %.1f ms (%d runs); CPU to the frame: main thread %.1f ms, process %.1f ms\n",
+            printf "%-8s median %.1f min %.1f max %.1f ms (%d runs); CPU to the frame: main thread %.1f ms, process %.1f ms\n",
                    name, m, ms[1], ms[NR], NR, median(main, NR), median(cpu, NR)
         }' "$out/$name"
 done

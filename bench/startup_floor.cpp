@@ -3,9 +3,12 @@
 // game's, its GL context, our renderer drawing one PNG image), measured the
 // same way as the game by bench/startup.sh.
 //
-// usage: startup_floor IMAGE.png
-// Draws one frame with the image and ends.
+// usage: startup_floor IMAGE.png [ANTIALIASING]
+// Draws one frame with the image and ends. ANTIALIASING (default 0) is the
+// window's multisampling, as the game asks for it when its configuration
+// says "antialias" (2).
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -19,7 +22,7 @@ int main(int argc, char** argv) {
     using namespace platform;
     using namespace platform::display;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s IMAGE.png\n", argv[0]);
+        std::fprintf(stderr, "usage: %s IMAGE.png [ANTIALIASING]\n", argv[0]);
         return 2;
     }
     try {
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
         attrs.context.depth = true;
         attrs.context.stencil = true;
         attrs.context.vsync = true;
+        attrs.context.antialiasing = argc > 2 ? std::atoi(argv[2]) : 0;
         Window& window = app.createWindow(attrs);
         auto image = BitmapData::loadPNG(argv[1]);
         if (!image) {
