@@ -142,8 +142,9 @@ int ApplicationMain::create(const nlohmann::json* config) {
     attributes.context.vsync = true;
     if (!app->window() && config) attributes.applyOverrides(*config);
 
-    platform::Window& window = app->createWindow(attributes);
+    // Before the window: the audio device opens while the window is made.
     if (wireGame) GameRuntime::attach(*app);
+    platform::Window& window = app->createWindow(attributes);
     if (!Config::releaseMode) app->setUncaughtErrorHandler(uncaughtErrorHandler);
     Universal::initWindow(&window);
 

@@ -36,9 +36,14 @@ void GameRuntime::attach(platform::Application& app) {
     attachedApp = &app;
 
     namespace media = platform::media;
-    if (media::AudioSystem::backend() == media::AudioBackend::None)
-        media::AudioSystem::start(app.backendName() == "sdl" ? media::AudioBackend::Device
-                                                              : media::AudioBackend::Headless);
+    // The game's output device opens while the window is made and the first
+    // scene loads, not before them; the first sound waits for it.
+    if (media::AudioSystem::backend() == media::AudioBackend::None) {
+        if (app.backendName() == "sdl")
+            media::AudioSystem::startInBackground();
+        else
+            media::AudioSystem::start(media::AudioBackend::Headless);
+    }
     // Streams are refilled and ends of sounds reported once per frame,
     // before the engine's step.
     audioFrameId = app.onFrame.add([] { media::AudioSystem::update(); });

@@ -10,9 +10,11 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace platform::media {
 
@@ -27,19 +29,58 @@ struct State {
     std::int64_t renderedFrames = 0;
     std::uint64_t generation = 0;  // which OpenAL output the buffers belong to
     std::vector<std::shared_ptr<SoundChannel>> playing;
+    // The output device being opened on another thread (see startInBackground):
+    // what that thread found, taken over by the main thread in settle().
+    std::thread opening;
+    std::atomic<bool> opened{false};
+    ALCdevice* openedDevice = nullptr;
+    ALCcontext* openedContext = nullptr;
 };
-
-// Never destroyed: sounds and channels held by other statics may still reach
-// it while the process exits.
-State& state() {
-    static State& s = *new State;
-    return s;
-}
 
 // The platform's millisecond timer: real time in the game, the injected
 // clock in tests that set one.
 AudioSystem::Clock timerClock() {
     return [] { return static_cast<double>(Timer::getTimer()); };
+}
+
+// Never destroyed: sounds and channels held by other statics may still reach
+// it while the process exits.
+State& rawState() {
+    static State& s = *new State;
+    return s;
+}
+
+// Applies the outcome of a background opening: a device, or silence with the
+// same warning as a synchronous start.
+void finishOpening(State& s) {
+    s.opening.join();
+    s.opened = false;
+    s.device = s.openedDevice;
+    s.context = s.openedContext;
+    s.openedDevice = nullptr;
+    s.openedContext = nullptr;
+    s.clock = timerClock();
+    if (!s.device) {
+        warning("no sound device could be opened: the game runs silent");
+        s.backend = AudioBackend::Headless;
+        return;
+    }
+    if (!s.context) {
+        alcCloseDevice(s.device);
+        s.device = nullptr;
+        warning("OpenAL: cannot create a context on the audio output device: sounds play silently");
+        s.backend = AudioBackend::Headless;
+        return;
+    }
+    ++s.generation;
+    s.backend = AudioBackend::Device;
+}
+
+// The state, once any background opening has ended (waiting for it if needed).
+State& state() {
+    State& s = rawState();
+    if (s.opening.joinable()) finishOpening(s);
+    return s;
 }
 
 void closeOpenAL(State& s) {
@@ -65,7 +106,41 @@ void openContext(State& s, const ALCint* attrs, const char* what) {
     ++s.generation;
 }
 
+// The sound library's own log lines (and those of ALSA below it) would reach
+// the player's terminal; ours says what matters. A developer who sets
+// ALSOFT_LOGLEVEL sees them all.
+void quietSoundLibrary() {
+    if (!std::getenv("ALSOFT_LOGLEVEL")) {
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        quietAlsaErrors();
+    }
+}
+
 }  // namespace
+
+void AudioSystem::startInBackground() {
+    shutdown();
+    State& s = rawState();
+    // Before the thread starts: setting the environment is not safe while
+    // another thread reads it.
+    quietSoundLibrary();
+    s.opened = false;
+    s.opening = std::thread([&s] {
+        ALCdevice* device = alcOpenDevice(nullptr);
+        ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+        if (context && alcMakeContextCurrent(context)) {
+            alDistanceModel(AL_NONE);  // panning only, never attenuation by distance
+        } else if (context) {
+            alcDestroyContext(context);
+            context = nullptr;
+        }
+        s.openedDevice = device;
+        s.openedContext = context;
+        s.opened = true;
+    });
+}
+
+bool AudioSystem::opening() { return rawState().opening.joinable(); }
 
 void AudioSystem::start(AudioBackend backend, Clock clock) {
     shutdown();
@@ -77,13 +152,7 @@ void AudioSystem::start(AudioBackend backend, Clock clock) {
             s.clock = clock ? std::move(clock) : timerClock();
             break;
         case AudioBackend::Device:
-            // The sound library's own log lines (and those of ALSA below it)
-            // would reach the player's terminal; ours says what matters. A
-            // developer who sets ALSOFT_LOGLEVEL sees them all.
-            if (!std::getenv("ALSOFT_LOGLEVEL")) {
-                setenv("ALSOFT_LOGLEVEL", "0", 0);
-                quietAlsaErrors();
-            }
+            quietSoundLibrary();
             s.device = alcOpenDevice(nullptr);
             if (!s.device) {
                 warning("no sound device could be opened: the game runs silent");
@@ -153,6 +222,9 @@ void AudioSystem::ensureStarted() {
 std::uint64_t AudioSystem::generation() { return state().generation; }
 
 void AudioSystem::update() {
+    State& r = rawState();
+    // Nothing can play before the output is open; the frame does not wait for it.
+    if (r.opening.joinable() && !r.opened) return;
     State& s = state();
     if (s.playing.empty()) return;
     // The list can change under the events' listeners: walk a snapshot.

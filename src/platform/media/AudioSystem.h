@@ -31,6 +31,13 @@ public:
     // std::runtime_error when OpenAL cannot open a loopback device. A running
     // output is shut down first.
     static void start(AudioBackend backend, Clock clock = {});
+    // Starts the Device output without waiting for it: the device is opened
+    // on another thread (probing for a sound card can take a while), and the
+    // first call below that needs the output waits until it is open, so a
+    // sound played meanwhile is heard. The per-frame update never waits.
+    static void startInBackground();
+    // True while a background opening has not been taken over yet.
+    static bool opening();
     // Stops every sound and closes the output.
     static void shutdown();
     static void resetStatics() { shutdown(); }

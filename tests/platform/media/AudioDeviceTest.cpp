@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 using namespace platform::media;
@@ -49,4 +50,47 @@ TEST(AudioDevice, StartingOnTheOutputDeviceNeverFails) {
     EXPECT_EQ(AudioSystem::playingCount(), 0);
     AudioSystem::shutdown();
     EXPECT_EQ(AudioSystem::backend(), AudioBackend::None);
+}
+
+// The game opens its device on another thread while the window is made: a
+// sound played before the opening has ended waits for it and is heard (or
+// plays silently without a card), never dropped; leaving at once is safe.
+TEST(AudioDevice, OpeningInTheBackgroundServesTheFirstSound) {
+    AudioSystem::startInBackground();
+    auto sound = Sound::fromPCM("beep", std::vector<std::int16_t>(4410, 1000), 1, 44100);
+    auto ch = sound->play(0, 0, {0.0, 0.0});
+    ASSERT_TRUE(ch);
+    EXPECT_FALSE(AudioSystem::opening());
+    EXPECT_TRUE(AudioSystem::backend() == AudioBackend::Device || AudioSystem::backend() == AudioBackend::Headless);
+    EXPECT_EQ(AudioSystem::usesOpenAL(), AudioSystem::backend() == AudioBackend::Device);
+    EXPECT_EQ(AudioSystem::playingCount(), 1);
+    EXPECT_TRUE(ch->isPlaying());
+    AudioSystem::update();
+    ch->stop();
+    EXPECT_EQ(AudioSystem::playingCount(), 0);
+    AudioSystem::shutdown();
+    EXPECT_EQ(AudioSystem::backend(), AudioBackend::None);
+
+    for (int i = 0; i < 3; ++i) {  // ended before the device is taken over, and opened again
+        AudioSystem::startInBackground();
+        AudioSystem::shutdown();
+        EXPECT_FALSE(AudioSystem::opening());
+        EXPECT_EQ(AudioSystem::backend(), AudioBackend::None);
+    }
+}
+
+// The frame's update never waits for the device; once the opening has ended,
+// the output is taken over and serves sounds like a synchronous start.
+TEST(AudioDevice, FramesRunWhileTheDeviceOpens) {
+    AudioSystem::startInBackground();
+    while (AudioSystem::opening()) {  // ends once the thread has finished
+        AudioSystem::update();
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(AudioSystem::backend() == AudioBackend::Device || AudioSystem::backend() == AudioBackend::Headless);
+    auto sound = Sound::fromPCM("beep", std::vector<std::int16_t>(441, 1000), 1, 44100);
+    auto ch = sound->play(0, 0, {0.0, 0.0});
+    ASSERT_TRUE(ch);
+    ch->stop();
+    AudioSystem::shutdown();
 }
