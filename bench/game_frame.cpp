@@ -60,10 +60,18 @@ namespace {
 
 using namespace velmora;
 
+// The game's behaviour classes are registered before the engine starts, so
+// that every scene runs with its behaviours, as in the game itself.
+const char* runDirWithGameClasses() {
+    game::registerGameClasses();
+    return TOVAKI_RUN_DIR;
+}
+
 class Game {
 public:
     explicit Game(const std::string& backend)
-        : run(TOVAKI_RUN_DIR, backend, Engine::STEP_SIZE_DEFAULT), gl(backend == "offscreen") {}
+        : run(runDirWithGameClasses(), backend, Engine::STEP_SIZE_DEFAULT),
+          gl(backend == "offscreen") {}
     void frame() {
         run.frame(Engine::STEP_SIZE_DEFAULT);
         if (gl) glFinish();
@@ -110,7 +118,6 @@ constexpr int firstBoard = 140;
 // button placed) and memorisation over: the fixed step of a board being
 // played (one core, headless).
 void BM_BoardInPlay_Headless(benchmark::State& state) {
-    game::registerGameClasses();
     Game game("headless");
     Engine::seedRandom(1);
     if (!game.enter(firstBoard)) {
