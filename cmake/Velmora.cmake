@@ -32,7 +32,16 @@ function(velmora_tests name)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "xvfb-run;-a")
   endif()
   # Leaks are checked everywhere; the system libraries' own are suppressed by name.
-  list(APPEND T_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0")
+  # The sanitizer runtime's record of dynamic TLS blocks (those of libraries
+  # loaded later, such as the GL driver and LLVM) guesses a block's bounds
+  # from a header that today's C library no longer writes: when a block falls
+  # 16 bytes past a page boundary, the leak checker's tracer scans a made-up
+  # range and dies of a segmentation fault at exit. Without that record the
+  # static TLS (ours) is still scanned; the driver's own blocks only hold the
+  # driver's allocations, which are suppressed by name anyway. (The leak
+  # checker reads the common sanitizer options from LSAN_OPTIONS too: one
+  # variable, as the discovered tests take only the first entry of ENV.)
+  list(APPEND T_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0:intercept_tls_get_addr=0")
   # Listing the tests starts a sanitized program (under Xvfb for window tests):
   # on a busy machine that can take longer than CMake's default 5 s.
   gtest_discover_tests(${name}
