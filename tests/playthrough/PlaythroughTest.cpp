@@ -20,11 +20,11 @@
 #include "engine/Engine.h"
 #include "graphics/fonts/Label.h"
 #include "models/actor/Actor.h"
-#include "platform/net/URLOpener.h"
 #include "scripts/GameTools.h"
 #include "scripts/rules/BoardPlayer.h"
 #include "scripts/rules/InfectionBoard.h"
 #include "support/GameDriver.h"
+#include "support/OpenedAddresses.h"
 
 #ifndef VELMORA_SOURCE_TREE
 #error "VELMORA_SOURCE_TREE names the source tree that holds the level design"
@@ -34,7 +34,6 @@ namespace velmora::testing {
 namespace {
 
 using nlohmann::json;
-using platform::net::URLOpener;
 
 constexpr int INTRO = 2, TITLE = 3, STARTUP = 4, QUOTE_SCENE = 5, LEVELS = 6, RESET = 7, NEW_GAME = 78;
 constexpr int DOCTOR = 124, ABOUT = 126, FIRST_BOARD = 140, LEVEL_COUNT = 37;
@@ -97,19 +96,6 @@ std::string utf8(const std::string& stored) {
     return out;
 }
 
-std::string percentDecode(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
 // A game value and a stored JSON value hold the same thing (numbers by value).
 bool same(const Value& v, const json& j) {
     if (v.isNumber()) return j.is_number() && v.toFloat() == j.get<double>();
@@ -135,24 +121,6 @@ std::vector<std::string> shownTexts() {
         for (Actor* a : game::liveActorsOfType(type)) out.push_back(labelOf(a));
     return out;
 }
-
-// Records the addresses handed to the browser instead of opening them.
-class OpenedAddresses {
-public:
-    OpenedAddresses() {
-        previous_ = URLOpener::setOpener([this](const std::string& url) {
-            urls.push_back(url);
-            return true;
-        });
-    }
-    ~OpenedAddresses() { URLOpener::setOpener(previous_); }
-    OpenedAddresses(const OpenedAddresses&) = delete;
-    OpenedAddresses& operator=(const OpenedAddresses&) = delete;
-    std::vector<std::string> urls;
-
-private:
-    URLOpener::Opener previous_;
-};
 
 std::vector<double> numbersIn(const Value& list) {
     std::vector<double> out;
@@ -404,7 +372,7 @@ public:
         game.moveTo(panel->getXCenter(), panel->getYCenter());
         game.runFor(100);
         {
-            OpenedAddresses opened;
+            ASSERT_TRUE(opened.urls.empty()) << "an address was opened before the share button: " << opened.urls[0];
             ASSERT_TRUE(game.click(share));
             ASSERT_EQ(opened.urls.size(), 1u);
             const std::string prefix = "https://www.facebook.com/sharer/sharer.php?u=&quote=";
@@ -475,6 +443,8 @@ public:
         }
     }
 
+    // The browser: the addresses the run opened.
+    OpenedAddresses opened;
     // What went wrong on the way (trace lines, HelpShown at a scene start).
     std::vector<std::string> faults;
     std::set<int> visited;
@@ -600,6 +570,7 @@ TEST_P(PlaythroughTest, FromAFreshStoreToTheClosingQuoteAndANewGame) {
     if (!HasFatalFailure()) player.levelSelection();
     if (!HasFatalFailure()) player.aboutAndReset();
     EXPECT_EQ(player.visited, everyScene());
+    EXPECT_EQ(player.opened.urls.size(), 1u) << "the share button opens the one address of the run";
     EXPECT_TRUE(player.faults.empty()) << listed(player.faults);
     RecordProperty("retries", player.retries);
     RecordProperty("game_seconds", player.game.nowMs() / 1000);
