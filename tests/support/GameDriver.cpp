@@ -55,7 +55,10 @@ GameDriver::~GameDriver() {
 }
 
 void GameDriver::step(int frames) {
-    for (int i = 0; i < frames; ++i) run_->frame(options_.frameMs);
+    for (int i = 0; i < frames; ++i) {
+        run_->frame(options_.frameMs);
+        if (frameWatcher_) frameWatcher_();
+    }
 }
 
 void GameDriver::runFor(int ms) {

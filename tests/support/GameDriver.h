@@ -88,6 +88,9 @@ public:
 
     int nowMs() const;
 
+    // Called after every frame the driver runs (a test watching scene starts); empty: none.
+    void onFrame(std::function<void()> watcher) { frameWatcher_ = std::move(watcher); }
+
 private:
     void mapPointer();
     void pointerTo(double sceneX, double sceneY);
@@ -100,6 +103,7 @@ private:
     // Window pixels from scene pixels: window = origin + scene * scale (screen coordinates).
     bool mapped_ = false;
     double originX_ = 0, originY_ = 0, scaleX_ = 1, scaleY_ = 1;
+    std::function<void()> frameWatcher_;
 };
 
 }  // namespace velmora::testing

@@ -1,6 +1,8 @@
 #include "scripts/rules/ActorEvents_103.h"
 
 #include "behavior/Script.h"
+#include "engine/Engine.h"
+#include "graphics/fonts/Label.h"
 #include "models/actor/Actor.h"
 #include "platform/Trace.h"
 #include "scripts/GameTools.h"
@@ -17,7 +19,24 @@ using velmora::Script;
 namespace {
 
 constexpr double LABEL_X = 498, LABEL_Y = 366;
+constexpr double NAME_X = 514, NAME_Y = 356;
 constexpr int VIRUS_NAME_TEXT = 6;
+// The name keeps this margin from the screen's right edge.
+constexpr double SCREEN_RIGHT = 636;
+
+// Most infection names are wider than the room between the label and the
+// screen's edge at their font's size: such a name is drawn smaller, about the
+// same middle line.
+void fitBeforeTheEdge(Actor* name) {
+    if (!liveActor(name) || !name->label) return;
+    velmora::Label& text = *name->label;
+    const double width = text.layoutWidth() / velmora::Engine::SCALE;
+    const double room = SCREEN_RIGHT - name->getX();
+    if (width <= room || room <= 0) return;
+    const double height = text.layoutHeight() / velmora::Engine::SCALE;
+    text.set_fontScale(text.get_fontScale() * room / width);
+    name->setY(name->getY() + (height - text.layoutHeight() / velmora::Engine::SCALE) / 2);
+}
 
 // A missing value is not negative.
 bool negative(const char* attribute) {
@@ -77,9 +96,10 @@ void ActorEvents_103::placeHelpAndInfection() {
         label->setXCenter(LABEL_X);
         label->setYCenter(LABEL_Y);
     }
-    Actor* name = createOnLayer(TEXT, 514, 356, "grille");
+    Actor* name = createOnLayer(TEXT, NAME_X, NAME_Y, "grille");
     std::string virus = text(game::say(me, "HelpDisplay_Tools", "_customBlock_GetVirusNameFromInfectionType", {Value(type)}));
     game::say(name, "TextHelp_Code", "_customBlock_SetTypeAndText", {Value(double(VIRUS_NAME_TEXT)), Value(" : " + virus)});
+    fitBeforeTheEdge(name);
     Script::recycleActor(me);
 }
 

@@ -18,6 +18,7 @@
 #include "scripts/GameTools.h"
 #include "scripts/presentation/PresentationTools.h"
 #include "support/GameDriver.h"
+#include "support/OpenedAddresses.h"
 
 namespace velmora::testing {
 namespace {
@@ -28,40 +29,11 @@ using platform::net::URLOpener;
 constexpr int LEVEL_SELECTION = 6, QUOTE_SCENE = 5;
 constexpr int PANEL = 720, BANNER = 722, LINK = 760, SHARE_FIRST = 837, SHARE_SECOND = 839, CLOSING = 771;
 
-// Records the addresses handed to the browser instead of opening them.
-class OpenedAddresses {
-public:
-    OpenedAddresses() {
-        previous_ = URLOpener::setOpener([this](const std::string& url) {
-            urls.push_back(url);
-            return true;
-        });
-    }
-    ~OpenedAddresses() { URLOpener::setOpener(previous_); }
-    std::vector<std::string> urls;
-
-private:
-    URLOpener::Opener previous_;
-};
-
 GameDriver::Options at(int scene, std::vector<std::pair<std::string, Value>> attributes = {}) {
     GameDriver::Options o;
     o.startScene = scene;
     o.attributes = std::move(attributes);
     return o;
-}
-
-std::string percentDecode(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
 }
 
 // The query parameters of an address, split on "&" and "=" as a web server does.
