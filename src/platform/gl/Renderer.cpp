@@ -403,6 +403,14 @@ public:
     int h = 0;
     int filter = -1;  // the GL filter last set, -1 unknown
     bool opaque = false;  // every texel has full alpha
+    // The texels with some alpha: columns [x0, x1), rows [y0, y1); the whole
+    // image when unknown (its picture drawn on the GPU) or fully transparent.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    void wholeImage() {
+        x0 = y0 = 0;
+        x1 = w;
+        y1 = h;
+    }
 };
 
 // Whether drawing o samples the image img (as a bitmap, tile set or bitmap
@@ -802,6 +810,27 @@ struct Renderer::Impl {
         }
         tex.opaque = opaque || std::all_of(src, src + static_cast<std::size_t>(w) * h,
                                            [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+        tex.wholeImage();
+        if (!tex.opaque) {
+            int x0 = w, y0 = h, x1 = 0, y1 = 0;
+            for (int y = 0; y < h; ++y) {
+                const std::uint32_t* row = src + static_cast<std::size_t>(y) * w;
+                int l = 0, r = w;
+                while (l < w && (row[l] >> 24) == 0) ++l;
+                if (l == w) continue;
+                while ((row[r - 1] >> 24) == 0) --r;
+                x0 = std::min(x0, l);
+                x1 = std::max(x1, r);
+                y0 = std::min(y0, y);
+                y1 = y + 1;
+            }
+            if (x0 < x1) {
+                tex.x0 = x0;
+                tex.y0 = y0;
+                tex.x1 = x1;
+                tex.y1 = y1;
+            }
+        }
         bd.setGpuVersion(bd.version());
         ++building.uploads;
     }
@@ -1054,12 +1083,26 @@ struct Renderer::Impl {
             mm.ty = std::round(mm.ty);
         }
         const double w = bd->width(), h = bd->height();
-        Point p[4] = {mm.transformPoint({0, 0}), mm.transformPoint({w, 0}), mm.transformPoint({w, h}),
-                      mm.transformPoint({0, h})};
+        // The part of the image drawn (in texels): texels without alpha add
+        // nothing under normal or additive blending, so the rectangle shrinks
+        // to the texels with some alpha (plus the half texel that smoothing
+        // reaches): fewer pixels to fill, the same picture.
+        double l = 0, t = 0, r = w, b = h;
+        if (!tint.useMatrix && (blend == BlendMode::NORMAL || blend == BlendMode::ADD) && tex->x0 < tex->x1 &&
+            tex->y0 < tex->y1 && tex->w == bd->width() && tex->h == bd->height()) {
+            const double reach = bmp.smoothing() ? 0.5 : 0.0;
+            l = std::max(0.0, tex->x0 - reach);
+            t = std::max(0.0, tex->y0 - reach);
+            r = std::min(w, tex->x1 + reach);
+            b = std::min(h, tex->y1 + reach);
+        }
+        Point p[4] = {mm.transformPoint({l, t}), mm.transformPoint({r, t}), mm.transformPoint({r, b}),
+                      mm.transformPoint({l, b})};
         const VColor color = vertexColor(alpha, tint);
         const bool opaque = tex->opaque && !tint.useMatrix && blend == BlendMode::NORMAL && toByte(color[3]) == 255;
         begin(sampled(*tex), bmp.smoothing(), 0, true, blend, tint, 4, opaque);
-        quad(p, 0, 0, 1, 1, {0, 0, 1, 1}, color);
+        quad(p, static_cast<float>(l / w), static_cast<float>(t / h), static_cast<float>(r / w),
+             static_cast<float>(b / h), {0, 0, 1, 1}, color);
     }
 
     void drawTilemap(const Tilemap& map, const Matrix& m, double alpha, BlendMode blend, const Tint& tint) {
@@ -1612,6 +1655,7 @@ bool Renderer::draw(BitmapData& target, const DisplayObject* sourceObject, const
     GLTexture* tex = d.textureFor(target);
     if (!tex) return false;
     tex->opaque = false;  // its picture changes on the GPU
+    tex->wholeImage();
     d.flush();
     // Draws may come while a frame is being drawn (from a custom GL object).
     Target savedTarget = d.target;
