@@ -7,7 +7,8 @@
 // timed frames after 60 warm-up frames; a timed frame is the position update,
 // the drawing, the buffer swap and glFinish, on a monotonic clock. Event
 // polling is outside the timed part. With SHOT.png, one more frame is drawn
-// and written there. Not a Google Benchmark: the frame loop is the point.
+// and written there (read back from the window before it is shown). Not a
+// Google Benchmark: the frame loop is the point.
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -128,14 +129,31 @@ int run(int argc, char** argv) {
     }
 
     if (argc > 5) {
-        // One more frame, kept readable for the picture.
-        app.renderer()->setFrameReadable(true);
+        // One more frame, read back from the window's framebuffer before it
+        // is shown: the picture of the timed frames, drawn the same way.
         frame();
-        window.present();
-        if (!app.renderer()->saveScreenshot(argv[5])) std::fprintf(stderr, "bunnymark: cannot write %s\n", argv[5]);
+        window.backend().makeCurrent();
+        app.renderer()->render(window.stage(), W, H);
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(W) * H * 4);
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        window.backend().swap();
+        BitmapData shot(W, H, false, 0);
+        std::uint32_t* out = shot.mutableData();
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const std::uint8_t* q = &rgba[(static_cast<std::size_t>(H - 1 - y) * W + x) * 4];  // bottom-up
+                out[y * W + x] = 0xFF000000u | (std::uint32_t(q[0]) << 16) | (std::uint32_t(q[1]) << 8) | q[2];
+            }
+        if (!shot.savePNG(argv[5])) std::fprintf(stderr, "bunnymark: cannot write %s\n", argv[5]);
     }
-    std::fprintf(stderr, "# engine GL_RENDERER=%s GL_VERSION=%s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                 reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    GLint bits[4] = {};
+    glGetIntegerv(GL_ALPHA_BITS, &bits[0]);
+    glGetIntegerv(GL_DEPTH_BITS, &bits[1]);
+    glGetIntegerv(GL_STENCIL_BITS, &bits[2]);
+    glGetIntegerv(GL_SAMPLES, &bits[3]);
+    std::fprintf(stderr, "# engine GL_RENDERER=%s GL_VERSION=%s alpha=%d depth=%d stencil=%d samples=%d\n",
+                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                 reinterpret_cast<const char*>(glGetString(GL_VERSION)), bits[0], bits[1], bits[2], bits[3]);
 
     double mean = 0;
     for (double v : ms) mean += v;

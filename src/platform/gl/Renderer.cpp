@@ -47,16 +47,19 @@ enum Feature : unsigned {
     CLAMP = 1,   // keep sampling inside a tile's own texels (smoothed tiles of a sheet)
     REPEAT = 2,  // repeating bitmap fill
     MATRIX = 4,  // colour matrix (offsets, filters, multipliers outside 0..1)
+    TINT = 8,    // vertex colours other than opaque white (always with MATRIX)
 };
-constexpr unsigned kFeatureCombinations = 8;
+constexpr unsigned kFeatureCombinations = 16;
 
 const char* kBatchVertex = R"(
 attribute vec2 aPos;
 attribute vec2 aUV;
-attribute vec4 aColor;
 uniform vec4 uProj;
 varying vec2 vUV;
+#ifdef TINT
+attribute vec4 aColor;
 varying vec4 vColor;
+#endif
 #ifdef CLAMP
 attribute vec4 aClamp;
 varying vec4 vClamp;
@@ -68,7 +71,9 @@ varying float vAlpha;
 void main() {
     gl_Position = vec4(aPos * uProj.xy + uProj.zw, 0.0, 1.0);
     vUV = aUV;
+#ifdef TINT
     vColor = aColor;
+#endif
 #ifdef CLAMP
     vClamp = aClamp;
 #endif
@@ -83,9 +88,17 @@ void main() {
 // material (a fill's colour; all of the colouring when there is no colour
 // matrix); the matrix acts on it, the object's alpha after.
 const char* kBatchFragment = R"(
+// A highp sampler where the stage has highp: with the default (lowp),
+// llvmpipe turns every texel into half floats and back, on every pixel.
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+uniform highp sampler2D uTex;
+#else
 uniform sampler2D uTex;
+#endif
 varying vec2 vUV;
+#ifdef TINT
 varying vec4 vColor;
+#endif
 #ifdef CLAMP
 varying vec4 vClamp;
 #endif
@@ -102,7 +115,10 @@ void main() {
 #else
     vec2 uv = vUV;
 #endif
-    vec4 c = texture2D(uTex, uv) * vColor;
+    vec4 c = texture2D(uTex, uv);
+#ifdef TINT
+    c *= vColor;
+#endif
 #ifdef MATRIX
     vec4 s = c.a > 0.0 ? vec4(c.rgb / c.a, c.a) : vec4(0.0);
     s = clamp(uCM * s + uCMOff, 0.0, 1.0);
@@ -387,6 +403,14 @@ public:
     int h = 0;
     int filter = -1;  // the GL filter last set, -1 unknown
     bool opaque = false;  // every texel has full alpha
+    // The texels with some alpha: columns [x0, x1), rows [y0, y1); the whole
+    // image when unknown (its picture drawn on the GPU) or fully transparent.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    void wholeImage() {
+        x0 = y0 = 0;
+        x1 = w;
+        y1 = h;
+    }
 };
 
 // Whether drawing o samples the image img (as a bitmap, tile set or bitmap
@@ -455,6 +479,13 @@ struct Renderer::Impl {
     GLuint vbo = 0, ibo = 0;
     std::size_t vboBytes = 0;
     static constexpr std::size_t kMaxBatchVertices = 65536;
+    // Software GL (Mesa's llvmpipe) rasterises two triangles that make an
+    // axis-aligned rectangle as one rectangle, far cheaper than as two
+    // triangles, but only in runs of indices it gets whole: it cuts longer
+    // draws of indices (without known bounds) into runs of 1023, which
+    // splits a quad, and then draws every triangle of the run as a
+    // triangle. Quads are drawn in pieces of 170 (1020 indices).
+    static constexpr std::size_t kQuadsPerDraw = 170;
     unsigned enabledAttribs = 0;  // bit i: vertex attribute array i enabled (when stateValid)
     GLuint whiteTex = 0;
     bool blendMinMax = false;
@@ -521,8 +552,8 @@ struct Renderer::Impl {
         if (!program(0)) throw std::runtime_error(programError);
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ibo);
-        std::vector<GLushort> quadIndices(kMaxBatchVertices / 4 * 6);
-        for (std::size_t q = 0; q < kMaxBatchVertices / 4; ++q)
+        std::vector<GLushort> quadIndices(kQuadsPerDraw * 6);
+        for (std::size_t q = 0; q < kQuadsPerDraw; ++q)
             for (int k = 0; k < 6; ++k)
                 quadIndices[q * 6 + k] = static_cast<GLushort>(q * 4 + static_cast<std::size_t>("\0\1\2\0\2\3"[k]));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
@@ -571,6 +602,7 @@ struct Renderer::Impl {
         if (features & CLAMP) defines += "#define CLAMP 1\n";
         if (features & REPEAT) defines += "#define REPEAT 1\n";
         if (features & MATRIX) defines += "#define MATRIX 1\n";
+        if (features & TINT) defines += "#define TINT 1\n";
         try {
             p.id = link(kBatchVertex, kBatchFragment,
                         {{0, "aPos"}, {1, "aUV"}, {2, "aColor"}, {3, "aClamp"}, {4, "aAlpha"}}, defines);
@@ -778,6 +810,27 @@ struct Renderer::Impl {
         }
         tex.opaque = opaque || std::all_of(src, src + static_cast<std::size_t>(w) * h,
                                            [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+        tex.wholeImage();
+        if (!tex.opaque) {
+            int x0 = w, y0 = h, x1 = 0, y1 = 0;
+            for (int y = 0; y < h; ++y) {
+                const std::uint32_t* row = src + static_cast<std::size_t>(y) * w;
+                int l = 0, r = w;
+                while (l < w && (row[l] >> 24) == 0) ++l;
+                if (l == w) continue;
+                while ((row[r - 1] >> 24) == 0) --r;
+                x0 = std::min(x0, l);
+                x1 = std::max(x1, r);
+                y0 = std::min(y0, y);
+                y1 = y + 1;
+            }
+            if (x0 < x1) {
+                tex.x0 = x0;
+                tex.y0 = y0;
+                tex.x1 = x1;
+                tex.y1 = y1;
+            }
+        }
         bd.setGpuVersion(bd.version());
         ++building.uploads;
     }
@@ -882,8 +935,10 @@ struct Renderer::Impl {
     // without reading the target.
     void begin(GLuint tex, bool smooth, unsigned features, bool quads, BlendMode blend, const Tint& tint,
                std::size_t vertsNeeded, bool opaque = false) {
-        if (tint.useMatrix) features |= MATRIX;
-        const bool fits = features == batchFeatures || (features | CLAMP) == batchFeatures;
+        if (tint.useMatrix) features |= MATRIX | TINT;
+        // The open batch turns TINT on when it gets a coloured vertex.
+        const unsigned open = batchFeatures & ~unsigned{TINT}, want = features & ~unsigned{TINT};
+        const bool fits = want == open || (want | CLAMP) == open;
         bool same = vcount > 0 && batchTex == tex && batchSmooth == smooth && fits && batchQuads == quads &&
                     batchBlend == blend && batchOpaque == opaque && (!(features & MATRIX) || batchCM == tint.matrix) &&
                     vcount + vertsNeeded <= kMaxBatchVertices;
@@ -913,6 +968,7 @@ struct Renderer::Impl {
         w[2] = std::bit_cast<std::uint32_t>(u);
         w[3] = std::bit_cast<std::uint32_t>(v);
         w[4] = color;
+        if (color != 0xFFFFFFFFu) batchFeatures |= TINT;
         int i = 5;
         if (batchFeatures & MATRIX) w[i++] = k;
         if (batchFeatures & CLAMP)
@@ -954,28 +1010,40 @@ struct Renderer::Impl {
         const int words = vertexWords(batchFeatures);
         streamVertices(vdata.data(), count * static_cast<std::size_t>(words) * 4);
         const auto stride = static_cast<GLsizei>(words * 4);
-        unsigned attribs = 0x7;
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8));
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
-        std::size_t offset = 20;
-        if (batchFeatures & MATRIX) {
-            glVertexAttribPointer(4, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offset));
-            attribs |= 1u << 4;
-            offset += 4;
-        }
-        if (batchFeatures & CLAMP) {
-            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-            attribs |= 1u << 3;
-        }
-        enableAttribs(attribs);
-        if (batchQuads) {
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
-        } else {
+        auto pointers = [&](std::size_t base) {
+            auto at = [base](std::size_t o) { return reinterpret_cast<void*>(base + o); };
+            unsigned attribs = 0x7;
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(0));
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(8));
+            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(16));
+            std::size_t offset = 20;
+            if (batchFeatures & MATRIX) {
+                glVertexAttribPointer(4, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offset));
+                attribs |= 1u << 4;
+                offset += 4;
+            }
+            if (batchFeatures & CLAMP) {
+                glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offset));
+                attribs |= 1u << 3;
+            }
+            enableAttribs(attribs);
+        };
+        if (!batchQuads) {
+            pointers(0);
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+            ++building.drawCalls;
+            return;
         }
-        ++building.drawCalls;
+        // Quads go in pieces of at most kQuadsPerDraw, each indexed from
+        // its own first vertex (the attribute offsets move instead).
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        const std::size_t quads = count / 4;
+        for (std::size_t first = 0; first < quads; first += kQuadsPerDraw) {
+            const std::size_t n = std::min(kQuadsPerDraw, quads - first);
+            pointers(first * 4 * static_cast<std::size_t>(stride));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++building.drawCalls;
+        }
     }
     bool batchOpaque = false;
     bool copying = false;  // the open batch replaces what is under it (the frame copied to the window)
@@ -1015,12 +1083,26 @@ struct Renderer::Impl {
             mm.ty = std::round(mm.ty);
         }
         const double w = bd->width(), h = bd->height();
-        Point p[4] = {mm.transformPoint({0, 0}), mm.transformPoint({w, 0}), mm.transformPoint({w, h}),
-                      mm.transformPoint({0, h})};
+        // The part of the image drawn (in texels): texels without alpha add
+        // nothing under normal or additive blending, so the rectangle shrinks
+        // to the texels with some alpha (plus the half texel that smoothing
+        // reaches): fewer pixels to fill, the same picture.
+        double l = 0, t = 0, r = w, b = h;
+        if (!tint.useMatrix && (blend == BlendMode::NORMAL || blend == BlendMode::ADD) && tex->x0 < tex->x1 &&
+            tex->y0 < tex->y1 && tex->w == bd->width() && tex->h == bd->height()) {
+            const double reach = bmp.smoothing() ? 0.5 : 0.0;
+            l = std::max(0.0, tex->x0 - reach);
+            t = std::max(0.0, tex->y0 - reach);
+            r = std::min(w, tex->x1 + reach);
+            b = std::min(h, tex->y1 + reach);
+        }
+        Point p[4] = {mm.transformPoint({l, t}), mm.transformPoint({r, t}), mm.transformPoint({r, b}),
+                      mm.transformPoint({l, b})};
         const VColor color = vertexColor(alpha, tint);
         const bool opaque = tex->opaque && !tint.useMatrix && blend == BlendMode::NORMAL && toByte(color[3]) == 255;
         begin(sampled(*tex), bmp.smoothing(), 0, true, blend, tint, 4, opaque);
-        quad(p, 0, 0, 1, 1, {0, 0, 1, 1}, color);
+        quad(p, static_cast<float>(l / w), static_cast<float>(t / h), static_cast<float>(r / w),
+             static_cast<float>(b / h), {0, 0, 1, 1}, color);
     }
 
     void drawTilemap(const Tilemap& map, const Matrix& m, double alpha, BlendMode blend, const Tint& tint) {
@@ -1573,6 +1655,7 @@ bool Renderer::draw(BitmapData& target, const DisplayObject* sourceObject, const
     GLTexture* tex = d.textureFor(target);
     if (!tex) return false;
     tex->opaque = false;  // its picture changes on the GPU
+    tex->wholeImage();
     d.flush();
     // Draws may come while a frame is being drawn (from a custom GL object).
     Target savedTarget = d.target;

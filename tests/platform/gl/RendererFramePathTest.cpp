@@ -99,7 +99,9 @@ TEST_F(FramePathTest, AFrameOfMoreQuadsThanOneBatchHoldsIsDrawnWhole) {
         EXPECT_TRUE(pixelNear(*frame, 63, 47, 0xFFFF0000, 0)) << "round " << round;
         EXPECT_TRUE(pixelNear(*frame, 10, 1, 0xFF00FF00, 0)) << "round " << round;
         EXPECT_EQ(renderer().lastFrameStats().quads, n + 1);
-        EXPECT_EQ(renderer().lastFrameStats().drawCalls, round == 1 ? 2 : 3) << "round " << round;
+        // Batches of at most 16384 quads, each given to GL in draws of at
+        // most 170 quads: 16384 + 3616 + 1 quads take 97 + 22 + 1 draws.
+        EXPECT_EQ(renderer().lastFrameStats().drawCalls, round == 1 ? 2 : 120) << "round " << round;
     }
 }
 

@@ -407,6 +407,69 @@ TEST_F(RendererTest, ConsecutiveBitmapsAndTilesSharingATextureAreOneBatch) {
     EXPECT_EQ(renderer().lastFrameStats().drawCalls, 3);
 }
 
+TEST_F(RendererTest, LongRunsOfBitmapsKeepEveryQuadInPlaceWithItsOwnColour) {
+    // 400 quads of one texture: more than one GL draw takes, so the batch
+    // goes in pieces; every quad keeps its place and its own colour.
+    auto img = solid(2, 2, 0xFF0000FF);
+    for (int i = 0; i < 400; ++i) {
+        auto b = std::make_shared<Bitmap>(img);
+        b->setX(i % 20 * 3);
+        b->setY(i / 20 * 3);
+        if (i % 3 == 1) b->setColorTransform(ColorTransform(1, 1, 0.5, 1));
+        stage().addChild(b);
+    }
+    auto shot = render();
+    EXPECT_EQ(renderer().lastFrameStats().quads, 400);
+    EXPECT_EQ(renderer().lastFrameStats().drawCalls, 3);
+    for (int i = 0; i < 400; ++i) {
+        const int x = i % 20 * 3, y = i / 20 * 3;
+        const std::uint32_t want = i % 3 == 1 ? 0xFF000080 : 0xFF0000FF;
+        ASSERT_TRUE(pixelNear(*shot, x + 1, y + 1, want)) << "quad " << i;
+        ASSERT_TRUE(pixelNear(*shot, x + 2, y + 2, 0xFFFFFFFF, 0)) << "gap after quad " << i;
+    }
+}
+
+TEST_F(DarkRendererTest, TransparentMarginsLeftOutKeepThePicture) {
+    // An image with transparent margins and a soft, partly translucent
+    // middle. Drawn normally (only the part with alpha is filled) and with
+    // SCREEN, which the whole rectangle fills and which on black gives the
+    // same picture: the two frames match everywhere.
+    auto img = std::make_shared<BitmapData>(16, 12, true, 0);
+    for (int y = 3; y < 9; ++y)
+        for (int x = 5; x < 12; ++x)
+            img->setPixel32(x, y, (((x + y) % 3 == 0 ? 0x80u : 0xFFu) << 24) | (0x30C060u + static_cast<unsigned>(x * 9)));
+    struct Case {
+        bool smooth;
+        double scale, rotation, x, y;
+    };
+    const Case cases[] = {
+        {false, 1, 0, 10, 10}, {true, 1, 0, 10.5, 10.25}, {false, 3, 0, 3, 2},
+        {true, 2.5, 0, 1.3, 2.7}, {true, 1.5, 30, 30, 4}, {false, 2, -45, 20, 40},
+    };
+    for (const auto& c : cases) {
+        auto b = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, c.smooth);
+        b->setScaleX(c.scale);
+        b->setScaleY(c.scale);
+        b->setRotation(c.rotation);
+        b->setX(c.x);
+        b->setY(c.y);
+        stage().addChild(b);
+        auto normal = render();
+        b->setBlendMode(BlendMode::SCREEN);
+        auto whole = render();
+        stage().removeChild(b.get());
+        int lit = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                ASSERT_TRUE(pixelNear(*normal, x, y, whole->getPixel32(x, y), 1))
+                    << "smooth " << c.smooth << " scale " << c.scale << " rotation " << c.rotation << " at " << x
+                    << ", " << y;
+                if ((normal->getPixel32(x, y) & 0xFFFFFF) != 0) ++lit;
+            }
+        EXPECT_GT(lit, 20) << "the image is on the stage";
+    }
+}
+
 TEST_F(RendererTest, ImageChangesReachTheGpuCopy) {
     auto img = solid(4, 4, 0xFFFF0000);
     stage().addChild(std::make_shared<Bitmap>(img));
