@@ -1,11 +1,14 @@
 // Every board played to its end by scripted players through the pointer: a
-// perfect player (it knows every card) and a random one. After every turn the
-// board's infection must agree with itself; every run ends with exactly one
+// perfect player (it knows every card), a competent one (it recalls part of
+// the show and never forgets a card it turned) and a random one. After every
+// turn the board's infection must agree with itself; every run ends with exactly one
 // Victory or Looser and no error. The full sweep of seeds (the soak) is
 // disabled by default: run it with --gtest_also_run_disabled_tests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <random>
@@ -58,7 +61,7 @@ std::string brokenInvariant() {
     return out.str();
 }
 
-enum class Player { Perfect, Random, MissOnPurpose };
+enum class Player { Perfect, Competent, Random, MissOnPurpose };
 
 struct Outcome {
     int victories = 0, losses = 0;
@@ -89,6 +92,61 @@ std::pair<Actor*, Actor*> bestPair() {
     return best;
 }
 
+// The pair a competent player knows with the most infected neighbours, else
+// none.
+std::pair<Actor*, Actor*> knownPair(const Memory& memory) {
+    std::vector<Actor*> known;
+    for (Actor* c : cardsOnBoard())
+        if (clickable(c) && memory.of(c) != -1) known.push_back(c);
+    std::pair<Actor*, Actor*> best{nullptr, nullptr};
+    int bestScore = -1;
+    for (std::size_t i = 0; i < known.size(); ++i)
+        for (std::size_t j = i + 1; j < known.size(); ++j) {
+            if (memory.of(known[i]) != memory.of(known[j])) continue;
+            int score = 0;
+            for (Actor* c : {known[i], known[j]})
+                for (Actor* x : InfectionBoard::neighboursOf(c))
+                    if (x && onBoardNow(x) && InfectionBoard::infected(x)) ++score;
+            if (score > bestScore) best = {known[i], known[j]}, bestScore = score;
+        }
+    return best;
+}
+
+// A clickable card, an unknown one when there is one, other than `besides`.
+Actor* aCardToTry(const Memory& memory, std::mt19937& pick, Actor* besides = nullptr) {
+    std::vector<Actor*> unknown, known;
+    for (Actor* c : cardsOnBoard())
+        if (c != besides && clickable(c)) (memory.of(c) == -1 ? unknown : known).push_back(c);
+    std::vector<Actor*>& from = unknown.empty() ? known : unknown;
+    if (from.empty()) return nullptr;
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(pick)];
+}
+
+// One turn of the competent player: a known pair, else an unknown card and
+// its twin when known, else another card.
+void competentTurn(GameDriver& game, Memory& memory, std::mt19937& pick) {
+    auto [a, b] = knownPair(memory);
+    if (!a) {
+        a = aCardToTry(memory, pick);
+        if (!a) {
+            game.runFor(100);
+            return;
+        }
+        turn(game, a, &memory);
+        if (ended(game)) return;
+        for (Actor* c : cardsOnBoard())
+            if (c != a && clickable(c) && memory.of(c) != -1 && memory.of(c) == memory.of(a)) b = c;
+        if (!b) b = aCardToTry(memory, pick, a);
+        if (!b) return;
+        turn(game, b, &memory);
+    } else {
+        turn(game, a, &memory);
+        turn(game, b, &memory);
+    }
+    dismissBubbles(game);
+    memory.look();
+}
+
 std::pair<Actor*, Actor*> aMiss() {
     std::vector<Actor*> cards;
     for (Actor* c : cardsOnBoard())
@@ -102,14 +160,25 @@ std::pair<Actor*, Actor*> aMiss() {
 Outcome play(int level, std::uint32_t seed, Player player) {
     Outcome run;
     GameDriver game(onLevel(level, seed));
-    if (!confirmIntro(game)) {
-        run.faults.push_back("the intro could not be confirmed");
-        return run;
-    }
-    // Skips the show with a click on the table.
-    game.runFor(100);
-    game.clickAt(600, 460);
     std::mt19937 pick(seed * 977 + std::uint32_t(level));
+    Memory memory;
+    if (player == Player::Competent) {
+        // Watches the show and recalls 3 + its duration (in seconds) of its cards.
+        const double duration = game::num(Script::engine->behaviors.getAttribute("Board_LevelManager", "_CardsDuration"));
+        if (!watchTheShow(game, memory)) {
+            run.faults.push_back("the intro could not be confirmed or the show did not end");
+            return run;
+        }
+        memory.keepOnly(std::size_t(3 + std::max(0.0, duration)), pick);
+    } else {
+        if (!confirmIntro(game)) {
+            run.faults.push_back("the intro could not be confirmed");
+            return run;
+        }
+        // Skips the show with a click on the table.
+        game.runFor(100);
+        game.clickAt(600, 460);
+    }
     auto check = [&] {
         std::string broken = brokenInvariant();
         if (!broken.empty() && run.faults.size() < 5)
@@ -129,6 +198,8 @@ Outcome play(int level, std::uint32_t seed, Player player) {
             }
             game.click(cards[std::uniform_int_distribution<std::size_t>(0, cards.size() - 1)(pick)]);
             game.runFor(std::uniform_int_distribution<int>(0, 400)(pick));
+        } else if (player == Player::Competent) {
+            competentTurn(game, memory, pick);
         } else {
             auto [a, b] = player == Player::Perfect ? bestPair() : aMiss();
             if (!a) {
@@ -152,29 +223,76 @@ Outcome play(int level, std::uint32_t seed, Player player) {
     return run;
 }
 
-// Plays the level with both players for the seeds; the perfect player's wins.
-int sweep(int level, std::uint32_t firstSeed, std::uint32_t lastSeed) {
-    int wins = 0;
+const char* nameOf(Player p) {
+    switch (p) {
+        case Player::Perfect: return "perfect";
+        case Player::Competent: return "competent";
+        case Player::Random: return "random";
+        case Player::MissOnPurpose: break;
+    }
+    return "miss-on-purpose";
+}
+
+using Wins = std::map<Player, int>;
+
+// Plays the level with the players for the seeds; the wins of each.
+Wins sweep(int level, std::uint32_t firstSeed, std::uint32_t lastSeed, std::initializer_list<Player> players) {
+    Wins wins;
     for (std::uint32_t seed = firstSeed; seed <= lastSeed; ++seed) {
-        for (Player p : {Player::Perfect, Player::Random}) {
-            SCOPED_TRACE(std::string(p == Player::Perfect ? "perfect" : "random") + " player, level " +
-                         std::to_string(level) + ", seed " + std::to_string(seed));
+        for (Player p : players) {
+            SCOPED_TRACE(std::string(nameOf(p)) + " player, level " + std::to_string(level) + ", seed " +
+                         std::to_string(seed));
             Outcome run = play(level, seed, p);
             for (const std::string& f : run.faults) ADD_FAILURE() << f;
-            if (p == Player::Perfect) wins += run.victories;
+            wins[p] += run.victories;
         }
     }
     return wins;
 }
 
-class BoardsSoakTest : public ::testing::TestWithParam<int> {};
+constexpr std::uint32_t SOAK_SEEDS = 20;
+constexpr std::initializer_list<Player> SOAK_PLAYERS = {Player::Perfect, Player::Competent, Player::Random};
 
-TEST_P(BoardsSoakTest, BothPlayersEndTheBoardOnceWithItsInfectionInOrder) { sweep(GetParam(), 1, 2); }
+class BoardsSoakTest : public ::testing::TestWithParam<int> {
+protected:
+    // The long sweep's win rates, printed as one table when the suite ends.
+    static std::map<int, Wins>& rates() {
+        static std::map<int, Wins> table;
+        return table;
+    }
+    static void TearDownTestSuite() {
+        if (rates().empty()) return;
+        std::ostringstream out;
+        out << "level";
+        for (Player p : SOAK_PLAYERS) out << "  " << nameOf(p);
+        out << "\n";
+        char cell[32];
+        for (auto& [level, wins] : rates()) {
+            std::snprintf(cell, sizeof cell, "%5d", level);
+            out << cell;
+            for (Player p : SOAK_PLAYERS) {
+                std::snprintf(cell, sizeof cell, "  %*.2f", int(std::string(nameOf(p)).size()), wins[p] / double(SOAK_SEEDS));
+                out << cell;
+            }
+            out << "\n";
+        }
+        std::cout << out.str() << std::flush;
+        rates().clear();
+    }
+};
+
+TEST_P(BoardsSoakTest, BothPlayersEndTheBoardOnceWithItsInfectionInOrder) {
+    sweep(GetParam(), 1, 2, {Player::Perfect, Player::Random});
+}
 
 TEST_P(BoardsSoakTest, DISABLED_TwentySeeds) {
-    const int wins = sweep(GetParam(), 1, 20);
-    std::cout << "level " << GetParam() << ": the perfect player won " << wins << " of 20" << std::endl;
-    RecordProperty("perfect_wins", wins);
+    Wins wins = sweep(GetParam(), 1, SOAK_SEEDS, SOAK_PLAYERS);
+    std::cout << "level " << GetParam() << ":";
+    for (Player p : SOAK_PLAYERS) std::cout << " " << nameOf(p) << " " << wins[p] << " of " << SOAK_SEEDS;
+    std::cout << std::endl;
+    rates()[GetParam()] = wins;
+    for (Player p : SOAK_PLAYERS) RecordProperty(std::string(nameOf(p)) + "_wins", wins[p]);
+    EXPECT_EQ(wins[Player::Perfect], int(SOAK_SEEDS)) << "a player who knows every card lost level " << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, BoardsSoakTest, ::testing::Range(0, 37),
