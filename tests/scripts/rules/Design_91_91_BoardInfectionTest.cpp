@@ -85,6 +85,46 @@ TEST(BoardInfectionTest, WidespreadInfectsOneCardAnywhereWithoutRedTokens) {
     EXPECT_TRUE(farAway) << "six random infections all fell next to the infected card";
 }
 
+// Widespread and Serious spread only while the board's red counter holds no
+// token after the miss has spent its share: a miss played through the pointer
+// with tokens on the counter the board placed itself.
+TEST(BoardInfectionTest, RedTokensLeftAfterAMissHoldWidespreadAndSeriousBack) {
+    struct Case {
+        double type;
+        int tokens;
+        int tokensLeft;
+        std::size_t spread;  // cards the miss infects
+    };
+    for (const Case& c : {Case{2, 0, 0, 1}, Case{2, 1, 0, 1}, Case{2, 2, 1, 0}, Case{2, 5, 3, 0}, Case{3, 2, 1, 0},
+                          Case{3, 4, 2, 0}}) {
+        SCOPED_TRACE("type " + std::to_string(int(c.type)) + ", " + std::to_string(c.tokens) + " red tokens");
+        InfectionBoard board(3, BOARD2);
+        ASSERT_TRUE(board.ready(c.type));
+        GameDriver& game = board.game;
+        Actor* counter = game.actorOfType(COUNTER);
+        ASSERT_NE(counter, nullptr) << "the board has no red counter of its own";
+        for (int i = 0; i < c.tokens; ++i) counterSay(counter, "_customBlock_AddOneRedTovaki");
+        Actor* x = InfectionBoard::innerCard();
+        InfectionBoard::infect(x);
+        std::vector<Actor*> others;
+        for (Actor* card : CardBoard::quietCards())
+            if (card != x && !InfectionBoard::neighboursOf(x).count(card)) others.push_back(card);
+        auto [a, b] = CardBoard::missAmong(others);
+        ASSERT_TRUE(a && b);
+        const std::set<Actor*> before = InfectionBoard::infectedCards();
+
+        ASSERT_TRUE(game.waitUntil(CardBoard::canClick, 3000));
+        turn(game, a);
+        turn(game, b);
+        dismissBubbles(game);
+        game.runFor(1500);
+        const std::size_t spread = added(InfectionBoard::infectedCards(), before).size();
+        EXPECT_EQ(spread, c.spread);
+        EXPECT_EQ(redCount(counter), c.tokensLeft);
+        EXPECT_FALSE(game.traced("Error"));
+    }
+}
+
 TEST(BoardInfectionTest, SeriousInfectsEachNeighbourWithChanceOneThirdAndReplaysBySeed) {
     std::map<std::uint32_t, std::set<int>> counts;
     std::set<std::size_t> sizes;
