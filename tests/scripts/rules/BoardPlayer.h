@@ -68,8 +68,11 @@ public:
     // Keeps `count` of the remembered cards, drawn with `pick`: a player who
     // recalls only part of the show.
     void keepOnly(std::size_t count, std::mt19937& pick) {
+        // In the board's card order, not the map's address order, so that a
+        // seed draws the same cards whatever ran before in the process.
         std::vector<const Actor*> cards;
-        for (const auto& [card, character] : seen_) cards.push_back(card);
+        for (Actor* card : liveCards())
+            if (seen_.count(card)) cards.push_back(card);
         std::shuffle(cards.begin(), cards.end(), pick);
         for (std::size_t i = count; i < cards.size(); ++i) seen_.erase(cards[i]);
     }

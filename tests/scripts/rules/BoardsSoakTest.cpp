@@ -65,6 +65,7 @@ enum class Player { Perfect, Competent, Random, MissOnPurpose };
 
 struct Outcome {
     int victories = 0, losses = 0;
+    int misses = 0;  // turns of two cards of different persons (counted for the competent player)
     int turns = 0;
     std::vector<std::string> faults;
 };
@@ -123,21 +124,21 @@ Actor* aCardToTry(const Memory& memory, std::mt19937& pick, Actor* besides = nul
 }
 
 // One turn of the competent player: a known pair, else an unknown card and
-// its twin when known, else another card.
-void competentTurn(GameDriver& game, Memory& memory, std::mt19937& pick) {
+// its twin when known, else another card. True on a miss.
+bool competentTurn(GameDriver& game, Memory& memory, std::mt19937& pick) {
     auto [a, b] = knownPair(memory);
     if (!a) {
         a = aCardToTry(memory, pick);
         if (!a) {
             game.runFor(100);
-            return;
+            return false;
         }
         turn(game, a, &memory);
-        if (ended(game)) return;
+        if (ended(game)) return false;
         for (Actor* c : cardsOnBoard())
             if (c != a && clickable(c) && memory.of(c) != -1 && memory.of(c) == memory.of(a)) b = c;
         if (!b) b = aCardToTry(memory, pick, a);
-        if (!b) return;
+        if (!b) return false;
         turn(game, b, &memory);
     } else {
         turn(game, a, &memory);
@@ -145,6 +146,7 @@ void competentTurn(GameDriver& game, Memory& memory, std::mt19937& pick) {
     }
     dismissBubbles(game);
     memory.look();
+    return CardBoard::characterType(a) != CardBoard::characterType(b);
 }
 
 std::pair<Actor*, Actor*> aMiss() {
@@ -199,7 +201,7 @@ Outcome play(int level, std::uint32_t seed, Player player) {
             game.click(cards[std::uniform_int_distribution<std::size_t>(0, cards.size() - 1)(pick)]);
             game.runFor(std::uniform_int_distribution<int>(0, 400)(pick));
         } else if (player == Player::Competent) {
-            competentTurn(game, memory, pick);
+            run.misses += competentTurn(game, memory, pick);
         } else {
             auto [a, b] = player == Player::Perfect ? bestPair() : aMiss();
             if (!a) {
@@ -233,9 +235,12 @@ const char* nameOf(Player p) {
     return "miss-on-purpose";
 }
 
-using Wins = std::map<Player, int>;
+struct Tally {
+    int wins = 0, misses = 0;
+};
+using Wins = std::map<Player, Tally>;
 
-// Plays the level with the players for the seeds; the wins of each.
+// Plays the level with the players for the seeds; the wins (and misses) of each.
 Wins sweep(int level, std::uint32_t firstSeed, std::uint32_t lastSeed, std::initializer_list<Player> players) {
     Wins wins;
     for (std::uint32_t seed = firstSeed; seed <= lastSeed; ++seed) {
@@ -244,7 +249,8 @@ Wins sweep(int level, std::uint32_t firstSeed, std::uint32_t lastSeed, std::init
                          std::to_string(seed));
             Outcome run = play(level, seed, p);
             for (const std::string& f : run.faults) ADD_FAILURE() << f;
-            wins[p] += run.victories;
+            wins[p].wins += run.victories;
+            wins[p].misses += run.misses;
         }
     }
     return wins;
@@ -265,16 +271,18 @@ protected:
         std::ostringstream out;
         out << "level";
         for (Player p : SOAK_PLAYERS) out << "  " << nameOf(p);
-        out << "\n";
+        out << "  competent misses\n";
         char cell[32];
         for (auto& [level, wins] : rates()) {
             std::snprintf(cell, sizeof cell, "%5d", level);
             out << cell;
             for (Player p : SOAK_PLAYERS) {
-                std::snprintf(cell, sizeof cell, "  %*.2f", int(std::string(nameOf(p)).size()), wins[p] / double(SOAK_SEEDS));
+                std::snprintf(cell, sizeof cell, "  %*.2f", int(std::string(nameOf(p)).size()),
+                              wins[p].wins / double(SOAK_SEEDS));
                 out << cell;
             }
-            out << "\n";
+            std::snprintf(cell, sizeof cell, "  %16.1f\n", wins[Player::Competent].misses / double(SOAK_SEEDS));
+            out << cell;
         }
         std::cout << out.str() << std::flush;
         rates().clear();
@@ -288,11 +296,11 @@ TEST_P(BoardsSoakTest, BothPlayersEndTheBoardOnceWithItsInfectionInOrder) {
 TEST_P(BoardsSoakTest, DISABLED_TwentySeeds) {
     Wins wins = sweep(GetParam(), 1, SOAK_SEEDS, SOAK_PLAYERS);
     std::cout << "level " << GetParam() << ":";
-    for (Player p : SOAK_PLAYERS) std::cout << " " << nameOf(p) << " " << wins[p] << " of " << SOAK_SEEDS;
+    for (Player p : SOAK_PLAYERS) std::cout << " " << nameOf(p) << " " << wins[p].wins << " of " << SOAK_SEEDS;
     std::cout << std::endl;
     rates()[GetParam()] = wins;
-    for (Player p : SOAK_PLAYERS) RecordProperty(std::string(nameOf(p)) + "_wins", wins[p]);
-    EXPECT_EQ(wins[Player::Perfect], int(SOAK_SEEDS)) << "a player who knows every card lost level " << GetParam();
+    for (Player p : SOAK_PLAYERS) RecordProperty(std::string(nameOf(p)) + "_wins", wins[p].wins);
+    EXPECT_EQ(wins[Player::Perfect].wins, int(SOAK_SEEDS)) << "a player who knows every card lost level " << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, BoardsSoakTest, ::testing::Range(0, 37),
