@@ -1,9 +1,10 @@
 // Every board played to its end by scripted players through the pointer: a
 // perfect player (it knows every card), a competent one (it recalls part of
-// the show and never forgets a card it turned) and a random one. After every
-// turn the board's infection must agree with itself; every run ends with exactly one
-// Victory or Looser and no error. The full sweep of seeds (the soak) is
-// disabled by default: run it with --gtest_also_run_disabled_tests.
+// the show, never forgets a card it turned and follows the shape hints) and a
+// random one. After every turn the board's infection must agree with itself;
+// every run ends with exactly one Victory or Looser and no error. The full
+// sweep of seeds (the soak) is disabled by default: run it with
+// --gtest_also_run_disabled_tests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,12 +114,27 @@ std::pair<Actor*, Actor*> knownPair(const Memory& memory) {
     return best;
 }
 
-// A clickable card, an unknown one when there is one, other than `besides`.
+// The cards whose persons share the card's shape, as its shape hint tilts
+// them while the card is pressed (empty on boards without shape hints).
+std::set<Actor*> sameShape(Actor* card) {
+    std::set<Actor*> out;
+    if (auto list = game::getValue(card, "Card_Hint", "_SimilarShapeList").asList())
+        for (const Value& v : *list)
+            if (Actor* c = game::liveActor(v)) out.insert(c);
+    return out;
+}
+
+// A clickable card other than `besides`: an unknown one when there is one,
+// among the cards the hint of `besides` points at when it points at any.
 Actor* aCardToTry(const Memory& memory, std::mt19937& pick, Actor* besides = nullptr) {
-    std::vector<Actor*> unknown, known;
-    for (Actor* c : cardsOnBoard())
-        if (c != besides && clickable(c)) (memory.of(c) == -1 ? unknown : known).push_back(c);
-    std::vector<Actor*>& from = unknown.empty() ? known : unknown;
+    std::vector<Actor*> unknown, known, hinted;
+    const std::set<Actor*> shape = besides ? sameShape(besides) : std::set<Actor*>{};
+    for (Actor* c : cardsOnBoard()) {
+        if (c == besides || !clickable(c)) continue;
+        (memory.of(c) == -1 ? unknown : known).push_back(c);
+        if (memory.of(c) == -1 && shape.count(c)) hinted.push_back(c);
+    }
+    std::vector<Actor*>& from = !hinted.empty() ? hinted : !unknown.empty() ? unknown : known;
     if (from.empty()) return nullptr;
     return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(pick)];
 }
