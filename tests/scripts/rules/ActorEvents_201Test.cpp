@@ -3,7 +3,6 @@
 // flight moves the token it was sent to, whatever was created after it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -18,20 +17,6 @@ GameDriver::Options board0() {
     options.startScene = 140;
     options.seed = 3;
     return options;
-}
-
-// Runs until the token has gone; the sparks it left are the ones created meanwhile.
-std::vector<Actor*> landing(GameDriver& game, Actor* token, int maxMs) {
-    // Sparks are recycled actors: a new one may be an old one revived.
-    std::vector<game::ActorHandle> before;
-    for (Actor* s : game.actorsOfType(SPARK)) before.emplace_back(s);
-    game::ActorHandle handle(token);
-    std::vector<Actor*> sparks;
-    game.waitUntil([&] { return !handle; }, maxMs);
-    for (Actor* s : game.actorsOfType(SPARK))
-        if (std::none_of(before.begin(), before.end(), [s](const game::ActorHandle& h) { return h.get() == s; }))
-            sparks.push_back(s);
-    return sparks;
 }
 
 TEST(ActorEvents_201Test, ATokenIsCentredOnItsPointAndLandsOnItsTargetAt700MsWithThreeSparks) {

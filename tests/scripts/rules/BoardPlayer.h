@@ -2,6 +2,7 @@
 // Players of a board for the game's tests: they see the cards as the screen
 // shows them (a card's character while it is face up) and click through the
 // window's pointer path.
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -64,6 +65,17 @@ public:
         return it == seen_.end() ? -1 : it->second;
     }
     std::size_t size() const { return seen_.size(); }
+    // Keeps `count` of the remembered cards, drawn with `pick`: a player who
+    // recalls only part of the show.
+    void keepOnly(std::size_t count, std::mt19937& pick) {
+        // In the board's card order, not the map's address order, so that a
+        // seed draws the same cards whatever ran before in the process.
+        std::vector<const Actor*> cards;
+        for (Actor* card : liveCards())
+            if (seen_.count(card)) cards.push_back(card);
+        std::shuffle(cards.begin(), cards.end(), pick);
+        for (std::size_t i = count; i < cards.size(); ++i) seen_.erase(cards[i]);
+    }
 
 private:
     // Cards of the running board only: they live as long as it.

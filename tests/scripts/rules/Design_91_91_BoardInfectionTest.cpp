@@ -1,13 +1,16 @@
 // The board's infection: spreading by infection type on a fixed 4 x 4 grid
-// with seeded draws, heals by found pairs, the pill, the Serious hold-out
-// and the kill queue of healed viruses.
+// with seeded draws, heals by found pairs and their red tokens, the pill, the
+// Serious hold-out and the kill queue of healed viruses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "scripts/rules/InfectionBoard.h"
+#include "scripts/rules/TokenBoard.h"
 
 namespace velmora::testing {
 namespace {
@@ -80,6 +83,46 @@ TEST(BoardInfectionTest, WidespreadInfectsOneCardAnywhereWithoutRedTokens) {
         farAway |= !InfectionBoard::neighboursOf(x).count(*fresh.begin());
     }
     EXPECT_TRUE(farAway) << "six random infections all fell next to the infected card";
+}
+
+// Widespread and Serious spread only while the board's red counter holds no
+// token after the miss has spent its share: a miss played through the pointer
+// with tokens on the counter the board placed itself.
+TEST(BoardInfectionTest, RedTokensLeftAfterAMissHoldWidespreadAndSeriousBack) {
+    struct Case {
+        double type;
+        int tokens;
+        int tokensLeft;
+        std::size_t spread;  // cards the miss infects
+    };
+    for (const Case& c : {Case{2, 0, 0, 1}, Case{2, 1, 0, 1}, Case{2, 2, 1, 0}, Case{2, 5, 3, 0}, Case{3, 2, 1, 0},
+                          Case{3, 4, 2, 0}}) {
+        SCOPED_TRACE("type " + std::to_string(int(c.type)) + ", " + std::to_string(c.tokens) + " red tokens");
+        InfectionBoard board(3, BOARD2);
+        ASSERT_TRUE(board.ready(c.type));
+        GameDriver& game = board.game;
+        Actor* counter = game.actorOfType(COUNTER);
+        ASSERT_NE(counter, nullptr) << "the board has no red counter of its own";
+        for (int i = 0; i < c.tokens; ++i) counterSay(counter, "_customBlock_AddOneRedTovaki");
+        Actor* x = InfectionBoard::innerCard();
+        InfectionBoard::infect(x);
+        std::vector<Actor*> others;
+        for (Actor* card : CardBoard::quietCards())
+            if (card != x && !InfectionBoard::neighboursOf(x).count(card)) others.push_back(card);
+        auto [a, b] = CardBoard::missAmong(others);
+        ASSERT_TRUE(a && b);
+        const std::set<Actor*> before = InfectionBoard::infectedCards();
+
+        ASSERT_TRUE(game.waitUntil(CardBoard::canClick, 3000));
+        turn(game, a);
+        turn(game, b);
+        dismissBubbles(game);
+        game.runFor(1500);
+        const std::size_t spread = added(InfectionBoard::infectedCards(), before).size();
+        EXPECT_EQ(spread, c.spread);
+        EXPECT_EQ(redCount(counter), c.tokensLeft);
+        EXPECT_FALSE(game.traced("Error"));
+    }
 }
 
 TEST(BoardInfectionTest, SeriousInfectsEachNeighbourWithChanceOneThirdAndReplaysBySeed) {
@@ -193,25 +236,97 @@ void playPair(InfectionBoard& board, Actor* a, Actor* b) {
         << " on board " << CardBoard::cardsOnBoard();
 }
 
-TEST(BoardInfectionTest, APairNextToAnInfectedCardHealsItAndItsVirusDiesAndGoes) {
-    InfectionBoard board(4, BOARD2);
-    ASSERT_TRUE(board.ready(0));
-    PairNextTo p = pairNextToAnotherCard(false);
-    ASSERT_NE(p.target, nullptr);
-    InfectionBoard::infect(p.target);
-    Actor* virus = InfectionBoard::virusOf(p.target);
-    ASSERT_NE(virus, nullptr);
-    game::ActorHandle virusLife(virus);
-    playPair(board, p.first, p.second);
-    EXPECT_FALSE(InfectionBoard::infected(p.target));
-    EXPECT_TRUE(InfectionBoard::infectedList().empty());
-    EXPECT_FALSE(InfectionBoard::sick(CardBoard::twinCard(p.target))) << "the twin stays sick after the heal";
-    EXPECT_EQ(board.game.shoutCount("_customEvent_SoundVirusDeath"), 1);
-    // The virus plays its death and is recycled once it has played.
-    EXPECT_TRUE(board.game.waitUntil([&] { return !virusLife; }, 3000)) << "the dead virus stays on the board";
-    EXPECT_TRUE(board.game.actorsOfType(88).empty());
-    EXPECT_EQ(game::num(board.game.attribute("InfectionRatio")), 0.0);
-    EXPECT_FALSE(board.game.traced("Error"));
+// Two cards of one person, both clickable, and `count` other cards next to
+// them, none the twin of another (each heal then shows on its own twin).
+struct PairBeside {
+    Actor* first = nullptr;
+    Actor* second = nullptr;
+    std::vector<Actor*> beside;
+};
+
+PairBeside pairBeside(std::size_t count) {
+    std::vector<Actor*> quiet = CardBoard::quietCards();
+    for (Actor* a : quiet)
+        for (Actor* b : quiet) {
+            if (a == b || CardBoard::characterType(a) != CardBoard::characterType(b)) continue;
+            PairBeside p{a, b, {}};
+            std::set<int> persons{CardBoard::characterType(a)};
+            for (Actor* x : CardBoard::cards()) {
+                const bool near = InfectionBoard::neighboursOf(a).count(x) || InfectionBoard::neighboursOf(b).count(x);
+                if (near && persons.insert(CardBoard::characterType(x)).second) p.beside.push_back(x);
+                if (p.beside.size() == count) return p;
+            }
+        }
+    return {};
+}
+
+bool isRedToken(Actor* t) { return t->getAnimation() == "Red"; }
+
+// The whole heal of a found pair on a board as it is played: the infected
+// cards beside the pair heal, their twins are well again, each virus dies and
+// sends one red token to the counter the board placed itself, and the counter
+// counts exactly one per virus.
+TEST(BoardInfectionTest, APairHealsTheInfectedCardsBesideItAndEachVirusSendsOneRedTokenToTheCounter) {
+    for (std::size_t infectedBeside : {1u, 2u}) {
+        SCOPED_TRACE(std::to_string(infectedBeside) + " infected cards beside the pair");
+        InfectionBoard board(4, BOARD2);
+        ASSERT_TRUE(board.ready(0));
+        GameDriver& game = board.game;
+        // The intro character placed the counter after the OK.
+        std::vector<Actor*> counters = game.actorsOfType(COUNTER);
+        ASSERT_EQ(counters.size(), 1u) << "the board has no red counter of its own";
+        Actor* counter = counters.front();
+        ASSERT_EQ(redCount(counter), 0);
+        EXPECT_FALSE(counter->drawsImage());
+
+        PairBeside p = pairBeside(infectedBeside);
+        ASSERT_EQ(p.beside.size(), infectedBeside);
+        std::vector<game::ActorHandle> viruses;
+        for (Actor* x : p.beside) {
+            InfectionBoard::infect(x);
+            viruses.emplace_back(InfectionBoard::virusOf(x));
+            ASSERT_TRUE(viruses.back());
+            ASSERT_TRUE(InfectionBoard::sick(CardBoard::twinCard(x)));
+        }
+        playPair(board, p.first, p.second);
+
+        for (Actor* x : p.beside) {
+            EXPECT_FALSE(InfectionBoard::infected(x));
+            EXPECT_FALSE(InfectionBoard::sick(CardBoard::twinCard(x))) << "the twin stays sick after the heal";
+        }
+        EXPECT_TRUE(InfectionBoard::infectedList().empty());
+        EXPECT_EQ(game::num(game.attribute("InfectionRatio")), 0.0);
+
+        // The first dying virus sends its red token; it lands on the counter.
+        Actor* token = nullptr;
+        ASSERT_TRUE(game.waitUntil(
+            [&] {
+                auto tokens = game.actorsOfType(TOKEN);
+                auto red = std::find_if(tokens.begin(), tokens.end(), isRedToken);
+                token = red == tokens.end() ? nullptr : *red;
+                return token != nullptr;
+            },
+            2000))
+            << "no red token left a dying virus";
+        // The pair's own token lands on the gauge meanwhile, with sparks of its own.
+        std::vector<Actor*> sparks = landing(game, token, 1000);
+        const auto atCounter = std::count_if(sparks.begin(), sparks.end(), [&](Actor* s) {
+            return std::abs(s->getXCenter() - counter->getXCenter()) < 8 &&
+                   std::abs(s->getYCenter() - counter->getYCenter()) < 8;
+        });
+        EXPECT_EQ(atCounter, 3) << "the red token did not land on the counter";
+
+        ASSERT_TRUE(game.waitUntil([&] { return redCount(counter) >= double(infectedBeside); }, 1500));
+        game.runFor(1500);
+        EXPECT_EQ(redCount(counter), double(infectedBeside)) << "one red token per healed virus";
+        EXPECT_EQ(game.shoutCount("_customEvent_SoundVirusDeath"), int(infectedBeside));
+        for (const game::ActorHandle& v : viruses) EXPECT_FALSE(v) << "a dead virus stays on the board";
+        EXPECT_TRUE(game.actorsOfType(88).empty());
+        EXPECT_TRUE(counter->drawsImage()) << "a counter holding a token shows";
+        EXPECT_NEAR(counter->realScaleX, 0.95, 0.01);
+        EXPECT_EQ(labelText(countText(counter)), "x " + std::to_string(infectedBeside));
+        EXPECT_FALSE(game.traced("Error"));
+    }
 }
 
 TEST(BoardInfectionTest, ADyingVirusIgnoresASecondKillAndTheQueueKeepsLaterHeals) {

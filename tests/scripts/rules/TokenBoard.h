@@ -2,7 +2,9 @@
 // A board with the pieces the cheering tokens fly to: the syringe gauge and
 // the red counter, placed where the board's intro character puts them (when
 // the board has not placed them itself).
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "behavior/Script.h"
 #include "engine/Labels.h"
@@ -41,6 +43,21 @@ inline Actor* countText(Actor* counter) {
 inline std::string labelText(Actor* actor) {
     auto* label = game::liveActor(actor) ? actor->getActorValue(Labels::LABEL).objectAs<Label>() : nullptr;
     return label ? label->get_text() : "<no label>";
+}
+
+// Runs until the token has gone (at most maxMs); the sparks it left are the
+// ones created meanwhile.
+inline std::vector<Actor*> landing(GameDriver& game, Actor* token, int maxMs) {
+    // Sparks are recycled actors: a new one may be an old one revived.
+    std::vector<game::ActorHandle> before;
+    for (Actor* s : game.actorsOfType(SPARK)) before.emplace_back(s);
+    game::ActorHandle handle(token);
+    std::vector<Actor*> sparks;
+    game.waitUntil([&] { return !handle; }, maxMs);
+    for (Actor* s : game.actorsOfType(SPARK))
+        if (std::none_of(before.begin(), before.end(), [s](const game::ActorHandle& h) { return h.get() == s; }))
+            sparks.push_back(s);
+    return sparks;
 }
 
 inline double managerNum(const std::string& attribute) {
