@@ -295,10 +295,13 @@ TEST(GameWindow, TheFirstSceneDrawsItsBackgroundAndItsActorsArt) {
     testing_support::TempDir dir;
     const std::string shot = (dir.path() / "scene-4.png").string();
     std::shared_ptr<platform::display::BitmapData> image;
-    // The logo fades in over its first two seconds and out after four: frame
-    // 180 (three seconds at 60 frames a second) falls in the middle of the
-    // span where it shows fully.
-    screenshot(shot, 180, image);
+    // The logo fades in over its first two seconds and out after four. The
+    // scene's clock is the wall clock, and the loop never runs faster than 60
+    // frames a second, so frame 135 comes at least 2.2 s into the scene; it
+    // stays before the fade-out as long as frames average under 29 ms, which
+    // leaves room for a loaded machine under the sanitizers (frame 180 needed
+    // under 22 ms, and a busy run missed it).
+    screenshot(shot, 135, image);
     if (!image) return;
 
     // Scene 4 ("Loader"): the back layer's image is a radial gradient from

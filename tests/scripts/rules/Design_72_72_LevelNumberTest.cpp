@@ -200,9 +200,15 @@ void expectWholeList(const GameDriver& game, const char* name) {
     EXPECT_TRUE(game.traced(name)) << "the repair names the attribute";
 }
 
+// Built out of line: g++ 12 in Release warns falsely about the optional text
+// when the literal is assigned in place.
+std::string shortListsStore() {
+    return R"({"LevelNumber": 0, "MedalsPerLevel": [3], "ScorePerLevel": [4, "x", true]})";
+}
+
 TEST(LevelNumberTest, ShortProgressListsFromTheStoreAreRepairedBeforeUseAndSavedWhole) {
     GameDriver::Options options;
-    options.store = R"({"LevelNumber": 0, "MedalsPerLevel": [3], "ScorePerLevel": [4, "x", true]})";
+    options.store = shortListsStore();
     GameDriver game(options);
     Script::loadGame(game::SAVE_STORE);
     game.step();
