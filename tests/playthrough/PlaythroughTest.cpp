@@ -21,6 +21,7 @@
 #include "graphics/fonts/Label.h"
 #include "models/actor/Actor.h"
 #include "scripts/GameTools.h"
+#include "scripts/presentation/ShareText.h"
 #include "scripts/rules/BoardPlayer.h"
 #include "scripts/rules/InfectionBoard.h"
 #include "support/GameDriver.h"
@@ -70,30 +71,6 @@ bool faultLine(const std::string& text) {
                              "Cannot add listener", "refused"})
         if (text.find(part) != std::string::npos) return true;
     return false;
-}
-
-// Stored text ("~x" + four hex digits outside ASCII) as UTF-8.
-std::string utf8(const std::string& stored) {
-    std::string out;
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        if (stored.compare(i, 2, "~x") != 0 || i + 6 > stored.size()) {
-            out += stored[i];
-            continue;
-        }
-        const unsigned code = static_cast<unsigned>(std::stoul(stored.substr(i + 2, 4), nullptr, 16));
-        i += 5;
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return out;
 }
 
 // A game value and a stored JSON value hold the same thing (numbers by value).
@@ -382,7 +359,7 @@ public:
             EXPECT_EQ(text.rfind("lvl " + std::to_string(int(goldLevel)) + " - " + std::to_string(score) + "pt - ", 0), 0u)
                 << text;
             // The shared text spells the title in capitals (ASCII letters only).
-            std::string shouted = utf8(quote);
+            std::string shouted = game::decodeEscapes(quote);
             for (char& ch : shouted)
                 if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
             EXPECT_NE(text.find("\"" + shouted + "\""), std::string::npos) << text;
