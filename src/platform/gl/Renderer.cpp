@@ -792,6 +792,9 @@ struct Renderer::Impl {
             }
         }
         glBindTexture(GL_TEXTURE_2D, tex.id);
+        // Kept RGBA on purpose: BGRA textures with the highp sampler send the
+        // batch program down llvmpipe's 8-bit linear path, which (Mesa 22.3)
+        // puts the colour channels in the wrong place.
         if (tex.w == w && tex.h == h) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         } else {
