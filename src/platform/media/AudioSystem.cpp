@@ -152,24 +152,11 @@ void AudioSystem::start(AudioBackend backend, Clock clock) {
             s.clock = clock ? std::move(clock) : timerClock();
             break;
         case AudioBackend::Device:
-            quietSoundLibrary();
-            s.device = alcOpenDevice(nullptr);
-            if (!s.device) {
-                warning("no sound device could be opened: the game runs silent");
-                s.backend = AudioBackend::Headless;
-                s.clock = timerClock();
-                return;
-            }
-            try {
-                openContext(s, nullptr, "audio output device");
-            } catch (const std::exception& e) {
-                warning(std::string(e.what()) + ": sounds play silently");
-                s.backend = AudioBackend::Headless;
-                s.clock = timerClock();
-                return;
-            }
-            s.clock = timerClock();
-            break;
+            // One way to open the device: the background opening, waited for
+            // at once (state() takes its outcome over, with its warnings).
+            startInBackground();
+            state();
+            return;
         case AudioBackend::Loopback: {
             if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
                 throw std::runtime_error("OpenAL: the loopback device (ALC_SOFT_loopback) is not available");
