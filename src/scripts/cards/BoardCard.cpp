@@ -5,6 +5,7 @@
 #include "models/resource/ActorType.h"
 #include "platform/Trace.h"
 #include "scripts/cards/CardTools.h"
+#include "scripts/common/GameTools.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
 
@@ -255,14 +256,31 @@ void Self::createBubble() {
     Actor* self = card();
     if (!self) return;
     Script::runLater(50, [this](TimedTask&) {
-        Actor* bubble = Script::createRecycledActorOnLayer(actorTypeValue(SPEECH_BUBBLE), _Xinitial - 15,
-                                                           _Yinitial - 62, layerNamed("tovaki"));
+        const SpeechBubblePlacement::Place place = bubblePlace();
+        Actor* bubble = Script::createRecycledActorOnLayer(actorTypeValue(SPEECH_BUBBLE), place.x, place.y,
+                                                           layerNamed("tovaki"));
+        if (bubble) bubble->setAnimation(place.animation);
         _CardBubble = ActorHandle(bubble);
         std::string words = velmora::ValueConvert<std::string>::from(
             sayToScene("Board_CardSelection", "_customBlock_GetBubbleText"));
         say(_CardBubble, "Character_Bulle", "_customBlock_SetText", {Value(words)});
         Script::runLater(500, [this](TimedTask&) { _BubbleCreated = true; }, card());
     }, self);
+}
+
+SpeechBubblePlacement::Place Self::bubblePlace() {
+    Actor* self = card();
+    const double w = self ? self->getWidth() : 0, h = self ? self->getHeight() : 0;
+    const SpeechBubblePlacement::Box at{_Xinitial, _Yinitial, _Xinitial + w, _Yinitial + h};
+    // The other cards still on the board; the one the player turned first
+    // in this turn is kept clear before the others.
+    std::vector<SpeechBubblePlacement::Card> others;
+    for (Actor* c : liveActorsOfGroup(CARD_GROUP)) {
+        if (c == self || !flag(say(c, "Card_TurnEffect", "_customBlock_IsOnBoard"))) continue;
+        const bool faceUp = num(game::getValue(c, "Card_TurnEffect", "_CardStatus")) == FACE_UP;
+        others.push_back({{c->getX(), c->getY(), c->getX() + c->getWidth(), c->getY() + c->getHeight()}, faceUp ? 3 : 1});
+    }
+    return SpeechBubblePlacement::place(at, others, Script::getScreenWidth(), Script::getScreenHeight());
 }
 
 void Self::onScenePress() {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "behavior/ActorScript.h"
+#include "scripts/characters/SpeechBubblePlacement.h"
 #include "scripts/common/GameTools.h"
 
 namespace velmora {
@@ -48,6 +49,8 @@ public:
     // Off the board without having been matched (no character to show).
     void leaveBoard();
     void createBubble();
+    // Where this card's speech bubble stands among the cards still on the board.
+    SpeechBubblePlacement::Place bubblePlace();
     Value getTwin();
 
     static const velmora::ClassRecord& record();

@@ -3,6 +3,7 @@
 #include "behavior/Script.h"
 #include "models/actor/Actor.h"
 #include "scripts/cards/CardTools.h"
+#include "scripts/characters/SpeechBubblePlacement.h"
 #include "utils/ClassInfo.h"
 #include "utils/motion/Easing.h"
 
@@ -29,7 +30,7 @@ void Self::setText(const std::string& text) {
     Script::runLater(250, [this, self, text](TimedTask&) {
         if (closing_) return;
         velmora::Actor* label = Script::createRecycledActor(actorTypeValue(TEXT_ACTOR_TYPE), self->getX() + 10,
-                                                            self->getY() + 5, 0);
+                                                            self->getY() + SpeechBubblePlacement::BODY_TOP + 4, 0);
         _textActor = ActorHandle(label);
         say(_textActor, "TextHelp_Code", "_customBlock_SetTypeAndText", {Value(TEXT_STYLE), Value(text)});
     }, self);
