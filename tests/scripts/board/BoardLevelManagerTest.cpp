@@ -77,15 +77,18 @@ TEST(BoardLevelManagerTest, EveryBoardRunsItsSheetThenTheSoundsThenTheBoardAndPl
 
         EXPECT_EQ(game.actorsOfType(219).size(), 1u) << "one intro text";
         EXPECT_EQ(game.actorsOfType(99).size(), 1u) << "one doctor";
-        // "black" covers the cards and lies under the top layer.
+        // "black", which darkens the board at a victory, covers the cards and their
+        // characters but not the board's buttons (on "bulle") nor the top layer.
         const LayerStack& layers = Script::engine->layers;
         RegularLayer* black = layers.getLayerByName("black", false);
         RegularLayer* cards = layers.getLayerByName("TILES", false);
-        RegularLayer* turning = layers.getLayerByName("bulle", false);
+        RegularLayer* characters = layers.getLayerByName("text", false);
+        RegularLayer* buttons = layers.getLayerByName("bulle", false);
         RegularLayer* top = layers.getLayerByName("achievment", false);
-        ASSERT_TRUE(black && cards && turning && top);
+        ASSERT_TRUE(black && cards && characters && buttons && top);
         EXPECT_GT(black->order, cards->order);
-        EXPECT_GT(black->order, turning->order);
+        EXPECT_GT(black->order, characters->order);
+        EXPECT_LT(black->order, buttons->order) << "black dims the board's buttons";
         EXPECT_LT(black->order, top->order) << "black is not the top layer";
 
         // A time bar only when the cards stay up longer than 3 s (exactly 3: none).
@@ -275,8 +278,56 @@ TEST(BoardLevelManagerTest, TheEndOfABoardIsDecidedOnceAndClosesTheCards) {
     Value card;
     game::sayToScene("Board_LevelManager", "_customBlock_AddTovaki", {card});
     game.runFor(1500);
-    EXPECT_EQ(game.shoutCount("_customEvent_Victory") + game.shoutCount("_customEvent_Looser"), 1);
+    EXPECT_EQ(game.shoutCount("_customEvent_Victory"), 1) << "every pair found with the target score of 1";
+    EXPECT_EQ(game.shoutCount("_customEvent_Looser"), 0);
     EXPECT_FALSE(m->_CanPlayLevelManager) << "a token launch does not reopen a finished board";
+}
+
+// Board 3 asks for 7 points: with no card left, 7 wins and 6 loses; with
+// cards left (all infected), no score wins.
+TEST(BoardLevelManagerTest, TheTargetScoreWinsOnAnEmptyBoardAndOnePointLessLoses) {
+    struct Case {
+        double score;
+        bool cardsLeft;
+        const char* result;
+    };
+    for (const Case& c : {Case{7, false, "_customEvent_Victory"}, Case{6, false, "_customEvent_Looser"},
+                          Case{100, true, "_customEvent_Looser"}}) {
+        SCOPED_TRACE("score " + std::to_string(c.score) + (c.cardsLeft ? ", cards left" : ", no card left"));
+        GameDriver game(onBoard(BOARD0 + 3));
+        game.runFor(150);
+        Manager* m = manager();
+        ASSERT_EQ(m->_TargetScore, 7);
+        std::vector<Actor*> cards = liveCards();
+        ASSERT_FALSE(cards.empty());
+        if (c.cardsLeft) {
+            // No healthy card: every card infected.
+            for (Actor* card : cards) game::setValue(card, "Card_Infection", "_Infected", Value(true));
+        } else {
+            for (Actor* card : cards) card->die();
+            game.step();
+        }
+        m->_ScoreReal = c.score;
+        game::sayToScene("Board_LevelManager", "_customEvent_CheckEndGame");
+        game.runFor(700);
+        EXPECT_EQ(game.shoutCount(c.result), 1);
+        EXPECT_EQ(game.shoutCount("_customEvent_Victory") + game.shoutCount("_customEvent_Looser"), 1);
+    }
+}
+
+// Level 19 spreads by type 2 (Widespread) from no start infection: it still has
+// an infection to explain; the same board told type 3 has none.
+TEST(BoardLevelManagerTest, AType2BoardAnswersItsTypeWithoutAnyStartInfection) {
+    GameDriver game(onBoard(BOARD0 + 19));
+    game.runFor(150);
+    Manager* m = manager();
+    ASSERT_EQ(m->_InfectionType, 2);
+    ASSERT_EQ(m->_InitialInfectionNumber, 0);
+    for (Actor* card : liveCards())
+        ASSERT_FALSE(game::flag(game::say(card, "Card_Infection", "_customBlock_IsCardInfectedAtStart")));
+    EXPECT_EQ(game::num(game::sayToScene("Board_LevelManager", "_customBlock_GetInfectionType")), 2);
+    m->_InfectionType = 3;
+    EXPECT_EQ(game::num(game::sayToScene("Board_LevelManager", "_customBlock_GetInfectionType")), -1);
 }
 
 TEST(BoardLevelManagerTest, TextsFollowTheLanguage) {
