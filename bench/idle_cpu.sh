@@ -4,11 +4,13 @@
 # scene has been up for WARMUP seconds.
 #
 # usage: xvfb-run -a -s "-screen 0 1024x768x24" bench/idle_cpu.sh [--scene SCENE] [GAME] [SECONDS] [WARMUP]
-# SCENE is "startup" (the start-up scene, the default; it shows its logo for
-# about 8 s, so measure at most 5 s of it), "title" (the title, reached at
-# about 10 s) or "levels" (the level selection, reached as a player does: a
-# saved progress, then the title's level button clicked with xdotool).
-# GAME defaults to build-release/tovakiplenthorn, SECONDS to 10, WARMUP to 3.
+# SCENE is "startup" (the start-up scene, the default), "title" (the title,
+# reached at about 10 s) or "levels" (the level selection, reached as a player
+# does: a saved progress, then the title's level button clicked with xdotool).
+# The start-up scene is still only while its logo is fully shown, from about
+# 3.5 s to 5 s after the start (it fades the logo in and out): for it SECONDS
+# defaults to 1.2 and WARMUP to 3.6, otherwise to 10 and 3. GAME defaults to
+# build-release/tovakiplenthorn.
 set -euo pipefail
 scene=startup
 if [[ ${1:-} == --scene ]]; then
@@ -20,8 +22,13 @@ case $scene in
     *) echo "idle_cpu.sh: unknown scene \"$scene\" (startup, title or levels)" >&2; exit 2 ;;
 esac
 game=$(realpath "${1:-build-release/tovakiplenthorn}")
-seconds=${2:-10}
-warmup=${3:-3}
+if [[ $scene == startup ]]; then
+    seconds=${2:-1.2}
+    warmup=${3:-3.6}
+else
+    seconds=${2:-10}
+    warmup=${3:-3}
+fi
 [[ -n ${DISPLAY:-} ]] || { echo "idle_cpu.sh: no DISPLAY: run it under xvfb-run" >&2; exit 2; }
 if [[ $scene == levels ]] && ! command -v xdotool >/dev/null; then
     echo "idle_cpu.sh: the scene \"$scene\" is reached with xdotool, which is missing" >&2
