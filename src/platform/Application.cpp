@@ -153,7 +153,8 @@ bool Application::runFrame() {
         handleUncaughtError(std::current_exception());
     }
     if (exitRequested_) return false;
-    window_->present();
+    // An unchanged picture stays on the window as it is.
+    window_->presentIfChanged();
     ++framesShown_;
     takeScreenshotIfDue();
     return !exitRequested_;
