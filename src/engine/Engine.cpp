@@ -179,8 +179,9 @@ void Engine::release() {
     if (camera) camera->destroy();
     camera = nullptr;
     tasks.clear();
-    // Web requests still running would call listeners of a game that is gone.
-    platform::net::URLLoader::closeAll();
+    // Web requests still running would call listeners of a game that is
+    // gone; an engine that scripts never ran on has none of them.
+    if (Script::engine == this || currentEngine == this) platform::net::URLLoader::closeAll();
     // The scene's content goes before the registries, the registries before
     // the world that holds their bodies.
     cleanupScene();
