@@ -433,7 +433,7 @@ public:
     // four digits; a text that is not UTF-8 comes back unchanged.
     static std::string convertToPseudoUnicode(const std::string& text);
 
-    // Web and platform. Web requests (http and https only) run on the
+    // Web and platform. Web requests (http and https only; images in PNG) run on the
     // network thread; their listeners run on the main thread between engine
     // steps. A request that cannot be made or fails is traced with a detail
     // line and "Cannot open URL."; its listener is not called.
