@@ -142,7 +142,9 @@ void LocalHttpServer::serve(int connection) {
         if (!stopped) {
             std::string out = "HTTP/1.1 " + std::to_string(response.status) + " X\r\nContent-Type: " +
                               response.contentType + "\r\nContent-Length: " + std::to_string(response.body.size()) +
-                              "\r\nConnection: close\r\n\r\n" + response.body;
+                              "\r\nConnection: close\r\n";
+            for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
+            out += "\r\n" + response.body;
             std::size_t sent = 0;
             while (sent < out.size()) {
                 // A client that left gets nothing, and no SIGPIPE either.

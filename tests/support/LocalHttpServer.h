@@ -29,6 +29,7 @@ public:
         std::string contentType = "text/plain";
         std::string body;
         std::chrono::milliseconds delay{0};  // before the answer is sent
+        std::map<std::string, std::string> headers;  // more header lines (a redirect's Location)
     };
     using Handler = std::function<Response(const Request&)>;  // called on the server's threads
 

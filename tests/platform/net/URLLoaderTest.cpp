@@ -42,8 +42,17 @@ struct URLLoaderTest : ::testing::Test {
     }
     LocalHttpServer server{[](const LocalHttpServer::Request& r) {
         LocalHttpServer::Response answer;
-        answer.body = r.path == "/text" ? "some text" : "";
-        if (r.path != "/text") answer.status = 500;
+        if (r.path == "/text") {
+            answer.body = "some text";
+        } else if (r.path == "/moved") {
+            answer.status = 302;
+            answer.headers["Location"] = "/text";
+        } else if (r.path == "/to-a-file") {
+            answer.status = 302;
+            answer.headers["Location"] = "file:///etc/hostname";
+        } else {
+            answer.status = 500;
+        }
         return answer;
     }};
 };
@@ -91,6 +100,21 @@ TEST_F(URLLoaderTest, ALoaderClosedAfterItsAnswerArrivedTellsNothing) {
     EXPECT_EQ(HttpTransfers::running(), 0u);
     MainThread::runPending();
     EXPECT_EQ(told, 0);
+}
+
+TEST_F(URLLoaderTest, RedirectsAreFollowedToWebAddressesOnly) {
+    std::string text, why;
+    auto moved = URLLoader::load(URLRequest(server.url("/moved")));
+    moved->onComplete.add([&](URLLoader& l) { text = l.data(); });
+    auto toFile = URLLoader::load(URLRequest(server.url("/to-a-file")));
+    toFile->onComplete.add([&](URLLoader& l) { text += " and " + l.data(); });
+    toFile->onError.add([&](URLLoader& l, const std::string& reason) {
+        why = reason;
+        EXPECT_TRUE(l.data().empty());
+    });
+    ASSERT_TRUE(pumpUntil([&] { return !text.empty() && !why.empty(); }));
+    EXPECT_EQ(text, "some text");
+    EXPECT_NE(why.find("file"), std::string::npos) << why;
 }
 
 TEST_F(URLLoaderTest, OnlyWebRequestsAreMade) {
