@@ -7,6 +7,7 @@
 
 #include "platform/HeadlessWindowBackend.h"
 #include "platform/LoaderInfo.h"
+#include "platform/MainThread.h"
 #include "platform/Timer.h"
 #include "platform/Trace.h"
 #include "platform/display/Sprite.h"
@@ -147,6 +148,7 @@ bool Application::runFrame() {
     try {
         window_->backend().pollEvents();
         if (exitRequested_) return false;
+        MainThread::runPending();
         onFrame.dispatch();
         window_->stage().dispatchEnterFrame();
     } catch (...) {
