@@ -92,14 +92,33 @@ void BM_EncodeAttributes(benchmark::State& state) {
 BENCHMARK(BM_EncodeAttributes)->Unit(benchmark::kMicrosecond);
 
 // A store of n fields ("k0": 0, "k1": 1, ...: 12 MB at 1 M fields, under the
-// size limit) opened as a new run does (read from disk) and loaded into the
-// game attributes of a fresh engine.
+// size limit).
+std::string largeStore(int n) {
+    std::string text = "{";
+    for (int i = 0; i < n; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i % 100);
+    return text + "}";
+}
+
+// The store opened as a new run does: read from disk and parsed.
+void BM_ReadLargeStore(benchmark::State& state) {
+    testing::SaveStoreFolder folder;
+    const std::string text = largeStore(static_cast<int>(state.range(0)));
+    folder.write("mySave", text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        testing::SaveStoreFolder::restart();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(SharedObject::getLocal("mySave").data.size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadLargeStore)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The store opened as a new run does and loaded into the game attributes of a fresh engine.
 void BM_LoadLargeStore(benchmark::State& state) {
     testing::SaveStoreFolder folder;
     const int n = static_cast<int>(state.range(0));
-    std::string text = "{";
-    for (int i = 0; i < n; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i % 100);
-    text += "}";
+    const std::string text = largeStore(n);
     folder.write("mySave", text);
     std::size_t loaded = 0;
     for (auto _ : state) {
@@ -119,7 +138,7 @@ void BM_LoadLargeStore(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
     state.counters["fields"] = static_cast<double>(n);
 }
-BENCHMARK(BM_LoadLargeStore)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargeStore)->Arg(10'000)->Arg(100'000)->Arg(300'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

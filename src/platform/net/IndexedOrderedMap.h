@@ -3,19 +3,21 @@
 // keys in insertion order like nlohmann::ordered_map, whose every insert and
 // lookup walks all the keys (so reading an object of n keys costs n * n), but
 // finds keys through a hash index once an object has more than a few of them:
-// reading, writing and looking up a field cost the same at any size.
+// reading, writing and looking up a field cost the same at any size. The
+// index holds positions only (8 bytes a slot), never copies of the keys.
 //
 // The index is built on the first lookup that needs it and dropped by every
 // change that moves entries (erase); a copy rebuilds its own.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -68,7 +70,7 @@ struct IndexedOrderedMap : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator>
         const std::string_view k(key);
         if (auto found = locate(k); found != npos) return {this->begin() + static_cast<std::ptrdiff_t>(found), false};
         Container::emplace_back(std::forward<K>(key), std::forward<T>(t));
-        if (index_) index_->emplace(std::string(k), this->size() - 1);
+        indexLast();
         return {std::prev(this->end()), true};
     }
 
@@ -141,29 +143,65 @@ struct IndexedOrderedMap : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator>
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+    // An open-addressing table of entry positions: a slot holds a key's hash
+    // and its position + 1 (0: empty). Keys stay in the entries alone.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t position = 0;
     };
-    using Index = std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>>;
+    struct Index {
+        std::vector<Slot> slots;  // a power of two, at most half full
+        std::size_t used = 0;
+    };
+
+    static std::uint32_t hashOf(std::string_view key) noexcept {
+        return static_cast<std::uint32_t>(std::hash<std::string_view>()(key));
+    }
+
+    std::string_view keyAt(std::size_t position) const { return Container::operator[](position).first; }
 
     std::size_t locate(std::string_view key) const {
         const std::size_t n = this->size();
         if (n < INDEX_FROM) {
             for (std::size_t i = 0; i < n; ++i)
-                if (std::string_view(Container::operator[](i).first) == key) return i;
+                if (keyAt(i) == key) return i;
             return npos;
         }
-        // Entries added past the map's own functions (none here) would show as a size mismatch.
-        if (!index_ || index_->size() != n) buildIndex();
-        auto it = index_->find(key);
-        return it == index_->end() ? npos : it->second;
+        // Entries added past the map's own functions would show as a count mismatch.
+        if (!index_ || index_->used != n) buildIndex();
+        const std::uint32_t hash = hashOf(key);
+        const std::size_t mask = index_->slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = index_->slots[i];
+            if (slot.position == 0) return npos;
+            if (slot.hash == hash && keyAt(slot.position - 1) == key) return slot.position - 1;
+        }
+    }
+
+    // Records the last entry in the index, when there is one.
+    void indexLast() {
+        if (!index_) return;
+        if ((index_->used + 1) * 2 > index_->slots.size()) {
+            buildIndex();  // grows it, the last entry included
+            return;
+        }
+        place(*index_, this->size() - 1, hashOf(keyAt(this->size() - 1)));
+    }
+
+    static void place(Index& index, std::size_t position, std::uint32_t hash) {
+        const std::size_t mask = index.slots.size() - 1;
+        std::size_t i = hash & mask;
+        while (index.slots[i].position != 0) i = (i + 1) & mask;
+        index.slots[i] = {hash, static_cast<std::uint32_t>(position + 1)};
+        ++index.used;
     }
 
     void buildIndex() const {
         auto index = std::make_unique<Index>();
-        index->reserve(this->size());
-        for (std::size_t i = 0; i < this->size(); ++i) index->emplace(Container::operator[](i).first, i);
+        std::size_t capacity = 2 * INDEX_FROM;
+        while (capacity < 2 * this->size() + 2) capacity *= 2;
+        index->slots.resize(capacity);
+        for (std::size_t i = 0; i < this->size(); ++i) place(*index, i, hashOf(keyAt(i)));
         index_ = std::move(index);
     }
 
