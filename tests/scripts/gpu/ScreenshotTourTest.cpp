@@ -169,7 +169,7 @@ bool playToTheEnd(GameDriver& game, bool miss) {
     return ended(game);
 }
 
-TEST(ScreenshotTour, TheVictoryAndDefeatScreens) {
+TEST(ScreenshotTour, TheVictoryScreens) {
     fs::create_directories(shotsDir());
     for (const auto& [board, language] : {std::pair{142, 1}, std::pair{141, 0}}) {
         GameDriver::Options options = wholeGameDone();
@@ -182,6 +182,10 @@ TEST(ScreenshotTour, TheVictoryAndDefeatScreens) {
         game.runFor(3200);  // the end texts, the stars and the gold banner are in
         shoot(shotsDir() / fileName(board, GameModel::get().sceneNames[board], language ? "-victory-fr" : "-victory-en"));
     }
+}
+
+TEST(ScreenshotTour, TheDefeatScreen) {
+    fs::create_directories(shotsDir());
     GameDriver::Options options = wholeGameDone();
     options.startScene = BOARD_IN_PLAY;
     GameDriver game(options);
