@@ -314,7 +314,7 @@ TEST(EndOfLevelTest, TheIntroCharacterPlacesTheBoardsPiecesThenTheHelpButtonAndT
         EXPECT_EQ(game.actorOfType(LABEL) != nullptr, c.virusName);
         bool name = false;
         for (Actor* t : game.actorsOfType(TEXT))
-            name = name || (t->label && t->label->get_text().rfind(" : ", 0) == 0);
+            name = name || (t->label && t->label->get_text().rfind(": ", 0) == 0);
         EXPECT_EQ(name, c.virusName);
         EXPECT_EQ(game.actorOfType(103), nullptr) << "the character has gone";
         EXPECT_EQ(game.actorsOfType(GAUGE_TYPE).size(), 1u) << "placed once";

@@ -141,7 +141,7 @@ TEST_P(RecoveryTest, TheArmedOfferGivesGoldBelowTheClickedLevelAndOpensIt) {
     Actor* offer = game.actorOfType(RECOVERY_OFFER);
     ASSERT_TRUE(offer);
     ASSERT_TRUE(offer->label);
-    EXPECT_EQ(offer->label->get_text(), "Progression lost ?");
+    EXPECT_EQ(offer->label->get_text(), "Progress lost?");
     EXPECT_FALSE(Script::asBoolean(game::sayToScene("SceneEvents_6", "_customBlock_GetCheatStatus")));
     ASSERT_TRUE(game.click(offer));
     EXPECT_TRUE(Script::asBoolean(game::sayToScene("SceneEvents_6", "_customBlock_GetCheatStatus")));

@@ -458,7 +458,7 @@ TEST(UnlockBannerTest, TheCaptionIsInThePlayersLanguage) {
         const char* caption;
         const char* title;
     };
-    for (Case c : {Case{0, "Achievment unlocked!", "Omicron"}, Case{1, "Succ~x00e8s d~x00e9bloqu~x00e9 !", "Omicron"},
+    for (Case c : {Case{0, "Achievement unlocked!", "Omicron"}, Case{1, "Succ~x00e8s d~x00e9bloqu~x00e9~x00a0!", "Omicron"},
                    Case{2, "", ""}}) {
         GameDriver game(at(QUOTE_SCENE, {{"Langage", Value(c.language)}}));
         Actor* banner = game::createInFront(BANNER, 960, 333);
