@@ -36,7 +36,7 @@
 #include "utils/motion/TweenManager.h"
 #include "support/GameRun.h"
 #include "scripts/GameClasses.h"
-#include "scripts/GameTools.h"
+#include "scripts/common/GameTools.h"
 
 // Every C++ allocation of the program is counted, so that a frame's
 // allocations show next to its time.

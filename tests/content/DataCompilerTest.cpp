@@ -264,7 +264,7 @@ TEST(BuiltData, BehaviourDefinitionsCarryTheirAttributes) {
     tools::DumpJson defs = dumpFile(kBuild / "assets/data/behaviors.mbs");
     const tools::DumpJson* sm = findBy(defs, "id", behaviorID("Sound_Manager"));
     ASSERT_NE(sm, nullptr);
-    EXPECT_EQ((*sm)["classname"], "Design_84_84_SoundManager");
+    EXPECT_EQ((*sm)["classname"], "SoundManager");
     EXPECT_EQ((*sm)["type"], "scene");
     EXPECT_FALSE((*sm)["attachedEvent"].get<bool>());
     ASSERT_EQ((*sm)["attributes"].size(), 1u);

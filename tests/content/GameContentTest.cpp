@@ -228,13 +228,13 @@ bool isBoard(const SceneDef& s) { return s.id >= 140 && s.id <= 176; }
 
 TEST(GameContent, TheCodeReadsAsExpected) {
     // The lexical reading of the code finds what it must, or the checks below check nothing.
-    const gamecontent::ClassCode* panel = code().find("ActorEvents_720");
+    const gamecontent::ClassCode* panel = code().find("QuotePanel");
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->createdTypes.count(537));
     EXPECT_TRUE(panel->layers.count("achievment"));
     EXPECT_TRUE(panel->typeMessages.count({537, "TextHelp_Code"}));
     EXPECT_TRUE(panel->behaviors.count("Achievment_Text")) << "a behaviour named by a string constant";
-    const gamecontent::ClassCode* play = code().find("ActorEvents_108");
+    const gamecontent::ClassCode* play = code().find("NewGameButton");
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(play->scenes, (std::set<int>{7, 78}));
     const gamecontent::ClassCode* lists = code().find("HelpPageLists");
@@ -360,9 +360,9 @@ TEST(GameContent, EverySceneHasTheSoundManagerAndTheLayersItsCodeNames) {
     // board is played ("GamePlay"), which the doctor scene switches off, so the
     // doctor scene never looks them up.
     const std::set<std::string> knownGaps = {
-        "scene 124 (Doctor) lacks the layer \"TILES\" named by ActorEvents_103",
-        "scene 124 (Doctor) lacks the layer \"bulle\" named by ActorEvents_103",
-        "scene 124 (Doctor) lacks the layer \"grille\" named by ActorEvents_103",
+        "scene 124 (Doctor) lacks the layer \"TILES\" named by BoardIntroCharacter",
+        "scene 124 (Doctor) lacks the layer \"bulle\" named by BoardIntroCharacter",
+        "scene 124 (Doctor) lacks the layer \"grille\" named by BoardIntroCharacter",
     };
     expectOnlyKnownGaps(faults, knownGaps);
 }
@@ -527,7 +527,7 @@ namespace {
 
 // A number the caption behaviour's code gives a name ("FONT = 439").
 int captionConstant(const std::string& name) {
-    const std::string header = readFile(kSourceRoot / "src/scripts/presentation/Design_93_93_TextCode.h");
+    const std::string header = readFile(kSourceRoot / "src/scripts/common/CaptionText.h");
     std::smatch m;
     if (!std::regex_search(header, m, std::regex("\\b" + name + "\\s*=\\s*(\\d+)"))) return -1;
     return std::stoi(m[1].str());

@@ -19,7 +19,7 @@
 #include "engine/Engine.h"
 #include "graphics/fonts/Label.h"
 #include "models/actor/Actor.h"
-#include "scripts/GameTools.h"
+#include "scripts/common/GameTools.h"
 #include "support/GameDriver.h"
 
 namespace fs = std::filesystem;
@@ -51,17 +51,20 @@ const tools::ContentModel& model() {
     return m;
 }
 
-// The dialog buttons: the actor types whose event sheet is built on the dialog button.
+// The dialog buttons: the actor types whose event sheet plays a class built on the dialog button.
 std::set<int> dialogButtonTypes() {
-    std::set<int> out;
+    std::set<std::string> classes;
     const std::regex base(R"(:\s*DialogButton\s*\(\s*actor)");
-    for (const auto& e : fs::directory_iterator(fs::path(PROJECT_SOURCE_ROOT) / "src/scripts/presentation")) {
-        const std::string stem = e.path().stem().string();
-        if (e.path().extension() != ".cpp" || stem.rfind("ActorEvents_", 0) != 0) continue;
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(PROJECT_SOURCE_ROOT) / "src/scripts")) {
+        if (e.path().extension() != ".cpp") continue;
         std::ifstream in(e.path());
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (std::regex_search(text, base)) out.insert(std::stoi(stem.substr(12)));
+        if (std::regex_search(text, base)) classes.insert(e.path().stem().string());
     }
+    std::set<int> out;
+    for (const tools::ActorTypeDef& t : model().actorTypes)
+        for (const tools::BehaviorDef& b : model().behaviors)
+            if (b.id == t.eventSnippetID && classes.count(b.className.empty() ? b.name : b.className)) out.insert(t.id);
     return out;
 }
 

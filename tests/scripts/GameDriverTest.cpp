@@ -4,7 +4,7 @@
 
 #include "behavior/Script.h"
 #include "engine/Engine.h"
-#include "scripts/GameTools.h"
+#include "scripts/common/GameTools.h"
 #include "support/GameDriver.h"
 
 namespace velmora::testing {

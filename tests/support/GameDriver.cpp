@@ -12,7 +12,7 @@
 #include "platform/Timer.h"
 #include "platform/Trace.h"
 #include "scripts/GameClasses.h"
-#include "scripts/GameTools.h"
+#include "scripts/common/GameTools.h"
 #include "support/GameRun.h"
 
 #ifndef VELMORA_BUILD_TREE

@@ -25,40 +25,96 @@ int arcSegments(double radius, double sweep) {
     return std::clamp(n, minimum, std::max(minimum, 512));
 }
 
-// Replays the commands into primitives.
+// Replays the commands into primitives. Graphics redrawn every frame (the
+// drawing listeners' overlays) come through here once a frame: the builder's
+// scratch and the primitives' own point lists keep their storage from one
+// rebuild to the next, so a rebuild of the same kind of drawing allocates
+// nothing.
 class Builder {
 public:
-    std::vector<GraphicsPrimitive> out;
-
-    void run(const std::vector<Graphics::Command>& commands) {
+    void run(const std::vector<Graphics::Command>& commands, std::vector<GraphicsPrimitive>& out,
+             std::vector<GraphicsPrimitive>& spare) {
+        out_ = &out;
+        spare_ = &spare;
+        used_ = 0;
+        hasFill_ = false;
+        lineOn_ = false;
+        line_ = LineStyle();
+        contourCount_ = pendingCount_ = 0;
+        contour_.clear();
+        stroke_.clear();
+        pen_ = Point();
         for (const auto& c : commands) std::visit([this](const auto& cmd) { apply(cmd); }, c);
         endFill();
         endStroke();
+        // Primitives left over from a longer drawing keep their storage aside.
+        while (out.size() > used_) {
+            // Without their images: a spare must not keep a bitmap alive.
+            if (auto* f = std::get_if<GraphicsFillPrimitive>(&out.back())) f->fill = SolidFill{};
+            spare.push_back(std::move(out.back()));
+            out.pop_back();
+        }
+        fill_ = SolidFill{};
+        out_ = spare_ = nullptr;
     }
 
 private:
+    std::vector<GraphicsPrimitive>* out_ = nullptr;
+    std::vector<GraphicsPrimitive>* spare_ = nullptr;
+    std::size_t used_ = 0;
     bool hasFill_ = false;
     FillStyle fill_;
-    std::vector<std::vector<Point>> contours_;
+    std::vector<std::vector<Point>> contours_;  // the first contourCount_ are the open fill's
+    std::size_t contourCount_ = 0;
     std::vector<Point> contour_;
     bool lineOn_ = false;
     LineStyle line_;
     std::vector<Point> stroke_;
-    std::vector<GraphicsStrokePrimitive> pendingStrokes_;  // strokes drawn inside the open fill
+    std::vector<GraphicsStrokePrimitive> pending_;  // strokes drawn inside the open fill (the first pendingCount_)
+    std::size_t pendingCount_ = 0;
+    std::vector<Point> figure_;
     Point pen_;
 
+    // The next output primitive, of kind T, reusing what was there before.
+    template <class T>
+    T& next() {
+        auto& out = *out_;
+        if (used_ == out.size()) {
+            if (!spare_->empty()) {
+                out.push_back(std::move(spare_->back()));
+                spare_->pop_back();
+            } else {
+                out.emplace_back(T{});
+            }
+        }
+        auto& slot = out[used_++];
+        if (!std::holds_alternative<T>(slot)) slot.template emplace<T>();
+        return std::get<T>(slot);
+    }
+
+    static void copyStroke(GraphicsStrokePrimitive& to, const LineStyle& line, const std::vector<Point>& points,
+                           bool closed) {
+        to.line = line;
+        to.points.assign(points.begin(), points.end());
+        to.closed = closed;
+    }
+
     void closeContour() {
-        if (contour_.size() >= 3) contours_.push_back(std::move(contour_));
+        if (contour_.size() >= 3) {
+            if (contourCount_ == contours_.size()) contours_.emplace_back();
+            contours_[contourCount_++].assign(contour_.begin(), contour_.end());
+        }
         contour_.clear();
     }
 
     void endStroke(bool closed = false) {
         if (stroke_.size() >= 2) {
-            GraphicsStrokePrimitive s{line_, std::move(stroke_), closed};
-            if (hasFill_)
-                pendingStrokes_.push_back(std::move(s));
-            else
-                out.emplace_back(std::move(s));
+            if (hasFill_) {
+                if (pendingCount_ == pending_.size()) pending_.emplace_back();
+                copyStroke(pending_[pendingCount_++], line_, stroke_, closed);
+            } else {
+                copyStroke(next<GraphicsStrokePrimitive>(), line_, stroke_, closed);
+            }
         }
         stroke_.clear();
     }
@@ -67,10 +123,20 @@ private:
         if (!hasFill_) return;
         endStroke();
         closeContour();
-        if (!contours_.empty()) out.emplace_back(GraphicsFillPrimitive{fill_, std::move(contours_)});
-        contours_.clear();
-        for (auto& s : pendingStrokes_) out.emplace_back(std::move(s));
-        pendingStrokes_.clear();
+        if (contourCount_ > 0) {
+            auto& f = next<GraphicsFillPrimitive>();
+            f.fill = fill_;
+            if (f.contours.size() > contourCount_) f.contours.resize(contourCount_);
+            while (f.contours.size() < contourCount_) f.contours.emplace_back();
+            for (std::size_t k = 0; k < contourCount_; ++k)
+                f.contours[k].assign(contours_[k].begin(), contours_[k].end());
+        }
+        contourCount_ = 0;
+        for (std::size_t k = 0; k < pendingCount_; ++k) {
+            const auto& s = pending_[k];
+            copyStroke(next<GraphicsStrokePrimitive>(), s.line, s.points, s.closed);
+        }
+        pendingCount_ = 0;
         hasFill_ = false;
     }
 
@@ -92,8 +158,10 @@ private:
         pen_ = {x, y};
     }
 
-    // A closed figure: its own contour and, with lines on, a closed stroke.
-    void figure(const std::vector<Point>& pts) {
+    // A closed figure (the points of figure_): its own contour and, with
+    // lines on, a closed stroke.
+    void figure() {
+        const std::vector<Point>& pts = figure_;
         if (pts.size() < 2) return;
         startAt(pts[0].x, pts[0].y);
         for (std::size_t i = 1; i < pts.size(); ++i) addPoint(pts[i].x, pts[i].y);
@@ -138,27 +206,32 @@ private:
         line_ = c.line;
     }
     void apply(const Graphics::DrawRect& c) {
-        figure({{c.x, c.y}, {c.x + c.w, c.y}, {c.x + c.w, c.y + c.h}, {c.x, c.y + c.h}});
+        figure_.clear();
+        figure_.push_back({c.x, c.y});
+        figure_.push_back({c.x + c.w, c.y});
+        figure_.push_back({c.x + c.w, c.y + c.h});
+        figure_.push_back({c.x, c.y + c.h});
+        figure();
     }
     void apply(const Graphics::DrawRoundRect& c) {
         double rx = std::min(std::abs(c.ew) / 2, std::abs(c.w) / 2), ry = std::min(std::abs(c.eh) / 2, std::abs(c.h) / 2);
         if (rx <= 0 || ry <= 0) return apply(Graphics::DrawRect{c.x, c.y, c.w, c.h});
         const double pi = std::numbers::pi;
         double l = c.x, t = c.y, r = c.x + c.w, b = c.y + c.h;
-        std::vector<Point> pts;
-        arc(pts, r - rx, t + ry, rx, ry, -pi / 2, 0);
-        arc(pts, r - rx, b - ry, rx, ry, 0, pi / 2);
-        arc(pts, l + rx, b - ry, rx, ry, pi / 2, pi);
-        arc(pts, l + rx, t + ry, rx, ry, pi, 3 * pi / 2);
-        figure(pts);
+        figure_.clear();
+        arc(figure_, r - rx, t + ry, rx, ry, -pi / 2, 0);
+        arc(figure_, r - rx, b - ry, rx, ry, 0, pi / 2);
+        arc(figure_, l + rx, b - ry, rx, ry, pi / 2, pi);
+        arc(figure_, l + rx, t + ry, rx, ry, pi, 3 * pi / 2);
+        figure();
     }
     void apply(const Graphics::DrawEllipse& c) {
         double rx = c.w / 2, ry = c.h / 2;
         if (!(std::abs(rx) > 0) || !(std::abs(ry) > 0)) return;
-        std::vector<Point> pts;
-        arc(pts, c.x + rx, c.y + ry, std::abs(rx), std::abs(ry), 0, 2 * std::numbers::pi);
-        pts.pop_back();  // the last point repeats the first
-        figure(pts);
+        figure_.clear();
+        arc(figure_, c.x + rx, c.y + ry, std::abs(rx), std::abs(ry), 0, 2 * std::numbers::pi);
+        figure_.pop_back();  // the last point repeats the first
+        figure();
     }
 };
 
@@ -251,9 +324,11 @@ void Graphics::drawEllipse(double x, double y, double w, double h) { add(DrawEll
 
 void Graphics::rebuild() const {
     if (builtVersion_ == version_) return;
-    Builder b;
-    b.run(commands_);
-    primitives_ = std::move(b.out);
+    // One builder per thread (a rebuild never runs inside another), and one
+    // store of primitives that shorter drawings gave back, with their storage.
+    thread_local Builder builder;
+    thread_local std::vector<GraphicsPrimitive> spare;
+    builder.run(commands_, primitives_, spare);
     // Points are gathered as min/max to allow zero-size starts.
     double l = 0, t = 0, rr = 0, bb = 0;
     bool any = false;

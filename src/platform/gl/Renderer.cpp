@@ -48,8 +48,15 @@ enum Feature : unsigned {
     REPEAT = 2,  // repeating bitmap fill
     MATRIX = 4,  // colour matrix (offsets, filters, multipliers outside 0..1)
     TINT = 8,    // vertex colours other than opaque white (always with MATRIX)
+    SOLID = 16,  // shapes in a batch of an image: vertices marked by kSolidU take their colour alone
 };
-constexpr unsigned kFeatureCombinations = 16;
+constexpr unsigned kFeatureCombinations = 32;
+
+// The U of a shape's vertices (they sample nothing). Far outside any image
+// a batch that mixes shapes and an image draws (such batches take only
+// images whose U stays below kFarU), and within mediump range.
+constexpr float kSolidU = 8192.0f;
+constexpr float kFarU = 4096.0f;
 
 const char* kBatchVertex = R"(
 attribute vec2 aPos;
@@ -116,6 +123,9 @@ void main() {
     vec2 uv = vUV;
 #endif
     vec4 c = texture2D(uTex, uv);
+#ifdef SOLID
+    if (vUV.x > 4096.0) c = vec4(1.0);
+#endif
 #ifdef TINT
     c *= vColor;
 #endif
@@ -603,6 +613,7 @@ struct Renderer::Impl {
         if (features & REPEAT) defines += "#define REPEAT 1\n";
         if (features & MATRIX) defines += "#define MATRIX 1\n";
         if (features & TINT) defines += "#define TINT 1\n";
+        if (features & SOLID) defines += "#define SOLID 1\n";
         try {
             p.id = link(kBatchVertex, kBatchFragment,
                         {{0, "aPos"}, {1, "aUV"}, {2, "aColor"}, {3, "aClamp"}, {4, "aAlpha"}}, defines);
@@ -936,17 +947,43 @@ struct Renderer::Impl {
     // `opaque`: what is drawn covers what is under it whole (full alpha
     // everywhere, normal blending), so blending can be off: the same pixels
     // without reading the target.
+    // Shapes (triangles of the white texture, sampling nothing) and images
+    // drawn as triangles share one batch (SOLID): a shape joins the open
+    // batch of an image, and an image (`farU`: its U reaches kFarU) takes
+    // over an open batch of shapes only. So a drawing that interleaves
+    // shapes and one cached text is one draw call, not two per item.
     void begin(GLuint tex, bool smooth, unsigned features, bool quads, BlendMode blend, const Tint& tint,
-               std::size_t vertsNeeded, bool opaque = false) {
+               std::size_t vertsNeeded, bool opaque = false, bool farU = false) {
         if (tint.useMatrix) features |= MATRIX | TINT;
         // The open batch turns TINT on when it gets a coloured vertex.
-        const unsigned open = batchFeatures & ~unsigned{TINT}, want = features & ~unsigned{TINT};
+        const unsigned ignored = TINT | SOLID;
+        const unsigned open = batchFeatures & ~ignored, want = features & ~ignored;
         const bool fits = want == open || (want | CLAMP) == open;
-        bool same = vcount > 0 && batchTex == tex && batchSmooth == smooth && fits && batchQuads == quads &&
-                    batchBlend == blend && batchOpaque == opaque && (!(features & MATRIX) || batchCM == tint.matrix) &&
-                    vcount + vertsNeeded <= kMaxBatchVertices;
-        if (!same) {
+        bool same = vcount > 0 && fits && batchQuads == quads && batchBlend == blend && batchOpaque == opaque &&
+                    (!(features & MATRIX) || batchCM == tint.matrix) && vcount + vertsNeeded <= kMaxBatchVertices;
+        if (same && !(batchTex == tex && batchSmooth == smooth)) {
+            const bool mixable = !quads && !(open & (REPEAT | CLAMP));
+            if (tex == whiteTex) {
+                same = mixable && !batchFarU;
+                if (same) batchFeatures |= SOLID;
+            } else if (batchTex == whiteTex) {
+                same = mixable && !farU;
+                if (same) {
+                    batchTex = tex;
+                    batchSmooth = smooth;
+                    batchFeatures |= SOLID;
+                }
+            } else {
+                same = false;
+            }
+        } else if (same && farU && (batchFeatures & SOLID)) {
+            same = false;
+        }
+        if (same) {
+            batchFarU = batchFarU || farU;
+        } else {
             flush();
+            batchFarU = farU;
             batchTex = tex;
             batchSmooth = smooth;
             batchFeatures = features;
@@ -1049,6 +1086,7 @@ struct Renderer::Impl {
         }
     }
     bool batchOpaque = false;
+    bool batchFarU = false;  // the open batch has image vertices whose U reaches kFarU
     bool copying = false;  // the open batch replaces what is under it (the frame copied to the window)
 
     // One textured quad: corners p0..p3 (clockwise from the top-left), uv rectangle, clamp rectangle.
@@ -1169,14 +1207,18 @@ struct Renderer::Impl {
         mesh.lastUse = frameNo;
         if (mesh.version == g.version()) return mesh;
         mesh.version = g.version();
-        mesh.tris.clear();
-        for (const auto& prim : g.primitives()) {
-            std::vector<Point> tris;
-            if (auto* f = std::get_if<GraphicsFillPrimitive>(&prim))
+        // The triangle lists keep their storage: a drawing redone every frame
+        // is tessellated again without allocating.
+        const auto& prims = g.primitives();
+        if (mesh.tris.size() > prims.size()) mesh.tris.resize(prims.size());
+        while (mesh.tris.size() < prims.size()) mesh.tris.emplace_back();
+        for (std::size_t i = 0; i < prims.size(); ++i) {
+            std::vector<Point>& tris = mesh.tris[i];
+            tris.clear();
+            if (auto* f = std::get_if<GraphicsFillPrimitive>(&prims[i]))
                 tessellator::fill(f->contours, tris);
-            else if (auto* s = std::get_if<GraphicsStrokePrimitive>(&prim))
-                tessellator::stroke(*s, tris);
-            mesh.tris.push_back(std::move(tris));
+            else if (auto* st = std::get_if<GraphicsStrokePrimitive>(&prims[i]))
+                tessellator::stroke(*st, tris);
         }
         return mesh;
     }
@@ -1184,15 +1226,24 @@ struct Renderer::Impl {
     void triangles(const std::vector<Point>& local, const Matrix& m, GLuint tex, bool smooth, bool repeat,
                    BlendMode blend, const Tint& tint, const VColor& color, const std::array<float, 4>& clamp,
                    const Matrix* uvMatrix, bool gradient) {
+        // Whether the image's U reaches kFarU, where the SOLID mark is read
+        // (asked only where the open batch holds shapes).
+        auto uAt = [&](const Point& lp) {
+            const Point q = uvMatrix->transformPoint(lp);
+            return static_cast<float>(gradient ? (q.x + 819.2) / 1638.4 : q.x);
+        };
+        bool farU = false;
+        if (uvMatrix && vcount > 0 && (batchTex == whiteTex || (batchFeatures & SOLID)) && tex != whiteTex)
+            farU = std::any_of(local.begin(), local.end(), [&](const Point& lp) { return !(uAt(lp) < kFarU); });
         std::size_t i = 0;
         while (i < local.size()) {
             std::size_t n = std::min<std::size_t>(local.size() - i, 65535 / 3 * 3);
-            begin(tex, smooth, repeat ? unsigned{REPEAT} : 0u, false, blend, tint, n);
+            begin(tex, smooth, repeat ? unsigned{REPEAT} : 0u, false, blend, tint, n, false, farU);
             const std::uint32_t c = packColor(color), ka = toByte(color[4]);
             for (std::size_t k = 0; k < n; ++k) {
                 const Point& lp = local[i + k];
                 Point p = m.transformPoint(lp);
-                float u = 0.5f, v = 0.5f;
+                float u = kSolidU, v = kSolidU;
                 if (uvMatrix) {
                     Point q = uvMatrix->transformPoint(lp);
                     if (gradient) {
@@ -1201,6 +1252,7 @@ struct Renderer::Impl {
                         u = static_cast<float>(q.x);
                         v = static_cast<float>(q.y);
                     }
+                    if (!(u < kFarU)) batchFarU = true;
                 }
                 vertex(static_cast<float>(p.x), static_cast<float>(p.y), u, v, c, ka, clamp);
             }

@@ -74,11 +74,23 @@ void quad(std::vector<Point>& out, const Point& a, const Point& b, const Point& 
     out.push_back(d);
 }
 
+// Working lists kept from one call to the next: drawings rebuilt every frame
+// are tessellated without allocating.
+struct FillScratch {
+    std::vector<Edge> edges;
+    std::vector<double> ys;
+    std::vector<const Edge*> active;
+    std::vector<std::pair<double, double>> xs;
+};
+
 }  // namespace
 
 void fill(const std::vector<std::vector<Point>>& contours, std::vector<Point>& out) {
-    std::vector<Edge> edges;
-    std::vector<double> ys;
+    thread_local FillScratch scratchLists;
+    auto& edges = scratchLists.edges;
+    auto& ys = scratchLists.ys;
+    edges.clear();
+    ys.clear();
     for (const auto& c : contours) {
         if (c.size() < 3) continue;
         for (std::size_t i = 0; i < c.size(); ++i) {
@@ -98,8 +110,9 @@ void fill(const std::vector<std::vector<Point>>& contours, std::vector<Point>& o
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
 
-    std::vector<const Edge*> active;
-    std::vector<std::pair<double, double>> scratch;
+    auto& active = scratchLists.active;
+    auto& scratch = scratchLists.xs;
+    active.clear();
     std::size_t next = 0;
     for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
         double ya = ys[k], yb = ys[k + 1];
@@ -120,7 +133,8 @@ void fill(const std::vector<std::vector<Point>>& contours, std::vector<Point>& o
 
 void stroke(const GraphicsStrokePrimitive& s, std::vector<Point>& out) {
     // Consecutive duplicate points carry no direction.
-    std::vector<Point> pts;
+    thread_local std::vector<Point> pts;
+    pts.clear();
     for (const auto& p : s.points)
         if (pts.empty() || !(pts.back() == p)) pts.push_back(p);
     double h = std::max(s.line.thickness, 1.0) / 2;

@@ -107,6 +107,64 @@ TEST(GraphicsTest, StylesAreRecordedWithTheirSettings) {
     EXPECT_TRUE(h.primitives().empty());
 }
 
+TEST(GraphicsTest, RedrawnGraphicsGiveEachDrawingItsOwnPrimitives) {
+    // A drawing redone every frame, longer, shorter and of other kinds in
+    // turn: every rebuild shows exactly the last drawing.
+    Graphics g;
+    auto img = std::make_shared<BitmapData>(2, 2);
+    std::weak_ptr<BitmapData> watched = img;
+    auto draw = [&](int bars, bool withImage, bool withLine) {
+        g.clear();
+        for (int i = 0; i < bars; ++i) {
+            g.beginFill(0x100000u * static_cast<std::uint32_t>(i + 1));
+            g.drawRect(i * 10, 0, 5, 5 + i);
+            g.drawRect(i * 10, 20, 5, 5);  // a second contour of the same fill
+            g.endFill();
+        }
+        if (withImage) {
+            g.beginBitmapFill(img);
+            g.drawRect(0, 40, 2, 2);
+            g.endFill();
+        }
+        if (withLine) {
+            g.lineStyle(1, 0x00FF00);
+            g.moveTo(0, 50);
+            g.lineTo(30, 50);
+            g.lineStyle();
+        }
+    };
+    struct Frame { int bars; bool image, line; };
+    for (Frame f : {Frame{3, true, true}, Frame{1, false, true}, Frame{4, true, false}, Frame{0, false, true},
+                    Frame{2, false, false}, Frame{3, true, true}}) {
+        draw(f.bars, f.image, f.line);
+        const auto& prims = g.primitives();
+        ASSERT_EQ(prims.size(), static_cast<std::size_t>(f.bars + f.image + f.line)) << f.bars;
+        for (int i = 0; i < f.bars; ++i) {
+            const auto& fill = std::get<GraphicsFillPrimitive>(prims[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(std::get<SolidFill>(fill.fill).color, 0x100000u * static_cast<std::uint32_t>(i + 1));
+            ASSERT_EQ(fill.contours.size(), 2u);
+            ASSERT_EQ(fill.contours[0].size(), 4u);
+            EXPECT_EQ(fill.contours[0][2], Point(i * 10 + 5, 5 + i));
+            EXPECT_EQ(fill.contours[1][0], Point(i * 10, 20));
+        }
+        if (f.image) {
+            const auto& fill = std::get<GraphicsFillPrimitive>(prims[static_cast<std::size_t>(f.bars)]);
+            EXPECT_EQ(std::get<BitmapFill>(fill.fill).bitmap, img);
+        }
+        if (f.line) {
+            const auto& line = std::get<GraphicsStrokePrimitive>(prims.back());
+            ASSERT_EQ(line.points.size(), 2u);
+            EXPECT_EQ(line.points[1], Point(30, 50));
+            EXPECT_FALSE(line.closed);
+        }
+    }
+    // Storage kept for later drawings holds no image.
+    draw(1, false, false);
+    EXPECT_EQ(g.primitives().size(), 1u);
+    img.reset();
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST(GraphicsTest, BlendModeNamesAndNumbersRoundTrip) {
     struct Case { const char* name; BlendMode mode; int value; };
     for (Case c : {Case{"add", BlendMode::ADD, 0}, Case{"alpha", BlendMode::ALPHA, 1}, Case{"erase", BlendMode::ERASE, 4},

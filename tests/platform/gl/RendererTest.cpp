@@ -429,6 +429,68 @@ TEST_F(RendererTest, LongRunsOfBitmapsKeepEveryQuadInPlaceWithItsOwnColour) {
     }
 }
 
+TEST_F(RendererTest, ShapesAndOneImageInterleavedAreOneBatchWithTheirOwnPixels) {
+    // As drawing listeners draw: per item two bars, a line and a text image.
+    auto text = solid(4, 3, 0xFF2040C0);
+    text->fillRect({0, 0, 2, 3}, 0x00000000);  // its left half transparent
+    auto layer = std::make_shared<Sprite>();
+    auto& g = layer->graphics();
+    for (int i = 0; i < 6; ++i) {
+        const double x = i % 3 * 20, y = i / 3 * 30;
+        g.lineStyle();
+        g.beginFill(0x00C000);
+        g.drawRect(x, y, 16, 4);
+        g.endFill();
+        g.beginFill(0xC00000, 0.5);
+        g.drawRect(x, y, 10, 4);
+        g.endFill();
+        g.lineStyle(1, 0x000000);
+        g.moveTo(x, y + 8.5);
+        g.lineTo(x + 16, y + 8.5);
+        g.lineStyle();
+        Matrix at(1, 0, 0, 1, x + 4, y + 12);
+        g.beginBitmapFill(text, &at, false, false);
+        g.drawRect(x + 4, y + 12, 4, 3);
+        g.endFill();
+    }
+    stage().addChild(layer);
+    auto img = render();
+    EXPECT_EQ(renderer().lastFrameStats().drawCalls, 1);
+    for (int i = 0; i < 6; ++i) {
+        const int x = i % 3 * 20, y = i / 3 * 30;
+        EXPECT_TRUE(pixelNear(*img, x + 13, y + 2, 0xFF00C000)) << i;
+        EXPECT_TRUE(pixelNear(*img, x + 5, y + 2, 0xFF606000)) << i;  // half red over green
+        EXPECT_TRUE(pixelNear(*img, x + 8, y + 8, 0xFF000000)) << i;
+        EXPECT_TRUE(pixelNear(*img, x + 8, y + 10, 0xFFFFFFFF, 0)) << i;
+        EXPECT_TRUE(pixelNear(*img, x + 5, y + 13, 0xFFFFFFFF, 0)) << i;  // the image's transparent half
+        EXPECT_TRUE(pixelNear(*img, x + 7, y + 13, 0xFF2040C0, 0)) << i;
+        EXPECT_TRUE(pixelNear(*img, x + 9, y + 13, 0xFFFFFFFF, 0)) << i;
+    }
+}
+
+TEST_F(RendererTest, ShapesNextToAnImageStretchedFarPastItsEdgeKeepTheEdgeColour) {
+    // An image fill without repeat over a shape thousands of times its size:
+    // its far texture coordinates must not read as the shapes' own.
+    auto img1 = solid(1, 1, 0xFF0000FF);
+    auto layer = std::make_shared<Sprite>();
+    auto& g = layer->graphics();
+    g.beginFill(0xFF0000);
+    g.drawRect(0, 0, 8, 8);
+    g.endFill();
+    Matrix tiny(1.0 / 1024, 0, 0, 1.0 / 1024, 8, 0);  // one texel is 1/1024 pixel wide
+    g.beginBitmapFill(img1, &tiny, false, false);
+    g.drawRect(8, 0, 40, 8);
+    g.endFill();
+    g.beginFill(0x00FF00);
+    g.drawRect(48, 0, 8, 8);
+    g.endFill();
+    stage().addChild(layer);
+    auto img = render();
+    EXPECT_TRUE(pixelNear(*img, 4, 4, 0xFFFF0000, 0));
+    for (int x : {9, 20, 30, 46}) EXPECT_TRUE(pixelNear(*img, x, 4, 0xFF0000FF, 0)) << x;
+    EXPECT_TRUE(pixelNear(*img, 52, 4, 0xFF00FF00, 0));
+}
+
 TEST_F(DarkRendererTest, TransparentMarginsLeftOutKeepThePicture) {
     // An image with transparent margins and a soft, partly translucent
     // middle. Drawn normally (only the part with alpha is filled) and with

@@ -19,8 +19,8 @@
 #include "platform/Application.h"
 #include "platform/display/BitmapData.h"
 #include "platform/gl/Renderer.h"
-#include "scripts/GameTools.h"
-#include "scripts/rules/BoardPlayer.h"
+#include "scripts/board/BoardPlayer.h"
+#include "scripts/common/GameTools.h"
 #include "support/GameDriver.h"
 
 namespace velmora::testing {

@@ -1,0 +1,16 @@
+#include "scripts/board/FirstHalfBoardScene.h"
+
+#include "scripts/board/BoardSheet.h"
+#include "utils/ClassInfo.h"
+
+namespace game {
+
+void FirstHalfBoardScene::init() { startBoardSheet(); }
+
+const velmora::ClassRecord& FirstHalfBoardScene::record() {
+    static const velmora::ClassRecord& r =
+        velmora::ClassInfo<FirstHalfBoardScene>("FirstHalfBoardScene").base(velmora::SceneScript::record()).registerClass();
+    return r;
+}
+
+}  // namespace game

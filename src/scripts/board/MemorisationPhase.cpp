@@ -1,0 +1,131 @@
+#include "scripts/board/MemorisationPhase.h"
+
+#include <cmath>
+
+#include "behavior/Behavior.h"
+#include "behavior/Script.h"
+#include "models/actor/Actor.h"
+#include "models/resource/ActorType.h"
+#include "scripts/common/GameTools.h"
+#include "utils/ClassInfo.h"
+#include "utils/TimedTask.h"
+
+namespace game {
+
+using velmora::Actor;
+using velmora::Script;
+using velmora::TimedTask;
+
+namespace {
+
+// The card actor types a show style walks, in order.
+std::vector<int> cardTypesOf(double style) {
+    if (style == 1) return {2, 214};
+    if (style == 2) return {2, 6, 214, 216};
+    return {};
+}
+
+int typeID(const Value& type) {
+    if (auto* t = type.objectAs<velmora::ActorType>()) return t->ID;
+    return type.isNumber() ? type.toInt() : -1;
+}
+
+int ms(double seconds) { return int(std::lround(seconds * 1000)); }
+
+}  // namespace
+
+bool MemorisationPhase::enabled() const { return behaviorEnabled(*this); }
+
+void MemorisationPhase::init() {
+    addMouseReleasedListener([this](velmora::ListenerList<>&) {
+        if (!enabled() || !gameFlag("GamePlay") || !_InAnimation || _HidingEarlier) return;
+        game::shoutToScene("_customEvent_SoundClick");
+        _customBlock_HideCards(_TempSuccession, _TempStyle);
+    });
+}
+
+void MemorisationPhase::_customBlock_ShowCards(double succession, double duration, double style) {
+    _IterationNumber = 0;
+    _TempSuccession = succession;
+    _TempStyle = style;
+    _InAnimation = true;
+    pending_.clear();
+    for (int type : cardTypesOf(style))
+        _IterationNumber = _customBlock_ShowCardTypes(Script::getActorType(type), succession, duration, _IterationNumber);
+    if (style == 0) {
+        _InAnimation = false;
+        game::sayToScene("Board_LevelManager", "_customEvent_BoardPlacementDone");
+        return;
+    }
+    if (duration < 0) return;
+    double phase = _IterationNumber * succession + (duration + 0.3);
+    game::sayToScene("Board_LevelManager", "_customBlock_StartTimeBar", {Value(duration)});
+    pending_.push_back(Script::runLater(ms(phase), [this](TimedTask&) { endPhase(); }));
+}
+
+double MemorisationPhase::_customBlock_ShowCardTypes(const Value& type, double succession, double duration,
+                                                                 double start) {
+    double k = start;
+    for (Actor* card : liveActorsOfType(typeID(type))) {
+        ActorHandle handle(card);
+        pending_.push_back(Script::runLater(ms(succession * k), [handle, duration](TimedTask&) {
+            say(handle, "Card_TurnEffect", "_customBlock_ShowCard", {Value(duration)});
+        }));
+        k += 1;
+    }
+    return k;
+}
+
+void MemorisationPhase::_customBlock_HideCards(double succession, double style) {
+    if (!_InAnimation || _HidingEarlier) return;
+    _HidingEarlier = true;
+    // Cards not shown yet stay down, and the show's own end gives way to the hide's.
+    for (auto& task : pending_)
+        if (auto t = task.lock()) t->done = true;
+    pending_.clear();
+    _IterationNumber2 = 0;
+    for (int type : cardTypesOf(style))
+        _IterationNumber2 = _customBlock_HideCardTypes(Script::getActorType(type), succession, _IterationNumber2);
+    Script::runLater(ms(_IterationNumber2 * succession), [this](TimedTask&) {
+        _HidingEarlier = false;
+        endPhase();
+    });
+}
+
+double MemorisationPhase::_customBlock_HideCardTypes(const Value& type, double succession, double start) {
+    double k = start;
+    for (Actor* card : liveActorsOfType(typeID(type))) {
+        ActorHandle handle(card);
+        Script::runLater(ms(succession * k), [handle](TimedTask&) { say(handle, "Card_TurnEffect", "_customBlock_HideCard"); });
+        k += 1;
+    }
+    return k;
+}
+
+void MemorisationPhase::endPhase() {
+    _InAnimation = false;
+    game::sayToScene("Board_LevelManager", "_customEvent_BoardPlacementDone");
+}
+
+const velmora::ClassRecord& MemorisationPhase::record() {
+    using T = MemorisationPhase;
+    static const velmora::ClassRecord& r = velmora::ClassInfo<T>("MemorisationPhase")
+                                               .base(velmora::SceneScript::record())
+                                               .field("_InAnimation", &T::_InAnimation)
+                                               .field("_HidingEarlier", &T::_HidingEarlier)
+                                               .field("_IterationNumber", &T::_IterationNumber)
+                                               .field("_IterationNumber2", &T::_IterationNumber2)
+                                               .field("_TempSuccession", &T::_TempSuccession)
+                                               .field("_TempStyle", &T::_TempStyle)
+                                               .field("_TempNumber", &T::_TempNumber)
+                                               .field("_TempNumber2", &T::_TempNumber2)
+                                               .method("_customBlock_ShowCards", &T::_customBlock_ShowCards)
+                                               .method("_customBlock_CanPlay_Show", &T::_customBlock_CanPlay_Show)
+                                               .method("_customBlock_ShowCardTypes", &T::_customBlock_ShowCardTypes)
+                                               .method("_customBlock_HideCards", &T::_customBlock_HideCards)
+                                               .method("_customBlock_HideCardTypes", &T::_customBlock_HideCardTypes)
+                                               .registerClass();
+    return r;
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#include "scripts/board/RetryButton.h"
+
+#include "behavior/Script.h"
+#include "models/actor/Actor.h"
+#include "scripts/common/GameTools.h"
+#include "utils/ClassInfo.h"
+#include "utils/TimedTask.h"
+
+namespace game {
+
+void RetryButton::init() {
+    _jeu = true;
+    BoardButton::init();
+    velmora::Actor* a = self();
+    if (!a) return;
+    velmora::Script::runPeriodically(
+        500,
+        [this](velmora::TimedTask&) {
+            if (!enabled() || _jeu) return;
+            grow(1.4, 0.25);
+            later(250, [this] { grow(1.0, 0.25); });
+        },
+        a);
+}
+
+bool RetryButton::mayEnter() const { return _jeu && !gameFlag("HelpShown"); }
+bool RetryButton::mayLeave() const { return _jeu && _Entered; }
+
+void RetryButton::pressed() {
+    if (gameFlag("HelpShown")) return;
+    game::shoutToScene("_customEvent_SoundClick");
+    fade(1.0, 0.2);
+    grow(1.0, 0.2);
+    velmora::Script::reloadCurrentScene(velmora::Script::createFadeOut(0.2, Value(0)),
+                                        velmora::Script::createFadeIn(0.2, Value(0)));
+}
+
+const velmora::ClassRecord& RetryButton::record() {
+    using T = RetryButton;
+    static const velmora::ClassRecord& r = velmora::ClassInfo<T>("RetryButton")
+                                               .base(ActorScript::record())
+                                               .constructor<velmora::ActorBase*>()
+                                               .field("_jeu", &T::_jeu, "jeu")
+                                               .field("_Entered", &T::_Entered, "Entered")
+                                               .method("_customEvent_reloadButton", &T::_customEvent_reloadButton)
+                                               .registerClass();
+    return r;
+}
+
+}  // namespace game

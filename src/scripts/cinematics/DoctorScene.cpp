@@ -1,0 +1,94 @@
+#include "scripts/cinematics/DoctorScene.h"
+
+#include "behavior/Script.h"
+#include "models/actor/Actor.h"
+#include "scripts/common/GameTools.h"
+#include "scripts/common/PresentationTools.h"
+#include "scripts/common/SceneLayerFade.h"
+#include "utils/ClassInfo.h"
+#include "utils/TimedTask.h"
+#include "utils/motion/Easing.h"
+
+namespace game {
+
+using velmora::Script;
+using velmora::TimedTask;
+
+namespace {
+
+constexpr const char* kCityLayers[] = {"Bleu", "backCity2", "cityscape"};
+
+void fadeCity(double alpha, double seconds) {
+    SceneLayerFade fader("SceneEvents_124");
+    for (const char* name : kCityLayers) fader.fade(name, alpha, seconds);
+}
+
+void playLoop(int sound, double special, double percent) {
+    game::sayToScene("Sound_Manager", "_customBlock__PlayLoop", {Script::getSound(sound), Value(special), Value(percent)});
+}
+
+void fadeSpecial(double special, double percent, double seconds) {
+    game::sayToScene("Sound_Manager", "_customBlock_FadeSpecialToLevel", {Value(special), Value(percent), Value(seconds)});
+}
+
+}  // namespace
+
+bool DoctorScene::enabled() const { return behaviorEnabled(*this); }
+
+void DoctorScene::init() {
+    _lancertovaki = false;
+    setGame("LevelNumber", Value(double(LAST_LEVEL)));
+    setGame("GamePlay", Value(false));
+    Script::fadeSoundOnChannel(9, 2, 0);
+    Script::runLater(100, [](TimedTask&) { playLoop(DOCTOR_MUSIC, 1, 100); });
+    fadeCity(0, 0);
+    Script::runPeriodically(1000, [this](TimedTask&) {
+        if (!enabled() || !_lancertovaki) return;
+        createOnLayer(PARTICLE, Script::randomInt(40, 500), 430, "tovo");
+    });
+}
+
+void DoctorScene::_customBlock_KillDoctor() {
+    Script::fadeSoundOnChannel(1, 5, 0);
+    playLoop(ENDING_MUSIC, 2, 100);
+    if (_EndAnimation) return;
+    _EndAnimation = true;
+    for (velmora::Actor* doctor : liveActorsOfType(DOCTOR)) game::say(doctor, "Doctor_Code", "_customBlock_KillDoctor");
+    for (velmora::Actor* character : liveActorsOfType(INTRO_CHARACTER))
+        character->fadeTo(0, 3, velmora::Easing::linear);
+}
+
+void DoctorScene::_customBlock_DoctorDead() {
+    fadeCity(1, 10);
+    fadeSpecial(1, 0, 2);
+    // The scene's tasks end with the scene, and this behaviour lives as long as it.
+    Script::runLater(10000, [this](TimedTask&) {
+        _lancertovaki = true;
+        playLoop(CITY_MUSIC, 3, 0);
+        fadeSpecial(3, 20, 4);
+        Script::runLater(12000, [](TimedTask&) {
+            switchSceneWithFades(QUOTE_SCENE, 15, 1);
+            Script::runLater(11000, [](TimedTask&) {
+                fadeSpecial(2, 0, 4);
+                fadeSpecial(3, 0, 4);
+            });
+        });
+    });
+}
+
+const velmora::ClassRecord& DoctorScene::record() {
+    using T = DoctorScene;
+    static const velmora::ClassRecord& r = velmora::ClassInfo<T>("DoctorScene")
+                                               .base(velmora::SceneScript::record())
+                                               .field("_EndAnimation", &T::_EndAnimation, "EndAnimation")
+                                               .field("_lancertovaki", &T::_lancertovaki, "lancertovaki")
+                                               .field("_TovakiNumber", &T::_TovakiNumber, "TovakiNumber")
+                                               .field("_TovakiSpeed", &T::_TovakiSpeed, "TovakiSpeed")
+                                               .method("_customBlock_KillDoctor", &T::_customBlock_KillDoctor)
+                                               .method("_customEvent_specialSceneEnding", &T::_customEvent_specialSceneEnding)
+                                               .method("_customBlock_DoctorDead", &T::_customBlock_DoctorDead)
+                                               .registerClass();
+    return r;
+}
+
+}  // namespace game

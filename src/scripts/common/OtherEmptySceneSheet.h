@@ -1,0 +1,12 @@
+#pragma once
+// Event sheet of scene 114: it has no actions, the game data attaches it all the same.
+#include "behavior/SceneScript.h"
+
+namespace game {
+
+class OtherEmptySceneSheet : public velmora::SceneScript {
+public:
+    static const velmora::ClassRecord& record();
+};
+
+}  // namespace game

@@ -1,0 +1,128 @@
+#include "scripts/endlevel/BoardEnding.h"
+
+#include "behavior/Script.h"
+#include "engine/Engine.h"
+#include "models/actor/Actor.h"
+#include "platform/Trace.h"
+#include "scripts/common/GameTools.h"
+#include "scripts/common/PresentationTools.h"
+#include "scripts/common/SceneLayerFade.h"
+#include "utils/ClassInfo.h"
+#include "utils/ClassRegistry.h"
+#include "utils/TimedTask.h"
+
+namespace game {
+
+using velmora::Script;
+using velmora::TimedTask;
+
+namespace {
+
+constexpr const char* kWho = "LunvekBoardVictory";
+constexpr const char* kBlack = "black";
+constexpr double STARS_X = 255, STARS_Y = 288;
+constexpr double PICTURE_X = 255, PICTURE_Y = 128;
+constexpr double TITLE_X = 64, TITLE_Y = 207, SCORE_X = 64, SCORE_Y = 227;
+constexpr double BANNER_X = 895, BANNER_Y = 340;
+constexpr int END_TEXT_TYPE = 5;
+
+Value gauge() { return game::sayToScene("Board_LevelManager", "_customBlock_GetSyringe"); }
+
+void fadeBlack(double alpha, double seconds) {
+    // A scene without the layer dims nothing (the fallback would dim the interface).
+    SceneLayerFade(kWho).fade(kBlack, alpha, seconds);
+}
+
+}  // namespace
+
+void BoardEnding::init() {
+    _Ended = false;
+    setGame("Etat", Value("defaite"));
+    fadeBlack(0, 0);
+}
+
+bool BoardEnding::endOnce(const char* result) {
+    if (_Ended) {
+        platform::trace(std::string(kWho) + ": the board has ended already; a later " + result + " is ignored");
+        return false;
+    }
+    _Ended = true;
+    return true;
+}
+
+void BoardEnding::_customEvent_Looser() {
+    if (!endOnce("defeat")) return;
+    for (velmora::Actor* retry : liveActorsOfType(RETRY)) game::shout(retry, "_customEvent_reloadButton");
+    setGame("Etat", Value("defaite"));
+    if (Script::engine) Script::engine->shakeScreen(0.005, 1);
+    game::say(gauge(), "Syringe_Code", "_customBlock_BreakSyringeOnFailure");
+}
+
+void BoardEnding::_customEvent_Victory() {
+    if (!endOnce("victory")) return;
+    setGame("Etat", Value("victoire"));
+    platform::trace("Victory " + game::sayToScene("Board_LevelManager", "_customBlock_GetScore").toString());
+    game::sayToScene("Level_Number", "_customBlock_SetMedalLevelToGlobal");
+
+    // The tokens fly from the gauge to the end-of-level button; without their
+    // own behaviour they would stand still over the gauge.
+    if (velmora::ClassRegistry::find("CheeringToken")) {
+        for (int i = 0; i < TOKENS; ++i) {
+            Script::runLater(i * 20, [](TimedTask&) {
+                Value g = gauge();
+                double x = num(game::say(g, "Syringe_Code", "_customBlock_GetJaugeCenterX"));
+                double y = num(game::say(g, "Syringe_Code", "_customBlock_GetJaugeCenterY"));
+                game::say(createInFront(TOKEN, x, y), "ActorEvents_201", "_customBlock_SendToNextLevel");
+            });
+        }
+    }
+    Script::runLater(700, [](TimedTask&) {
+        for (velmora::Actor* g : liveActorsOfType(GAUGE))
+            game::say(g, "Syringe_Code", "_customBlock_SendStarsToVictory", {Value(STARS_X), Value(STARS_Y)});
+    });
+    Script::playSoundOnChannel(Script::getSound(SOUND), SOUND_CHANNEL);
+    Script::setVolumeForChannel(1, SOUND_CHANNEL);
+    fadeBlack(0.8, 1);
+    if (velmora::Actor* picture = createInFront(PICTURE, 0, 0)) {
+        picture->setXCenter(PICTURE_X);
+        picture->setYCenter(PICTURE_Y);
+    }
+    for (int burst = 0; burst < BURSTS; ++burst) {
+        _artifice1x = Script::randomInt(190, 315);
+        _artifice1y = Script::randomInt(113, 143);
+        for (int p = 0; p < PARTICLES; ++p) createInFront(FIREWORK, _artifice1x, _artifice1y);
+    }
+    Script::runLater(1000, [this](TimedTask&) { endTexts(); });
+}
+
+void BoardEnding::endTexts() {
+    velmora::Actor* title = createInFront(TEXT, TITLE_X, TITLE_Y);
+    game::say(title, "TextHelp_Code", "_customBlock_SetTypeAndText",
+        {Value(double(END_TEXT_TYPE)), Value(text(game::sayToScene("Board_LevelManager", "_customBlock_GetEndLevelText")))});
+    velmora::Actor* score = createInFront(TEXT, SCORE_X, SCORE_Y);
+    game::say(score, "TextHelp_Code", "_customBlock_SetTypeAndText",
+        {Value(double(END_TEXT_TYPE)), Value(text(game::sayToScene("Board_LevelManager", "_customBlock_GetScoreText")))});
+    if (flag(game::sayToScene("Level_Number", "_customBlock_GetNewHighScore"))) game::say(score, "TextHelp_Code", "_customBlock_GlowText");
+    if (flag(game::sayToScene("Level_Number", "_customBlock_GetUnlockedGoldMedal"))) {
+        Script::runLater(1500, [](TimedTask&) {
+            velmora::Actor* banner = createInFront(BANNER, BANNER_X, BANNER_Y);
+            game::say(banner, "ActorEvents_722", "_customBlock_SetAchivementText",
+                {Value(num(game::sayToScene("Level_Number", "_customBlock_GetLevelNumber")))});
+        });
+    }
+}
+
+const velmora::ClassRecord& BoardEnding::record() {
+    using T = BoardEnding;
+    static const velmora::ClassRecord& r = velmora::ClassInfo<T>("BoardEnding")
+                                               .base(velmora::SceneScript::record())
+                                               .field("_artifice1x", &T::_artifice1x, "artifice1x")
+                                               .field("_artifice1y", &T::_artifice1y, "artifice1y")
+                                               .field("_Ended", &T::_Ended)
+                                               .method("_customEvent_Victory", &T::_customEvent_Victory)
+                                               .method("_customEvent_Looser", &T::_customEvent_Looser)
+                                               .registerClass();
+    return r;
+}
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#include "scripts/help/HelpCloseButton.h"
+
+#include "behavior/Behavior.h"
+#include "behavior/Script.h"
+#include "models/actor/Actor.h"
+#include "scripts/common/GameTools.h"
+#include "utils/ClassInfo.h"
+#include "utils/TimedTask.h"
+
+namespace game {
+
+using velmora::Actor;
+
+void HelpCloseButton::init() {
+    addMouseOverActorListener(actor, [this](int state, velmora::ListenerList<int>&) {
+        if (!wrapper || !wrapper->enabled || state != 3) return;
+        Actor* a = liveActor(dynamic_cast<Actor*>(actor));
+        if (!a) return;
+        velmora::Script::runLater(0, [](velmora::TimedTask&) { game::shoutToScene("_customEvent_SoundDiapositive2"); }, a);
+        say(say(a, "HelpControl_Code", "_customBlock_GetHelpDisplay"), "HelpDisplay_Code",
+            "_customBlock_RemoveHelpDisplay");
+    });
+}
+
+const velmora::ClassRecord& HelpCloseButton::record() {
+    static const velmora::ClassRecord& r = velmora::ClassInfo<HelpCloseButton>("HelpCloseButton")
+                                               .base(ActorScript::record())
+                                               .constructor<velmora::ActorBase*>()
+                                               .registerClass();
+    return r;
+}
+
+}  // namespace game

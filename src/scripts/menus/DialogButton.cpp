@@ -1,0 +1,70 @@
+#include "scripts/menus/DialogButton.h"
+
+#include <algorithm>
+
+#include "scripts/common/GameTools.h"
+#include "scripts/common/ScriptHelpers.h"
+#include "utils/TimedTask.h"
+
+namespace game {
+
+DialogButton::DialogButton(velmora::ActorBase* actor, Setup setup) : ActorScript(actor), setup_(std::move(setup)) {}
+
+bool DialogButton::anyReleaseConfirms() { return gameFlag("GamePlay") || gameFlag("Cinematic"); }
+
+void DialogButton::init() {
+    leaving_ = false;
+    velmora::Actor* self = ScriptHelpers::actorOf(*this);
+    if (!self) return;
+    self->growTo(REST_SCALE, REST_SCALE, 0, ScriptHelpers::linear());
+    const std::string scene = velmora::Script::getCurrentSceneName();
+    if (std::find(setup_.keepPlaceScenes.begin(), setup_.keepPlaceScenes.end(), scene) ==
+        setup_.keepPlaceScenes.end()) {
+        self->setX(PLACE_X, true, true);
+        self->setY(PLACE_Y, true, true);
+    }
+    addMouseOverActorListener(self, [this](int state, velmora::ListenerList<int>&) {
+        if (state != 3 || !ScriptHelpers::isEnabled(*this)) return;
+        if (setup_.confirmsOnAnyRelease && anyReleaseConfirms()) return;
+        _customBlock_ActivateButton();
+    });
+    if (setup_.confirmsOnAnyRelease) {
+        addMouseReleasedListener([this](velmora::ListenerList<>&) {
+            if (ScriptHelpers::isEnabled(*this) && anyReleaseConfirms()) _customBlock_ActivateButton();
+        });
+    }
+}
+
+void DialogButton::_customBlock_ActivateButton() {
+    // During a board the button goes once it has confirmed: a release while it
+    // shrinks away confirms nothing more.
+    if (leaving_) return;
+    leaving_ = gameFlag("GamePlay");
+    game::shoutToScene("_customEvent_SoundClick");
+    game::shoutToScene(setup_.event);
+    if (setup_.tellsGroup)
+        for (velmora::Actor* member : liveActorsOfGroup(LISTENER_GROUP)) game::shout(member, setup_.event);
+    velmora::Actor* self = liveActor(ScriptHelpers::actorOf(*this));
+    if (!self) return;
+    self->growTo(1.2, 1.2, 0.1, ScriptHelpers::linear());
+    ActorHandle handle(self);
+    velmora::Script::runLater(
+        100,
+        [handle](velmora::TimedTask&) {
+            velmora::Actor* button = handle.get();
+            if (!button) return;
+            if (!gameFlag("GamePlay")) button->growTo(REST_SCALE, REST_SCALE, 0.2, ScriptHelpers::linear());
+            if (gameFlag("GamePlay")) {
+                button->growTo(0, 0, 0.1, ScriptHelpers::linear());
+                velmora::Script::runLater(
+                    100,
+                    [handle](velmora::TimedTask&) {
+                        if (velmora::Actor* b = handle.get()) velmora::Script::recycleActor(b);
+                    },
+                    button);
+            }
+        },
+        self);
+}
+
+}  // namespace game

@@ -1,0 +1,96 @@
+#include "scripts/menus/ResetConfirmationScene.h"
+
+#include <vector>
+
+#include "scripts/common/GameSave.h"
+#include "scripts/common/GameTools.h"
+#include "scripts/common/MenuTools.h"
+#include "utils/ClassInfo.h"
+
+namespace game {
+
+namespace {
+constexpr int TITLE_SCENE = 3;
+constexpr int NEW_GAME_SCENE = 78;
+constexpr std::size_t LEVEL_COUNT = 37;
+
+// Entries 0 to 36 of the list attribute become 0, in place (a missing or
+// short list is made or lengthened to 37 entries).
+void clearLevels(const std::string& name) {
+    Value list = velmora::Script::getGameAttribute(name);
+    if (!list.isList()) {
+        list = Value::list();
+        setGame(name, list);
+    }
+    velmora::ValueList& entries = *list.asList();
+    if (entries.size() < LEVEL_COUNT) entries.resize(LEVEL_COUNT);
+    for (std::size_t i = 0; i < LEVEL_COUNT; ++i) entries[i] = Value(0);
+}
+
+// The progress a reset clears, kept to put back when the reset cannot be saved.
+struct Progress {
+    std::vector<std::pair<std::string, Value>> values;
+
+    static Progress take() {
+        Progress p;
+        for (const char* name : {"DisplayedLastAchievment", "LevelNumber", "MaxHelpR", "MaxHelpV", "MedalsPerLevel",
+                                 "ScorePerLevel"})
+            p.values.emplace_back(name, velmora::Script::getGameAttribute(name).deepCopy());
+        return p;
+    }
+
+    void restore() const {
+        for (const auto& [name, value] : values) {
+            Value current = velmora::Script::getGameAttribute(name);
+            // Lists are shared with whoever holds them: put the entries back in place.
+            if (current.isList() && value.isList())
+                *current.asList() = *value.deepCopy().asList();
+            else
+                setGame(name, value.deepCopy());
+        }
+    }
+};
+}  // namespace
+
+void ResetConfirmationScene::init() {
+    setGame("GamePlay", Value(false));
+    setGame("Cinematic", Value(false));
+}
+
+void ResetConfirmationScene::_customEvent_ButtonOk() {
+    const Progress before = Progress::take();
+    setGame("DisplayedLastAchievment", Value(false));
+    setGame("LevelNumber", Value(0));
+    setGame("MaxHelpR", Value(-1));
+    setGame("MaxHelpV", Value(-1));
+    _customBlock_ResetMedalsPerLevel();
+    // The new game starts only once the cleared progress is in the store: a
+    // quit right after the reset must not bring the old progress back.
+    saveProgress([before](bool saved) {
+        if (saved)
+            menus::switchWithFades(NEW_GAME_SCENE, 0.5, 1);
+        else
+            before.restore();
+    });
+}
+
+void ResetConfirmationScene::_customEvent_ButtonBack() { menus::switchWithFades(TITLE_SCENE, 0.5, 0.5); }
+
+void ResetConfirmationScene::_customBlock_ResetMedalsPerLevel() {
+    clearLevels("MedalsPerLevel");
+    clearLevels("ScorePerLevel");
+}
+
+const velmora::ClassRecord& ResetConfirmationScene::record() {
+    using Self = ResetConfirmationScene;
+    static const velmora::ClassRecord& r = velmora::ClassInfo<Self>("ResetConfirmationScene")
+                                               .base(SceneScript::record())
+                                               .method("_customEvent_ButtonOk", &Self::_customEvent_ButtonOk)
+                                               .method("_customEvent_ButtonBack", &Self::_customEvent_ButtonBack)
+                                               .method("_customBlock_ResetMedalsPerLevel",
+                                                       &Self::_customBlock_ResetMedalsPerLevel)
+                                               .registerClass();
+    return r;
+}
+
+}  // namespace game

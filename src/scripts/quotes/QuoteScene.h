@@ -1,0 +1,18 @@
+#pragma once
+// The quote scene: starts its music and, the first time it opens once every
+// board is won, announces the closing quote with the unlock banner, marks it
+// shown and saves the progress.
+#include "behavior/SceneScript.h"
+
+namespace game {
+
+class QuoteScene : public velmora::SceneScript {
+public:
+    bool _DisplayedAchievment = false;
+
+    void init() override;
+
+    static const velmora::ClassRecord& record();
+};
+
+}  // namespace game

@@ -1,0 +1,313 @@
+// A board from its start to its end, as far as the board's hub and its
+// memorisation phase decide it: the scene's make-up, the intro, the help
+// offer, the memorisation timeline and its early hide, the score and the
+// end of the board. Played over the built game through the test driver.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "behavior/Behavior.h"
+#include "behavior/Script.h"
+#include "engine/Engine.h"
+#include "models/actor/Actor.h"
+#include "models/scene/LayerStack.h"
+#include "models/scene/RegularLayer.h"
+#include "scripts/board/BoardLevelManager.h"
+#include "scripts/board/BoardPlayer.h"
+#include "scripts/board/MemorisationPhase.h"
+#include "scripts/common/GameTools.h"
+#include "support/GameDriver.h"
+
+namespace velmora::testing {
+namespace {
+
+using Manager = game::BoardLevelManager;
+using Show = game::MemorisationPhase;
+
+constexpr int BOARD0 = 140;
+constexpr int TIME_BAR = 379;
+
+template <class T>
+T* sceneBehavior(const std::string& name) {
+    if (!Script::engine) return nullptr;
+    for (const auto& b : Script::engine->behaviors.behaviors())
+        if (b->name == name) return dynamic_cast<T*>(b->script.get());
+    return nullptr;
+}
+Manager* manager() { return sceneBehavior<Manager>("Board_LevelManager"); }
+Show* show() { return sceneBehavior<Show>("Board_CardsShow"); }
+
+GameDriver::Options onBoard(int scene, std::uint32_t seed = 1) {
+    GameDriver::Options options;
+    options.startScene = scene;
+    options.seed = seed;
+    return options;
+}
+
+// The player's confirmation of the intro, as the OK button gives it on a board.
+// As the OK button does, which then leaves (or the next release anywhere would confirm again).
+void confirm() {
+    game::shoutToScene("_customEvent_ButtonOk");
+    for (Actor* button : game::liveActorsOfType(101)) Script::recycleActor(button);
+}
+
+std::filesystem::path sourceTree() { return VELMORA_SOURCE_TREE; }
+
+TEST(BoardLevelManagerTest, TheCommittedBoardScenesAreTheOnesTheLevelsGive) {
+    std::filesystem::path tool = sourceTree() / "tools" / "boards" / "make_boards.py";
+    ASSERT_TRUE(std::filesystem::exists(tool)) << tool;
+    std::string command = "python3 '" + tool.string() + "' --check";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "run tools/boards/make_boards.py after changing content/levels.json";
+}
+
+TEST(BoardLevelManagerTest, EveryBoardRunsItsSheetThenTheSoundsThenTheBoardAndPlaysFromItsStart) {
+    GameDriver game;
+    for (int level = 0; level <= 36; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_TRUE(game.gotoScene(BOARD0 + level));
+        const auto& list = Script::engine->behaviors.behaviors();
+        ASSERT_GE(list.size(), 3u);
+        std::string sheet = list[0]->name;
+        EXPECT_TRUE(sheet == "SceneEvents_103" || sheet == "SceneEvents_104" || sheet == "SceneEvents_123") << sheet;
+        EXPECT_EQ(list[1]->name, "Sound_Manager");
+        EXPECT_EQ(list[2]->name, "Board_LevelManager");
+        EXPECT_NE(show(), nullptr);
+
+        EXPECT_EQ(game.actorsOfType(219).size(), 1u) << "one intro text";
+        EXPECT_EQ(game.actorsOfType(99).size(), 1u) << "one doctor";
+        // "black" covers the cards and lies under the top layer.
+        const LayerStack& layers = Script::engine->layers;
+        RegularLayer* black = layers.getLayerByName("black", false);
+        RegularLayer* cards = layers.getLayerByName("TILES", false);
+        RegularLayer* turning = layers.getLayerByName("bulle", false);
+        RegularLayer* top = layers.getLayerByName("achievment", false);
+        ASSERT_TRUE(black && cards && turning && top);
+        EXPECT_GT(black->order, cards->order);
+        EXPECT_GT(black->order, turning->order);
+        EXPECT_LT(black->order, top->order) << "black is not the top layer";
+
+        // A time bar only when the cards stay up longer than 3 s (exactly 3: none).
+        EXPECT_EQ(game.actorOfType(TIME_BAR) != nullptr, manager()->_CardsDuration > 3);
+
+        game.runFor(140);
+        EXPECT_TRUE(game.attribute("GamePlay").toBool()) << "150 ms into the board";
+    }
+    EXPECT_FALSE(game.traced("Error"));
+}
+
+TEST(BoardLevelManagerTest, TheIntroIsConfirmedOnceAndOnlyAfterTheDeal) {
+    GameDriver game(withHelpSeen(onBoard(BOARD0)));
+    // Two quick confirmations before the cards are dealt.
+    confirm();
+    game.step();
+    confirm();
+    EXPECT_FALSE(show()->_InAnimation) << "nothing is shown before the deal";
+    EXPECT_FALSE(manager()->_IntroConfirmed);
+    ASSERT_TRUE(game.waitUntil([] { return manager()->_IntroConfirmed; }, 500));
+    EXPECT_GE(game.nowMs(), 100) << "the confirmation waits for the deal";
+    EXPECT_TRUE(show()->_InAnimation) << "board 0's help page was seen: the memorisation starts at once";
+
+    // Skip the memorisation, let it end, then confirm again: nothing starts again.
+    game.clickAt(600, 20);
+    ASSERT_TRUE(game.waitUntil([] { return !show()->_InAnimation; }, 5000));
+    confirm();
+    game.step();
+    EXPECT_FALSE(show()->_InAnimation) << "a second confirmation launched the memorisation again";
+}
+
+// The OK button shrinks away for 200 ms after its click: a release meanwhile
+// (the player already skipping the memorisation) confirms nothing more.
+TEST(BoardLevelManagerTest, TheOkButtonConfirmsOnceWhileItGoes) {
+    GameDriver game(withHelpSeen(onBoard(BOARD0)));
+    game.runFor(150);
+    ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
+    ASSERT_NE(game.actorOfType(OK_BUTTON), nullptr) << "the button is still going";
+    game.clickAt(600, 20);
+    EXPECT_EQ(game.shoutCount("_customEvent_ButtonOk"), 1);
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 2) << "the OK's and the skip's";
+    game.runFor(300);
+    EXPECT_EQ(game.actorOfType(OK_BUTTON), nullptr);
+}
+
+TEST(BoardLevelManagerTest, HelpWithoutAPageLaunchesTheMemorisationAtOnce) {
+    GameDriver game(onBoard(BOARD0));
+    game.runFor(150);
+    ASSERT_TRUE(manager()->_ShowHelp) << "board 0 offers its help";
+    manager()->_HelpDisplay = Value();  // a level offering help without a page
+    confirm();
+    EXPECT_TRUE(show()->_InAnimation) << "no help page to wait for";
+    EXPECT_FALSE(manager()->_JustLaunchedHelp);
+    EXPECT_FALSE(game.attribute("HelpShown").toBool());
+}
+
+// A first game: board 0's help page is still locked, so the OK opens it and
+// the memorisation waits until the player closes it.
+TEST(BoardLevelManagerTest, ALockedHelpPageOpensAfterTheOkAndItsCloseButtonStartsTheMemorisation) {
+    GameDriver game(onBoard(BOARD0));
+    ASSERT_TRUE(clickOk(game));
+    ASSERT_TRUE(game.waitUntil([&] { return game.attribute("HelpShown").toBool(); }, 1000)) << "no help page opened";
+    EXPECT_TRUE(manager()->_JustLaunchedHelp);
+    ASSERT_TRUE(game.waitUntil([&] { return game.actorOfType(HELP_CLOSE) != nullptr; }, 2000));
+    // Clicks on the page do not start the memorisation behind it.
+    game.clickAt(600, 20);
+    game.runFor(3000);
+    EXPECT_FALSE(show()->_InAnimation) << "the memorisation started under the help page";
+    EXPECT_FALSE(manager()->_CanPlayLevelManager);
+
+    ASSERT_TRUE(game.click(game.actorOfType(HELP_CLOSE)));
+    ASSERT_TRUE(game.waitUntil([] { return show()->_InAnimation; }, 2000)) << "closing the page left the board waiting";
+    EXPECT_FALSE(game.attribute("HelpShown").toBool());
+    EXPECT_FALSE(manager()->_JustLaunchedHelp);
+    EXPECT_GE(game::num(game.attribute("MaxHelpR")), 0) << "the page counts as seen";
+    EXPECT_FALSE(game.traced("Error"));
+}
+
+// Board 0: 8 cards, 0.2 s apart, 5 s face up: the phase lasts 8 x 0.2 + 5.3 s.
+TEST(BoardLevelManagerTest, TheMemorisationLastsItsSuccessionAndDurationWithAShrinkingTimeBar) {
+    GameDriver game(withHelpSeen(onBoard(BOARD0)));
+    game.runFor(150);
+    Actor* bar = game.actorOfType(TIME_BAR);
+    ASSERT_NE(bar, nullptr) << "a duration above 3 s has a time bar";
+    EXPECT_EQ(bar->getX(), 65);
+    EXPECT_EQ(bar->getY(), 40);
+    confirm();
+    int start = game.nowMs();
+    EXPECT_FALSE(show()->_customBlock_CanPlay_Show());
+    game.runFor(2500);
+    EXPECT_NEAR(bar->realScaleX, 0.5, 0.02) << "half the display time";
+    EXPECT_DOUBLE_EQ(bar->realScaleY, 1);
+    game.runFor(2520);
+    EXPECT_EQ(game.actorOfType(TIME_BAR), nullptr) << "the bar goes when its time is up";
+    ASSERT_TRUE(game.waitUntil([] { return !show()->_InAnimation; }, 5000));
+    EXPECT_NEAR(game.nowMs() - start, 8 * 200 + 5300, 20);
+    EXPECT_TRUE(manager()->_PlacementDone);
+    EXPECT_TRUE(show()->_customBlock_CanPlay_Show());
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 0);
+}
+
+TEST(BoardLevelManagerTest, AClickDuringTheMemorisationHidesTheCardsEarlyOnce) {
+    GameDriver game(withHelpSeen(onBoard(BOARD0)));
+    game.runFor(150);
+    ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
+    int start = game.nowMs();
+    ASSERT_TRUE(show()->_InAnimation);
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 1) << "the OK's click alone";
+    game.runFor(500);
+    ASSERT_EQ(game.actorOfType(OK_BUTTON), nullptr) << "the OK button is gone";
+    game.clickAt(600, 20);
+    int hide = game.nowMs();
+    game.clickAt(600, 20);  // a second click during the hide does nothing
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 2);
+    ASSERT_TRUE(game.waitUntil([] { return !show()->_InAnimation; }, 5000));
+    EXPECT_NEAR(game.nowMs() - hide, 8 * 200, 30);
+    EXPECT_TRUE(manager()->_PlacementDone);
+    // The show's own end, due later, is gone: nothing restarts the phase.
+    game.runFor(8 * 200 + 5300 - (game.nowMs() - start) + 200);
+    EXPECT_FALSE(show()->_InAnimation);
+}
+
+TEST(BoardLevelManagerTest, ClicksWhileNoBoardIsPlayedDoNotHideTheCards) {
+    GameDriver game(withHelpSeen(onBoard(BOARD0)));
+    ASSERT_TRUE(clickOk(game));
+    ASSERT_TRUE(show()->_InAnimation);
+    const int clicks = game.shoutCount("_customEvent_SoundClick");
+    game.setAttribute("GamePlay", Value(false));
+    game.clickAt(600, 20);
+    EXPECT_TRUE(show()->_InAnimation);
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), clicks);
+}
+
+TEST(BoardLevelManagerTest, SuccessivePairsScoreMoreUntilTheSequenceEvaporates) {
+    GameDriver game(onBoard(BOARD0));
+    game.runFor(150);
+    Manager* m = manager();
+    Actor* card = game.actorsOfType(2).front();
+    Value cardValue = game::ActorHandle(card).value();
+    for (int pair = 1; pair <= 3; ++pair) game::sayToScene("Board_LevelManager", "_customBlock_AddTovaki", {cardValue});
+    EXPECT_EQ(m->_ScoreReal, 1 + 2 + 3) << "real points count at once";
+    EXPECT_FALSE(m->_CanPlayLevelManager);
+    game.runFor(1000);
+    EXPECT_EQ(m->_ScoreVisual, 6) << "visual points land with their tokens";
+    EXPECT_TRUE(m->_CanPlayLevelManager);
+
+    game::sayToScene("Board_LevelManager", "_customBlock_ResetToavki");
+    game.runFor(500);
+    EXPECT_EQ(m->_TovakiNumber, 0);
+    Value back = game::sayToScene("Board_LevelManager", "_customBlock_AddTovaki", {cardValue});
+    EXPECT_EQ(m->_ScoreReal, 7) << "after a reset the next pair is worth 1 again";
+    EXPECT_DOUBLE_EQ(back.toFloat(), 0.55);
+    game.runFor(100);
+
+    // Two yellow tokens join: they are the first two of the next launch.
+    game::sayToScene("Board_LevelManager", "_customBlock_AddRedTovaki");
+    game::sayToScene("Board_LevelManager", "_customBlock_AddRedTovaki");
+    back = game::sayToScene("Board_LevelManager", "_customBlock_AddTovaki", {cardValue});
+    EXPECT_DOUBLE_EQ(back.toFloat(), 0.7) << "a sequence of 4 tokens unblocks after 0.7 s";
+    game.runFor(1200);
+    EXPECT_EQ(m->_ScoreRedTovaki, 2);
+    EXPECT_EQ(m->_ScoreVisual, 6 + 1 + 4);
+    EXPECT_EQ(game::text(game::sayToScene("Board_LevelManager", "_customBlock_GetScoreText")), "score: 11");
+
+    // Twelve tokens: all scored.
+    m->_TovakiNumber = 11;
+    double before = m->_ScoreReal;
+    game::sayToScene("Board_LevelManager", "_customBlock_AddTovaki", {cardValue});
+    EXPECT_EQ(m->_ScoreReal, before + 12);
+}
+
+TEST(BoardLevelManagerTest, TheEndOfABoardIsDecidedOnceAndClosesTheCards) {
+    GameDriver game(onBoard(BOARD0));
+    game.runFor(150);
+    Manager* m = manager();
+    // No card is left to answer that it is healthy: the board is over.
+    std::vector<Actor*> cards = game.actorsOfType(2);
+    for (Actor* c : cards) c->die();
+    for (Actor* c : game.actorsOfType(6)) c->die();
+    game.step();
+    m->_CanPlayLevelManager = true;
+    m->_ScoreReal = 1;
+    game::sayToScene("Board_LevelManager", "_customEvent_CheckEndGame");
+    EXPECT_FALSE(m->_CanPlayLevelManager) << "clicks are closed once the end is under way";
+    game.runFor(300);
+    game::sayToScene("Board_LevelManager", "_customEvent_CheckEndGame");
+    Value card;
+    game::sayToScene("Board_LevelManager", "_customBlock_AddTovaki", {card});
+    game.runFor(1500);
+    EXPECT_EQ(game.shoutCount("_customEvent_Victory") + game.shoutCount("_customEvent_Looser"), 1);
+    EXPECT_FALSE(m->_CanPlayLevelManager) << "a token launch does not reopen a finished board";
+}
+
+TEST(BoardLevelManagerTest, TextsFollowTheLanguage) {
+    GameDriver game(onBoard(BOARD0 + 1));
+    game.runFor(150);
+    auto ask = [](const std::string& message, ValueList args = {}) {
+        return game::text(game::sayToScene("Board_LevelManager", message, args));
+    };
+    struct Case {
+        double language;
+        std::string bubble1, bubble3;
+    };
+    Manager* m = manager();
+    for (const Case& c : {Case{0, m->_Bubble1EN, ""}, Case{1, m->_Bubble1FR, ""}, Case{2, "", ""}}) {
+        game.setAttribute("Langage", Value(c.language));
+        EXPECT_EQ(ask("_customBlock_GetBubbleTextNumber", {Value(1)}), c.bubble1);
+        EXPECT_EQ(ask("_customBlock_GetBubbleTextNumber", {Value(3)}), c.bubble3);
+    }
+    EXPECT_FALSE(m->_Bubble1EN.empty());
+    EXPECT_FALSE(m->_Bubble1FR.empty());
+    EXPECT_EQ(ask("_customBlock_GetEndLevelText"), "") << "language 2";
+    game.setAttribute("Langage", Value(0.0));
+    // Board 1 knows its level; the introduction board is level 0.
+    EXPECT_EQ(ask("_customBlock_GetEndLevelText"), " Level 1 - " + m->_TitreEN);
+    game.setAttribute("Langage", Value(1.0));
+    EXPECT_EQ(ask("_customBlock_GetEndLevelText"), "Niveau 1 - " + m->_TitreFR);
+    game.setAttribute("Langage", Value(0.0));
+    Script::engine->behaviors.setAttribute("Level_Number", "_LevelNumero", Value(0.0));
+    EXPECT_EQ(ask("_customBlock_GetEndLevelText"), "Introduction - " + m->_TitreEN);
+    EXPECT_EQ(game::num(game::sayToScene("Board_LevelManager", "_customBlock_GetInfectionType")), -1);
+}
+
+}  // namespace
+}  // namespace velmora::testing

@@ -1,0 +1,101 @@
+// The card actor played through the pointer: the turn's timeline, refused
+// clicks, the memorisation's turn back once the show was skipped, and the
+// report of a speech-bubble card while the board resolves another turn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "scripts/cards/CardBoard.h"
+
+namespace velmora::testing {
+namespace {
+
+TEST(BoardCardTest, AClickTurnsTheCardUpInThreeHundredMilliseconds) {
+    CardBoard board(2);
+    ASSERT_TRUE(board.dealt());
+    ASSERT_TRUE(board.launchAndSkipShow());
+    ASSERT_TRUE(board.game.waitUntil([] { return CardBoard::canClick(); }, 3000));
+    // A card outside the bubble pair: its turn is reported at once.
+    Actor* card = CardBoard::quietCards().back();
+    const double top = card->getY();
+    const int flips = board.game.shoutCount("_customEvent_SoundCardFlip");
+
+    ASSERT_TRUE(board.game.click(card));  // the release came one frame ago
+    EXPECT_EQ(board.game.shoutCount("_customEvent_SoundCardFlip"), flips + 1);
+    EXPECT_EQ(CardBoard::faceState(card), 3);
+    EXPECT_EQ(CardBoard::turnState(), 1);
+    board.game.runFor(40);
+    EXPECT_NEAR(card->getY(), top - 32, 8);
+    board.game.runFor(70);
+    EXPECT_EQ(card->getAnimation(), "Recto");
+    ASSERT_NE(CardBoard::character(card), nullptr);
+    EXPECT_TRUE(CardBoard::character(card)->drawsImage());
+    EXPECT_EQ(CardBoard::character(card)->getLayerName(), "text");
+    board.game.runFor(200);
+    EXPECT_EQ(CardBoard::faceState(card), 1);
+    EXPECT_EQ(card->getY(), top);
+    EXPECT_EQ(card->getLayerName(), "TILES");
+
+    // A face-up card refuses the click, with the false click's sound.
+    const int refused = board.game.shoutCount("_customEvent_SoundClickFalse");
+    ASSERT_TRUE(board.game.click(card));
+    EXPECT_EQ(board.game.shoutCount("_customEvent_SoundClickFalse"), refused + 1);
+    EXPECT_EQ(CardBoard::turnState(), 1);
+}
+
+TEST(BoardCardTest, SkippingTheShowCancelsEveryCardsTurnBack) {
+    CardBoard board(4);
+    ASSERT_TRUE(board.dealt());
+    // The show turns a card up every 0.2 s for 5 s; a click at 0.15 s hides
+    // them early, even those still turning up when their hide comes.
+    ASSERT_TRUE(board.game.click(board.game.actorOfType(101)));  // the intro's OK starts the show
+    board.game.runFor(150);
+    board.clickTable();
+    ASSERT_TRUE(board.game.waitUntil([] { return CardBoard::canClick(); }, 10000));
+    board.game.runFor(400);
+    for (Actor* c : CardBoard::cards()) EXPECT_EQ(CardBoard::faceState(c), 0) << "card " << c->getID();
+
+    // Turn up a pair's first card; the show's old turn back (due at about
+    // 5 s) must not turn it down behind the player's back.
+    auto [a, b] = CardBoard::pairAmong(CardBoard::quietCards());
+    ASSERT_TRUE(board.game.click(a));
+    board.game.runFor(6000);
+    EXPECT_EQ(CardBoard::faceState(a), 1);
+    ASSERT_TRUE(board.game.click(a));
+    EXPECT_EQ(CardBoard::turnState(), 1);
+    EXPECT_TRUE(CardBoard::onBoard(a));
+    EXPECT_EQ(CardBoard::cardsOnBoard(), 8);
+}
+
+TEST(BoardCardTest, ABubbleCardsReportWaitsWhileTheBoardResolvesAnotherTurn) {
+    CardBoard board(6);
+    ASSERT_TRUE(board.dealt());
+    ASSERT_TRUE(board.launchAndSkipShow());
+    ASSERT_TRUE(board.game.waitUntil([] { return CardBoard::canClick(); }, 3000));
+    auto bubbles = CardBoard::selection("_BubbleCardList").asList();
+    ASSERT_TRUE(bubbles && bubbles->size() == 2);
+    Actor* speaker = game::liveActor((*bubbles)[0]);
+    std::vector<Actor*> others;
+    for (Actor* c : CardBoard::cards())
+        if (std::find(bubbles->begin(), bubbles->end(), Value::object(c)) == bubbles->end()) others.push_back(c);
+    auto [c, d] = CardBoard::missAmong(others);
+    ASSERT_TRUE(speaker && c && d);
+
+    ASSERT_TRUE(board.game.click(speaker));  // the bubble opens; no report yet
+    EXPECT_EQ(CardBoard::turnState(), 0);
+    ASSERT_TRUE(board.game.click(c));
+    ASSERT_TRUE(board.game.click(d));
+    EXPECT_EQ(CardBoard::turnState(), 2);  // c and d are being resolved
+    board.game.runFor(500);
+    EXPECT_EQ(CardBoard::turnState(), 2);
+    board.clickTable();  // dismisses the bubble while the board is busy
+    EXPECT_FALSE(game::flag(game::getValue(speaker, "Card_TurnEffect", "_BubbleCreated")));
+
+    // Once the miss is resolved the speaker is the first card of the next turn.
+    ASSERT_TRUE(board.game.waitUntil([] { return CardBoard::turnState() == 1; }, 2000));
+    EXPECT_EQ(game::liveActor(CardBoard::selection("_FirstCard")), speaker);
+    EXPECT_EQ(CardBoard::faceState(speaker), 1);
+}
+
+}  // namespace
+}  // namespace velmora::testing

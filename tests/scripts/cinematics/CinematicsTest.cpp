@@ -1,0 +1,280 @@
+// The cinematics: captions one per OK in the player's language, the slides
+// moving on by the phase, and the end of a cinematic.
+#include <gtest/gtest.h>
+
+#include "behavior/Script.h"
+#include "engine/Engine.h"
+#include "engine/Labels.h"
+#include "graphics/fonts/Label.h"
+#include "models/actor/Actor.h"
+#include "models/scene/RegularLayer.h"
+#include "scripts/common/GameTools.h"
+#include "scripts/common/PresentationTools.h"
+#include "support/GameDriver.h"
+
+namespace velmora::testing {
+namespace {
+
+constexpr int NEW_GAME = 78, INTRO = 2, FIRST_BOARD = 140, TITLE = 3, ABOUT = 126;
+constexpr int CAPTION = 219, OK_BUTTON = 101, SLIDE = 97, FIVE_PICTURES = 335, CROSS_FADE = 316, ZOOM = 330;
+
+GameDriver::Options at(int scene, double language = 0) {
+    GameDriver::Options o;
+    o.startScene = scene;
+    o.attributes = {{"Langage", Value(language)}};
+    return o;
+}
+
+// What the OK button does: the scene's behaviours first, then every live actor of group 6.
+void pressOk() {
+    game::shoutToScene("_customEvent_ButtonOk");
+    for (Actor* a : game::liveActorsOfGroup(6)) game::shout(a, "_customEvent_ButtonOk");
+}
+
+// The text the caption actor shows.
+std::string captionText(GameDriver& game) {
+    Actor* caption = game.actorOfType(CAPTION);
+    auto* label = caption ? caption->getActorValue(Labels::LABEL).objectAs<Label>() : nullptr;
+    return label ? label->get_text() : "<no caption>";
+}
+
+Value cine(const char* attribute) {
+    Script script;
+    return script.getValueForScene("Cine_Control", attribute);
+}
+
+void setCine(const char* attribute, const Value& value) {
+    Script script;
+    script.setValueForScene("Cine_Control", attribute, value);
+}
+
+TEST(CinematicTest, ANewGameLeadsThroughTheIntroToTheFirstBoardInEnglish) {
+    GameDriver game(at(NEW_GAME));
+    EXPECT_TRUE(game::gameFlag("Cinematic"));
+    game.runFor(150);
+    EXPECT_EQ(game::num(cine("_TextIndex")), 1);
+    EXPECT_TRUE(game::liveActor(cine("_TextBox")));
+    pressOk();
+    EXPECT_TRUE(game.actorsOfType(OK_BUTTON).empty());
+    EXPECT_EQ(game.shoutCount("_customEvent_ExitScene"), 1);
+    ASSERT_TRUE(game.waitForScene(INTRO, 6000));
+
+    game.clear();
+    game.runFor(150);
+    EXPECT_EQ(game::num(cine("_TextIndex")), 1);
+    std::vector<std::string> seen = {game::text((*cine("_TextSequence_En").asList())[0])};
+    for (int ok = 1; ok <= 3; ++ok) {
+        pressOk();
+        game.runFor(600);
+        EXPECT_EQ(game::num(cine("_TextIndex")), ok + 1);
+        seen.push_back(game::text((*cine("_TextSequence_En").asList())[ok]));
+    }
+    EXPECT_EQ(seen.front(), "Winter 2019. Far away, a new virus appears in a big city.");
+    EXPECT_EQ(seen.back(), "Now it is your turn: find the pairs and push the infection back!");
+    // The slide: OK 1 and 2 open on "un" and "deux", OK 3 leaves it closed with the second sound.
+    Actor* slide = game.actorOfType(SLIDE);
+    ASSERT_TRUE(slide);
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundDiapositive"), 2);
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundDiapositive2"), 1);
+    EXPECT_EQ(slide->getAnimation(), "deux");
+    EXPECT_DOUBLE_EQ(slide->realScaleX, 0.0);
+
+    pressOk();  // the last caption was shown: the cinematic ends
+    EXPECT_TRUE(game.actorsOfType(OK_BUTTON).empty());
+    game.runFor(450);
+    EXPECT_EQ(game.sceneID(), INTRO);
+    EXPECT_TRUE(game.waitForScene(FIRST_BOARD, 6000));
+}
+
+TEST(CinematicTest, TheCaptionsFollowOneAnotherInTheLanguageOfThePlayer) {
+    const std::vector<std::string> english = {
+        "Winter 2019. Far away, a new virus appears in a big city.",
+        "It travels with us: by plane, by train, from hand to hand.",
+        "Hospitals fill up. Doctors and nurses hold the line.",
+        "Now it is your turn: find the pairs and push the infection back!"};
+    const std::vector<std::string> french = {
+        "Hiver 2019. Loin d'ici, un nouveau virus appara~x00eet dans une grande ville.",
+        "Il voyage avec nous : en avion, en train, de main en main.",
+        "Les h~x00f4pitaux se remplissent. Soignantes et soignants tiennent bon.",
+        "~x00c0 vous de jouer : trouvez les paires et repoussez l'infection !"};
+    for (double language : {0.0, 1.0}) {
+        GameDriver game(at(INTRO, language));
+        const auto& expected = language == 0 ? english : french;
+        game.runFor(90);
+        EXPECT_NE(captionText(game), expected[0]);
+        game.runFor(60);
+        std::vector<std::string> shown = {captionText(game)};
+        for (int ok = 1; ok <= 3; ++ok) {
+            pressOk();
+            game.runFor(100);
+            shown.push_back(captionText(game));
+        }
+        EXPECT_EQ(shown, expected) << "language " << language;
+        pressOk();
+        game.runFor(600);
+        Actor* caption = game.actorOfType(CAPTION);
+        ASSERT_TRUE(caption);
+        EXPECT_LT(caption->alpha(), 0.5) << "the caption fades out at the end";
+        EXPECT_TRUE(game.waitForScene(FIRST_BOARD, 6000));
+    }
+}
+
+TEST(CinematicTest, TheOkButtonLeadsANewGameThroughTheIntroInFrench) {
+    GameDriver game(at(NEW_GAME, 1));
+    game.runFor(150);
+    EXPECT_EQ(captionText(game), "Une nouvelle histoire commence. Cliquez sur OK quand vous ~x00eates pr~x00eat.");
+    ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
+    ASSERT_TRUE(game.waitForScene(INTRO, 6000));
+    game.runFor(150);
+    std::vector<std::string> shown = {captionText(game)};
+    for (int ok = 1; ok <= 3; ++ok) {
+        ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON))) << ok;
+        game.runFor(600);
+        shown.push_back(captionText(game));
+    }
+    EXPECT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown.back(), "~x00c0 vous de jouer : trouvez les paires et repoussez l'infection !");
+    EXPECT_EQ(game.actorOfType(SLIDE)->getAnimation(), "deux");
+    ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
+    EXPECT_TRUE(game.waitForScene(FIRST_BOARD, 6000));
+}
+
+TEST(CinematicTest, TheIntroSlideOpensOnItsPicturesInStep) {
+    GameDriver game(at(INTRO));
+    Actor* slide = game.actorOfType(SLIDE);
+    ASSERT_TRUE(slide);
+    EXPECT_DOUBLE_EQ(slide->realScaleX, 0.0);
+    game.runFor(800);
+    EXPECT_DOUBLE_EQ(slide->realScaleX, 1.0);
+    EXPECT_GE(slide->alpha(), 0.95);
+    pressOk();
+    EXPECT_EQ(game::num(cine("_phase")), 1);
+    game.runFor(250);
+    EXPECT_DOUBLE_EQ(slide->realScaleX, 0.0);
+    game.runFor(500);
+    EXPECT_EQ(slide->getAnimation(), "un");
+    EXPECT_DOUBLE_EQ(slide->realScaleX, 1.0);
+}
+
+TEST(CinematicTest, FrenchCaptionsAloneCountAndAnEmptyFrenchListFallsBackToEnglish) {
+    {
+        GameDriver game(at(INTRO, 1));
+        game.runFor(150);
+        auto french = cine("_TextSequenceFr");
+        ASSERT_TRUE(french.isList());
+        EXPECT_EQ(game::text((*french.asList())[0]), "Hiver 2019. Loin d'ici, un nouveau virus appara~x00eet dans une grande ville.");
+        for (int ok = 1; ok <= 3; ++ok) pressOk();
+        EXPECT_EQ(game::num(cine("_TextIndex")), 4);
+        pressOk();
+        EXPECT_TRUE(game.actorsOfType(OK_BUTTON).empty());
+        EXPECT_TRUE(game.waitForScene(FIRST_BOARD, 6000));
+    }
+    {
+        GameDriver game(at(INTRO, 1));
+        setCine("_TextSequenceFr", Value::list());
+        game.runFor(150);
+        EXPECT_EQ(game::num(cine("_TextIndex")), 1);
+        EXPECT_TRUE(game.traced("no French captions"));
+        EXPECT_FALSE(game.actorsOfType(OK_BUTTON).empty());
+        for (int ok = 1; ok <= 3; ++ok) pressOk();
+        EXPECT_EQ(game::num(cine("_TextIndex")), 4);
+    }
+    {
+        // Another language shows nothing and ends at once.
+        GameDriver game(at(INTRO, 2));
+        game.runFor(150);
+        EXPECT_TRUE(game.actorsOfType(OK_BUTTON).empty());
+        EXPECT_TRUE(game.waitForScene(FIRST_BOARD, 6000));
+    }
+}
+
+TEST(CinematicTest, WithoutCaptionActorOrNextSceneTheTitleTakesOver) {
+    {
+        GameDriver game(at(INTRO));
+        for (Actor* caption : game.actorsOfType(CAPTION)) Script::recycleActor(caption);
+        game.runFor(150);
+        EXPECT_TRUE(game.traced("has no caption actor"));
+        EXPECT_TRUE(game.waitForScene(TITLE, 6000));
+    }
+    {
+        GameDriver game(at(INTRO));
+        setCine("_NextScene", Value());
+        game.runFor(150);
+        for (int ok = 1; ok <= 4; ++ok) pressOk();
+        EXPECT_TRUE(game.traced("no next scene after scene Intro"));
+        EXPECT_TRUE(game.waitForScene(TITLE, 6000));
+    }
+}
+
+TEST(CinematicTest, TheSpecialEndingHandsOverToTheScene) {
+    GameDriver game(at(INTRO));
+    setCine("_TriggerSceneEventOnEnd", Value(true));
+    game.runFor(150);
+    for (int ok = 1; ok <= 4; ++ok) pressOk();
+    EXPECT_EQ(game.shoutCount("_customEvent_specialSceneEnding"), 1);
+    EXPECT_EQ(game.shoutCount("_customEvent_ExitScene"), 0);
+    game.runFor(2000);
+    EXPECT_EQ(game.sceneID(), INTRO);
+}
+
+TEST(CinematicTest, TheAboutSceneIsAShortCinematicBackToTheTitle) {
+    GameDriver game(at(ABOUT, 1));
+    game.runFor(150);
+    EXPECT_EQ(game::num(cine("_TextIndex")), 1);
+    for (int ok = 1; ok <= 3; ++ok) pressOk();
+    EXPECT_TRUE(game.waitForScene(TITLE, 6000));
+}
+
+TEST(SlideActorTest, TheFivePictureSlideAndItsBackgroundLayers) {
+    GameDriver game(at(INTRO));
+    setCine("_TextSequence_En", Value::list(ValueList(10, Value("A caption"))));  // enough for every OK below
+    game.runFor(150);
+    // Alone in group 6: the intro's own slide leaves the group, so the phase counts this one only.
+    Script::recycleActor(game.actorOfType(SLIDE));
+    Actor* five = game::createOnLayer(FIVE_PICTURES, 100, 100, "main");
+    ASSERT_TRUE(five);
+    auto layerAlpha = [](const char* name) { return Script::engine->layers.getLayerByName(name)->alpha(); };
+    const char* pictures[] = {"deux", "trois", "quatre", "cinq"};
+    for (int p = 1; p <= 4; ++p) {
+        pressOk();
+        game.runFor(800);
+        EXPECT_EQ(five->getAnimation(), pictures[p - 1]) << p;
+        EXPECT_DOUBLE_EQ(five->realScaleX, 1.0);
+    }
+    game.runFor(2100);
+    EXPECT_DOUBLE_EQ(layerAlpha("backOrdi"), 0.0);
+    EXPECT_DOUBLE_EQ(layerAlpha("backDOC"), 0.0);
+    pressOk();  // phase 5 changes nothing
+    game.runFor(800);
+    EXPECT_EQ(five->getAnimation(), "cinq");
+    pressOk();  // phase 6 brings the layers back
+    game.runFor(1000);
+    EXPECT_GT(layerAlpha("backOrdi"), 0.3);
+    EXPECT_LT(layerAlpha("backOrdi"), 0.7);
+    game.runFor(1100);
+    EXPECT_DOUBLE_EQ(layerAlpha("backDOC"), 1.0);
+}
+
+TEST(SlideActorTest, CrossFadeAndZoomFollowThePhase) {
+    GameDriver game(at(INTRO));
+    game.runFor(150);
+    Script::recycleActor(game.actorOfType(SLIDE));
+    Actor* cross = game::createOnLayer(CROSS_FADE, 100, 100, "main");
+    Actor* zoom = game::createOnLayer(ZOOM, 300, 100, "main");
+    EXPECT_DOUBLE_EQ(zoom->realScaleX, 0.75);
+    // Each advances the phase in turn: the picture reads 1, the zoom 2.
+    pressOk();
+    game.runFor(500);
+    EXPECT_EQ(game::num(cine("_phase")), 2);
+    EXPECT_EQ(cross->getAnimation(), "deux");
+    EXPECT_DOUBLE_EQ(cross->alpha(), 1.0);
+    EXPECT_DOUBLE_EQ(cross->realScaleX, 1.0);
+    EXPECT_DOUBLE_EQ(zoom->realScaleX, 1.0);
+    pressOk();  // 3 and 4
+    game.runFor(500);
+    EXPECT_DOUBLE_EQ(zoom->realScaleX, 0.75);
+    EXPECT_EQ(cross->getAnimation(), "deux");
+}
+
+}  // namespace
+}  // namespace velmora::testing

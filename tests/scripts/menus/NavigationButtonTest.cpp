@@ -1,0 +1,60 @@
+// The menu navigation buttons: rest look, hover, and where a press leads.
+#include <gtest/gtest.h>
+
+#include "behavior/Script.h"
+#include "models/actor/Actor.h"
+#include "scripts/common/GameTools.h"
+#include "support/GameDriver.h"
+
+namespace velmora::testing {
+namespace {
+
+constexpr int TITLE = 3;
+constexpr int NEW_GAME_BUTTON = 108;
+
+TEST(NavigationButtonTest, TheNewGameButtonAsksForAResetOnlyWhenThereIsProgress) {
+    struct Row {
+        Value levelNumber;
+        int scene;
+    };
+    for (const Row& row : {Row{Value(), 78}, Row{Value(0.0), 78}, Row{Value(3.0), 7}}) {
+        SCOPED_TRACE("LevelNumber " + row.levelNumber.toString());
+        GameDriver::Options options;
+        options.startScene = TITLE;
+        GameDriver game(options);
+        Actor* button = game.actorOfType(NEW_GAME_BUTTON);
+        ASSERT_NE(button, nullptr);
+        EXPECT_NEAR(button->alpha(), 0.7, 1e-9);
+        EXPECT_NEAR(button->realScaleX, 0.95, 1e-9);
+        EXPECT_NEAR(button->getXCenter(), Script::getSceneWidth() * 0.5, 1.0);
+        game.moveTo(button->getXCenter(), button->getYCenter());
+        game.runFor(150);
+        EXPECT_NEAR(button->alpha(), 1.0, 1e-9) << "lit under the pointer";
+
+        game.setAttribute("LevelNumber", row.levelNumber);
+        game.clear();
+        ASSERT_TRUE(game.click(button));
+        EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 1);
+        EXPECT_EQ(game.shoutCount("_customEvent_ExitScene"), 0);
+        EXPECT_TRUE(game.waitForScene(row.scene));
+    }
+}
+
+TEST(NavigationButtonTest, TheBackToTitleButtonEndsThePlayAndLeadsToTheTitle) {
+    GameDriver::Options options;
+    options.startScene = 140;
+    GameDriver game(options);
+    game.setAttribute("GamePlay", Value(true));
+    Actor* button = game.actorOfType(123);
+    ASSERT_NE(button, nullptr);
+    EXPECT_NEAR(button->alpha(), 0.8, 1e-9);
+    game.clear();
+    ASSERT_TRUE(game.click(button));
+    EXPECT_FALSE(game::gameFlag("GamePlay"));
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 1);
+    EXPECT_EQ(game.shoutCount("_customEvent_ExitScene"), 1);
+    EXPECT_TRUE(game.waitForScene(TITLE));
+}
+
+}  // namespace
+}  // namespace velmora::testing

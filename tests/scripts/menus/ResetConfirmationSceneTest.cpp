@@ -1,0 +1,116 @@
+// The reset confirmation: OK writes the cleared progress to the store before
+// the new game starts, and keeps the old progress when the store cannot be
+// written; Back changes nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "behavior/Script.h"
+#include "engine/Engine.h"
+#include "scripts/common/GameTools.h"
+#include "support/GameDriver.h"
+
+namespace velmora::testing {
+namespace {
+
+constexpr int TITLE = 3;
+constexpr int RESET = 7;
+constexpr int NEW_GAME = 78;
+constexpr int TEXT_ACTOR = 537;
+constexpr int OK_BUTTON = 101;
+constexpr int BACK_BUTTON = 267;
+
+Value levels(double value, int count) {
+    ValueList list;
+    for (int i = 0; i < 37; ++i) list.push_back(Value(i < count ? value : 0.0));
+    return Value::list(std::move(list));
+}
+
+// Twelve levels won with gold, the closing quote seen, the help unlocked.
+GameDriver::Options onResetWithProgress() {
+    GameDriver::Options options;
+    options.attributes = {{"LevelNumber", Value(12.0)},         {"MedalsPerLevel", levels(3, 12)},
+                          {"ScorePerLevel", levels(250, 12)},   {"MaxHelpV", Value(4.0)},
+                          {"MaxHelpR", Value(6.0)},             {"DisplayedLastAchievment", Value(true)}};
+    options.startScene = RESET;
+    return options;
+}
+
+void expectProgress(const GameDriver& game, bool cleared) {
+    EXPECT_EQ(game.attribute("LevelNumber").toFloat(), cleared ? 0 : 12);
+    EXPECT_EQ(game.attribute("MaxHelpV").toFloat(), cleared ? -1 : 4);
+    EXPECT_EQ(game.attribute("MaxHelpR").toFloat(), cleared ? -1 : 6);
+    EXPECT_EQ(Script::asBoolean(game.attribute("DisplayedLastAchievment")), !cleared);
+    for (const char* name : {"MedalsPerLevel", "ScorePerLevel"}) {
+        const Value list = game.attribute(name);
+        ASSERT_TRUE(list.isList());
+        ASSERT_EQ(list.asList()->size(), 37u);
+        const double won = std::string(name) == "MedalsPerLevel" ? 3 : 250;
+        for (int i = 0; i < 37; ++i)
+            EXPECT_EQ((*list.asList())[i].toFloat(), cleared || i >= 12 ? 0 : won) << name << " " << i;
+    }
+}
+
+TEST(ResetTest, OkWritesTheClearedProgressBeforeTheNewGameStarts) {
+    GameDriver game(onResetWithProgress());
+    EXPECT_FALSE(Script::asBoolean(game.attribute("GamePlay")));
+    const ListPtr medals = game.attribute("MedalsPerLevel").asList();
+
+    ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
+    // The store holds the cleared progress while scene 7 is still on screen.
+    EXPECT_EQ(game.sceneID(), RESET);
+    const auto store = nlohmann::json::parse(game.storeText());
+    EXPECT_EQ(store["LevelNumber"], 0);
+    EXPECT_EQ(store["MaxHelpV"], -1);
+    EXPECT_EQ(store["MaxHelpR"], -1);
+    EXPECT_EQ(store["DisplayedLastAchievment"], false);
+    ASSERT_EQ(store["MedalsPerLevel"].size(), 37u);
+    for (int i = 0; i < 37; ++i) {
+        EXPECT_EQ(store["MedalsPerLevel"][i], 0) << i;
+        EXPECT_EQ(store["ScorePerLevel"][i], 0) << i;
+    }
+    expectProgress(game, true);
+    // The lists are cleared in place: whoever holds them sees the reset.
+    EXPECT_EQ(game.attribute("MedalsPerLevel").asList(), medals);
+    EXPECT_TRUE(game.waitForScene(NEW_GAME));
+}
+
+TEST(ResetTest, AStoreThatCannotBeWrittenKeepsTheProgressAndTheScene) {
+    GameDriver game(onResetWithProgress());
+    game.runFor(100);
+    const std::size_t texts = game.actorsOfType(TEXT_ACTOR).size();
+    // A folder where the store file belongs: the store cannot be renamed over it.
+    std::filesystem::create_directories(game.store().file("mySave"));
+
+    game::shoutToScene("_customEvent_ButtonOk");
+    expectProgress(game, false);
+    EXPECT_TRUE(game.traced("Could not save"));
+    EXPECT_EQ(game.actorsOfType(TEXT_ACTOR).size(), texts + 1);  // the notice line
+    game.runFor(500);
+    EXPECT_EQ(game.sceneID(), RESET);
+    EXPECT_FALSE(Script::isTransitioning());
+}
+
+TEST(ResetTest, BackReturnsToTheTitleAndChangesNothing) {
+    GameDriver game(onResetWithProgress());
+    ASSERT_TRUE(game.click(game.actorOfType(BACK_BUTTON)));
+    expectProgress(game, false);
+    EXPECT_EQ(game.storeText(), "");
+    EXPECT_TRUE(game.waitForScene(TITLE));
+    expectProgress(game, false);
+}
+
+TEST(ResetTest, AShortListIsLengthenedTo37) {
+    GameDriver::Options options;
+    options.attributes = {{"MedalsPerLevel", Value::list({Value(3.0)})}};
+    options.startScene = RESET;
+    GameDriver game(options);
+    game::sayToScene("SceneEvents_7", "_customBlock_ResetMedalsPerLevel");
+    ASSERT_EQ(game.attribute("MedalsPerLevel").asList()->size(), 37u);
+    EXPECT_EQ((*game.attribute("MedalsPerLevel").asList())[0].toFloat(), 0);
+}
+
+}  // namespace
+}  // namespace velmora::testing

@@ -1,0 +1,266 @@
+// The sound manager on a board, heard through the engine's channels: the
+// music layers follow the infection ratio, special loops land on their
+// channels and end with the scene, and a pair's duck of every sound ends.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "behavior/Script.h"
+#include "engine/Engine.h"
+#include "models/sound/Sound.h"
+#include "models/sound/SoundChannel.h"
+#include "scripts/common/GameTools.h"
+#include "support/GameDriver.h"
+#include "../SceneBehaviorAttach.h"
+
+namespace velmora::testing {
+namespace {
+
+constexpr int BOARD = 141;
+constexpr int OTHER_BOARD = 142;
+constexpr int SOUND_MANAGER = 84;
+
+SoundChannel& channel(int n) { return *Script::engine->channels.at(static_cast<std::size_t>(n)); }
+bool playing(int n) { return channel(n).currentSound != nullptr; }
+int clipOn(int n) { return channel(n).currentClip ? channel(n).currentClip->ID : -1; }
+// Where the channel's running (or last) fade heads.
+double fadeTarget(int n) { return channel(n).tweenVolume.endValue; }
+int fadeMs(int n) { return channel(n).tweenVolume.duration; }
+
+Value manager(const std::string& message, const ValueList& args = {}) {
+    return game::sayToScene("Sound_Manager", message, args);
+}
+Value sound(int id) { return Script::getSound(id); }
+Value managerField(const std::string& name) { return Script::engine->behaviors.getAttribute("Sound_Manager", name); }
+
+class SoundManagerTest : public ::testing::Test {
+protected:
+    // The start-up scene leaves the four music layers looping for the whole run;
+    // earlier scenes may leave special loops behind.
+    void SetUp() override {
+        for (int n : {9, 10, 11, 12}) Script::loopSoundOnChannel(sound(325 + n - 9), n);
+        for (int n : {20, 23, 25, 30}) Script::loopSoundOnChannel(sound(207), n);
+        ASSERT_TRUE(game.gotoScene(BOARD));
+        ASSERT_FALSE(game.traced("Could not init Behavior: Sound_Manager"));
+        game.clear();
+    }
+
+    GameDriver game;
+};
+
+TEST_F(SoundManagerTest, TheSceneStartSetsTheBaseLayerAndSilencesTheInfectionLayers) {
+    EXPECT_DOUBLE_EQ(fadeTarget(9), 0.5);
+    for (int n : {10, 11, 12}) EXPECT_DOUBLE_EQ(fadeTarget(n), 0) << "channel " << n;
+    EXPECT_FALSE(game::gameFlag("HelpShown"));
+    EXPECT_EQ(game::num(manager("_customBlock_IsSpecialChannelOn", {Value(0.0)})), 0);
+}
+
+TEST_F(SoundManagerTest, ASceneWithoutLevelMusicSilencesTheBaseLayer) {
+    attachSceneBehavior(SOUND_MANAGER, {{"StartWithoutLevelMusic", Value(true)}});
+    EXPECT_DOUBLE_EQ(fadeTarget(9), 0);
+    EXPECT_EQ(fadeMs(9), 500);
+    manager("_customEvent_ButtonOk");
+    game.setAttribute("InfectionRatio", Value(0.9));
+    game.runFor(500);
+    EXPECT_DOUBLE_EQ(channel(9).volume, 0) << "the infection brings in the upper layers only";
+}
+
+TEST_F(SoundManagerTest, LeftOverSpecialLoopsStopAfterTwoSecondsUnlessStartedAgain) {
+    manager("_customBlock__PlayLoop", {sound(616), Value(3.0), Value(50.0)});
+    game.runFor(1900);
+    EXPECT_TRUE(playing(25));
+    game.runFor(200);
+    EXPECT_FALSE(playing(25)) << "special 5 was left by the previous scene";
+    EXPECT_TRUE(playing(23)) << "special 3 was started again by this scene";
+    EXPECT_TRUE(playing(20)) << "special 0 is never stopped at the start";
+    EXPECT_TRUE(playing(30)) << "specials of 10 and more are never stopped at the start";
+}
+
+TEST_F(SoundManagerTest, TheInfectionLayersFollowTheRatioWithStrictThresholds) {
+    struct Case {
+        std::optional<double> ratio;
+        double ten, eleven, twelve;
+    };
+    const Case cases[] = {
+        {0.2, 0, 0, 0},       {0.2001, 0.5, 0, 0}, {0.4, 0.5, 0, 0}, {0.75, 0.5, 0.5, 0},
+        {0.8, 0.5, 0.5, 1.0}, {0.1, 0, 0, 0},      {std::nullopt, 0, 0, 0},
+    };
+    manager("_customEvent_ButtonOk");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio ? Value::formatFloat(*c.ratio) : std::string("no ratio"));
+        game.setAttribute("InfectionRatio", c.ratio ? Value(*c.ratio) : Value());
+        game.step();
+        EXPECT_DOUBLE_EQ(fadeTarget(10), c.ten);
+        EXPECT_DOUBLE_EQ(fadeTarget(11), c.eleven);
+        EXPECT_DOUBLE_EQ(fadeTarget(12), c.twelve);
+        // Rising layers come in over 1 s, falling ones leave over 2 s.
+        EXPECT_EQ(fadeMs(10), c.ten > 0 ? 1000 : 2000);
+        EXPECT_EQ(fadeMs(12), c.twelve > 0 ? 1000 : 2000);
+    }
+}
+
+TEST_F(SoundManagerTest, WithoutPlayNoLayerFollowsTheRatio) {
+    game.setAttribute("InfectionRatio", Value(0.8));
+    game.runFor(100);
+    for (int n : {10, 11, 12}) EXPECT_DOUBLE_EQ(fadeTarget(n), 0) << "before the OK button, channel " << n;
+
+    manager("_customEvent_ButtonOk");
+    game.step();
+    EXPECT_DOUBLE_EQ(fadeTarget(12), 1.0);
+    manager("_customEvent_Victory");
+    game.runFor(100);
+    for (int n : {10, 11, 12}) {
+        EXPECT_DOUBLE_EQ(fadeTarget(n), 0) << "after the victory, channel " << n;
+        EXPECT_EQ(fadeMs(n), 2000);
+    }
+}
+
+TEST_F(SoundManagerTest, SpecialNumbersMapOntoChannelsTwentyToThirty) {
+    struct Case {
+        Value special;
+        Value channel;  // null: refused
+    };
+    const Case cases[] = {{Value(0.0), Value(20.0)},  {Value(1.0), Value(21.0)},  {Value(4.0), Value(24.0)},
+                          {Value(9.0), Value(29.0)},  {Value(2.5), Value(22.5)},  {Value(10.0), Value(30.0)},
+                          {Value(12.0), Value(30.0)}, {Value(31.0), Value(30.0)}, {Value(), Value(20.0)},
+                          {Value(-25.0), Value()},    {Value(32.0), Value()},     {Value(-0.5), Value()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.special.toString());
+        Value got = manager("_customBlock_GetChannelNumberFromSpecial", {c.special});
+        if (c.channel.isNull())
+            EXPECT_TRUE(got.isNull()) << got.toString();
+        else
+            EXPECT_DOUBLE_EQ(game::num(got), c.channel.toFloat());
+    }
+}
+
+TEST_F(SoundManagerTest, ASpecialLoopStartsSilentAndRisesToItsVolume) {
+    for (int n : {24, 30, 20}) Script::stopSoundOnChannel(n);
+    manager("_customBlock__PlayLoop", {sound(207), Value(4.0), Value(50.0)});
+    EXPECT_TRUE(playing(24));
+    EXPECT_EQ(clipOn(24), 207);
+    EXPECT_DOUBLE_EQ(channel(24).volume, 0);
+    game.runFor(1000);
+    EXPECT_NEAR(channel(24).volume, 0.5, 1e-9);
+
+    manager("_customBlock__PlayLoop", {sound(616), Value(12.0), Value(100.0)});
+    EXPECT_EQ(clipOn(30), 616);
+    manager("_customBlock__PlayLoop", {sound(616)});
+    EXPECT_EQ(clipOn(20), 616) << "no special number is special 0";
+    EXPECT_TRUE(game::flag(manager("_customBlock_IsSpecialChannelOn", {Value(12.0)})));
+}
+
+TEST_F(SoundManagerTest, ASpecialNumberOutsideTheChannelsIsRefusedWithATrace) {
+    for (int n = 20; n <= 30; ++n) Script::stopSoundOnChannel(n);
+    for (double special : {-25.0, 32.0}) {
+        game.clear();
+        manager("_customBlock__PlayLoop", {sound(207), Value(special), Value(50.0)});
+        manager("_customBlock_StopLoop", {Value(special)});
+        manager("_customBlock_FadeSpecialToLevel", {Value(special), Value(10.0), Value(1.0)});
+        EXPECT_TRUE(game.traced("special sound number " + Value(special).toString() + " refused"));
+        EXPECT_FALSE(game.traced("no sound channel")) << "no channel operation was tried";
+        EXPECT_FALSE(game::flag(manager("_customBlock_IsSpecialChannelOn", {Value(special)})));
+    }
+    for (int n = 20; n <= 30; ++n) EXPECT_FALSE(playing(n)) << "channel " << n;
+    EXPECT_TRUE(managerField("SpecialChannels").asList()->empty());
+}
+
+TEST_F(SoundManagerTest, ExitSceneFadesTheBaseLayerAndStopsEverySpecialTwoSecondsLater) {
+    manager("_customBlock__PlayLoop", {sound(616), Value(1.0), Value(50.0)});
+    manager("_customBlock__PlayLoop", {sound(207), Value(4.0), Value(50.0)});
+    game::shoutToScene("_customEvent_ExitScene");
+    EXPECT_DOUBLE_EQ(fadeTarget(9), 0);
+    EXPECT_EQ(fadeMs(9), 500);
+    for (int n : {21, 24}) {
+        EXPECT_DOUBLE_EQ(fadeTarget(n), 0) << n;
+        EXPECT_EQ(fadeMs(n), 2000) << n;
+    }
+    const int start = game.nowMs();
+    ASSERT_TRUE(game.waitUntil([] { return !playing(21) && !playing(24); }, 3000));
+    EXPECT_GE(game.nowMs() - start, 2000);
+    EXPECT_LE(game.nowMs() - start, 2020);
+    EXPECT_TRUE(playing(9)) << "the music layers are faded, never stopped";
+    EXPECT_TRUE(game::flag(manager("_customBlock_IsSpecialChannelOn", {Value(4.0)})))
+        << "stopping keeps the special in the scene's list";
+}
+
+TEST_F(SoundManagerTest, EverySoundEventPlaysItsSoundOnItsChannelAtItsVolume) {
+    struct Case {
+        const char* event;
+        int channel, soundID;
+        double volume;
+    };
+    const Case cases[] = {
+        {"SoundClick", 1, 203, 1.0},      {"SoundClickFalse", 2, 204, 0.4}, {"SoundDiapositive", 3, 205, 0.4},
+        {"SoundDiapositive2", 4, 206, 0.4}, {"SoundVirusAppa", 6, 209, 0.7}, {"SoundVirusDeath", 7, 212, 0.7},
+        {"SoundCardFlip", 8, 213, 0.8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        game::shoutToScene(std::string("_customEvent_") + c.event);
+        EXPECT_TRUE(playing(c.channel));
+        EXPECT_EQ(clipOn(c.channel), c.soundID);
+        EXPECT_DOUBLE_EQ(channel(c.channel).volume, c.volume);
+    }
+
+    manager("_customEvent_ButtonOk");
+    game::shoutToScene("_customEvent_Looser");
+    EXPECT_FALSE(game::flag(managerField("play")));
+    EXPECT_EQ(clipOn(16), 434);
+    EXPECT_DOUBLE_EQ(channel(16).volume, 0.25);
+    EXPECT_EQ(clipOn(2), 204);
+    EXPECT_DOUBLE_EQ(channel(2).volume, 0.4);
+    for (int n : {10, 11, 12}) EXPECT_EQ(fadeMs(n), 2000) << n;
+
+    game::shoutToScene("_customEvent_WuhanTovaki");
+    EXPECT_EQ(clipOn(13), 348);
+    EXPECT_DOUBLE_EQ(channel(13).volume, 0);
+    game.runFor(1000);
+    EXPECT_NEAR(channel(13).volume, 1.0, 1e-9);
+}
+
+TEST_F(SoundManagerTest, APairDucksEverySoundUntilItsStingEnds) {
+    game::shoutToScene("_customEvent_SoundMatchPair");
+    EXPECT_DOUBLE_EQ(SoundChannel::masterVolume, 0.6);
+    EXPECT_EQ(clipOn(2), 452);
+    game::shoutToScene("_customEvent_SoundClick");
+    EXPECT_DOUBLE_EQ(channel(1).transform.volume, 0.6) << "a click during the sting is ducked";
+
+    const int start = game.nowMs();
+    const double sting = Script::getSoundLength(sound(452));
+    ASSERT_GT(sting, 0);
+    ASSERT_TRUE(game.waitUntil([] { return SoundChannel::masterVolume == 1.0; }, 5000));
+    EXPECT_NEAR(game.nowMs() - start, sting, 20);
+    game::shoutToScene("_customEvent_SoundClick");
+    EXPECT_DOUBLE_EQ(channel(1).transform.volume, 1.0);
+}
+
+TEST_F(SoundManagerTest, ASecondPairKeepsTheDuckUntilItsOwnStingEnds) {
+    const double sting = Script::getSoundLength(sound(452));
+    game::shoutToScene("_customEvent_SoundMatchPair");
+    game.runFor(static_cast<int>(sting / 2));
+    game::shoutToScene("_customEvent_SoundMatchPair");
+    game.runFor(static_cast<int>(sting / 2) + 50);
+    EXPECT_DOUBLE_EQ(SoundChannel::masterVolume, 0.6) << "the second sting still plays";
+    game.runFor(static_cast<int>(sting / 2));
+    EXPECT_DOUBLE_EQ(SoundChannel::masterVolume, 1.0);
+}
+
+TEST_F(SoundManagerTest, ASceneLeftDuringTheStingStartsTheNextSceneAtFullVolume) {
+    game::shoutToScene("_customEvent_SoundMatchPair");
+    ASSERT_TRUE(game.gotoScene(OTHER_BOARD));
+    EXPECT_DOUBLE_EQ(SoundChannel::masterVolume, 1.0);
+}
+
+TEST_F(SoundManagerTest, UnansweredEventsChangeNothing) {
+    for (const char* event : {"StarDo", "StarRe", "StarMi", "SoundProjecteur"}) {
+        const double before = channel(2).volume;
+        game::shoutToScene(std::string("_customEvent_") + event);
+        EXPECT_DOUBLE_EQ(channel(2).volume, before);
+        EXPECT_DOUBLE_EQ(SoundChannel::masterVolume, 1.0);
+    }
+}
+
+}  // namespace
+}  // namespace velmora::testing
