@@ -121,6 +121,11 @@ void GameDriver::press() {
     step();
 }
 
+void GameDriver::pressAt(double sceneX, double sceneY) {
+    pointerTo(sceneX - Engine::cameraX / Engine::SCALE, sceneY - Engine::cameraY / Engine::SCALE);
+    press();
+}
+
 void GameDriver::release() {
     window().notifyMouseButton(false);
     step();
