@@ -12,7 +12,6 @@ namespace {
 constexpr int RECOVERY_OFFER = 660;
 constexpr int QUOTE_PANEL = 720;
 constexpr double OFFER_TEXT_STYLE = 7;
-constexpr double FRONT = 0;
 }  // namespace
 
 void LevelSelectionScene::init() {
