@@ -393,6 +393,59 @@ Tint tintFor(const ColorTransform& ct, const FilterList& filters) {
     return t;
 }
 
+// Where an image covers what is under it whole, for any sampling: for each
+// pair of adjacent texel rows (t, t + 1), t from -1 to h - 1 with rows
+// clamped at the edges as the sampler clamps them, the columns c (-1 to
+// w - 1, clamped the same way) whose bilinear footprint (texels c and c + 1
+// of both rows) has full alpha. One run per row pair, the longest; -1 and
+// w - 1 stand for the clamped outside. A nearest sample reads one texel of
+// that footprint, so the same runs hold for it.
+struct OpaqueSpans {
+    int w = 0, h = 0;
+    std::vector<std::int16_t> first, last;  // index t + 1; first > last: no run
+
+    static std::shared_ptr<const OpaqueSpans> of(const std::uint32_t* px, int w, int h) {
+        if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return nullptr;
+        auto opaqueAt = [&](int x, int y) {
+            x = std::clamp(x, 0, w - 1);
+            y = std::clamp(y, 0, h - 1);
+            return (px[static_cast<std::size_t>(y) * w + x] >> 24) == 0xFF;
+        };
+        auto s = std::make_shared<OpaqueSpans>();
+        s->w = w;
+        s->h = h;
+        s->first.assign(static_cast<std::size_t>(h) + 1, 1);
+        s->last.assign(static_cast<std::size_t>(h) + 1, 0);
+        // Both texels c and c + 1 opaque in a row, per row (clamped columns).
+        std::vector<std::uint8_t> pairs(static_cast<std::size_t>(w + 1) * h);
+        bool any = false;
+        for (int y = 0; y < h; ++y)
+            for (int c = -1; c < w; ++c) {
+                const bool both = opaqueAt(c, y) && opaqueAt(c + 1, y);
+                pairs[static_cast<std::size_t>(y) * (w + 1) + (c + 1)] = both;
+                any = any || both;
+            }
+        if (!any) return nullptr;
+        for (int t = -1; t < h; ++t) {
+            const std::uint8_t* r0 = &pairs[static_cast<std::size_t>(std::clamp(t, 0, h - 1)) * (w + 1)];
+            const std::uint8_t* r1 = &pairs[static_cast<std::size_t>(std::clamp(t + 1, 0, h - 1)) * (w + 1)];
+            int best = 0, bestFirst = 0, run = 0;
+            for (int i = 0; i <= w; ++i) {
+                run = r0[i] && r1[i] ? run + 1 : 0;
+                if (run > best) {
+                    best = run;
+                    bestFirst = i - run + 1;
+                }
+            }
+            if (best > 0) {
+                s->first[static_cast<std::size_t>(t + 1)] = static_cast<std::int16_t>(bestFirst - 1);
+                s->last[static_cast<std::size_t>(t + 1)] = static_cast<std::int16_t>(bestFirst - 1 + best - 1);
+            }
+        }
+        return s;
+    }
+};
+
 // The GPU copy of an image.
 class GLTexture : public GpuTexture {
 public:
@@ -416,10 +469,14 @@ public:
     // The texels with some alpha: columns [x0, x1), rows [y0, y1); the whole
     // image when unknown (its picture drawn on the GPU) or fully transparent.
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // Its texels of full alpha, for images with some transparency (null
+    // when there are none, or its picture was drawn on the GPU).
+    std::shared_ptr<const OpaqueSpans> spans;
     void wholeImage() {
         x0 = y0 = 0;
         x1 = w;
         y1 = h;
+        spans.reset();
     }
 };
 
@@ -844,6 +901,7 @@ struct Renderer::Impl {
                 tex.x1 = x1;
                 tex.y1 = y1;
             }
+            tex.spans = OpaqueSpans::of(src, w, h);
         }
         bd.setGpuVersion(bd.version());
         ++building.uploads;
@@ -991,6 +1049,7 @@ struct Renderer::Impl {
             batchBlend = blend;
             batchOpaque = opaque;
             batchCM = tint.matrix;
+            batchSpans.reset();
         }
         reserveVertices(vertsNeeded);
     }
@@ -1019,11 +1078,16 @@ struct Renderer::Impl {
 
     void flush() {
         if (vcount == 0) return;
-        const std::size_t count = vcount;
+        const std::size_t vertices = vcount;
         vcount = 0;
         vwords = 0;
         const BatchProgram* p = program(batchFeatures);
         if (!p) return;
+        std::size_t count = vertices;
+        if (cullingOn && batchQuads && !copying && !batchOpaque && batchBlend == BlendMode::NORMAL && batchSpans &&
+            !(batchFeatures & (MATRIX | CLAMP | REPEAT)) && count >= 8)
+            count = cullHidden(count);
+        if (count == 0) return;
         if (!stateValid || boundProgram != p->id) {
             glUseProgram(p->id);
             boundProgram = p->id;
@@ -1087,6 +1151,193 @@ struct Renderer::Impl {
     }
     bool batchOpaque = false;
     bool batchFarU = false;  // the open batch has image vertices whose U reaches kFarU
+    // The opaque texels of the open batch's image (a batch of quads has one).
+    std::shared_ptr<const OpaqueSpans> batchSpans;
+
+    // ---- overdraw --------------------------------------------------------------
+
+    // A pixel written by a quad of full alpha under normal blending takes the
+    // quad's colour whatever was under it: an earlier quad of the batch whose
+    // pixels are all so covered by later ones changes nothing in the frame,
+    // and one covered along whole rows or columns at its sides can be drawn
+    // smaller. Only axis-aligned quads take part; the pixels covered are those
+    // whose sample footprint lies within the image's opaque texels, with
+    // margins for GL's snapping of positions to 1/256 pixel.
+    bool cullingOn = true;
+    std::vector<std::uint64_t> coverBits;  // the covered pixels of the batch's bounds, one row of words each
+    std::vector<std::uint8_t> hiddenQuad;
+
+    // One quad of the batch in target pixels and texels: corners (x0, y0) to
+    // (x1, y1) and the texels drawn there.
+    struct FlatQuad {
+        float x0, y0, x1, y1, u0, v0, u1, v1;
+        bool opaque;  // full alpha in its vertex colour
+    };
+    // Whether quad q of the batch is an unturned, unmirrored rectangle.
+    bool flatQuad(const std::uint32_t* w, int words, FlatQuad& f) const {
+        auto at = [&](int vtx, int k) { return std::bit_cast<float>(w[vtx * words + k]); };
+        f = {at(0, 0), at(0, 1), at(2, 0), at(2, 1), at(0, 2), at(0, 3), at(2, 2), at(2, 3), (w[4] >> 24) == 0xFF};
+        return f.x0 < f.x1 && f.y0 < f.y1 && f.u0 < f.u1 && f.v0 < f.v1 && at(1, 0) == f.x1 && at(1, 1) == f.y0 &&
+               at(3, 0) == f.x0 && at(3, 1) == f.y1 && at(1, 2) == f.u1 && at(1, 3) == f.v0 && at(3, 2) == f.u0 &&
+               at(3, 3) == f.v1;
+    }
+
+    // Leaves out, or draws smaller, the quads of the open batch (count
+    // vertices) that later quads of full alpha cover; returns the vertices kept.
+    std::size_t cullHidden(std::size_t count) {
+        const int words = vertexWords(batchFeatures);
+        const std::size_t quadWords = static_cast<std::size_t>(words) * 4;
+        const std::size_t quads = count / 4;
+        std::uint32_t* base = vdata.data();
+        constexpr double kPx = 1.0 / 64;  // pixel margin: beyond GL's snapping of positions
+        // The pixels a quad may reach: centres within its edges, give or take the margin.
+        auto reach = [&](const FlatQuad& f) {
+            const int l = static_cast<int>(std::ceil(f.x0 - 0.5 - kPx)), t = static_cast<int>(std::ceil(f.y0 - 0.5 - kPx));
+            const int r = static_cast<int>(std::floor(f.x1 - 0.5 + kPx)), b = static_cast<int>(std::floor(f.y1 - 0.5 + kPx));
+            return IRect{l, t, r - l + 1, b - t + 1};
+        };
+        // Only quads before the last one of full alpha can be covered.
+        std::size_t lastOpaque = quads;
+        FlatQuad f{};
+        for (std::size_t q = quads; q-- > 1;)
+            if (flatQuad(base + q * quadWords, words, f) && f.opaque) {
+                lastOpaque = q;
+                break;
+            }
+        if (lastOpaque == quads) return count;
+        IRect bounds;
+        bool anyBounds = false;
+        for (std::size_t q = 0; q <= lastOpaque; ++q) {
+            if (!flatQuad(base + q * quadWords, words, f)) continue;
+            const IRect r = reach(f);
+            if (!anyBounds) {
+                bounds = r;
+                anyBounds = true;
+            } else {
+                const int l = std::min(bounds.x, r.x), t = std::min(bounds.y, r.y);
+                bounds = {l, t, std::max(bounds.x + bounds.w, r.x + r.w) - l, std::max(bounds.y + bounds.h, r.y + r.h) - t};
+            }
+        }
+        bounds = bounds.intersect(scissor).intersect(IRect{0, 0, target.w, target.h});
+        if (bounds.empty()) return count;
+        // A spare word at the end of each row: a run of up to 64 bits is read as two words.
+        const std::size_t rowWords = static_cast<std::size_t>(bounds.w + 63) / 64 + 1;
+        coverBits.assign(rowWords * static_cast<std::size_t>(bounds.h), 0);
+        hiddenQuad.assign(lastOpaque + 1, 0);
+        auto row = [&](int y) { return coverBits.data() + static_cast<std::size_t>(y - bounds.y) * rowWords; };
+        // The bits [x, x + n) of a row (n <= 64), as the low bits of a word.
+        auto bitsAt = [](const std::uint64_t* r, int x, int n) {
+            const int wi = x >> 6, sh = x & 63;
+            std::uint64_t v = r[wi] >> sh;
+            if (sh) v |= r[wi + 1] << (64 - sh);
+            return n == 64 ? v : v & ((std::uint64_t{1} << n) - 1);
+        };
+        auto setBits = [](std::uint64_t* r, int a, int b) {  // [a, b], inclusive
+            for (int wi = a >> 6; wi <= b >> 6; ++wi) {
+                const int lo = std::max(a - wi * 64, 0), hi = std::min(b - wi * 64, 63);
+                const std::uint64_t m = (hi == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1) &
+                                        ~((std::uint64_t{1} << lo) - 1);
+                r[wi] |= m;
+            }
+        };
+        const OpaqueSpans& spans = *batchSpans;
+        bool anyCovered = false;
+        int hidden = 0;
+        for (std::size_t q = lastOpaque + 1; q-- > 0;) {
+            std::uint32_t* qw = base + q * quadWords;
+            if (!flatQuad(qw, words, f)) continue;
+            const IRect r = reach(f).intersect(bounds);
+            if (r.empty()) {  // nothing of it inside the clip
+                hiddenQuad[q] = 1;
+                ++hidden;
+                continue;
+            }
+            if (anyCovered) {
+                // The rows and columns of the quad's pixels not yet covered.
+                int top = -1, bottom = -1, left = r.x + r.w, right = r.x - 1;
+                auto uncovered = [&](int y, int& l, int& rr) {
+                    const std::uint64_t* bits = row(y);
+                    bool found = false;
+                    for (int x = r.x - bounds.x, end = x + r.w; x < end; x += 64) {
+                        const int n = std::min(64, end - x);
+                        const std::uint64_t open = ~bitsAt(bits, x, n) & (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1);
+                        if (!open) continue;
+                        l = std::min(l, bounds.x + x + std::countr_zero(open));
+                        rr = std::max(rr, bounds.x + x + 63 - std::countl_zero(open));
+                        found = true;
+                    }
+                    return found;
+                };
+                for (int y = r.y; y < r.y + r.h && top < 0; ++y)
+                    if (uncovered(y, left, right)) top = y;
+                if (top < 0) {
+                    hiddenQuad[q] = 1;
+                    ++hidden;
+                    continue;
+                }
+                for (int y = r.y + r.h - 1; y > top && bottom < 0; --y)
+                    if (uncovered(y, left, right)) bottom = y;
+                if (bottom < 0) bottom = top;
+                for (int y = top + 1; y < bottom && (left > r.x || right < r.x + r.w - 1); ++y) uncovered(y, left, right);
+                // Drawn smaller: edges on pixel boundaries around what is left,
+                // texels following the edges.
+                const float nx0 = std::max(f.x0, static_cast<float>(left)), nx1 = std::min(f.x1, static_cast<float>(right + 1));
+                const float ny0 = std::max(f.y0, static_cast<float>(top)), ny1 = std::min(f.y1, static_cast<float>(bottom + 1));
+                if (nx0 != f.x0 || nx1 != f.x1 || ny0 != f.y0 || ny1 != f.y1) {
+                    const float su = (f.u1 - f.u0) / (f.x1 - f.x0), sv = (f.v1 - f.v0) / (f.y1 - f.y0);
+                    const float nu0 = nx0 == f.x0 ? f.u0 : f.u0 + (nx0 - f.x0) * su;
+                    const float nu1 = nx1 == f.x1 ? f.u1 : f.u0 + (nx1 - f.x0) * su;
+                    const float nv0 = ny0 == f.y0 ? f.v0 : f.v0 + (ny0 - f.y0) * sv;
+                    const float nv1 = ny1 == f.y1 ? f.v1 : f.v0 + (ny1 - f.y0) * sv;
+                    const float xs[4] = {nx0, nx1, nx1, nx0}, ys[4] = {ny0, ny0, ny1, ny1};
+                    const float us[4] = {nu0, nu1, nu1, nu0}, vs[4] = {nv0, nv0, nv1, nv1};
+                    for (int k = 0; k < 4; ++k) {
+                        std::uint32_t* vw = qw + k * words;
+                        vw[0] = std::bit_cast<std::uint32_t>(xs[k]);
+                        vw[1] = std::bit_cast<std::uint32_t>(ys[k]);
+                        vw[2] = std::bit_cast<std::uint32_t>(us[k]);
+                        vw[3] = std::bit_cast<std::uint32_t>(vs[k]);
+                    }
+                }
+            }
+            if (!f.opaque) continue;
+            // The pixels it covers (from its whole rectangle: the part left
+            // out above was covered already).
+            const double tw = spans.w, th = spans.h;
+            const double su = (f.u1 - f.u0) * tw / (f.x1 - f.x0), sv = (f.v1 - f.v0) * th / (f.y1 - f.y0);  // texels a pixel
+            const double eu = 1.0 / 64 + su / 128, ev = 1.0 / 64 + sv / 128;  // texel margins
+            const int y0 = std::max(bounds.y, static_cast<int>(std::ceil(f.y0 + kPx - 0.5)));
+            const int y1 = std::min(bounds.y + bounds.h - 1, static_cast<int>(std::floor(f.y1 - kPx - 0.5)));
+            const int xl = std::max(bounds.x, static_cast<int>(std::ceil(f.x0 + kPx - 0.5)));
+            const int xr = std::min(bounds.x + bounds.w - 1, static_cast<int>(std::floor(f.x1 - kPx - 0.5)));
+            for (int y = y0; y <= y1; ++y) {
+                const double v = f.v0 * th + (y + 0.5 - f.y0) * sv;  // the sample's row, in texels
+                const int ta = std::clamp(static_cast<int>(std::floor(v - 0.5 - ev)), -1, spans.h - 1);
+                const int tb = std::clamp(static_cast<int>(std::floor(v - 0.5 + ev)), -1, spans.h - 1);
+                int a = std::max(spans.first[static_cast<std::size_t>(ta + 1)], spans.first[static_cast<std::size_t>(tb + 1)]);
+                int b = std::min(spans.last[static_cast<std::size_t>(ta + 1)], spans.last[static_cast<std::size_t>(tb + 1)]);
+                if (a > b) continue;
+                // Columns c in [a, b] are opaque footprints: samples u with
+                // a + 0.5 <= u < b + 1.5, open at a clamped edge.
+                int pl = xl, pr = xr;
+                if (a > -1) pl = std::max(pl, static_cast<int>(std::ceil(f.x0 + (a + 0.5 + eu - f.u0 * tw) / su - 0.5)));
+                if (b < spans.w - 1)
+                    pr = std::min(pr, static_cast<int>(std::ceil(f.x0 + (b + 1.5 - eu - f.u0 * tw) / su - 0.5)) - 1);
+                if (pl > pr) continue;
+                setBits(row(y), pl - bounds.x, pr - bounds.x);
+                anyCovered = true;
+            }
+        }
+        building.hidden += hidden;
+        if (hidden == 0) return count;
+        std::size_t kept = 0;
+        for (std::size_t q = 0; q < quads; ++q) {
+            if (q <= lastOpaque && hiddenQuad[q]) continue;
+            if (kept != q) std::memmove(base + kept * quadWords, base + q * quadWords, quadWords * sizeof(std::uint32_t));
+            ++kept;
+        }
+        return kept * 4;
+    }
     bool copying = false;  // the open batch replaces what is under it (the frame copied to the window)
 
     // One textured quad: corners p0..p3 (clockwise from the top-left), uv rectangle, clamp rectangle.
@@ -1098,6 +1349,11 @@ struct Renderer::Impl {
         vertex(static_cast<float>(p[2].x), static_cast<float>(p[2].y), u1, v1, c, k, clamp);
         vertex(static_cast<float>(p[3].x), static_cast<float>(p[3].y), u0, v1, c, k, clamp);
         ++building.quads;
+    }
+
+    // The open batch of quads samples t (when not a copy of it).
+    void noteSpans(const GLTexture& t) {
+        if (batchSpans.get() != t.spans.get() && batchTex == t.id) batchSpans = t.spans;
     }
 
     // ---- drawing the tree ----------------------------------------------------
@@ -1142,6 +1398,7 @@ struct Renderer::Impl {
         const VColor color = vertexColor(alpha, tint);
         const bool opaque = tex->opaque && !tint.useMatrix && blend == BlendMode::NORMAL && toByte(color[3]) == 255;
         begin(sampled(*tex), bmp.smoothing(), 0, true, blend, tint, 4, opaque);
+        noteSpans(*tex);
         quad(p, static_cast<float>(l / w), static_cast<float>(t / h), static_cast<float>(r / w),
              static_cast<float>(b / h), {0, 0, 1, 1}, color);
     }
@@ -1193,6 +1450,7 @@ struct Renderer::Impl {
             const bool opaque = tex->opaque && !tint.useMatrix && blend == BlendMode::NORMAL && toByte(color[3]) == 255;
             begin(sampled(*tex), map.smoothing(), map.smoothing() && part ? unsigned{CLAMP} : 0u, true, blend, tint, 4,
                   opaque);
+            noteSpans(*tex);
             std::array<float, 4> clamp{static_cast<float>((r->x + 0.5) / W), static_cast<float>((r->y + 0.5) / H),
                                        static_cast<float>((r->right() - 0.5) / W),
                                        static_cast<float>((r->bottom() - 0.5) / H)};
@@ -1600,6 +1858,8 @@ unsigned Renderer::frameFramebuffer() const { return impl_->frame.fbo; }
 void Renderer::setFrameReadable(bool on) { impl_->frameReadable = on; }
 
 void Renderer::expectCustomDrawing() { impl_->customSeen = true; }
+
+void Renderer::setOverdrawCulling(bool on) { impl_->cullingOn = on; }
 
 void Renderer::render(Stage& stage, int viewportW, int viewportH) {
     Impl& d = *impl_;

@@ -53,6 +53,11 @@ public:
     // texture rather than straight into the window.
     void expectCustomDrawing();
 
+    // On (the default), quads of a batch that later quads of full alpha
+    // cover are left out or drawn smaller, which changes no pixel; off, every
+    // quad is drawn whole (to compare the two).
+    void setOverdrawCulling(bool on);
+
     // Forgets the cached GL state, after GL calls made by others.
     void invalidateState();
 
@@ -64,6 +69,7 @@ public:
         int triangles = 0;   // vector triangles
         int groups = 0;      // objects composited through an offscreen group
         int uploads = 0;     // images whose pixels went to the GPU
+        int hidden = 0;      // quads left out: later quads of full alpha cover all they would draw
     };
     const Stats& lastFrameStats() const;
 

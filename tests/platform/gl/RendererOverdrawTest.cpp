@@ -1,0 +1,185 @@
+// Quads covered by later quads of full alpha are left out or drawn smaller:
+// the frame must be the one drawn with every quad whole.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/Bitmap.h"
+#include "platform/display/ColorMatrixFilter.h"
+#include "platform/gl/Renderer.h"
+#include "support/PixelTest.h"
+
+using namespace platform::display;
+using velmora::testing::PixelTest;
+
+namespace {
+
+// A disc of full alpha inside `inner`, fading to nothing at `outer`, with a
+// hole of no alpha inside `hole` (texel centres, from the middle); colours
+// change across it so that a misplaced texel shows.
+std::shared_ptr<BitmapData> disc(int size, double inner, double outer, double hole = -1) {
+    auto img = std::make_shared<BitmapData>(size, size, true, 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double d = std::hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0);
+            double a = std::clamp((outer - d) / (outer - inner), 0.0, 1.0);
+            if (d < hole) a = 0;
+            const auto alpha = static_cast<std::uint32_t>(std::lround(a * 255));
+            const auto g = static_cast<std::uint32_t>(255 - 7 * x), b = static_cast<std::uint32_t>(40 + 6 * y);
+            img->setPixel32(x, y, (alpha << 24) | 0xFF0000u | (g << 8) | b);
+        }
+    return img;
+}
+
+// An opaque block up to its edges with a transparent column in it and one
+// translucent texel: runs that reach the clamped edge, and a gap.
+std::shared_ptr<BitmapData> block() {
+    auto img = std::make_shared<BitmapData>(20, 12, true, 0xFF3060C0);
+    img->fillRect({8, 0, 2, 12}, 0x00000000);
+    img->setPixel32(15, 5, 0x80FF0000);
+    for (int y = 0; y < 12; ++y) img->setPixel32(19, y, 0xFF000000u | static_cast<std::uint32_t>(y * 20));
+    return img;
+}
+
+// Park-Miller numbers in [0, 1): the same scene every run.
+struct Numbers {
+    std::uint64_t s = 12345;
+    double next() {
+        s = s * 16807 % 2147483647;
+        return static_cast<double>(s) / 2147483647.0;
+    }
+};
+
+class OverdrawTest : public PixelTest {
+protected:
+    OverdrawTest() : PixelTest(96, 80, 0x202030) {}
+
+    // The frame with culling, then without: equal within a level everywhere.
+    void expectSameFrame(const std::string& what) {
+        renderer().setOverdrawCulling(true);
+        auto culled = render();
+        hidden = renderer().lastFrameStats().hidden;
+        renderer().setOverdrawCulling(false);
+        auto whole = render();
+        EXPECT_EQ(renderer().lastFrameStats().hidden, 0);
+        renderer().setOverdrawCulling(true);
+        keep(culled);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 96; ++x)
+                ASSERT_TRUE(pixelNear(*culled, x, y, whole->getPixel32(x, y), 1)) << what << " at " << x << ", " << y;
+    }
+
+    std::shared_ptr<Bitmap> add(const std::shared_ptr<BitmapData>& img, double x, double y, bool smooth = true) {
+        auto b = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, smooth);
+        b->setX(x);
+        b->setY(y);
+        stage().addChild(b);
+        return b;
+    }
+
+    int hidden = 0;
+};
+
+}  // namespace
+
+TEST_F(OverdrawTest, PilesOfSoftEdgedImagesDrawTheSameFrameWithFewerQuads) {
+    // Images of one texture at fractional places, many on top of each other:
+    // plain, then with every kind of object that must not cover what is under
+    // it, or must not be left out, mixed in.
+    struct Image {
+        const char* name;
+        std::shared_ptr<BitmapData> img;
+        bool buries;  // plain copies of it hide some under others whole
+    };
+    const Image images[] = {{"soft disc", disc(32, 11, 15), true},
+                            {"ring with a hole", disc(24, 6, 11, 4), false},
+                            {"block with a gap", block(), true}};
+    for (const auto& [name, img, buries] : images)
+        for (bool smooth : {true, false})
+            for (int variant = 0; variant < 2; ++variant) {
+                stage().removeChildren();
+                Numbers r;
+                for (int i = 0; i < 160; ++i) {
+                    auto b = add(img, r.next() * 90 - 12, r.next() * 74 - 10, smooth);
+                    if (variant == 0) continue;
+                    switch (i % 9) {
+                        case 1:
+                            b->setScaleX(1.5);
+                            b->setScaleY(0.75);
+                            break;
+                        case 2: b->setRotation(30); break;
+                        case 3: b->setRotation(90); break;
+                        case 4: b->setScaleX(-1); break;
+                        case 5: b->setAlpha(0.6); break;
+                        case 6: b->setColorTransform(ColorTransform(0.5, 1, 0.25, 1)); break;
+                        case 7: b->setColorTransform(ColorTransform(1, 1, 1, 0.5)); break;
+                        case 8: b->setBlendMode(i % 2 ? BlendMode::ADD : BlendMode::MULTIPLY); break;
+                        default: break;
+                    }
+                    if (i % 23 == 0) b->setFilters({std::make_shared<ColorMatrixFilter>()});
+                }
+                const std::string what = std::string(name) + (smooth ? " smooth" : " nearest") + " variant " +
+                                         std::to_string(variant);
+                expectSameFrame(what);
+                if (buries && variant == 0) EXPECT_GT(hidden, 0) << what << ": some quads are under others";
+            }
+}
+
+TEST_F(OverdrawTest, OnlyOpaqueTexelsAtFullAlphaCoverWhatIsUnder) {
+    auto img = disc(32, 11, 15);
+    // Under the opaque middle of the same image drawn three times larger.
+    add(img, 38, 30);
+    auto top = add(img, 6, -2);
+    top->setScaleX(3);
+    top->setScaleY(3);
+    expectSameFrame("under a larger copy");
+    EXPECT_EQ(hidden, 1);
+
+    // At almost full alpha, or tinted in alpha, the top one covers nothing.
+    top->setAlpha(0.99);
+    expectSameFrame("under an almost opaque copy");
+    EXPECT_EQ(hidden, 0);
+    top->setAlpha(1);
+    top->setColorTransform(ColorTransform(1, 1, 1, 0.9));
+    expectSameFrame("under a copy of alpha multiplier 0.9");
+    EXPECT_EQ(hidden, 0);
+    // A colour tint leaves its alpha whole: it still covers.
+    top->setColorTransform(ColorTransform(0.2, 0.5, 1, 1));
+    expectSameFrame("under a tinted copy");
+    EXPECT_EQ(hidden, 1);
+    // Turned, the top one is no rectangle of pixels: nothing is left out.
+    top->setColorTransform(ColorTransform());
+    top->setRotation(10);
+    expectSameFrame("under a turned copy");
+    EXPECT_EQ(hidden, 0);
+}
+
+TEST_F(OverdrawTest, AHoleShowsWhatIsUnderIt) {
+    // A ring whose hole sits over a smaller copy: the copy stays, and shows.
+    auto ring = disc(48, 14, 23, 9);
+    auto small = add(ring, 40, 32);
+    small->setScaleX(0.25);
+    small->setScaleY(0.25);
+    add(ring, 22, 14);
+    expectSameFrame("under a hole");
+    EXPECT_EQ(hidden, 0);
+    auto img = render();
+    EXPECT_NE(img->getPixel32(48, 38) & 0xFFFFFF, 0x202030u) << "the copy in the hole is drawn";
+}
+
+TEST_F(OverdrawTest, TransparentTexelsCoverNothing) {
+    // An opaque frame with a transparent middle over a copy of itself: the
+    // copy stays, and shows in the middle.
+    auto img = std::make_shared<BitmapData>(16, 16, true, 0xFF808080);
+    img->fillRect({4, 4, 8, 8}, 0x00000000);
+    add(img, 8.25, 8.5);
+    add(img, 4, 4);
+    expectSameFrame("under a frame of an image");
+    EXPECT_EQ(hidden, 0);
+    auto frame = render();
+    EXPECT_TRUE(pixelNear(*frame, 9, 9, 0xFF808080, 0)) << "the lower copy shows through the upper's middle";
+}
