@@ -151,9 +151,13 @@ int run(int argc, char** argv) {
     glGetIntegerv(GL_DEPTH_BITS, &bits[1]);
     glGetIntegerv(GL_STENCIL_BITS, &bits[2]);
     glGetIntegerv(GL_SAMPLES, &bits[3]);
-    std::fprintf(stderr, "# engine GL_RENDERER=%s GL_VERSION=%s alpha=%d depth=%d stencil=%d samples=%d\n",
+    const auto& stats = app.renderer()->lastFrameStats();
+    std::fprintf(stderr,
+                 "# engine GL_RENDERER=%s GL_VERSION=%s alpha=%d depth=%d stencil=%d samples=%d"
+                 " last frame: draws=%d quads=%d hidden=%d\n",
                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                 reinterpret_cast<const char*>(glGetString(GL_VERSION)), bits[0], bits[1], bits[2], bits[3]);
+                 reinterpret_cast<const char*>(glGetString(GL_VERSION)), bits[0], bits[1], bits[2], bits[3],
+                 stats.drawCalls, stats.quads, stats.hidden);
 
     double mean = 0;
     for (double v : ms) mean += v;

@@ -446,6 +446,18 @@ struct OpaqueSpans {
     }
 };
 
+// Rounding to int without a library call; far values are held at +-1e9.
+int floorInt(double v) {
+    v = std::clamp(v, -1e9, 1e9);
+    const int i = static_cast<int>(v);
+    return i - (static_cast<double>(i) > v);
+}
+int ceilInt(double v) {
+    v = std::clamp(v, -1e9, 1e9);
+    const int i = static_cast<int>(v);
+    return i + (static_cast<double>(i) < v);
+}
+
 // The GPU copy of an image.
 class GLTexture : public GpuTexture {
 public:
@@ -1173,11 +1185,13 @@ struct Renderer::Impl {
         float x0, y0, x1, y1, u0, v0, u1, v1;
         bool opaque;  // full alpha in its vertex colour
     };
-    // Whether quad q of the batch is an unturned, unmirrored rectangle.
+    // Whether quad q of the batch is an unturned, unmirrored rectangle
+    // (and not far outside any target).
     bool flatQuad(const std::uint32_t* w, int words, FlatQuad& f) const {
         auto at = [&](int vtx, int k) { return std::bit_cast<float>(w[vtx * words + k]); };
         f = {at(0, 0), at(0, 1), at(2, 0), at(2, 1), at(0, 2), at(0, 3), at(2, 2), at(2, 3), (w[4] >> 24) == 0xFF};
-        return f.x0 < f.x1 && f.y0 < f.y1 && f.u0 < f.u1 && f.v0 < f.v1 && at(1, 0) == f.x1 && at(1, 1) == f.y0 &&
+        return f.x0 < f.x1 && f.y0 < f.y1 && f.u0 < f.u1 && f.v0 < f.v1 && f.x0 > -1e6f && f.x1 < 1e6f &&
+               f.y0 > -1e6f && f.y1 < 1e6f && at(1, 0) == f.x1 && at(1, 1) == f.y0 &&
                at(3, 0) == f.x0 && at(3, 1) == f.y1 && at(1, 2) == f.u1 && at(1, 3) == f.v0 && at(3, 2) == f.u0 &&
                at(3, 3) == f.v1;
     }
@@ -1192,8 +1206,8 @@ struct Renderer::Impl {
         constexpr double kPx = 1.0 / 64;  // pixel margin: beyond GL's snapping of positions
         // The pixels a quad may reach: centres within its edges, give or take the margin.
         auto reach = [&](const FlatQuad& f) {
-            const int l = static_cast<int>(std::ceil(f.x0 - 0.5 - kPx)), t = static_cast<int>(std::ceil(f.y0 - 0.5 - kPx));
-            const int r = static_cast<int>(std::floor(f.x1 - 0.5 + kPx)), b = static_cast<int>(std::floor(f.y1 - 0.5 + kPx));
+            const int l = ceilInt(f.x0 - 0.5 - kPx), t = ceilInt(f.y0 - 0.5 - kPx);
+            const int r = floorInt(f.x1 - 0.5 + kPx), b = floorInt(f.y1 - 0.5 + kPx);
             return IRect{l, t, r - l + 1, b - t + 1};
         };
         // Only quads before the last one of full alpha can be covered.
@@ -1306,23 +1320,25 @@ struct Renderer::Impl {
             const double tw = spans.w, th = spans.h;
             const double su = (f.u1 - f.u0) * tw / (f.x1 - f.x0), sv = (f.v1 - f.v0) * th / (f.y1 - f.y0);  // texels a pixel
             const double eu = 1.0 / 64 + su / 128, ev = 1.0 / 64 + sv / 128;  // texel margins
-            const int y0 = std::max(bounds.y, static_cast<int>(std::ceil(f.y0 + kPx - 0.5)));
-            const int y1 = std::min(bounds.y + bounds.h - 1, static_cast<int>(std::floor(f.y1 - kPx - 0.5)));
-            const int xl = std::max(bounds.x, static_cast<int>(std::ceil(f.x0 + kPx - 0.5)));
-            const int xr = std::min(bounds.x + bounds.w - 1, static_cast<int>(std::floor(f.x1 - kPx - 0.5)));
-            for (int y = y0; y <= y1; ++y) {
-                const double v = f.v0 * th + (y + 0.5 - f.y0) * sv;  // the sample's row, in texels
-                const int ta = std::clamp(static_cast<int>(std::floor(v - 0.5 - ev)), -1, spans.h - 1);
-                const int tb = std::clamp(static_cast<int>(std::floor(v - 0.5 + ev)), -1, spans.h - 1);
-                int a = std::max(spans.first[static_cast<std::size_t>(ta + 1)], spans.first[static_cast<std::size_t>(tb + 1)]);
-                int b = std::min(spans.last[static_cast<std::size_t>(ta + 1)], spans.last[static_cast<std::size_t>(tb + 1)]);
+            const int y0 = std::max(bounds.y, ceilInt(f.y0 + kPx - 0.5));
+            const int y1 = std::min(bounds.y + bounds.h - 1, floorInt(f.y1 - kPx - 0.5));
+            const int xl = std::max(bounds.x, ceilInt(f.x0 + kPx - 0.5));
+            const int xr = std::min(bounds.x + bounds.w - 1, floorInt(f.x1 - kPx - 0.5));
+            // Columns c in [a, b] are opaque footprints: a pixel is covered
+            // when its sample u is in [a + 0.5, b + 1.5), with the margin,
+            // that is from ceil(cl + a / su) to ceil(cr + b / su) - 1; a run
+            // from -1 or to w - 1 stays open at the clamped edge.
+            const double ku = 1 / su;
+            const double cl = f.x0 + (0.5 + eu - f.u0 * tw) * ku - 0.5, cr = f.x0 + (1.5 - eu - f.u0 * tw) * ku - 0.5;
+            double v = f.v0 * th + (y0 + 0.5 - f.y0) * sv - 0.5;  // the sample's row, in texels, less half a texel
+            for (int y = y0; y <= y1; ++y, v += sv) {
+                const int ta = std::clamp(floorInt(v - ev), -1, spans.h - 1) + 1;
+                const int tb = std::clamp(floorInt(v + ev), -1, spans.h - 1) + 1;
+                const int a = std::max(spans.first[static_cast<std::size_t>(ta)], spans.first[static_cast<std::size_t>(tb)]);
+                const int b = std::min(spans.last[static_cast<std::size_t>(ta)], spans.last[static_cast<std::size_t>(tb)]);
                 if (a > b) continue;
-                // Columns c in [a, b] are opaque footprints: samples u with
-                // a + 0.5 <= u < b + 1.5, open at a clamped edge.
-                int pl = xl, pr = xr;
-                if (a > -1) pl = std::max(pl, static_cast<int>(std::ceil(f.x0 + (a + 0.5 + eu - f.u0 * tw) / su - 0.5)));
-                if (b < spans.w - 1)
-                    pr = std::min(pr, static_cast<int>(std::ceil(f.x0 + (b + 1.5 - eu - f.u0 * tw) / su - 0.5)) - 1);
+                const int pl = a > -1 ? std::max(xl, ceilInt(cl + a * ku)) : xl;
+                const int pr = b < spans.w - 1 ? std::min(xr, ceilInt(cr + b * ku) - 1) : xr;
                 if (pl > pr) continue;
                 setBits(row(y), pl - bounds.x, pr - bounds.x);
                 anyCovered = true;
