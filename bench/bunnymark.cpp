@@ -12,7 +12,6 @@
 // Google Benchmark: the frame loop is the point.
 #include <GLES2/gl2.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -89,17 +88,12 @@ int run(int argc, char** argv) {
         }
     };
 
-    std::vector<double> ms;
-    ms.reserve(static_cast<std::size_t>(frames));
-    for (int f = 0; f < peers::kWarmUpFrames + frames; ++f) {
-        window.backend().pollEvents();
-        const auto t0 = std::chrono::steady_clock::now();
-        frame();
-        window.present();
-        glFinish();
-        const auto t1 = std::chrono::steady_clock::now();
-        if (f >= peers::kWarmUpFrames) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
+    std::vector<double> ms = peers::timeFrames(frames, [&] { window.backend().pollEvents(); },
+                                               [&] {
+                                                   frame();
+                                                   window.present();
+                                                   glFinish();
+                                               });
 
     if (argc > 5) {
         // One more frame, read back from the window's framebuffer before it
@@ -129,8 +123,7 @@ int run(int argc, char** argv) {
                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                  reinterpret_cast<const char*>(glGetString(GL_VERSION)), bits[0], bits[1], bits[2], bits[3]);
 
-    const peers::FrameTimes t = peers::summarize(std::move(ms));
-    std::printf("engine displaylist %d %.3f %.3f\n", n, t.meanMs, t.p95Ms);
+    peers::printResult("engine displaylist", n, std::move(ms));
     return 0;
 }
 

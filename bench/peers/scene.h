@@ -4,13 +4,16 @@
 // its top-left corner, moved by a fixed step per frame and mirrored at the
 // edges. Start positions and speeds come from a Park-Miller generator seeded
 // with 12345, four numbers per body in the order x, y, vx, vy, so that every
-// program draws the same frames. Also the one output line's figures.
+// program draws the same frames. Also the measurement and its one output line.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace peers {
@@ -58,18 +61,34 @@ inline void step(std::vector<Body>& bodies) {
     }
 }
 
-struct FrameTimes {
-    double meanMs = 0, p95Ms = 0;  // p95 by nearest rank
-};
+// The measurement: the warm-up frames, then `frames` timed ones on a monotonic
+// clock; returns the timed ones in ms. poll() (the window's events) runs before
+// each frame, outside the timed part; frame() is all of a timed frame: the
+// position update, the drawing, the buffer swap and glFinish.
+template <typename Poll, typename Frame>
+std::vector<double> timeFrames(int frames, Poll&& poll, Frame&& frame) {
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(std::max(frames, 0)));
+    for (int f = 0; f < kWarmUpFrames + frames; ++f) {
+        poll();
+        const auto t0 = std::chrono::steady_clock::now();
+        frame();
+        const auto t1 = std::chrono::steady_clock::now();
+        if (f >= kWarmUpFrames) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return ms;
+}
 
-inline FrameTimes summarize(std::vector<double> ms) {
-    FrameTimes t;
-    if (ms.empty()) return t;
-    for (double v : ms) t.meanMs += v;
-    t.meanMs /= static_cast<double>(ms.size());
-    std::sort(ms.begin(), ms.end());
-    t.p95Ms = ms[static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(ms.size()))) - 1];
-    return t;
+// The one output line: "FRAMEWORK VARIANT N MEAN_MS P95_MS" (p95 by nearest rank).
+inline void printResult(const char* frameworkAndVariant, int n, std::vector<double> ms) {
+    double mean = 0, p95 = 0;
+    if (!ms.empty()) {
+        for (double v : ms) mean += v;
+        mean /= static_cast<double>(ms.size());
+        std::sort(ms.begin(), ms.end());
+        p95 = ms[static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(ms.size()))) - 1];
+    }
+    std::printf("%s %d %.3f %.3f\n", frameworkAndVariant, n, mean, p95);
 }
 
 }  // namespace peers

@@ -11,7 +11,6 @@
 #include <SFML/Graphics.hpp>
 #include <SFML/Window/Context.hpp>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -102,18 +101,17 @@ int run(int argc, char** argv) {
         window.draw(quads, states);
     };
 
-    std::vector<double> ms;
-    ms.reserve(static_cast<std::size_t>(frames));
-    for (int f = 0; f < peers::kWarmUpFrames + frames; ++f) {
-        for (sf::Event event; window.pollEvent(event);) {
-        }
-        const auto t0 = std::chrono::steady_clock::now();
-        draw();
-        window.display();
-        finish();
-        const auto t1 = std::chrono::steady_clock::now();
-        if (f >= peers::kWarmUpFrames) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
+    std::vector<double> ms = peers::timeFrames(
+        frames,
+        [&] {
+            for (sf::Event event; window.pollEvent(event);) {
+            }
+        },
+        [&] {
+            draw();
+            window.display();
+            finish();
+        });
 
     if (argc > 5) {
         draw();
@@ -128,8 +126,7 @@ int run(int argc, char** argv) {
                  reinterpret_cast<const char*>(getString(kGlVersion)), got.depthBits, got.stencilBits,
                  got.antialiasingLevel);
 
-    const peers::FrameTimes t = peers::summarize(std::move(ms));
-    std::printf("sfml vertexarray %d %.3f %.3f\n", n, t.meanMs, t.p95Ms);
+    peers::printResult("sfml vertexarray", n, std::move(ms));
     return 0;
 }
 
