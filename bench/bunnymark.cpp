@@ -1,6 +1,7 @@
-// The side-by-side sprite scene ("bunnymark") drawn through our display tree
-// and renderer in a real SDL window, for comparison with other frameworks on
-// the same GL: N bitmaps sharing one image, moved with a fixed step per frame.
+// The side-by-side sprite scene ("bunnymark", peers/scene.h) drawn through
+// our display tree and renderer in a real SDL window, for comparison with
+// other frameworks on the same GL (bench/peers/run.sh): N bitmaps sharing one
+// image, moved with a fixed step per frame.
 //
 // usage: bunnymark displaylist N FRAMES [SPRITE.png] [SHOT.png]
 // Prints one line on stdout: "engine displaylist N MEAN_MS P95_MS" over FRAMES
@@ -11,15 +12,13 @@
 // Google Benchmark: the frame loop is the point.
 #include <GLES2/gl2.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Application.h"
@@ -28,32 +27,12 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/Renderer.h"
+#include "peers/scene.h"
 
 namespace {
 
-constexpr int W = 640, H = 480, S = 32, WARMUP = 60;
-
-// Park-Miller, seed 12345: the same positions and speeds as the other programs.
-std::uint64_t seed = 12345;
-double rnd() {
-    seed = seed * 16807 % 2147483647;
-    return static_cast<double>(seed) / 2147483647.0;
-}
-
-struct Body {
-    double x, y, vx, vy;
-};
-
-void bounce(double& p, double& v, double hi) {
-    p += v;
-    if (p < 0) {
-        p = -p;
-        v = -v;
-    } else if (p > hi) {
-        p = 2 * hi - p;
-        v = -v;
-    }
-}
+using peers::kHeight;
+using peers::kWidth;
 
 int run(int argc, char** argv) {
     using namespace platform;
@@ -69,21 +48,16 @@ int run(int argc, char** argv) {
     }
     const std::string spritePath = argc > 4 ? argv[4] : "sprite.png";
 
-    std::vector<Body> bodies(static_cast<std::size_t>(n));
-    for (auto& b : bodies) {
-        b.x = rnd() * (W - S);
-        b.y = rnd() * (H - S);
-        b.vx = (rnd() * 2 - 1) * 4;
-        b.vy = (rnd() * 2 - 1) * 4;
-    }
+    std::vector<peers::Body> bodies = peers::makeBodies(n);
 
     Application app("sdl");
     WindowAttributes attrs;
-    attrs.width = W;
-    attrs.height = H;
-    attrs.title = "peerbench engine";
+    attrs.width = kWidth;
+    attrs.height = kHeight;
+    attrs.title = "bunnymark";
     attrs.resizable = false;
-    attrs.context.background = 0x202030;  // RGB (32, 32, 48)
+    attrs.context.background = (std::uint32_t(peers::kBackground[0]) << 16) | (std::uint32_t(peers::kBackground[1]) << 8) |
+                               peers::kBackground[2];
     attrs.context.depth = false;
     attrs.context.stencil = false;
     attrs.context.vsync = false;
@@ -107,32 +81,26 @@ int run(int argc, char** argv) {
     }
 
     auto frame = [&] {
+        peers::step(bodies);
         for (std::size_t i = 0; i < bodies.size(); ++i) {
-            Body& b = bodies[i];
-            bounce(b.x, b.vx, W - S);
-            bounce(b.y, b.vy, H - S);
-            sprites[i]->setX(b.x);
-            sprites[i]->setY(b.y);
+            sprites[i]->setX(bodies[i].x);
+            sprites[i]->setY(bodies[i].y);
         }
     };
 
-    std::vector<double> ms;
-    ms.reserve(static_cast<std::size_t>(frames));
-    for (int f = 0; f < WARMUP + frames; ++f) {
-        window.backend().pollEvents();
-        const auto t0 = std::chrono::steady_clock::now();
-        frame();
-        window.present();
-        glFinish();
-        const auto t1 = std::chrono::steady_clock::now();
-        if (f >= WARMUP) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
+    std::vector<double> ms = peers::timeFrames(frames, [&] { window.backend().pollEvents(); },
+                                               [&] {
+                                                   frame();
+                                                   window.present();
+                                                   glFinish();
+                                               });
 
     if (argc > 5) {
         // One more frame, read back from the window's framebuffer before it
         // is shown: the picture of the timed frames, drawn the same way.
         frame();
         window.backend().makeCurrent();
+        constexpr int W = kWidth, H = kHeight;
         app.renderer()->render(window.stage(), W, H);
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(W) * H * 4);
         glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -159,12 +127,7 @@ int run(int argc, char** argv) {
                  reinterpret_cast<const char*>(glGetString(GL_VERSION)), bits[0], bits[1], bits[2], bits[3],
                  stats.drawCalls, stats.quads, stats.hidden);
 
-    double mean = 0;
-    for (double v : ms) mean += v;
-    mean /= static_cast<double>(ms.size());
-    std::sort(ms.begin(), ms.end());
-    const double p95 = ms[static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(ms.size()))) - 1];  // nearest rank
-    std::printf("engine displaylist %d %.3f %.3f\n", n, mean, p95);
+    peers::printResult("engine displaylist", n, std::move(ms));
     return 0;
 }
 

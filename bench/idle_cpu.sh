@@ -8,9 +8,10 @@
 # reached at about 10 s) or "levels" (the level selection, reached as a player
 # does: a saved progress, then the title's level button clicked with xdotool).
 # The start-up scene is still only while its logo is fully shown, from about
-# 3.5 s to 5 s after the start (it fades the logo in and out): for it SECONDS
-# defaults to 1.2 and WARMUP to 3.6, otherwise to 10 and 3. GAME defaults to
-# build-release/tovakiplenthorn.
+# 2 s to 3.4 s after its window appears (it fades the logo in and out): for it
+# SECONDS defaults to 1.2 and WARMUP to 2.0, counted from the window, otherwise
+# to 10 and 3, counted from the scene. GAME defaults to
+# build-release/tovakiplenthorn. Needs xdotool (it waits for the window).
 set -euo pipefail
 scene=startup
 if [[ ${1:-} == --scene ]]; then
@@ -24,14 +25,14 @@ esac
 game=$(realpath "${1:-build-release/tovakiplenthorn}")
 if [[ $scene == startup ]]; then
     seconds=${2:-1.2}
-    warmup=${3:-3.6}
+    warmup=${3:-2.0}
 else
     seconds=${2:-10}
     warmup=${3:-3}
 fi
 [[ -n ${DISPLAY:-} ]] || { echo "idle_cpu.sh: no DISPLAY: run it under xvfb-run" >&2; exit 2; }
-if [[ $scene == levels ]] && ! command -v xdotool >/dev/null; then
-    echo "idle_cpu.sh: the scene \"$scene\" is reached with xdotool, which is missing" >&2
+if ! command -v xdotool >/dev/null; then
+    echo "idle_cpu.sh: xdotool is missing (it finds the game's window)" >&2
     exit 2
 fi
 data=$(mktemp -d)  # a save store of its own: the player's is neither read nor written
@@ -53,6 +54,9 @@ click() {
     sleep 0.5
     xdotool click 1
 }
+# Timed from the window, not from the start: how long the process takes to
+# show it depends on the machine's load, and the scene starts with it.
+xdotool search --sync --pid "$pid" >/dev/null
 case $scene in
     title) sleep 10 ;;
     levels)

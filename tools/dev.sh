@@ -4,6 +4,8 @@
 #   bash tools/dev.sh test   install what is missing, build with ASan+UBSan, run every test
 #   bash tools/dev.sh bench  install what is missing, build optimised, run every benchmark briefly
 #   bash tools/dev.sh fuzz [SECONDS]  build the file readers' fuzz targets with clang, run all five
+#   bash tools/dev.sh install [peers]  only install what is missing (peers: with the frameworks
+#                            that bench/peers/run.sh compares the engine with)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
@@ -14,6 +16,9 @@ packages=(
   libgl1-mesa-dri libegl-mesa0 libgles-dev libegl-dev xvfb xauth libx11-dev
   libfreetype-dev fonts-dejavu-core librsvg2-bin python3 libcurl4-openssl-dev
 )
+# The peer frameworks of the sprite benchmark (bench/peers/), installed by its driver only:
+# neither the game, the tests nor the other benchmarks need them.
+peer_packages=(libsfml-dev love)
 
 install_missing() {
   local missing=()
@@ -108,8 +113,12 @@ case "${1:-}" in
     done
     exit $status
     ;;
+  install)
+    [ "${2:-}" = peers ] && packages+=("${peer_packages[@]}")
+    install_missing
+    ;;
   *)
-    echo "usage: bash tools/dev.sh play|test|bench|fuzz" >&2
+    echo "usage: bash tools/dev.sh play|test|bench|fuzz|install" >&2
     exit 2
     ;;
 esac

@@ -33,6 +33,12 @@ void MainThread::post(Task task) {
 
 std::size_t MainThread::runPending() {
     Queue& q = queue();
+    {
+        // Most frames have nothing queued: return before making a batch, as an
+        // empty std::deque allocates, and a frame should not.
+        std::lock_guard lock(q.mutex);
+        if (q.tasks.empty()) return 0;
+    }
     std::deque<Task> batch;
     {
         std::lock_guard lock(q.mutex);
