@@ -24,7 +24,9 @@ Sound::Sound(int ID_, std::string name_, bool streaming_, bool looping_, double 
 Sound::~Sound() = default;
 
 void Sound::loadGraphics() {
-    if (streaming) return;
+    // Loaded once: a sound built while its atlas is active has decoded its
+    // data already when the atlas load reaches it.
+    if (streaming || src) return;
     std::string path = "assets/sfx/sound-" + std::to_string(ID) + "." + ext;
     src = Data::assets().sound(path);
 }

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -474,13 +475,20 @@ std::shared_ptr<BitmapData> BitmapData::fromPNG(std::span<const std::uint8_t> by
                                  std::to_string(image.height));
     }
     auto bd = std::make_shared<BitmapData>(static_cast<int>(image.width), static_cast<int>(image.height), true, 0);
-    std::vector<std::uint8_t> buffer(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
+    const auto corrupt = [&] {
         std::string msg = image.message;
         png_image_free(&image);
-        throw std::runtime_error(name + ": corrupt PNG image (" + msg + ")");
-    }
+        return std::runtime_error(name + ": corrupt PNG image (" + msg + ")");
+    };
     std::uint32_t* dst = bd->mutableData();
+    if constexpr (std::endian::native == std::endian::little) {
+        // B, G, R, A bytes are the 0xAARRGGBB words themselves here: decoded
+        // in place, without a second buffer and a pass over it.
+        if (!png_image_finish_read(&image, nullptr, dst, 0, nullptr)) throw corrupt();
+        return bd;
+    }
+    std::vector<std::uint8_t> buffer(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) throw corrupt();
     for (std::size_t i = 0; i < bd->pixels_.size(); ++i) {
         const std::uint8_t* p = &buffer[i * 4];
         dst[i] = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];

@@ -1,7 +1,5 @@
 #include "platform/net/HttpTransfers.h"
 
-#include <curl/curl.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "platform/MainThread.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/URLError.h"
 #include "platform/net/URLOpener.h"
 
@@ -33,8 +32,10 @@ struct Transfer {
     char error[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        // Only made once the library is loaded.
+        const CurlLibrary& curl = *CurlLibrary::get();
+        if (easy) curl.easyCleanup(easy);
+        if (headers) curl.slistFreeAll(headers);
     }
 };
 
@@ -52,41 +53,51 @@ std::size_t keepAnswer(char* data, std::size_t size, std::size_t count, void* us
 void finishOnMainThread(std::uint64_t id, HttpAnswer& answer);
 
 // The network thread and what the main thread hands it. It starts with the
-// first request and stops when the process ends: pending transfers are
-// dropped, nothing more is queued for the main thread.
+// first request (which loads libcurl) and stops when the process ends:
+// pending transfers are dropped, nothing more is queued for the main thread.
+// Without libcurl there is no thread, and every request fails saying why.
 class NetworkThread {
 public:
-    NetworkThread() {
+    NetworkThread() : curl_(CurlLibrary::get()) {
         // The main-thread queue must outlive this thread, which posts to it.
         MainThread::pendingCount();
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi_ = curl_multi_init();
+        if (!curl_) return;
+        curl_->globalInit(CURL_GLOBAL_DEFAULT);
+        multi_ = curl_->multiInit();
         thread_ = std::thread([this] { run(); });
     }
     ~NetworkThread() {
+        if (!curl_) return;
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
-        curl_multi_wakeup(multi_);
+        curl_->multiWakeup(multi_);
         thread_.join();
-        curl_multi_cleanup(multi_);
-        curl_global_cleanup();
+        curl_->multiCleanup(multi_);
+        curl_->globalCleanup();
     }
 
     void submit(Job job) {
+        if (!curl_) {
+            HttpAnswer answer;
+            answer.error = "no web requests: " + CurlLibrary::loadError();
+            MainThread::post([id = job.id, answer]() mutable { finishOnMainThread(id, answer); });
+            return;
+        }
         {
             std::lock_guard lock(mutex_);
             incoming_.push_back(std::move(job));
         }
-        curl_multi_wakeup(multi_);
+        curl_->multiWakeup(multi_);
     }
     void cancel(std::uint64_t id) {
+        if (!curl_) return;  // its failure, already queued, finds no completion
         {
             std::lock_guard lock(mutex_);
             cancels_.push_back(id);
         }
-        curl_multi_wakeup(multi_);
+        curl_->multiWakeup(multi_);
     }
 
 private:
@@ -102,77 +113,77 @@ private:
                 cancels.swap(cancels_);
             }
             for (Job& job : jobs) {
-                auto t = begin(job);
+                auto t = begin(*curl_, job);
                 if (!t) {
                     HttpAnswer answer;
                     answer.error = "libcurl could not start a transfer";
                     MainThread::post([id = job.id, answer]() mutable { finishOnMainThread(id, answer); });
                     continue;
                 }
-                curl_multi_add_handle(multi_, t->easy);
+                curl_->multiAddHandle(multi_, t->easy);
                 active[job.id] = std::move(t);
             }
             for (std::uint64_t id : cancels) {
                 auto it = active.find(id);
                 if (it == active.end()) continue;
-                curl_multi_remove_handle(multi_, it->second->easy);
+                curl_->multiRemoveHandle(multi_, it->second->easy);
                 active.erase(it);
             }
             int stillRunning = 0;
-            curl_multi_perform(multi_, &stillRunning);
+            curl_->multiPerform(multi_, &stillRunning);
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            while (CURLMsg* message = curl_->multiInfoRead(multi_, &left)) {
                 if (message->msg != CURLMSG_DONE) continue;
                 Transfer* t = nullptr;
-                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
-                HttpAnswer answer = finish(*t, message->data.result);
+                curl_->easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
+                HttpAnswer answer = finish(*curl_, *t, message->data.result);
                 std::uint64_t id = t->id;
-                curl_multi_remove_handle(multi_, t->easy);
+                curl_->multiRemoveHandle(multi_, t->easy);
                 active.erase(id);
                 MainThread::post([id, answer = std::move(answer)]() mutable { finishOnMainThread(id, answer); });
             }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            curl_->multiPoll(multi_, nullptr, 0, 1000, nullptr);
         }
-        for (auto& [id, t] : active) curl_multi_remove_handle(multi_, t->easy);
+        for (auto& [id, t] : active) curl_->multiRemoveHandle(multi_, t->easy);
     }
 
-    static std::unique_ptr<Transfer> begin(const Job& job) {
+    static std::unique_ptr<Transfer> begin(const CurlLibrary& curl, const Job& job) {
         auto t = std::make_unique<Transfer>();
         t->id = job.id;
-        t->easy = curl_easy_init();
+        t->easy = curl.easyInit();
         if (!t->easy) return nullptr;
         CURL* e = t->easy;
-        curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-        curl_easy_setopt(e, CURLOPT_URL, job.request.url.c_str());
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl.easySetopt(e, CURLOPT_PRIVATE, t.get());
+        curl.easySetopt(e, CURLOPT_URL, job.request.url.c_str());
+        curl.easySetopt(e, CURLOPT_NOSIGNAL, 1L);
         // Web addresses only, redirects included.
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, keepAnswer);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+        curl.easySetopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl.easySetopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl.easySetopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl.easySetopt(e, CURLOPT_MAXREDIRS, 10L);
+        curl.easySetopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
+        curl.easySetopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl.easySetopt(e, CURLOPT_WRITEFUNCTION, keepAnswer);
+        curl.easySetopt(e, CURLOPT_WRITEDATA, t.get());
+        curl.easySetopt(e, CURLOPT_ERRORBUFFER, t->error);
         if (job.request.method == "POST") {
-            curl_easy_setopt(e, CURLOPT_POST, 1L);
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(job.request.data.size()));
-            curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, job.request.data.c_str());
+            curl.easySetopt(e, CURLOPT_POST, 1L);
+            curl.easySetopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(job.request.data.size()));
+            curl.easySetopt(e, CURLOPT_COPYPOSTFIELDS, job.request.data.c_str());
             // The body goes at once, without waiting for a "100 Continue".
-            t->headers = curl_slist_append(t->headers, "Expect:");
-            curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+            t->headers = curl.slistAppend(t->headers, "Expect:");
+            curl.easySetopt(e, CURLOPT_HTTPHEADER, t->headers);
         }
         return t;
     }
 
-    static HttpAnswer finish(Transfer& t, CURLcode result) {
+    static HttpAnswer finish(const CurlLibrary& curl, Transfer& t, CURLcode result) {
         HttpAnswer answer;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &answer.status);
+        curl.easyGetinfo(t.easy, CURLINFO_RESPONSE_CODE, &answer.status);
         if (t.tooLarge) {
             answer.error = "the answer is larger than " + std::to_string(HttpTransfers::MAX_ANSWER_BYTES) + " bytes";
         } else if (result != CURLE_OK) {
-            answer.error = t.error[0] ? t.error : curl_easy_strerror(result);
+            answer.error = t.error[0] ? t.error : curl.easyStrerror(result);
         } else if (answer.status >= 400) {
             answer.error = "the server answered with status " + std::to_string(answer.status);
         } else {
@@ -186,6 +197,7 @@ private:
     std::vector<Job> incoming_;
     std::vector<std::uint64_t> cancels_;
     bool stop_ = false;
+    const CurlLibrary* curl_;
     CURLM* multi_ = nullptr;
     std::thread thread_;
 };
