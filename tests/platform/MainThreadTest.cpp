@@ -24,6 +24,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
+platform::Window& smallWindow(platform::Application& app) {
+    platform::WindowAttributes attributes;
+    attributes.width = 64;
+    attributes.height = 48;
+    return app.createWindow(attributes);
+}
+
 struct MainThreadTest : ::testing::Test {
     void SetUp() override { MainThread::discardPending(); }
     void TearDown() override { MainThread::discardPending(); }
@@ -84,10 +91,7 @@ TEST_F(MainThreadTest, AnOwnerTakesBackItsTasksAloneAndTheOthersKeepTheirTurn) {
 
 TEST_F(MainThreadTest, TheEventLoopRunsTasksBeforeTheFrame) {
     platform::Application app("headless");
-    platform::WindowAttributes attributes;
-    attributes.width = 64;
-    attributes.height = 48;
-    auto& window = app.createWindow(attributes);
+    auto& window = smallWindow(app);
     std::vector<std::string> order;
     app.onFrame.add([&] { order.push_back("frame notice"); });
     window.stage().addEventListener("enterFrame", [&](platform::display::Event&) {
@@ -104,10 +108,7 @@ TEST_F(MainThreadTest, TheEventLoopRunsTasksBeforeTheFrame) {
 TEST_F(MainThreadTest, TheEventLoopRunsSaveCompletionsInTheSameQueue) {
     velmora::testing::SaveStoreFolder folder;
     platform::Application app("headless");
-    platform::WindowAttributes attributes;
-    attributes.width = 64;
-    attributes.height = 48;
-    auto& window = app.createWindow(attributes);
+    auto& window = smallWindow(app);
     std::vector<std::string> order;
     std::vector<std::thread::id> threads;
     int frames = 0;
