@@ -3,10 +3,13 @@
 // the file and its folder; the game saves inside one 10 ms engine step, so
 // what counts is the wall time of the call on the calling thread.
 // Also loadGame of the same store, the encoding alone, and a store of 10 k,
-// 100 k and 1 M fields read from disk and loaded into the game attributes.
+// 100 k and 1 M fields, and the largest the size limit allows (16 MB), read
+// from disk and loaded into the game attributes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -92,17 +95,25 @@ void BM_EncodeAttributes(benchmark::State& state) {
 BENCHMARK(BM_EncodeAttributes)->Unit(benchmark::kMicrosecond);
 
 // A store of n fields ("k0": 0, "k1": 1, ...: 12 MB at 1 M fields, under the
-// size limit).
-std::string largeStore(int n) {
+// size limit); n < 0: as many such fields as the size limit allows (16 MB).
+std::string largeStore(std::int64_t n) {
     std::string text = "{";
-    for (int i = 0; i < n; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i % 100);
+    for (std::int64_t i = 0; n < 0 || i < n; ++i) {
+        std::string field = (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i % 100);
+        if (n < 0 && text.size() + field.size() + 1 > SharedObject::MAX_FILE_BYTES) break;
+        text += field;
+    }
     return text + "}";
+}
+
+std::size_t fieldCount(const std::string& store) {
+    return store.size() <= 2 ? 0 : static_cast<std::size_t>(std::count(store.begin(), store.end(), ':'));
 }
 
 // The store opened as a new run does: read from disk and parsed.
 void BM_ReadLargeStore(benchmark::State& state) {
     testing::SaveStoreFolder folder;
-    const std::string text = largeStore(static_cast<int>(state.range(0)));
+    const std::string text = largeStore(state.range(0));
     folder.write("mySave", text);
     for (auto _ : state) {
         state.PauseTiming();
@@ -111,14 +122,16 @@ void BM_ReadLargeStore(benchmark::State& state) {
         benchmark::DoNotOptimize(SharedObject::getLocal("mySave").data.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    state.counters["fields"] = static_cast<double>(fieldCount(text));
 }
-BENCHMARK(BM_ReadLargeStore)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLargeStore)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Arg(-1)->Unit(benchmark::kMillisecond);
 
-// The store opened as a new run does and loaded into the game attributes of a fresh engine.
+// The store opened as a new run does and loaded into the game attributes of
+// a fresh engine; -1: the largest store of such fields the size limit allows.
 void BM_LoadLargeStore(benchmark::State& state) {
     testing::SaveStoreFolder folder;
-    const int n = static_cast<int>(state.range(0));
-    const std::string text = largeStore(n);
+    const std::string text = largeStore(state.range(0));
+    const std::size_t n = fieldCount(text);
     folder.write("mySave", text);
     std::size_t loaded = 0;
     for (auto _ : state) {
@@ -134,11 +147,18 @@ void BM_LoadLargeStore(benchmark::State& state) {
         engine.reset();
         state.ResumeTiming();
     }
-    if (loaded != static_cast<std::size_t>(n)) state.SkipWithError("not every field was loaded");
+    if (loaded != n) state.SkipWithError("not every field was loaded");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
     state.counters["fields"] = static_cast<double>(n);
+    state.counters["MB"] = static_cast<double>(text.size()) / (1 << 20);
 }
-BENCHMARK(BM_LoadLargeStore)->Arg(10'000)->Arg(100'000)->Arg(300'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargeStore)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(300'000)
+    ->Arg(1'000'000)
+    ->Arg(-1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

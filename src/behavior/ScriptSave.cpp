@@ -99,18 +99,23 @@ void Script::loadGame(const std::string& storeName, const SaveCompletion& onComp
     }
     // Each field stands alone: one of the wrong kind is left out (traced)
     // and the others load, so that the next save keeps them.
-    if (auto fields = Utils::loadAllFromSharedObject(*store)) {
-        for (auto& [name, value] : *fields) {
-            Value current = engine->getGameAttribute(name);
-            if (!fits(value, current)) {
-                platform::trace("Save store \"" + store->name() + "\", field \"" + name + "\" holds a " +
-                                kindName(value) + " where the game attribute is a " + kindName(current) +
-                                "; it is not loaded");
-                continue;
-            }
-            engine->setGameAttribute(name, std::move(value));
+    if (!engine->gameAttributes) engine->gameAttributes = std::make_shared<ValueMap>();
+    ValueMap& attributes = *engine->gameAttributes;
+    attributes.reserve(attributes.size() + store->data.size());
+    const Value none;
+    Utils::loadEachFromSharedObject(*store, [&](const std::string& name, Value&& value) {
+        Value key(name);
+        Value* current = attributes.find(key);
+        if (!fits(value, current ? *current : none)) {
+            platform::trace("Save store \"" + store->name() + "\", field \"" + name + "\" holds a " + kindName(value) +
+                            " where the game attribute is a " + kindName(*current) + "; it is not loaded");
+            return;
         }
-    }
+        if (current)
+            *current = std::move(value);
+        else
+            attributes.set(key, std::move(value));
+    });
     if (onComplete) onComplete(true);
 }
 

@@ -150,13 +150,12 @@ bool Application::runFrame() {
     try {
         window_->backend().pollEvents();
         if (exitRequested_) return false;
-        // Saves are written on a worker thread; their completions run here,
-        // between the steps of the last frame and this one's. A backend that
-        // real time does not pace (tests, benchmarks, on an injected clock)
-        // waits for the writes first, so that a save completes in the next
-        // frame whatever the disk's speed.
+        // What other threads finished runs here, between the steps of the
+        // last frame and this one's: saves written on the store's worker,
+        // web requests. A backend that real time does not pace (tests,
+        // benchmarks, on an injected clock) waits for the writes first, so
+        // that a save completes in the next frame whatever the disk's speed.
         if (!window_->backend().paced()) net::SharedObject::waitForWrites();
-        net::SharedObject::runCompletions();
         MainThread::runPending();
         onFrame.dispatch();
         window_->stage().dispatchEnterFrame();

@@ -1,6 +1,7 @@
 #include "platform/MainThread.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -9,10 +10,17 @@ namespace platform {
 
 namespace {
 
+struct Queued {
+    MainThread::Task task;
+    const void* owner = nullptr;
+    std::uint64_t number = 0;  // in the order queued
+};
+
 struct Queue {
     std::mutex mutex;
     std::condition_variable queued;
-    std::deque<MainThread::Task> tasks;
+    std::deque<Queued> tasks;
+    std::uint64_t nextNumber = 0;
 };
 
 Queue& queue() {
@@ -22,42 +30,38 @@ Queue& queue() {
 
 }  // namespace
 
-void MainThread::post(Task task) {
+void MainThread::post(Task task) { post(std::move(task), nullptr); }
+
+void MainThread::post(Task task, const void* owner) {
     Queue& q = queue();
     {
         std::lock_guard lock(q.mutex);
-        q.tasks.push_back(std::move(task));
+        q.tasks.push_back({std::move(task), owner, q.nextNumber++});
     }
     q.queued.notify_all();
 }
 
 std::size_t MainThread::runPending() {
     Queue& q = queue();
-    {
-        // Most frames have nothing queued: return before making a batch, as an
-        // empty std::deque allocates, and a frame should not.
-        std::lock_guard lock(q.mutex);
-        if (q.tasks.empty()) return 0;
-    }
-    std::deque<Task> batch;
+    std::uint64_t last = 0;
     {
         std::lock_guard lock(q.mutex);
-        batch.swap(q.tasks);
+        last = q.nextNumber;
     }
+    // One task at a time off the queue itself: a task that throws leaves the
+    // rest where they are, in their turn, and one that takes back queued
+    // tasks (a store forgotten) takes them back from this run too.
     std::size_t ran = 0;
-    while (!batch.empty()) {
-        Task task = std::move(batch.front());
-        batch.pop_front();
-        try {
-            ++ran;
-            if (task) task();
-        } catch (...) {
-            // The rest keep their turn, ahead of anything queued since.
+    for (;;) {
+        Task task;
+        {
             std::lock_guard lock(q.mutex);
-            q.tasks.insert(q.tasks.begin(), std::make_move_iterator(batch.begin()),
-                           std::make_move_iterator(batch.end()));
-            throw;
+            if (q.tasks.empty() || q.tasks.front().number >= last) break;
+            task = std::move(q.tasks.front().task);
+            q.tasks.pop_front();
         }
+        ++ran;
+        if (task) task();
     }
     return ran;
 }
@@ -70,12 +74,25 @@ bool MainThread::waitForTask(std::chrono::milliseconds timeout) {
 
 void MainThread::discardPending() {
     Queue& q = queue();
-    std::deque<Task> dropped;
+    std::deque<Queued> dropped;
     {
         std::lock_guard lock(q.mutex);
         dropped.swap(q.tasks);
     }
     // Destroyed outside the lock: a task's captures may queue or wait.
+}
+
+std::size_t MainThread::discardPending(const void* owner) {
+    Queue& q = queue();
+    std::deque<Queued> dropped;
+    {
+        std::lock_guard lock(q.mutex);
+        std::deque<Queued> kept;
+        for (Queued& queued : q.tasks) (queued.owner == owner ? dropped : kept).push_back(std::move(queued));
+        q.tasks.swap(kept);
+    }
+    // Destroyed outside the lock, as above.
+    return dropped.size();
 }
 
 std::size_t MainThread::pendingCount() {

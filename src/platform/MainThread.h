@@ -3,7 +3,8 @@
 // an image that arrived, a store written in the background. Any thread may
 // queue a task; the event loop runs the queued tasks once per frame, after the
 // native events and before the frame's listeners, so they run between engine
-// steps like any other listener and never during one.
+// steps like any other listener and never during one. This is the one queue
+// of such work: tasks run in the order they were queued, whoever queued them.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -16,6 +17,9 @@ public:
 
     // Queues a task from any thread; it runs at the next runPending().
     static void post(Task task);
+    // The same, marked as queued by `owner` (any address that names a source
+    // of tasks), which may take back the ones not yet run.
+    static void post(Task task, const void* owner);
     // Main thread: runs the tasks queued so far, oldest first; a task queued
     // meanwhile waits for the next call. When a task throws, the tasks after
     // it stay queued and the error goes on to the caller. Returns how many ran.
@@ -26,6 +30,9 @@ public:
     static bool waitForTask(std::chrono::milliseconds timeout);
     // Drops every queued task unrun (a test's clean slate).
     static void discardPending();
+    // Drops the queued tasks of that owner unrun, the others keep their
+    // turn; returns how many were dropped.
+    static std::size_t discardPending(const void* owner);
     static std::size_t pendingCount();
 };
 

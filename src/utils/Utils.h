@@ -240,6 +240,11 @@ public:
     // given). Always has a value (kept optional for older callers).
     static std::optional<std::vector<std::pair<std::string, Value>>> loadAllFromSharedObject(
         platform::net::SharedObject& store, std::vector<std::string>* skipped = nullptr);
+    // The same, each field handed to `take` as it is decoded (a large store
+    // is never held twice).
+    static void loadEachFromSharedObject(platform::net::SharedObject& store,
+                                         const std::function<void(const std::string& key, Value&& value)>& take,
+                                         std::vector<std::string>* skipped = nullptr);
     // The store of that name, or null when the name is refused (empty, too
     // long) or there is no folder for stores: traced as "<operation> refused: ...".
     static platform::net::SharedObject* openStore(const std::string& name, const char* operation);

@@ -74,18 +74,29 @@ Value Utils::loadFromSharedObject(platform::net::SharedObject& store, const std:
     }
 }
 
+void Utils::loadEachFromSharedObject(platform::net::SharedObject& store,
+                                     const std::function<void(const std::string& key, Value&& value)>& take,
+                                     std::vector<std::string>* skipped) {
+    for (auto it = store.data.begin(); it != store.data.end(); ++it) {
+        const std::string& key = it.key();
+        Value value;
+        try {
+            value = ValueJson::decode(it.value(), [&] { return where(store, key); });
+        } catch (const TextError& e) {
+            platform::trace(std::string(e.what()) + "; the field is not loaded");
+            if (skipped) skipped->push_back(key);
+            continue;
+        }
+        take(key, std::move(value));
+    }
+}
+
 std::optional<std::vector<std::pair<std::string, Value>>> Utils::loadAllFromSharedObject(
     platform::net::SharedObject& store, std::vector<std::string>* skipped) {
     std::vector<std::pair<std::string, Value>> fields;
     fields.reserve(store.data.size());
-    for (auto it = store.data.begin(); it != store.data.end(); ++it) {
-        try {
-            fields.emplace_back(it.key(), ValueJson::decode(it.value(), where(store, it.key())));
-        } catch (const TextError& e) {
-            platform::trace(std::string(e.what()) + "; the field is not loaded");
-            if (skipped) skipped->push_back(it.key());
-        }
-    }
+    loadEachFromSharedObject(
+        store, [&](const std::string& key, Value&& value) { fields.emplace_back(key, std::move(value)); }, skipped);
     return fields;
 }
 

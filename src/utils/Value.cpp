@@ -1,5 +1,6 @@
 #include "utils/Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -298,29 +299,49 @@ ValueMap::ValueMap(std::initializer_list<Entry> entries) {
     for (const auto& [k, v] : entries) set(k, v);
 }
 
-ValueMap::ValueMap(const ValueMap& other) : entries_(other.entries_) {
-    if (entries_.size() >= kIndexFrom) buildIndex();
-}
+ValueMap::ValueMap(const ValueMap& other) : entries_(other.entries_), slots_(other.slots_) {}
 
 ValueMap& ValueMap::operator=(const ValueMap& other) {
     if (this != &other) {
         entries_ = other.entries_;
-        index_.reset();
-        if (entries_.size() >= kIndexFrom) buildIndex();
+        slots_ = other.slots_;
     }
     return *this;
 }
 
-void ValueMap::buildIndex() {
-    index_ = std::make_unique<std::unordered_map<Value, std::size_t, ValueHash>>();
-    index_->reserve(entries_.size() * 2);
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].first, i);
+namespace {
+std::uint32_t slotHash(const Value& key) noexcept { return static_cast<std::uint32_t>(key.hash()); }
+}  // namespace
+
+void ValueMap::place(std::size_t position, std::uint32_t hash) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].position != 0) i = (i + 1) & mask;
+    slots_[i] = {hash, static_cast<std::uint32_t>(position + 1)};
+}
+
+void ValueMap::buildIndex(std::size_t room) {
+    std::size_t capacity = 2 * kIndexFrom;
+    while (capacity < 2 * std::max(room, entries_.size()) + 2) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    for (std::size_t i = 0; i < entries_.size(); ++i) place(i, slotHash(entries_[i].first));
+}
+
+void ValueMap::reserve(std::size_t n) {
+    entries_.reserve(n);
+    if (n >= kIndexFrom && slots_.size() < 2 * n + 2) buildIndex(n);
 }
 
 std::ptrdiff_t ValueMap::indexOf(const Value& key) const {
-    if (index_) {
-        auto it = index_->find(key);
-        return it == index_->end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+    if (!slots_.empty()) {
+        const std::uint32_t hash = slotHash(key);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.position == 0) return -1;
+            if (slot.hash == hash && entries_[slot.position - 1].first == key)
+                return static_cast<std::ptrdiff_t>(slot.position - 1);
+        }
     }
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
@@ -348,27 +369,27 @@ void ValueMap::set(const Value& key, Value value) {
         return;
     }
     entries_.emplace_back(key, std::move(value));
-    if (index_)
-        index_->emplace(key, entries_.size() - 1);
+    if (!slots_.empty() && 2 * entries_.size() <= slots_.size())
+        place(entries_.size() - 1, slotHash(key));
     else if (entries_.size() >= kIndexFrom)
-        buildIndex();
+        buildIndex();  // made, or grown to twice the room
 }
 
 bool ValueMap::remove(const Value& key) {
     auto i = indexOf(key);
     if (i < 0) return false;
     entries_.erase(entries_.begin() + i);
-    if (index_) {
-        index_->erase(key);
-        for (auto& [k, pos] : *index_)
-            if (pos > static_cast<std::size_t>(i)) --pos;
-    }
+    // The later entries moved: index them again (a removal walks the entries anyway).
+    if (entries_.size() >= kIndexFrom)
+        buildIndex();
+    else
+        slots_.clear();
     return true;
 }
 
 void ValueMap::clear() {
     entries_.clear();
-    index_.reset();
+    slots_.clear();
 }
 
 ValueList ValueMap::keys() const {

@@ -146,8 +146,10 @@ struct ValueHash {
 // An insertion-ordered map of Values to Values. Setting an existing key keeps
 // its place; removing a key keeps the order of the others. Keys compare by
 // dynamic equality. Small maps are searched linearly; larger ones keep a hash
-// index. Do not add keys while walking with iterators (walk by index, or a
-// copy of keys(), instead).
+// index of entry positions (open addressing: no copy of the keys, no
+// allocation per key), so that filling a map of a million keys costs a
+// million times one. Do not add keys while walking with iterators (walk by
+// index, or a copy of keys(), instead).
 class ValueMap {
 public:
     using Entry = std::pair<Value, Value>;
@@ -167,6 +169,8 @@ public:
     // The stored value, or null when the key is missing.
     Value get(const Value& key) const;
     void set(const Value& key, Value value);
+    // Makes room for n entries in all (before adding many at once).
+    void reserve(std::size_t n);
     bool exists(const Value& key) const { return find(key) != nullptr; }
     // Removes the key; whether it was there.
     bool remove(const Value& key);
@@ -179,11 +183,19 @@ public:
     ValueList values() const;
 
 private:
+    // A key's hash and its entry's position + 1 (0: an empty slot).
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t position = 0;
+    };
+
     std::ptrdiff_t indexOf(const Value& key) const;
-    void buildIndex();
+    // Indexes every entry in a table with room for at least `room` entries.
+    void buildIndex(std::size_t room = 0);
+    void place(std::size_t position, std::uint32_t hash);
 
     std::vector<Entry> entries_;
-    std::unique_ptr<std::unordered_map<Value, std::size_t, ValueHash>> index_;
+    std::vector<Slot> slots_;  // empty (no index) or a power of two, at most half full
 };
 
 }  // namespace velmora

@@ -167,7 +167,7 @@ private:
 
 class Decoder {
 public:
-    explicit Decoder(std::string_view where) : where_(where) {}
+    explicit Decoder(const std::function<std::string()>& where) : where_(where) {}
 
     Value decode(const Json& j, int depth) {
         // What was loaded must be savable again.
@@ -218,7 +218,7 @@ private:
     [[noreturn]] void fail(const std::string& what) const {
         std::string at;
         for (const auto& p : path_) at += p;
-        throw TextError(std::string(where_) + (at.empty() ? "" : " at " + at) + ": " + what);
+        throw TextError(where_() + (at.empty() ? "" : " at " + at) + ": " + what);
     }
 
     void enter(int depth) {
@@ -277,7 +277,7 @@ private:
         fail("unknown tag \"" + tag + "\"");
     }
 
-    std::string_view where_;
+    const std::function<std::string()>& where_;
     std::vector<std::string> path_;
     std::size_t nodes_ = 0;
 };
@@ -288,6 +288,12 @@ ValueJson::Json ValueJson::encode(const Value& value, std::string_view where) {
     return Encoder(where).encode(value, 0);
 }
 
-Value ValueJson::decode(const Json& json, std::string_view where) { return Decoder(where).decode(json, 0); }
+Value ValueJson::decode(const Json& json, std::string_view where) {
+    return decode(json, [where] { return std::string(where); });
+}
+
+Value ValueJson::decode(const Json& json, const std::function<std::string()>& where) {
+    return Decoder(where).decode(json, 0);
+}
 
 }  // namespace velmora

@@ -17,6 +17,7 @@
 // Encoding copies everything, so the store never shares a list with the game,
 // and decoding makes new lists and maps. Shared sub-lists are written once
 // per place they appear; a list or map that holds itself is refused.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ public:
     // Throws TextError naming `where` and the place inside the value when
     // the JSON is not an encoding of a value.
     static Value decode(const Json& json, std::string_view where);
+    // The same, `where` made only for an error (a store of a million fields
+    // builds no million names).
+    static Value decode(const Json& json, const std::function<std::string()>& where);
     // Whether the text is well-formed UTF-8 (no overlong forms, surrogates or
     // code points above U+10FFFF): what JSON can carry as it is.
     static bool isUtf8(std::string_view text);

@@ -16,11 +16,20 @@
 #include "platform/WindowAttributes.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
+#include "platform/net/SharedObject.h"
+#include "support/SaveStoreFolder.h"
 
 using platform::MainThread;
 using namespace std::chrono_literals;
 
 namespace {
+
+platform::Window& smallWindow(platform::Application& app) {
+    platform::WindowAttributes attributes;
+    attributes.width = 64;
+    attributes.height = 48;
+    return app.createWindow(attributes);
+}
 
 struct MainThreadTest : ::testing::Test {
     void SetUp() override { MainThread::discardPending(); }
@@ -63,12 +72,26 @@ TEST_F(MainThreadTest, AFailingTaskLeavesTheRestQueuedInOrder) {
     EXPECT_EQ(ran, (std::vector<int>{1, 3, 4}));
 }
 
+TEST_F(MainThreadTest, AnOwnerTakesBackItsTasksAloneAndTheOthersKeepTheirTurn) {
+    std::vector<int> ran;
+    const int mine = 0;
+    MainThread::post([&] { ran.push_back(1); });
+    MainThread::post([&] { ran.push_back(2); }, &mine);
+    MainThread::post([&] { ran.push_back(3); });
+    MainThread::post([&] { ran.push_back(4); }, &mine);
+    EXPECT_EQ(MainThread::discardPending(&mine), 2u);
+    EXPECT_EQ(MainThread::discardPending(&mine), 0u);
+    EXPECT_EQ(MainThread::pendingCount(), 2u);
+    // Taken back by a task while the queue runs: they do not run either.
+    MainThread::post([&] { MainThread::discardPending(&mine); });
+    MainThread::post([&] { ran.push_back(5); }, &mine);
+    EXPECT_EQ(MainThread::runPending(), 3u);
+    EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+}
+
 TEST_F(MainThreadTest, TheEventLoopRunsTasksBeforeTheFrame) {
     platform::Application app("headless");
-    platform::WindowAttributes attributes;
-    attributes.width = 64;
-    attributes.height = 48;
-    auto& window = app.createWindow(attributes);
+    auto& window = smallWindow(app);
     std::vector<std::string> order;
     app.onFrame.add([&] { order.push_back("frame notice"); });
     window.stage().addEventListener("enterFrame", [&](platform::display::Event&) {
@@ -78,6 +101,34 @@ TEST_F(MainThreadTest, TheEventLoopRunsTasksBeforeTheFrame) {
     std::thread([&] { MainThread::post([&] { order.push_back("task"); }); }).join();
     EXPECT_EQ(app.exec(), 0);
     EXPECT_EQ(order, (std::vector<std::string>{"task", "frame notice", "enterFrame"}));
+}
+
+// A save's completion is one more task of the queue: it runs in the frame
+// after the write, between the steps, in its turn among other threads' work.
+TEST_F(MainThreadTest, TheEventLoopRunsSaveCompletionsInTheSameQueue) {
+    velmora::testing::SaveStoreFolder folder;
+    platform::Application app("headless");
+    auto& window = smallWindow(app);
+    std::vector<std::string> order;
+    std::vector<std::thread::id> threads;
+    int frames = 0;
+    window.stage().addEventListener("enterFrame", [&](platform::display::Event&) {
+        order.push_back("enterFrame");
+        if (++frames == 1) {
+            std::thread([&] { MainThread::post([&] { order.push_back("task"); }); }).join();
+            platform::net::SharedObject& store = platform::net::SharedObject::getLocal("mySave");
+            store.data["level"] = 2;
+            store.flush([&](const std::string& error) {
+                order.push_back(error.empty() ? "saved" : "not saved");
+                threads.push_back(std::this_thread::get_id());
+            });
+        } else {
+            app.exit(0);
+        }
+    });
+    EXPECT_EQ(app.exec(), 0);
+    EXPECT_EQ(order, (std::vector<std::string>{"enterFrame", "task", "saved", "enterFrame"}));
+    EXPECT_EQ(threads, std::vector<std::thread::id>{std::this_thread::get_id()});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "models/scene/Scene.h"
 #include "platform/MainThread.h"
 #include "platform/display/Sprite.h"
+#include "platform/net/SharedObject.h"
 #include "platform/display/Stage.h"
 #include "support/MinimalGame.h"
 #include "utils/motion/TweenManager.h"
@@ -73,7 +74,10 @@ Engine& EngineHarness::start() {
 
 void EngineHarness::frame(std::int64_t ms) {
     clock.advance(ms);
-    // As the event loop does: what other threads finished runs before the frame.
+    // As the event loop does on an injected clock: the saves asked for are
+    // written, and what other threads finished (their completions among it)
+    // runs before the frame.
+    platform::net::SharedObject::waitForWrites();
     platform::MainThread::runPending();
     stage->dispatchEnterFrame();
 }

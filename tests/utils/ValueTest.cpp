@@ -172,6 +172,30 @@ TEST(ValueTest, MapKeepsOrderThroughSetRemoveAndGrowth) {
     }
 }
 
+TEST(ValueTest, ALargeMapFindsEveryKeyThroughReserveCopyAndRemoval) {
+    constexpr int n = 50'000;
+    ValueMap m;
+    m.set("first", 0);
+    m.reserve(n + 1);
+    for (int i = 0; i < n; ++i) m.set(Value(i), i * 2);
+    m.set(Value(17.0), "seventeen");  // the Int key 17: replaced in place
+    ValueMap copy = m;
+    EXPECT_TRUE(m.remove(Value(0)));
+    m.set("last", 1);
+    for (const ValueMap* map : {&m, &copy}) {
+        ASSERT_EQ(map->size(), static_cast<std::size_t>(n + 1));
+        EXPECT_EQ(map->get(17).toString(), "seventeen");
+        for (int i = 1; i < n; i += 997) EXPECT_EQ(map->get(i).toInt(), i * 2) << i;
+    }
+    EXPECT_EQ(copy.get(0).toInt(), 0);
+    EXPECT_TRUE(copy.exists(Value(0)));
+    EXPECT_FALSE(m.exists(Value(0)));
+    EXPECT_EQ(m.entryAt(0).first.toString(), "first");
+    EXPECT_EQ(m.entryAt(1).first.toInt(), 1) << "order kept after the removal";
+    EXPECT_EQ(m.get("last").toInt(), 1);
+    EXPECT_FALSE(copy.exists("last"));
+}
+
 TEST(ValueTest, ObjectReferencesAreWeakUnlessOwning) {
     Value v;
     Ref<Thing> typed;

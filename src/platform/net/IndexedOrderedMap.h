@@ -8,6 +8,7 @@
 //
 // The index is built on the first lookup that needs it and dropped by every
 // change that moves entries (erase); a copy rebuilds its own.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -140,6 +141,13 @@ struct IndexedOrderedMap : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator>
         Container::clear();
     }
 
+    // Makes room for n entries in all, the index included: an object read
+    // whole grows nothing while its keys go in.
+    void reserve(size_type n) {
+        Container::reserve(n);
+        if (n >= INDEX_FROM && (!index_ || index_->slots.size() < 2 * n + 2)) buildIndex(n);
+    }
+
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
@@ -196,10 +204,11 @@ private:
         ++index.used;
     }
 
-    void buildIndex() const {
+    // Indexes every entry in a table with room for at least `room` entries.
+    void buildIndex(std::size_t room = 0) const {
         auto index = std::make_unique<Index>();
         std::size_t capacity = 2 * INDEX_FROM;
-        while (capacity < 2 * this->size() + 2) capacity *= 2;
+        while (capacity < 2 * std::max(room, this->size()) + 2) capacity *= 2;
         index->slots.resize(capacity);
         for (std::size_t i = 0; i < this->size(); ++i) place(*index, i, hashOf(keyAt(i)));
         index_ = std::move(index);

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/MainThread.h"
 #include "platform/Trace.h"
 
 namespace platform::net {
@@ -54,8 +55,11 @@ constexpr int STALE_TEMPORARY_SECONDS = 60;
 
 // Throws when the text nests arrays and objects deeper than the limit: the
 // parser and the value walks that follow must never meet a hostile depth.
-void checkDepth(std::string_view text) {
+// Returns how many keys the outermost object names (the ':' at depth 1), so
+// that the reader makes room for them at once.
+std::size_t checkDepth(std::string_view text) {
     int depth = 0;
+    std::size_t outerKeys = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -66,6 +70,8 @@ void checkDepth(std::string_view text) {
                 inString = false;
         } else if (c == '"') {
             inString = true;
+        } else if (c == ':') {
+            if (depth == 1) ++outerKeys;
         } else if (c == '[' || c == '{') {
             if (++depth > SharedObject::MAX_JSON_DEPTH)
                 throw std::runtime_error("nested deeper than " + std::to_string(SharedObject::MAX_JSON_DEPTH) +
@@ -74,7 +80,76 @@ void checkDepth(std::string_view text) {
             --depth;
         }
     }
+    return outerKeys;
 }
+
+// Builds the parsed value as the library's own reader does, except that the
+// outermost object makes room for all its keys before the first goes in: a
+// store of a million fields then never grows (nor copies) its entries and
+// index while it is read.
+class StoreBuilder {
+public:
+    using Json = SharedObject::Json;
+
+    StoreBuilder(Json& root, std::size_t outerKeys) : root_(root), outerKeys_(outerKeys) {}
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool b) { return add(b); }
+    bool number_integer(Json::number_integer_t n) { return add(n); }
+    bool number_unsigned(Json::number_unsigned_t n) { return add(n); }
+    bool number_float(Json::number_float_t n, const std::string&) { return add(n); }
+    bool string(std::string& text) { return add(text); }
+    bool binary(Json::binary_t& bytes) { return add(std::move(bytes)); }
+    bool start_object(std::size_t) {
+        const bool outermost = open_.empty();
+        add(Json::value_t::object);
+        if (outermost) last_->get_ref<Json::object_t&>().reserve(outerKeys_);
+        open_.push_back(last_);
+        return true;
+    }
+    bool key(std::string& name) {
+        element_ = &open_.back()->get_ref<Json::object_t&>()[name];
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) {
+        add(Json::value_t::array);
+        open_.push_back(last_);
+        return true;
+    }
+    bool end_array() { return close(); }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& error) {
+        throw error;
+    }
+
+private:
+    template <class V>
+    bool add(V&& value) {
+        if (open_.empty()) {
+            root_ = Json(std::forward<V>(value));
+            last_ = &root_;
+        } else if (open_.back()->is_array()) {
+            auto& items = open_.back()->get_ref<Json::array_t&>();
+            items.emplace_back(std::forward<V>(value));
+            last_ = &items.back();
+        } else {
+            *element_ = Json(std::forward<V>(value));
+            last_ = element_;
+        }
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    std::size_t outerKeys_;
+    std::vector<Json*> open_;  // the arrays and objects being filled, innermost last
+    Json* element_ = nullptr;  // the value of the key just read
+    Json* last_ = nullptr;
+};
 
 const char* kindOfFile(mode_t mode) {
     if (S_ISFIFO(mode)) return "a named pipe";
@@ -232,12 +307,29 @@ struct Job {
     std::string text;
     bool sync = true;
     std::vector<SharedObject::Completion> completions;
+    // Not a write: a failure known when it was asked for (its error), which
+    // waits for the writes of its store asked for before it, so that it
+    // completes after them.
+    bool refused = false;
+    std::string failure;
 };
 
-struct Finished {
-    SharedObject::Completion completion;
-    std::string error;
-};
+// The completions of the writes wait on the main thread's queue with the
+// other work of background threads, marked as the stores' so that a reset
+// takes back the ones not yet run.
+const char gCompletionOwner = 0;
+// Completions that have run on the main thread (runCompletions counts them).
+std::size_t gCompletionsRun = 0;
+
+void postCompletion(SharedObject::Completion completion, std::string error) {
+    if (!completion) return;
+    MainThread::post(
+        [completion = std::move(completion), error = std::move(error)] {
+            ++gCompletionsRun;
+            completion(error);
+        },
+        &gCompletionOwner);
+}
 
 // Writes the stores' files one after the other on its own thread, started
 // on the first write. Jobs wait in the order they were first asked for; a
@@ -259,7 +351,8 @@ public:
             Job* waiting = nullptr;
             for (Job& queued : queue_)
                 if (queued.folder == job.folder && queued.fileName == job.fileName) waiting = &queued;
-            if (waiting) {
+            // A failure waiting after the last write keeps its place before this one.
+            if (waiting && !waiting->refused) {
                 waiting->text = std::move(job.text);
                 waiting->sync = job.sync;
                 for (auto& completion : job.completions) waiting->completions.push_back(std::move(completion));
@@ -271,10 +364,27 @@ public:
         wake_.notify_all();
     }
 
-    // A result known at the call: it waits with the others for the main thread.
-    void finish(SharedObject::Completion completion, std::string error) {
-        std::lock_guard lock(mutex_);
-        finished_.push_back({std::move(completion), std::move(error)});
+    // A result known at the call: it completes after the writes of its store
+    // asked for before, or at once when there are none.
+    void finish(const std::string& folder, const std::string& fileName, SharedObject::Completion completion,
+                std::string error) {
+        {
+            std::lock_guard lock(mutex_);
+            if (pendingLocked(folder, fileName)) {
+                Job job;
+                job.folder = folder;
+                job.fileName = fileName;
+                job.refused = true;
+                job.failure = std::move(error);
+                job.completions.push_back(std::move(completion));
+                queue_.push_back(std::move(job));
+                if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+            } else {
+                postCompletion(std::move(completion), std::move(error));
+                return;
+            }
+        }
+        wake_.notify_all();
     }
 
     // Until no job of that file (of every file when both are empty) waits or runs.
@@ -282,28 +392,19 @@ public:
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [&] {
             if (folder.empty()) return queue_.empty() && !busy_;
-            if (busy_ && busyFolder_ == folder && busyFile_ == fileName) return false;
-            for (const Job& job : queue_)
-                if (job.folder == folder && job.fileName == fileName) return false;
-            return true;
+            return !pendingLocked(folder, fileName);
         });
     }
 
-    bool takeFinished(Finished& out) {
-        std::lock_guard lock(mutex_);
-        if (finished_.empty()) return false;
-        out = std::move(finished_.front());
-        finished_.pop_front();
-        return true;
-    }
-
-    void dropFinished() {
-        std::deque<Finished> dropped;
-        std::lock_guard lock(mutex_);
-        dropped.swap(finished_);
-    }
-
 private:
+    // Whether a job of that file waits or runs; the mutex is held.
+    bool pendingLocked(const std::string& folder, const std::string& fileName) const {
+        if (busy_ && busyFolder_ == folder && busyFile_ == fileName) return true;
+        for (const Job& job : queue_)
+            if (job.folder == folder && job.fileName == fileName) return true;
+        return false;
+    }
+
     void run() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -315,15 +416,19 @@ private:
             busyFolder_ = job.folder;
             busyFile_ = job.fileName;
             lock.unlock();
-            std::string error;
-            try {
-                writeStoreFile(job.folder, job.fileName, job.text, job.sync);
-            } catch (const std::exception& e) {
-                error = e.what();
-                if (error.empty()) error = "unknown error";
+            std::string error = job.failure;
+            if (!job.refused) {
+                try {
+                    writeStoreFile(job.folder, job.fileName, job.text, job.sync);
+                } catch (const std::exception& e) {
+                    error = e.what();
+                    if (error.empty()) error = "unknown error";
+                }
             }
             lock.lock();
-            for (auto& completion : job.completions) finished_.push_back({std::move(completion), error});
+            // Queued before the job stops counting as pending: a failure known
+            // at a later call then always completes after these.
+            for (auto& completion : job.completions) postCompletion(std::move(completion), error);
             busy_ = false;
             idle_.notify_all();
         }
@@ -333,7 +438,6 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::deque<Job> queue_;
-    std::deque<Finished> finished_;
     bool busy_ = false;
     std::string busyFolder_;
     std::string busyFile_;
@@ -350,6 +454,10 @@ private:
 std::atomic<bool> gWriterGone{false};
 
 Writer& writer() {
+    // The main thread's queue outlives the writer, whose last writes at exit
+    // still queue their completions.
+    static const bool queueFirst = (MainThread::pendingCount(), true);
+    (void)queueFirst;
     struct Holder {
         Writer* writer = nullptr;
         pid_t owner = 0;
@@ -424,10 +532,11 @@ std::string SharedObject::asideName(const std::string& fileName, int n) {
 
 SharedObject::Json SharedObject::parse(std::string_view text) {
     if (text.size() > MAX_FILE_BYTES) throw std::runtime_error("larger than " + std::to_string(MAX_FILE_BYTES) + " bytes");
-    checkDepth(text);
+    const std::size_t outerKeys = checkDepth(text);
     Json json;
     try {
-        json = Json::parse(text.begin(), text.end());
+        StoreBuilder builder(json, outerKeys);
+        Json::sax_parse(text.begin(), text.end(), &builder);
     } catch (const Json::exception& e) {
         throw std::runtime_error(std::string("not a JSON text: ") + e.what());
     }
@@ -557,7 +666,7 @@ SharedObject::FlushStatus SharedObject::flush(Completion completion) {
     try {
         job.text = encode();
     } catch (const std::runtime_error& e) {
-        writer().finish(std::move(completion), e.what());
+        writer().finish(folder_, fileName_, std::move(completion), e.what());
         return FlushStatus::PENDING;
     }
     job.folder = folder_;
@@ -575,13 +684,9 @@ void SharedObject::waitForWrites() {
 }
 
 std::size_t SharedObject::runCompletions() {
-    std::size_t ran = 0;
-    Finished done;
-    while (writer().takeFinished(done)) {
-        ++ran;
-        if (done.completion) done.completion(done.error);
-    }
-    return ran;
+    const std::size_t before = gCompletionsRun;
+    MainThread::runPending();
+    return gCompletionsRun - before;
 }
 
 void SharedObject::flushAll() {
@@ -597,7 +702,7 @@ void SharedObject::flushAll() {
 
 void SharedObject::resetStatics() {
     waitForWrites();
-    writer().dropFinished();
+    MainThread::discardPending(&gCompletionOwner);
     stores().clear();
 }
 

@@ -13,13 +13,14 @@
 //
 // flush(completion) takes a copy of the data at once and writes it on a
 // worker thread, so that a save costs the caller's frame nothing of the
-// disk's time; its completion runs on the main thread, in
-// runCompletions(), which the application calls before each frame's steps.
-// The writes of one store keep their order, and a write still waiting when
-// a newer one is asked for is replaced by it: the last one wins, and the
-// completions of both get its result. Opening a store, setting it aside and
-// the synchronous flush() wait for the writes of that store first; resetting
-// and the writes at exit wait for all of them.
+// disk's time; its completion is queued for the main thread
+// (platform::MainThread), whose queue the application runs before each
+// frame's steps. The writes of one store keep their order, and so do their
+// completions; a write still waiting when a newer one is asked for is
+// replaced by it: the last one wins, and the completions of both get its
+// result. Opening a store, setting it aside and the synchronous flush() wait
+// for the writes of that store first; resetting and the writes at exit wait
+// for all of them.
 //
 // A store file that cannot be read (I/O error, not a regular file, not JSON,
 // not an object, too large or too deeply nested) is moved aside as
@@ -68,8 +69,9 @@ public:
 
     // Blocks until every write asked for so far is on disk (or failed).
     static void waitForWrites();
-    // Runs, on the calling (main) thread and in order, the completions of
-    // the writes that are done. Returns how many ran. A completion that
+    // Runs the main thread's queue (MainThread::runPending) on the calling
+    // thread, where the completions of the writes that are done wait in
+    // order. Returns how many store completions ran. A completion that
     // throws leaves the later ones for the next call.
     static std::size_t runCompletions();
 
@@ -94,7 +96,7 @@ public:
     // data is kept.
     FlushStatus flush();
     // Writes a copy of the data object as it is now, on the worker thread
-    // (PENDING); the completion runs in a later runCompletions(). A store
+    // (PENDING); the completion runs on the main thread's queue. A store
     // that cannot be encoded or may not be written fails the same way, by
     // its completion, never inside this call.
     FlushStatus flush(Completion completion);

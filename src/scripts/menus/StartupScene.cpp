@@ -77,36 +77,34 @@ Value checkedLevelList(const std::string& name, const Value& list) {
 void StartupScene::loadProgress() {
     storeDamaged = false;
     platform::net::SharedObject& store = platform::net::SharedObject::getLocal(SAVE_STORE);
+    // The store sets its file aside itself, when it cannot be read as a whole.
     bool damaged = !store.setAsideReason().empty();
-    auto fields = velmora::Utils::loadAllFromSharedObject(store);
-    if (!fields) damaged = true;
-    std::vector<std::string> wrongKind;
+    // Each field stands alone: one that cannot be read or is of the wrong
+    // kind is left out (traced) and the others load. The file stays where it
+    // is: the next save writes the game's value in place of a skipped field
+    // and keeps all the rest.
+    std::vector<std::string> skipped;
+    auto fields = velmora::Utils::loadAllFromSharedObject(store, &skipped);
     if (fields) {
         for (const auto& [name, value] : *fields) {
             if (SESSION_ATTRIBUTES.count(name)) continue;
             const Value initial = initialValue(name);
             if (!sameKind(value, initial)) {
                 trouble("field \"" + name + "\" holds a " + kindName(value) + " where the game keeps a " +
-                        kindName(initial) + "; the game's initial value is used");
-                wrongKind.push_back(name);
+                        kindName(initial) + "; it is not loaded and the game's initial value is used");
+                skipped.push_back(name);
                 continue;
             }
             velmora::Script::setGameAttribute(name, LEVEL_LISTS.count(name) ? checkedLevelList(name, value) : value);
         }
-    }
-    if (!wrongKind.empty()) {
-        std::string names;
-        for (const std::string& name : wrongKind) names += (names.empty() ? "\"" : ", \"") + name + "\"";
-        // Kept aside for inspection; the sound values live on in the game attributes.
-        store.setAside("values of the wrong kind in " + names);
-        damaged = true;
     }
     for (const std::string& name : SESSION_ATTRIBUTES) velmora::Script::setGameAttribute(name, initialValue(name));
     for (const std::string& name : LEVEL_LISTS) {
         Value list = velmora::Script::getGameAttribute(name);
         velmora::Script::setGameAttribute(name, checkedLevelList(name, list.isList() ? list : Value::list()));
     }
-    storeDamaged = damaged;
+    // Progress was lost either way: the player is told.
+    storeDamaged = damaged || !skipped.empty();
 }
 
 bool StartupScene::takeDamagedStore() { return std::exchange(storeDamaged, false); }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/MainThread.h"
 #include "support/SaveStoreFolder.h"
 #include "support/TempDir.h"
 #include "support/TraceRecorder.h"
@@ -314,6 +315,43 @@ TEST_F(SharedObjectTest, AStoreOpenedAgainFindsItsLastWriteAndOldCompletionsAreD
     again.data["level"] = 10;
     SharedObject::flushAll();
     EXPECT_EQ(SaveStoreFolder::read(folder.file("mySave")), R"({"level":10})");
+}
+
+// The completions wait on the main thread's one queue, in the order the
+// work finished: a store's completions in the order its flushes were asked
+// for (a refusal known at the call after the writes asked before it), and
+// other threads' tasks queued after a completion after it.
+TEST_F(SharedObjectTest, CompletionsShareTheMainThreadQueueInOrder) {
+    SharedObject& store = SharedObject::getLocal("mySave");
+    std::vector<std::string> order;
+    auto record = [&](const char* name) {
+        return [&order, name](const std::string& error) {
+            order.push_back(std::string(name) + (error.empty() ? " written" : " refused"));
+        };
+    };
+    store.data["text"] = "a long text to write " + std::string(1 << 20, 'x');
+    store.flush(record("first"));
+    store.data["text"] = std::string("\xff", 1);  // refused at the call
+    store.flush(record("second"));
+    store.data["text"] = "fine";
+    store.flush(record("third"));
+    SharedObject::waitForWrites();
+    std::thread([&] { platform::MainThread::post([&] { order.push_back("web request"); }); }).join();
+    EXPECT_TRUE(order.empty());
+    EXPECT_GE(platform::MainThread::pendingCount(), 3u);
+    platform::MainThread::runPending();
+    EXPECT_EQ(order, (std::vector<std::string>{"first written", "second refused", "third written", "web request"}));
+    EXPECT_EQ(SaveStoreFolder::read(folder.file("mySave")), R"({"text":"fine"})");
+
+    // Forgetting the stores takes back their completions alone.
+    store.data["text"] = "again";
+    order.clear();
+    store.flush(record("forgotten"));
+    SharedObject::waitForWrites();
+    platform::MainThread::post([&] { order.push_back("other work"); });
+    SaveStoreFolder::restart();
+    EXPECT_EQ(platform::MainThread::runPending(), 1u);
+    EXPECT_EQ(order, std::vector<std::string>{"other work"});
 }
 
 TEST_F(SharedObjectTest, FlushAllWritesEveryOpenStoreAndTracesFailures) {

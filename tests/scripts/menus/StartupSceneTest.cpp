@@ -1,9 +1,12 @@
 // The start-up scene restores the progress from the store "mySave" whatever
-// state the store is in: the game starts, a damaged store is kept aside and
-// the title tells the player.
+// state the store is in: the game starts with every field it can use, a store
+// that cannot be read as a whole is kept aside, and the title tells the
+// player when something was lost.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <nlohmann/json.hpp>
 
 #include "behavior/Script.h"
 #include "engine/Engine.h"
@@ -39,7 +42,8 @@ struct StoreCase {
     const char* name;
     std::optional<std::string> store;
     double levelNumber;       // after the load
-    bool damaged;             // the file kept aside and the player told
+    bool setAside;            // the file kept aside as a damaged copy
+    bool told;                // the title tells the player
     const char* tracedPart;   // a trace line that must be written ("" none)
 };
 
@@ -65,7 +69,8 @@ TEST_P(StartUpTest, TheGameStartsWithTheSoundValuesAndTheSessionFlagsReset) {
         for (const Value& v : *game.attribute(list).asList()) EXPECT_TRUE(v.isNumber()) << list;
     }
     EXPECT_EQ(game.attribute("phase").toFloat(), 0);
-    EXPECT_EQ(std::filesystem::exists(game.store().file("mySave").string() + ".corrupt"), c.damaged);
+    EXPECT_EQ(std::filesystem::exists(game.store().file("mySave").string() + ".corrupt"), c.setAside);
+    EXPECT_EQ(std::filesystem::exists(game.store().file("mySave")), c.store && !c.setAside);
     if (*c.tracedPart) {
         EXPECT_TRUE(game.traced(c.tracedPart)) << c.tracedPart;
     }
@@ -74,7 +79,7 @@ TEST_P(StartUpTest, TheGameStartsWithTheSoundValuesAndTheSessionFlagsReset) {
     ASSERT_TRUE(game.waitForScene(TITLE));
     game.runFor(200);
     std::vector<std::string> expected = {"v1.04b"};
-    if (c.damaged) expected.push_back("Your saved progress was damaged; what could be read was kept.");
+    if (c.told) expected.push_back("Your saved progress was damaged; what could be read was kept.");
     EXPECT_EQ(shownTexts(game), expected);
     EXPECT_EQ(game.attribute("LevelNumber").toFloat(), c.levelNumber);
 }
@@ -82,16 +87,18 @@ TEST_P(StartUpTest, TheGameStartsWithTheSoundValuesAndTheSessionFlagsReset) {
 INSTANTIATE_TEST_SUITE_P(
     Stores, StartUpTest,
     ::testing::Values(
-        StoreCase{"Missing", std::nullopt, 0, false, ""},
-        StoreCase{"Garbage", std::string("\x01 this is no store {"), 0, true, "cannot be read"},
+        StoreCase{"Missing", std::nullopt, 0, false, false, ""},
+        StoreCase{"Garbage", std::string("\x01 this is no store {"), 0, true, true, "cannot be read"},
         StoreCase{"SessionFlagsStored",
                   std::string(R"({"LevelNumber": 7, "HelpShown": true, "GamePlay": true, "Cinematic": true,
                                   "animationScore": true, "TempList": [1, 2], "Etat": "victoire"})"),
-                  7, false, ""},
-        StoreCase{"NumberForTheMedals", std::string(R"({"LevelNumber": 12, "MedalsPerLevel": 5})"), 12, true,
+                  7, false, false, ""},
+        StoreCase{"NumberForTheMedals", std::string(R"({"LevelNumber": 12, "MedalsPerLevel": 5})"), 12, false, true,
                   "\"MedalsPerLevel\" holds a Number where the game keeps a List"},
+        StoreCase{"UnreadableField", std::string(R"({"LevelNumber": 9, "ScorePerLevel": {"$float": "many"}})"), 9,
+                  false, true, "field \"ScorePerLevel\""},
         StoreCase{"ShortListWithAText", std::string(R"({"LevelNumber": 3, "ScorePerLevel": [10, "ten", 30]})"), 3,
-                  false, "entry 1 of \"ScorePerLevel\" holds a String"}),
+                  false, false, "entry 1 of \"ScorePerLevel\" holds a String"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartUpTest, AShortListKeepsItsEntriesAndIsLengthenedTo37) {
@@ -104,6 +111,38 @@ TEST(StartUpTest, AShortListKeepsItsEntriesAndIsLengthenedTo37) {
     EXPECT_EQ(entry(medals, 2), 0);
     EXPECT_EQ(entry(medals, 36), 0);
     EXPECT_EQ(entry(game.attribute("ScorePerLevel"), 0), 120);
+}
+
+// One field of the wrong kind costs that field alone: the rest of the
+// progress is there, the file stays in place untouched, and the next save
+// keeps every field with the game's value in place of the skipped one.
+TEST(StartUpTest, AFieldOfTheWrongKindCostsThatFieldAlone) {
+    constexpr int FRENCH_FLAG = 437;
+    GameDriver::Options options;
+    const std::string stored = R"({"LevelNumber": 21, "Langage": 0, "MedalsPerLevel": "gold", "ScorePerLevel": )" +
+                               levelList("4500") + R"(, "Friends": [1, 2]})";
+    options.store = stored;
+    options.startScene = TITLE;
+    GameDriver game(options);
+    game.runFor(200);
+    EXPECT_EQ(game.attribute("LevelNumber").toFloat(), 21);
+    EXPECT_EQ(entry(game.attribute("ScorePerLevel"), 0), 4500);
+    ASSERT_TRUE(game.attribute("MedalsPerLevel").isList());
+    EXPECT_EQ(game.attribute("MedalsPerLevel").asList()->size(), 37u);
+    EXPECT_EQ(entry(game.attribute("MedalsPerLevel"), 0), 0);
+    EXPECT_TRUE(game.traced("field \"MedalsPerLevel\" holds a String where the game keeps a List"));
+    EXPECT_FALSE(std::filesystem::exists(game.store().file("mySave").string() + ".corrupt"));
+    EXPECT_EQ(game.storeText(), stored) << "the file is neither moved nor written at start-up";
+
+    // The next save (the language flag saves its choice).
+    ASSERT_TRUE(game.click(game.actorOfType(FRENCH_FLAG)));
+    const auto saved = nlohmann::json::parse(game.storeText());
+    EXPECT_EQ(saved["Langage"], 1);
+    EXPECT_EQ(saved["LevelNumber"], 21);
+    EXPECT_EQ(saved["ScorePerLevel"][0], 4500);
+    EXPECT_EQ(saved["Friends"], nlohmann::json::parse("[1, 2]"));
+    ASSERT_TRUE(saved["MedalsPerLevel"].is_array()) << saved["MedalsPerLevel"];
+    EXPECT_EQ(saved["MedalsPerLevel"].size(), 37u);
 }
 
 TEST(StartUpTest, TheFourMusicLoopsPlayFromTheStart) {
