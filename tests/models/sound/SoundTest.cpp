@@ -17,6 +17,11 @@ TEST_F(SoundResource, EffectsLoadWithAnActiveAtlasFromTheirAssetPath) {
     EXPECT_DOUBLE_EQ(loaded.volume, 0.5);
     EXPECT_EQ(loadedPaths, std::vector<std::string>{"assets/sfx/sound-7.ogg"});
     ASSERT_TRUE(loaded.src);
+    // The atlas load that reaches an effect built while it was active reads
+    // and decodes nothing again.
+    loaded.loadGraphics();
+    EXPECT_EQ(loadedPaths.size(), 1u);
+    EXPECT_TRUE(loaded.src);
 
     // Not in an active atlas: nothing loaded, and playing it is traced.
     Sound idle(8, "Boom", false, false, 0, 1, 0, 2);
