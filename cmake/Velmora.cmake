@@ -14,15 +14,20 @@ function(velmora_library name dir)
   endif()
 endfunction()
 
-# velmora_tests(NAME LABEL label SOURCES ... LIBS ... [ENV ...])
+# velmora_tests(NAME LABEL label SOURCES ... LIBS ... [ENV ...] [TIMEOUT s] [COST n])
 # One GoogleTest executable; every test case becomes a CTest test with LABEL.
+# COST: a higher number starts the program's tests earlier in a parallel run
+# (the long play-throughs and soaks, so that they overlap the short tests).
 function(velmora_tests name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT;COST" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_LABEL)
     set(T_LABEL unit)
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
+  endif()
+  if(NOT T_COST)
+    set(T_COST 0)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -48,5 +53,5 @@ function(velmora_tests name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${T_ENV}")
+    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} COST ${T_COST} ENVIRONMENT "${T_ENV}")
 endfunction()
