@@ -30,8 +30,27 @@ function(velmora_tests name)
     set(T_COST 0)
   endif()
   add_executable(${name} ${T_SOURCES})
+  # Files whose file-local names (helpers, constants in anonymous namespaces)
+  # clash with another file's of the same program compile on their own.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity-skip.txt unity_skip REGEX "^[^#]")
+  foreach(src ${T_SOURCES})
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
+    if(path IN_LIST unity_skip)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  # Unity batches: under the sanitizers most of a test file's compile time goes
+  # to the GoogleTest, standard-library and engine inline code that every file
+  # instantiates again; a batch of files compiles that code once.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 8)
+  # GCC takes a fixture in an anonymous namespace, included into the batch
+  # file, for one defined in a header; each test file is still its own source.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   # Window tests need an X server: each runs (and is listed) under its own Xvfb.
   if(T_LABEL STREQUAL "window")
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "xvfb-run;-a")
