@@ -1,8 +1,14 @@
 // saveGame of the game's attribute table (15 attributes, two of them 37-entry
 // lists of medals and scores) into a store on disk, with and without syncing
-// the file and its folder; the game saves inside one 10 ms engine step.
-// Also loadGame of the same store, and the encoding alone.
+// the file and its folder; the game saves inside one 10 ms engine step, so
+// what counts is the wall time of the call on the calling thread.
+// Also loadGame of the same store, the encoding alone, and a store of 10 k,
+// 100 k and 1 M fields read from disk and loaded into the game attributes.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
 
 #include "behavior/Script.h"
 #include "platform/net/SharedObject.h"
@@ -13,6 +19,7 @@
 namespace {
 
 using namespace velmora;
+using platform::net::SharedObject;
 
 void fillAttributes(Engine& engine) {
     ValueList medals, scores;
@@ -37,19 +44,32 @@ void fillAttributes(Engine& engine) {
     engine.setGameAttribute("FirstRun", Value(false));
 }
 
+// Time on the calling thread only: the write that follows a call is waited
+// for outside the measured time, so every call finds the writer idle, as a
+// game that saves now and then does.
 void BM_SaveGame(benchmark::State& state) {
     testing::SaveStoreFolder folder;
-    platform::net::SharedObject::syncWrites = state.range(0) != 0;
+    SharedObject::syncWrites = state.range(0) != 0;
     testing::BareEngine engine;
     Script::engine = &engine;
     fillAttributes(engine);
+    int answers = 0;
     bool ok = true;
-    for (auto _ : state) Script::saveGame("mySave", [&](bool written) { ok = ok && written; });
-    if (!ok) state.SkipWithError("a save failed");
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        Script::saveGame("mySave", [&](bool written) {
+            ok = ok && written;
+            ++answers;
+        });
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        testing::SaveStoreFolder::settle();
+    }
+    if (!ok || answers != static_cast<int>(state.iterations())) state.SkipWithError("a save failed");
     state.SetLabel(state.range(0) ? "sync" : "no sync");
     Script::resetStatics();
 }
-BENCHMARK(BM_SaveGame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveGame)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_LoadGame(benchmark::State& state) {
     testing::SaveStoreFolder folder;
@@ -57,6 +77,7 @@ void BM_LoadGame(benchmark::State& state) {
     Script::engine = &engine;
     fillAttributes(engine);
     Script::saveGame("mySave");
+    testing::SaveStoreFolder::settle();
     for (auto _ : state) Script::loadGame("mySave");
     Script::resetStatics();
 }
@@ -69,6 +90,55 @@ void BM_EncodeAttributes(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ValueJson::encode(table, "bench").dump());
 }
 BENCHMARK(BM_EncodeAttributes)->Unit(benchmark::kMicrosecond);
+
+// A store of n fields ("k0": 0, "k1": 1, ...: 12 MB at 1 M fields, under the
+// size limit).
+std::string largeStore(int n) {
+    std::string text = "{";
+    for (int i = 0; i < n; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i % 100);
+    return text + "}";
+}
+
+// The store opened as a new run does: read from disk and parsed.
+void BM_ReadLargeStore(benchmark::State& state) {
+    testing::SaveStoreFolder folder;
+    const std::string text = largeStore(static_cast<int>(state.range(0)));
+    folder.write("mySave", text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        testing::SaveStoreFolder::restart();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(SharedObject::getLocal("mySave").data.size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadLargeStore)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The store opened as a new run does and loaded into the game attributes of a fresh engine.
+void BM_LoadLargeStore(benchmark::State& state) {
+    testing::SaveStoreFolder folder;
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = largeStore(n);
+    folder.write("mySave", text);
+    std::size_t loaded = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        testing::SaveStoreFolder::restart();
+        auto engine = std::make_unique<testing::BareEngine>();
+        Script::engine = engine.get();
+        state.ResumeTiming();
+        Script::loadGame("mySave");
+        state.PauseTiming();
+        loaded = engine->gameAttributes->size();
+        Script::resetStatics();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    if (loaded != static_cast<std::size_t>(n)) state.SkipWithError("not every field was loaded");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    state.counters["fields"] = static_cast<double>(n);
+}
+BENCHMARK(BM_LoadLargeStore)->Arg(10'000)->Arg(100'000)->Arg(300'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 # Start-up time: from exec to the first frame that shows a picture, for the
 # game and for the floor program (a window, its GL context and our renderer
 # drawing one image), run in turns so that all see the same machine load. The
-# floor runs twice: without multisampling ("floor") and with the game's
-# window antialiasing 2 ("floor-aa").
+# floor runs twice: without multisampling ("floor", as the game's window) and
+# with window antialiasing 2 ("floor-aa", what multisampling would cost).
 #
 # usage: xvfb-run -a -s "-screen 0 1024x768x24" bench/startup.sh [BUILD_DIR] [RUNS]
 # BUILD_DIR defaults to build-release (targets tovakiplenthorn, startup_probe,

@@ -433,8 +433,10 @@ public:
     // four digits; a text that is not UTF-8 comes back unchanged.
     static std::string convertToPseudoUnicode(const std::string& text);
 
-    // Web and platform. Web requests and images from URLs are not served on
-    // the desktop: traced as "Cannot open URL.", their listeners never called.
+    // Web and platform. Web requests (http and https only; images in PNG) run on the
+    // network thread; their listeners run on the main thread between engine
+    // steps. A request that cannot be made or fails is traced with a detail
+    // line and "Cannot open URL."; its listener is not called.
     using URLListener = std::function<void(const Value& data)>;
     static std::shared_ptr<platform::display::BitmapData> getExternalImage(const std::string& fileName);
     static void loadImageFromURL(const std::string& url,
@@ -442,7 +444,11 @@ public:
     static void defaultURLHandler(const Value& data);
     // http and https pages only (others refused, traced).
     static void openURLInBrowser(const std::string& url);
+    // GET; the listener (or defaultURLHandler) gets the answer's text.
     static void visitURL(const std::string& url, const URLListener& listener = nullptr);
+    // POST of the variables in data ("a=1&b=2"); a request still running
+    // POST_TIMEOUT_MS later is closed and its listener never called.
+    static constexpr double POST_TIMEOUT_MS = 500;
     static void postToURL(const std::string& url, const std::string& data = "", const URLListener& listener = nullptr);
     static void simpleTweet(const std::string& message, const std::string& url);
     static void showAlert(const std::string& title, const std::string& message);

@@ -75,43 +75,40 @@ bool fits(const Value& loaded, const Value& current) {
 }  // namespace
 
 void Script::saveGame(const std::string& storeName, const SaveCompletion& onComplete) {
-    SharedObject& store = SharedObject::getLocal(storeName);
-    if (!engine) {
-        platform::trace("saveGame refused: no engine is running");
+    SharedObject* store = Utils::openStore(storeName, "saveGame");
+    if (!store || !engine) {
+        if (store) platform::trace("saveGame refused: no engine is running");
         if (onComplete) onComplete(false);
         return;
     }
     bool all = true;
     if (MapPtr attributes = engine->gameAttributes)
         for (const auto& [name, value] : *attributes)
-            all = Utils::saveToSharedObject(store, keyText(name), value) && all;
-    bool written = Utils::flushSharedObject(store);
-    if (onComplete) onComplete(written && all);
+            all = Utils::saveToSharedObject(*store, keyText(name), value) && all;
+    Utils::flushSharedObject(*store, [all, onComplete](bool written) {
+        if (onComplete) onComplete(written && all);
+    });
 }
 
 void Script::loadGame(const std::string& storeName, const SaveCompletion& onComplete) {
-    SharedObject& store = SharedObject::getLocal(storeName);
-    if (!engine) {
-        platform::trace("loadGame refused: no engine is running");
+    SharedObject* store = Utils::openStore(storeName, "loadGame");
+    if (!store || !engine) {
+        if (store) platform::trace("loadGame refused: no engine is running");
         if (onComplete) onComplete(false);
         return;
     }
-    // Everything is checked before anything changes: a damaged store costs
-    // the game nothing.
-    if (auto fields = Utils::loadAllFromSharedObject(store)) {
-        std::string mismatch;
-        for (const auto& [name, value] : *fields) {
+    // Each field stands alone: one of the wrong kind is left out (traced)
+    // and the others load, so that the next save keeps them.
+    if (auto fields = Utils::loadAllFromSharedObject(*store)) {
+        for (auto& [name, value] : *fields) {
             Value current = engine->getGameAttribute(name);
             if (!fits(value, current)) {
-                mismatch = "field \"" + name + "\" holds a " + kindName(value) + " where the game attribute is a " +
-                           kindName(current);
-                break;
+                platform::trace("Save store \"" + store->name() + "\", field \"" + name + "\" holds a " +
+                                kindName(value) + " where the game attribute is a " + kindName(current) +
+                                "; it is not loaded");
+                continue;
             }
-        }
-        if (!mismatch.empty()) {
-            store.setAside(mismatch);
-        } else {
-            for (auto& [name, value] : *fields) engine->setGameAttribute(name, value);
+            engine->setGameAttribute(name, std::move(value));
         }
     }
     if (onComplete) onComplete(true);
@@ -119,21 +116,31 @@ void Script::loadGame(const std::string& storeName, const SaveCompletion& onComp
 
 void Script::saveData(const std::string& storeName, const std::string& key, const Value& value,
                       const SaveCompletion& onComplete) {
-    SharedObject& store = SharedObject::getLocal(storeName);
-    bool saved = Utils::saveToSharedObject(store, key, value);
-    bool written = Utils::flushSharedObject(store);
-    if (onComplete) onComplete(written && saved);
+    SharedObject* store = Utils::openStore(storeName, "saveData");
+    if (!store) {
+        if (onComplete) onComplete(false);
+        return;
+    }
+    bool saved = Utils::saveToSharedObject(*store, key, value);
+    Utils::flushSharedObject(*store, [saved, onComplete](bool written) {
+        if (onComplete) onComplete(written && saved);
+    });
 }
 
 Value Script::loadData(const std::string& storeName, const std::string& key, const SaveCompletion& onComplete) {
-    SharedObject& store = SharedObject::getLocal(storeName);
-    Value value = Utils::loadFromSharedObject(store, key);
+    SharedObject* store = Utils::openStore(storeName, "loadData");
+    if (!store) {
+        if (onComplete) onComplete(false);
+        return Value();
+    }
+    Value value = Utils::loadFromSharedObject(*store, key);
     if (onComplete) onComplete(true);
     return value;
 }
 
 bool Script::checkData(const std::string& storeName, const std::string& key) {
-    return !Utils::loadFromSharedObject(SharedObject::getLocal(storeName), key).isNull();
+    SharedObject* store = Utils::openStore(storeName, "checkData");
+    return store && !Utils::loadFromSharedObject(*store, key).isNull();
 }
 
 }  // namespace velmora

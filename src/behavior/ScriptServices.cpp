@@ -13,9 +13,16 @@
 #include "models/resource/Font.h"
 #include "platform/Trace.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/Loader.h"
+#include "platform/net/URLError.h"
+#include "platform/net/URLLoader.h"
 #include "platform/net/URLOpener.h"
+#include "platform/net/URLRequest.h"
+#include "platform/net/URLVariables.h"
 #include "platform/utils/Assets.h"
 #include "utils/Base64.h"
+#include "utils/TextError.h"
+#include "utils/TimedTask.h"
 
 namespace velmora {
 
@@ -85,9 +92,36 @@ double parseLeadingNumber(std::string_view s) {
 
 void notOnDesktop(const char* call) { platform::trace(std::string(call) + ": not available on this platform"); }
 
-void cannotOpen(const char* call, const std::string& url) {
-    platform::trace(std::string(call) + ": web requests are not served on this platform (\"" + url + "\")");
+// A web request that could not be made, or failed on the way: the detail
+// for the developer, then the line scripts know.
+void cannotOpen(const char* call, const std::string& url, const std::string& why) {
+    platform::trace(std::string(call) + ": \"" + url + "\": " + why);
     platform::trace("Cannot open URL.");
+}
+
+// Starts the request; its "complete" listener (or the default handler) runs
+// on the main thread with the answer's text. Null when it could not start.
+std::shared_ptr<platform::net::URLLoader> startRequest(const char* call, platform::net::URLRequest request,
+                                                       const Script::URLListener& listener) {
+    std::shared_ptr<platform::net::URLLoader> loader;
+    try {
+        loader = platform::net::URLLoader::load(request);
+    } catch (const platform::net::URLError& e) {
+        cannotOpen(call, request.url, e.what());
+        return nullptr;
+    }
+    Script::URLListener complete = listener ? listener : Script::URLListener(&Script::defaultURLHandler);
+    loader->onComplete.add([complete](platform::net::URLLoader& done) {
+        try {
+            complete(Value(done.data()));
+        } catch (const TextError& e) {
+            platform::trace(e.text());
+        }
+    });
+    loader->onError.add([call, url = request.url](platform::net::URLLoader&, const std::string& why) {
+        cannotOpen(call, url, why);
+    });
+    return loader;
 }
 
 }  // namespace
@@ -223,17 +257,54 @@ std::shared_ptr<platform::display::BitmapData> Script::getExternalImage(const st
 }
 
 void Script::loadImageFromURL(const std::string& url,
-                              const std::function<void(std::shared_ptr<platform::display::BitmapData>)>&) {
-    cannotOpen("loadImageFromURL", url);
+                              const std::function<void(std::shared_ptr<platform::display::BitmapData>)>& listener) {
+    std::shared_ptr<platform::display::Loader> loader;
+    try {
+        loader = platform::display::Loader::load(platform::net::URLRequest{url});
+    } catch (const platform::net::URLError& e) {
+        cannotOpen("loadImageFromURL", url, e.what());
+        return;
+    }
+    loader->onComplete.add([listener](platform::display::Loader& done) {
+        if (!listener) return;  // nothing asked for the image
+        try {
+            listener(done.bitmapData());
+        } catch (const TextError& e) {
+            platform::trace(e.text());
+        }
+    });
+    loader->onError.add(
+        [url](platform::display::Loader&, const std::string& why) { cannotOpen("loadImageFromURL", url, why); });
 }
 
 void Script::defaultURLHandler(const Value& data) { platform::trace("Visited URL: " + data.toString()); }
 
 void Script::openURLInBrowser(const std::string& url) { platform::net::URLOpener::navigateToURL(url); }
 
-void Script::visitURL(const std::string& url, const URLListener&) { cannotOpen("visitURL", url); }
+void Script::visitURL(const std::string& url, const URLListener& listener) {
+    startRequest("visitURL", platform::net::URLRequest{url}, listener);
+}
 
-void Script::postToURL(const std::string& url, const std::string&, const URLListener&) { cannotOpen("postToURL", url); }
+void Script::postToURL(const std::string& url, const std::string& data, const URLListener& listener) {
+    // A request still running after half a second is closed by a timed task
+    // of the engine: without one running, no request is made.
+    if (!engine) {
+        cannotOpen("postToURL", url, "no scene is running");
+        return;
+    }
+    platform::net::URLRequest request{url, "POST"};
+    if (!data.empty()) {
+        try {
+            request.data = platform::net::URLVariables::decode(data).toString();
+        } catch (const platform::net::URLError& e) {
+            cannotOpen("postToURL", url, e.what());
+            return;
+        }
+    }
+    auto loader = startRequest("postToURL", std::move(request), listener);
+    if (!loader) return;
+    runLater(POST_TIMEOUT_MS, [loader](TimedTask&) { loader->close(); });
+}
 
 void Script::simpleTweet(const std::string& message, const std::string& url) {
     platform::net::URLOpener::navigateToURL("https://twitter.com/home?status=" +

@@ -71,6 +71,9 @@ void startOnFreeChannel(Sound* clip, bool loop) {
 }
 
 void startOnChannel(Sound* clip, double number, bool loop, const char* operation) {
+    // Anything but a sound leaves the channel as it is: starting nothing
+    // would stop its sound and leave it busy with a dead one.
+    if (!clip) return;
     SoundChannel* channel = channelOf(number, operation);
     if (!channel) return;
     if (loop)

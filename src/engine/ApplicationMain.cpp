@@ -133,7 +133,12 @@ int ApplicationMain::create(const nlohmann::json* config) {
     attributes.resizable = true;
     attributes.title = "TovakiPlenthorn";
     attributes.width = 640;
-    attributes.context.antialiasing = Config::antialias ? 2 : 0;
+    // No multisampled window, whatever Config::antialias says (that setting
+    // still smooths the images): the game draws images whose edges fade out
+    // in their own pixels and axis-aligned shapes, which multisampling leaves
+    // as they are (the same pictures with and without it), while a software
+    // GL pays for it at the window's creation and in every frame.
+    attributes.context.antialiasing = 0;
     attributes.context.background = 0;
     attributes.context.colorDepth = 32;
     attributes.context.depth = true;

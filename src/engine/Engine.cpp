@@ -35,6 +35,7 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/net/URLLoader.h"
 #include "utils/TextError.h"
 #include "utils/motion/TweenManager.h"
 
@@ -178,6 +179,9 @@ void Engine::release() {
     if (camera) camera->destroy();
     camera = nullptr;
     tasks.clear();
+    // Web requests still running would call listeners of a game that is
+    // gone; an engine that scripts never ran on has none of them.
+    if (Script::engine == this || currentEngine == this) platform::net::URLLoader::closeAll();
     // The scene's content goes before the registries, the registries before
     // the world that holds their bodies.
     cleanupScene();

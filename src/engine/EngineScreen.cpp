@@ -15,6 +15,7 @@
 #include "engine/StatsOverlay.h"
 #include "engine/Universal.h"
 #include "graphics/BitmapAnimation.h"
+#include "graphics/G.h"
 #include "io/Data.h"
 #include "models/actor/Actor.h"
 #include "models/scene/Layer.h"
@@ -134,8 +135,11 @@ void Engine::reloadScreen() {
         if (Data* data = Data::current()) data->reloadScaledResources();
 
     if (scaleChanged) {
-        // The drawing context and the physics debug drawing take the scale
-        // when they exist; neither does yet.
+        // Drawing listeners draw at the new scale from the next frame on.
+        if (g) {
+            g->scaleX = SCALE;
+            g->scaleY = SCALE;
+        }
         if (root) EngineScaleUpdateListener::updateAll(*root);
         if (actors) {
             for (Actor* a : actors->liveActors())
@@ -146,6 +150,8 @@ void Engine::reloadScreen() {
                 a->updateMatrix = true;
             }
         }
+        // The default font measures and draws at the new scale.
+        if (g) g->resetFont();
         if (camera) moveCamera(camera->realX, camera->realY);
     }
 

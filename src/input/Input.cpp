@@ -26,6 +26,7 @@ bool Input::rightMouseDown = false, Input::rightMousePressed = false, Input::rig
 bool Input::middleMouseDown = false, Input::middleMousePressed = false, Input::middleMouseReleased = false;
 bool Input::mouseWheel = false;
 int Input::mouseWheelDelta = 0;
+bool Input::_mouseAtButton = false;
 std::optional<std::map<std::string, platform::display::TouchEvent>> Input::multiTouchPoints;
 int Input::numTouches = 0;
 bool Input::swipedLeft = false, Input::swipedRight = false, Input::swipedUp = false, Input::swipedDown = false;
@@ -92,6 +93,24 @@ platform::display::Stage* liveStage() {
     if (!subs.stage) return nullptr;
     if (subs.stageShared && subs.stageOwner.expired()) return nullptr;
     return subs.stage;
+}
+
+// The pointer from window pixels into the root view's.
+void pointerAt(double stageX, double stageY) {
+    // A root view of scale 0 shows nothing: the pointer keeps its last position.
+    if (Engine::screenScaleX != 0) Input::mouseX = (stageX - Engine::screenOffsetX) / Engine::screenScaleX;
+    if (Engine::screenScaleY != 0) Input::mouseY = (stageY - Engine::screenOffsetY) / Engine::screenScaleY;
+}
+
+// A button acts where it went down or up. Events reach the input between
+// steps, and a frame may bring a move and a press together (a touch always
+// does), in either order: the step must not see the press at the pointer's
+// place of the last step, nor at a place the pointer reached after it. The
+// first button event since the last step decides; later ones keep its place.
+void pointerAtButton(const MouseEvent& event) {
+    if (Input::_mouseAtButton) return;
+    Input::_mouseAtButton = true;
+    pointerAt(event.stageX, event.stageY);
 }
 
 void setKey(int code, bool held) {
@@ -185,8 +204,8 @@ void Input::enable() {
     };
     add(KeyboardEvent::KEY_DOWN, [](Event& e) { onKeyDown(static_cast<KeyboardEvent&>(e)); });
     add(KeyboardEvent::KEY_UP, [](Event& e) { onKeyUp(static_cast<KeyboardEvent&>(e)); });
-    add(MouseEvent::MOUSE_DOWN, [](Event&) { onMouseDown(); });
-    add(MouseEvent::MOUSE_UP, [](Event&) { onMouseUp(); });
+    add(MouseEvent::MOUSE_DOWN, [](Event& e) { onMouseDown(static_cast<MouseEvent&>(e)); });
+    add(MouseEvent::MOUSE_UP, [](Event& e) { onMouseUp(static_cast<MouseEvent&>(e)); });
     add(MouseEvent::MOUSE_WHEEL, [](Event& e) { onMouseWheel(static_cast<MouseEvent&>(e)); });
     add(MouseEvent::RIGHT_MOUSE_DOWN, [](Event&) { onRightMouseDown(); });
     add(MouseEvent::RIGHT_MOUSE_UP, [](Event&) { onRightMouseUp(); });
@@ -221,6 +240,7 @@ void Input::enable() {
     _swipeDirection = -1;
     swipedLeft = swipedRight = swipedUp = swipedDown = false;
     mouseX = mouseY = 0;
+    _mouseAtButton = false;
     accelX = accelY = accelZ = 0;
     numTouches = 0;
     _enabled = true;
@@ -241,10 +261,9 @@ void Input::update() {
 
     if (platform::display::Stage* st = Engine::stage) {
         auto at = st->mousePosition();
-        // A root view of scale 0 shows nothing: the pointer keeps its last position.
-        if (Engine::screenScaleX != 0) mouseX = (at.x - Engine::screenOffsetX) / Engine::screenScaleX;
-        if (Engine::screenScaleY != 0) mouseY = (at.y - Engine::screenOffsetY) / Engine::screenScaleY;
+        pointerAt(at.x, at.y);
     }
+    _mouseAtButton = false;
 
     while (!_controlsToReset.empty()) {
         std::shared_ptr<Control> c = std::move(_controlsToReset.back());
@@ -277,6 +296,7 @@ void Input::resetStatics() {
     middleMouseDown = middleMousePressed = middleMouseReleased = false;
     mouseWheel = false;
     mouseWheelDelta = 0;
+    _mouseAtButton = false;
     accelX = accelY = accelZ = 0;
     multiTouchPoints.reset();
     numTouches = 0;
@@ -315,12 +335,15 @@ void Input::onKeyUp(const KeyboardEvent& event) {
     runEngineList(&Engine::whenAnyKeyReleasedListeners, static_cast<const Event*>(&event));
 }
 
-void Input::onMouseDown() {
-    if (!mouseDown) mouseDown = mousePressed = true;
+void Input::onMouseDown(const MouseEvent& event) {
+    if (mouseDown) return;
+    mouseDown = mousePressed = true;
+    pointerAtButton(event);
 }
-void Input::onMouseUp() {
+void Input::onMouseUp(const MouseEvent& event) {
     mouseDown = false;
     mouseReleased = true;
+    pointerAtButton(event);
 }
 void Input::onRightMouseDown() {
     if (!rightMouseDown) rightMouseDown = rightMousePressed = true;

@@ -52,12 +52,17 @@ struct JoystickState {
 class Input {
 public:
     // ---- mouse (root-view pixels: game pixels times Engine::SCALE) ----
+    // The pointer as the next step sees it: where the first left-button event
+    // since the last step happened, if there is one, else where the pointer
+    // was at the end of the last step. So a press acts where it happened,
+    // whatever moves come before or after it within one frame.
     static double mouseX, mouseY;
     static bool mouseDown, mousePressed, mouseReleased;
     static bool rightMouseDown, rightMousePressed, rightMouseReleased;
     static bool middleMouseDown, middleMousePressed, middleMouseReleased;
     static bool mouseWheel;        // a wheel event has ever arrived
     static int mouseWheelDelta;    // the last wheel event's delta in this step
+    static bool _mouseAtButton;    // mouseX, mouseY hold a button event's place until the step ends
 
     // ---- touch, swipe, accelerometer ----
     // The latest event of each touch point by its id in decimal; set by enable().
@@ -95,8 +100,8 @@ public:
     // ---- handlers (the platform calls them; tests may too) ----
     static void onKeyDown(const platform::display::KeyboardEvent& event);
     static void onKeyUp(const platform::display::KeyboardEvent& event);
-    static void onMouseDown();
-    static void onMouseUp();
+    static void onMouseDown(const platform::display::MouseEvent& event);
+    static void onMouseUp(const platform::display::MouseEvent& event);
     static void onRightMouseDown();
     static void onRightMouseUp();
     static void onMiddleMouseDown();

@@ -7,6 +7,7 @@
 
 #include "platform/HeadlessWindowBackend.h"
 #include "platform/LoaderInfo.h"
+#include "platform/MainThread.h"
 #include "platform/Timer.h"
 #include "platform/Trace.h"
 #include "platform/display/Sprite.h"
@@ -30,6 +31,8 @@ std::atomic<bool> gInLoop{false};
 
 void endAtOnceFromInsideTheLoop(int status, void*) {
     if (!gInLoop.load()) return;
+    // Saves asked for before still reach the disk.
+    net::SharedObject::waitForWrites();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);
@@ -147,13 +150,22 @@ bool Application::runFrame() {
     try {
         window_->backend().pollEvents();
         if (exitRequested_) return false;
+        // Saves are written on a worker thread; their completions run here,
+        // between the steps of the last frame and this one's. A backend that
+        // real time does not pace (tests, benchmarks, on an injected clock)
+        // waits for the writes first, so that a save completes in the next
+        // frame whatever the disk's speed.
+        if (!window_->backend().paced()) net::SharedObject::waitForWrites();
+        net::SharedObject::runCompletions();
+        MainThread::runPending();
         onFrame.dispatch();
         window_->stage().dispatchEnterFrame();
     } catch (...) {
         handleUncaughtError(std::current_exception());
     }
     if (exitRequested_) return false;
-    window_->present();
+    // An unchanged picture stays on the window as it is.
+    window_->presentIfChanged();
     ++framesShown_;
     takeScreenshotIfDue();
     return !exitRequested_;
@@ -193,7 +205,8 @@ int Application::exec() {
             Timer::sleepMillis(next - now);
         }
     }
-    // A normal end writes every open save store once more.
+    // A normal end waits for the saves on their way and writes every open
+    // store once more.
     net::SharedObject::flushAll();
     onExit.dispatch(exitCode_);
     return exitCode_;

@@ -63,7 +63,8 @@ public:
     // (0 when the window was closed). The stage is shown once before the
     // first frame. Errors not handled inside a frame propagate to the caller.
     int exec();
-    // One frame: native events, frame listeners, "enterFrame", drawing.
+    // One frame: native events, the tasks other threads queued for the main
+    // thread (MainThread), frame listeners, "enterFrame", drawing.
     // False once the loop is to end.
     bool runFrame();
     void exit(int code);

@@ -2,6 +2,7 @@
 
 #include "platform/Trace.h"
 #include "platform/display/Event.h"
+#include "platform/display/FrameSignature.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/TouchEvent.h"
@@ -67,6 +68,22 @@ void Window::present() {
     else
         backend_->clear(stage_->color());
     backend_->swap();
+    ++framesPresented_;
+}
+
+bool Window::presentIfChanged() {
+    if (!backend_->hasGlContext()) {
+        present();
+        return true;
+    }
+    // A still picture is neither drawn again nor shown again: the window
+    // keeps the last one (a software GL would spend a core on it).
+    const std::uint64_t signature = display::FrameSignature::of(*stage_, width_, height_);
+    if (!redrawWanted_ && signature == shownSignature_) return false;
+    present();
+    redrawWanted_ = false;
+    shownSignature_ = signature;
+    return true;
 }
 
 void Window::notifyActivate() {
@@ -90,12 +107,14 @@ void Window::notifyDeactivate() {
 void Window::notifyRestore() {
     maximized_ = false;
     minimized_ = false;
+    invalidate();
     onRestore.dispatch();
 }
 
 void Window::notifyMaximize() {
     maximized_ = true;
     minimized_ = false;
+    invalidate();
     onMaximize.dispatch();
 }
 
@@ -106,6 +125,7 @@ void Window::notifyMinimize() {
 
 void Window::notifyFullscreen(bool on) {
     fullscreen_ = on;
+    invalidate();
     stage_->setDisplayState(on ? "fullScreenInteractive" : "normal");
     auto [dw, dh] = backend_->displaySize();
     stage_->setFullScreenSize(dw, dh);
@@ -113,6 +133,7 @@ void Window::notifyFullscreen(bool on) {
 }
 
 void Window::notifyResize(int width, int height) {
+    invalidate();
     if (width == width_ && height == height_) return;
     width_ = width;
     height_ = height;

@@ -2,6 +2,7 @@
 // The application's one window: its size and state, its stage, and the
 // notices of what happens to it. The loop draws a frame through the
 // presenter (the renderer) or, until one is set, clears to the stage colour.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -55,6 +56,16 @@ public:
     void setPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
     // Draws and shows one frame.
     void present();
+    // Draws and shows the frame only when its picture differs from the one
+    // shown last (or the window must be drawn again: exposed, resized,
+    // switched to or from full screen). A backend without a drawing context
+    // presents every frame (nothing is drawn there). True when presented.
+    bool presentIfChanged();
+    // Frames drawn and shown since the window opened.
+    long framesPresented() const { return framesPresented_; }
+    // The window's picture was lost or damaged (exposed, resized...): the
+    // next frame is drawn whatever changed.
+    void invalidate() { redrawWanted_ = true; }
 
     WindowBackend& backend() { return *backend_; }
 
@@ -85,6 +96,8 @@ public:
     void notifyFullscreen(bool on);
     void notifyResize(int width, int height);
     void notifyClose();
+    // The native window showed again a part it did not keep (uncovered, shown).
+    void notifyExposed() { invalidate(); }
     // The pointer moved to (x, y) in window pixels.
     void notifyMouseMove(double x, double y);
     // Each of these dispatches its event on the stage ("mouseDown",
@@ -115,6 +128,9 @@ private:
     std::set<int> heldKeys_;
     std::string title_;
     double frameRate_;
+    long framesPresented_ = 0;
+    bool redrawWanted_ = true;
+    std::uint64_t shownSignature_ = 0;
 };
 
 }  // namespace platform

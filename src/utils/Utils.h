@@ -216,28 +216,33 @@ public:
     // value, and the result is false.
     static bool saveToSharedObject(platform::net::SharedObject& store, const std::string& key, const Value& value);
     // A copy of the field `key`, null when absent. A field that is not a saved
-    // value means a damaged store: the store is set aside (its file kept as
-    // ".corrupt", traced) and the result is null.
+    // value is traced (naming it) and reads as null; the store keeps it.
     static Value loadFromSharedObject(platform::net::SharedObject& store, const std::string& key);
-    // Writes the store. A flush error is traced as "Error: Failed to flush save
-    // file: " + its text and never goes further. Returns whether it was written;
-    // calls the callback (when set) with that.
-    static bool flushSharedObject(platform::net::SharedObject& store, const SaveCompletion& callback = nullptr);
+    // Writes the store on the save store's worker thread (platform/net/
+    // SharedObject.h). The callback (when set) runs later on the main thread,
+    // between frames, with whether the store was written; a flush error is
+    // traced there as "Error: Failed to flush save file: " + its text and
+    // never goes further, nor does a TextError the callback raises (traced).
+    static void flushSharedObject(platform::net::SharedObject& store, const SaveCompletion& callback = nullptr);
     // Every String key of the map becomes a field of the store `name` (a copy
     // of its value), then the store is flushed. Other keys are traced and refused.
     static void saveMap(const ValueMap& map, const std::string& name, const SaveCompletion& callback = nullptr);
     // Every field of the store `name` is put into the map (replacing entries of
-    // the same key), then callback(true). A damaged store changes nothing in
-    // the map (set aside and traced), and the callback still gets true.
+    // the same key), then callback(true). A field that is not a saved value is
+    // left out (traced).
     static void loadMap(ValueMap& map, const std::string& name, const SaveCompletion& callback = nullptr);
     // A new map of the same keys and values (values not copied).
     static MapPtr copyMap(const ValueMap& map);
     // Kept for old callers: does nothing.
     static void convertLegacySharedObject(const std::string& name, const Value& other);
-    // Every field of the store decoded, in the store's order; nullopt (the
-    // store set aside, traced) when one of them is not a saved value.
+    // Every field of the store decoded, in the store's order. A field that is
+    // not a saved value is left out, traced and named in `skipped` (when
+    // given). Always has a value (kept optional for older callers).
     static std::optional<std::vector<std::pair<std::string, Value>>> loadAllFromSharedObject(
-        platform::net::SharedObject& store);
+        platform::net::SharedObject& store, std::vector<std::string>* skipped = nullptr);
+    // The store of that name, or null when the name is refused (empty, too
+    // long) or there is no folder for stores: traced as "<operation> refused: ...".
+    static platform::net::SharedObject* openStore(const std::string& name, const char* operation);
     // ---- end of save store
 
 private:

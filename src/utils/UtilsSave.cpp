@@ -1,5 +1,6 @@
 // The save-store helpers of Utils: values into and out of a SharedObject.
 #include <exception>
+#include <stdexcept>
 
 #include "platform/Trace.h"
 #include "platform/net/SharedObject.h"
@@ -15,9 +16,42 @@ std::string where(const platform::net::SharedObject& store, const std::string& k
     return "Save store \"" + store.name() + "\", field \"" + key + "\"";
 }
 
+// The key as it can be shown: bytes outside printable ASCII as \xNN.
+std::string printable(const std::string& key) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : key) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// A completion runs later, from the application's frame: a text error it
+// raises is traced there, as a listener's would be.
+void complete(const Utils::SaveCompletion& callback, bool ok) {
+    if (!callback) return;
+    try {
+        callback(ok);
+    } catch (const TextError& e) {
+        platform::trace(e.text());
+    }
+}
+
 }  // namespace
 
 bool Utils::saveToSharedObject(platform::net::SharedObject& store, const std::string& key, const Value& value) {
+    // A key that is not UTF-8 would make every later flush of the store fail.
+    if (!ValueJson::isUtf8(key)) {
+        platform::trace("Save store \"" + store.name() + "\": the key \"" + printable(key) +
+                        "\" is not UTF-8 text and cannot name a field; it is not saved");
+        return false;
+    }
     try {
         // Encode first: a refused value leaves the field as it was.
         ValueJson::Json encoded = ValueJson::encode(value, where(store, key));
@@ -35,40 +69,39 @@ Value Utils::loadFromSharedObject(platform::net::SharedObject& store, const std:
     try {
         return ValueJson::decode(*it, where(store, key));
     } catch (const TextError& e) {
-        store.setAside(e.what());
+        platform::trace(std::string(e.what()) + "; the field is not loaded");
         return Value();
     }
 }
 
 std::optional<std::vector<std::pair<std::string, Value>>> Utils::loadAllFromSharedObject(
-    platform::net::SharedObject& store) {
+    platform::net::SharedObject& store, std::vector<std::string>* skipped) {
     std::vector<std::pair<std::string, Value>> fields;
     fields.reserve(store.data.size());
-    try {
-        for (auto it = store.data.begin(); it != store.data.end(); ++it)
+    for (auto it = store.data.begin(); it != store.data.end(); ++it) {
+        try {
             fields.emplace_back(it.key(), ValueJson::decode(it.value(), where(store, it.key())));
-    } catch (const TextError& e) {
-        store.setAside(e.what());
-        return std::nullopt;
+        } catch (const TextError& e) {
+            platform::trace(std::string(e.what()) + "; the field is not loaded");
+            if (skipped) skipped->push_back(it.key());
+        }
     }
     return fields;
 }
 
-bool Utils::flushSharedObject(platform::net::SharedObject& store, const SaveCompletion& callback) {
-    bool written = false;
-    try {
-        written = store.flush() == platform::net::SharedObject::FlushStatus::FLUSHED;
-        // A pending flush reports nothing yet.
-        if (!written) return false;
-    } catch (const std::exception& e) {
-        platform::trace(std::string("Error: Failed to flush save file: ") + e.what());
-    }
-    if (callback) callback(written);
-    return written;
+void Utils::flushSharedObject(platform::net::SharedObject& store, const SaveCompletion& callback) {
+    store.flush([callback](const std::string& error) {
+        if (!error.empty()) platform::trace("Error: Failed to flush save file: " + error);
+        complete(callback, error.empty());
+    });
 }
 
 void Utils::saveMap(const ValueMap& map, const std::string& name, const SaveCompletion& callback) {
-    platform::net::SharedObject& store = platform::net::SharedObject::getLocal(name);
+    platform::net::SharedObject* store = openStore(name, "saveMap");
+    if (!store) {
+        complete(callback, false);
+        return;
+    }
     bool all = true;
     for (const auto& [key, value] : map) {
         if (!key.isString()) {
@@ -77,17 +110,32 @@ void Utils::saveMap(const ValueMap& map, const std::string& name, const SaveComp
             all = false;
             continue;
         }
-        all = saveToSharedObject(store, key.asString(), value) && all;
+        all = saveToSharedObject(*store, key.asString(), value) && all;
     }
-    bool written = flushSharedObject(store);
-    if (callback) callback(written && all);
+    flushSharedObject(*store, [all, callback](bool written) { complete(callback, written && all); });
 }
 
 void Utils::loadMap(ValueMap& map, const std::string& name, const SaveCompletion& callback) {
-    platform::net::SharedObject& store = platform::net::SharedObject::getLocal(name);
-    if (auto fields = loadAllFromSharedObject(store))
-        for (auto& [key, value] : *fields) map.set(Value(key), std::move(value));
-    if (callback) callback(true);
+    platform::net::SharedObject* store = openStore(name, "loadMap");
+    if (!store) {
+        complete(callback, false);
+        return;
+    }
+    auto fields = loadAllFromSharedObject(*store);
+    for (auto& [key, value] : *fields) map.set(Value(key), std::move(value));
+    complete(callback, true);
+}
+
+platform::net::SharedObject* Utils::openStore(const std::string& name, const char* operation) {
+    try {
+        return &platform::net::SharedObject::getLocal(name);
+    } catch (const std::invalid_argument& e) {
+        platform::trace(std::string(operation) + " refused: " + e.what());
+    } catch (const std::runtime_error& e) {
+        // No folder for the stores at all (no home).
+        platform::trace(std::string(operation) + " refused: " + e.what());
+    }
+    return nullptr;
 }
 
 MapPtr Utils::copyMap(const ValueMap& map) { return std::make_shared<ValueMap>(map); }

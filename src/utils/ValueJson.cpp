@@ -19,9 +19,9 @@ constexpr const char* FLOAT_TAG = "$float";
 constexpr const char* BYTES_TAG = "$bytes";
 constexpr const char* MAP_TAG = "$map";
 
-// Whether the text is well-formed UTF-8 (no overlong forms, surrogates or
-// code points above U+10FFFF): JSON can carry it as it is.
-bool isUtf8(std::string_view s) {
+}  // namespace
+
+bool ValueJson::isUtf8(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
         unsigned char c = static_cast<unsigned char>(s[i]);
@@ -56,6 +56,10 @@ bool isUtf8(std::string_view s) {
     }
     return true;
 }
+
+namespace {
+
+bool isUtf8(std::string_view s) { return ValueJson::isUtf8(s); }
 
 Json encodeString(const std::string& s) {
     if (isUtf8(s)) return Json(s);

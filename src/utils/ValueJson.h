@@ -20,15 +20,14 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/net/IndexedOrderedMap.h"
 #include "utils/Value.h"
 
 namespace velmora {
 
 class ValueJson {
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = platform::net::StoreJson;
 
     // Lists and maps nested deeper than this are refused both ways.
     static constexpr int MAX_DEPTH = 64;
@@ -41,6 +40,9 @@ public:
     // Throws TextError naming `where` and the place inside the value when
     // the JSON is not an encoding of a value.
     static Value decode(const Json& json, std::string_view where);
+    // Whether the text is well-formed UTF-8 (no overlong forms, surrogates or
+    // code points above U+10FFFF): what JSON can carry as it is.
+    static bool isUtf8(std::string_view text);
 };
 
 }  // namespace velmora

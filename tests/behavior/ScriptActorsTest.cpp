@@ -32,6 +32,7 @@
 #include "models/actor/Actor.h"
 #include "models/actor/Group.h"
 #include "models/actor/PhysicsMode.h"
+#include "models/collision/Collision.h"
 #include "models/resource/ActorType.h"
 #include "models/resource/Animation.h"
 #include "models/resource/Font.h"
@@ -347,6 +348,43 @@ TEST_F(ScriptActorsTest, ResourcesScenesAndGroupsAsScriptValues) {
     Script::unloadAtlas(7);
     EXPECT_EQ(engine().atlasesToLoad.count(7), 1u);
     EXPECT_EQ(engine().atlasesToUnload.count(7), 1u);
+}
+
+TEST_F(ScriptActorsTest, TheGroupOfAnActorsSideOfACollision) {
+    Actor* a = Script::createActor(hero, 0, 0, 0);
+    Actor* b = Script::createActor(hero, 100, 0, 0);
+    ASSERT_TRUE(a && b && a->getBody());
+    b2Fixture* fixture = a->getBody()->GetFixtureList();
+    ASSERT_TRUE(fixture);
+    FixtureData* data = PhysicsWorld::data(fixture);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->groupID, -1000) << "the frame's box takes its actor's group";
+    Group* cards = Script::getActorGroup(4);
+    ASSERT_TRUE(cards);
+
+    // With physics: the fixture's group, or its body's actor's when it inherits.
+    EXPECT_EQ(Script::internalGetGroup(a, fixture, nullptr), cards);
+    a->groupID = 3;
+    EXPECT_EQ(Script::internalGetGroup(b, fixture, nullptr)->ID, 3) << "the body's owner, not the actor given";
+    a->groupID = 4;
+    data->groupID = 3;
+    EXPECT_EQ(Script::internalGetGroup(a, fixture, nullptr)->ID, 3);
+    data->groupID = -1000;
+    harness->trace.clear();
+    EXPECT_EQ(Script::internalGetGroup(a, nullptr, nullptr), cards);
+    EXPECT_TRUE(traced("internalGetGroup - Warning - null shape passed in"));
+
+    // Without physics: the event's group of the actor's side.
+    Engine::NO_PHYSICS = true;
+    Collision event;
+    event.actorA = a;
+    event.actorB = b;
+    event.groupA = 4;
+    event.groupB = 3;
+    EXPECT_EQ(Script::internalGetGroup(a, nullptr, &event), cards);
+    EXPECT_EQ(Script::internalGetGroup(b, nullptr, &event)->ID, 3);
+    EXPECT_EQ(Script::internalGetGroup(a, fixture, &event), cards) << "a shape changes nothing there";
+    Engine::NO_PHYSICS = false;
 }
 
 TEST_F(ScriptActorsTest, SceneChangeWithScriptTransitionsAndAnActorForTheNextScene) {

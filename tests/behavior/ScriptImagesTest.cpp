@@ -278,12 +278,50 @@ TEST_F(ScriptImagesTest, FixedFiltersAndTheFilterOfAnInstance) {
     EXPECT_EQ(img->getPixel32(0, 0), 0xFFC0C0C0u) << "0.5 weights make mid-grey brighter";
     Script::filterImage(img, Script::createNegativeFilter());
     EXPECT_EQ(img->getPixel32(0, 0), 0xFF3F3F3Fu);
-    EXPECT_TRUE(Script::createSepiaFilter());
-    EXPECT_TRUE(Script::createTintFilter(0xFF0000, 0.5));
-    EXPECT_TRUE(Script::createHueFilter(90));
-    EXPECT_TRUE(Script::createSaturationFilter(50));
-    EXPECT_TRUE(Script::createBrightnessFilter(20));
-    EXPECT_FALSE(Script::createHueFilter(NaN));
+
+    // Every creator's matrix, row by row (red, green, blue, alpha; each R, G, B, A, offset).
+    constexpr double lr = 0.212671, lg = 0.71516, lb = 0.072169;
+    struct Case {
+        const char* name;
+        Script::ImageFilter filter;
+        std::vector<double> matrix;
+    } cases[] = {
+        {"sepia", Script::createSepiaFilter(),
+         {0.34, 0.33, 0.33, 0, 30, 0.33, 0.34, 0.33, 0, 20, 0.33, 0.33, 0.34, 0, 0, 0, 0, 0, 1, 0}},
+        {"negative", Script::createNegativeFilter(),
+         {-1, 0, 0, 0, 255, 0, -1, 0, 0, 255, 0, 0, -1, 0, 255, 0, 0, 0, 1, 0}},
+        // Half of red: each row keeps half its own channel and adds half of red's share of the luma.
+        {"tint red 0.5", Script::createTintFilter(0xFF0000, 0.5),
+         {0.5 * lr + 0.5, 0.5 * lg, 0.5 * lb, 0, 0, 0, 0.5, 0, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 0, 1, 0}},
+        {"tint blue, whole", Script::createTintFilter(0x0000FF, 1),
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, lr, lg, lb, 0, 0, 0, 0, 0, 1, 0}},
+        // A quarter turn: sin 1, cos 0.
+        {"hue 90", Script::createHueFilter(90),
+         {0, 0, 1, 0, 0, lr + 0.143, lg + 0.140, lb - 0.283, 0, 0, 2 * lr - 1, 2 * lg, 2 * lb, 0, 0, 0, 0, 0, 1, 0}},
+        {"hue 0", Script::createHueFilter(0), {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0}},
+        {"saturation 50", Script::createSaturationFilter(50),
+         {lr / 2 + 0.5, lg / 2, lb / 2, 0, 0, lr / 2, lg / 2 + 0.5, lb / 2, 0, 0, lr / 2, lg / 2, lb / 2 + 0.5, 0, 0,
+          0, 0, 0, 1, 0}},
+        {"saturation 0", Script::createSaturationFilter(0),
+         {lr, lg, lb, 0, 0, lr, lg, lb, 0, 0, lr, lg, lb, 0, 0, 0, 0, 0, 1, 0}},
+        {"brightness 20", Script::createBrightnessFilter(20),
+         {1, 0, 0, 0, 51, 0, 1, 0, 0, 51, 0, 0, 1, 0, 51, 0, 0, 0, 1, 0}},
+        {"brightness -100", Script::createBrightnessFilter(-100),
+         {1, 0, 0, 0, -255, 0, 1, 0, 0, -255, 0, 0, 1, 0, -255, 0, 0, 0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = std::dynamic_pointer_cast<platform::display::ColorMatrixFilter>(c.filter);
+        ASSERT_TRUE(m);
+        ASSERT_EQ(m->matrix().size(), 20u);
+        for (std::size_t i = 0; i < 20; ++i) EXPECT_NEAR(m->matrix()[i], c.matrix[i], 1e-9) << "value " << i;
+    }
+    for (double bad : {NaN, std::numeric_limits<double>::infinity()}) {
+        EXPECT_FALSE(Script::createHueFilter(bad));
+        EXPECT_FALSE(Script::createTintFilter(0xFF0000, bad));
+        EXPECT_FALSE(Script::createSaturationFilter(bad));
+        EXPECT_FALSE(Script::createBrightnessFilter(bad));
+    }
 
     auto instance = std::make_shared<BitmapWrapper>(std::make_shared<platform::display::Bitmap>(img));
     auto first = Script::createSepiaFilter(), second = Script::createNegativeFilter();

@@ -202,21 +202,6 @@ TEST_F(ScriptWebTest, TweetsAreOpenedWithTheMessageEncoded) {
               "https://twitter.com/home?status=J'ai%20fini%20%26%20gagn%C3%A9%20%231%20https%3A%2F%2Fexample.org%2F%3Fa%3D1");
 }
 
-TEST_F(ScriptWebTest, WebRequestsAreNotServedAndTheirListenersNeverCalled) {
-    bool called = false;
-    Script::visitURL("https://example.org/api", [&](const Value&) { called = true; });
-    Script::postToURL("https://example.org/api", "a=1&b=2", [&](const Value&) { called = true; });
-    Script::loadImageFromURL("https://example.org/a.png", [&](auto) { called = true; });
-    EXPECT_FALSE(called);
-    EXPECT_TRUE(opened.empty());
-    int cannot = 0;
-    for (const auto& line : trace.texts()) cannot += line == "Cannot open URL.";
-    EXPECT_EQ(cannot, 3);
-    trace.clear();
-    Script::defaultURLHandler(Value("answer"));
-    EXPECT_EQ(trace.texts(), std::vector<std::string>{"Visited URL: answer"});
-}
-
 TEST_F(ScriptWebTest, OutsideServicesAnswerAsAbsentOnes) {
     EXPECT_TRUE(Script::kongregateIsGuest());
     EXPECT_EQ(Script::kongregateGetUsername(), "Guest");

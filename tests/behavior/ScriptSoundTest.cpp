@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "behavior/Script.h"
 #include "models/sound/SoundFixture.h"
@@ -158,8 +159,62 @@ TEST_F(ScriptSoundTest, ChannelsOutsideTheRangeAndUnusableNumbersAreIgnored) {
 
     Script::stopAllSounds();
     for (int i = 0; i < 32; ++i) EXPECT_FALSE(c(i).currentSound) << i;
+}
+
+TEST_F(ScriptSoundTest, StartingNothingOnANamedChannelHasNoEffect) {
+    auto clip = effect(10, 5000);
+    auto other = effect(11);
+    Script::playSoundOnChannel(clip.get(), 0);
+    Script::setVolumeForChannel(0.3, 0);
+    steps(10);
+    const double position = Script::getPositionForChannel(0);
+    ASSERT_GT(position, 0);
+    Object notASound;
+    traced.clear();
+    for (const Value& nothing : {Value(), Value(4), Value("sound"), Value::object(notASound)}) {
+        SCOPED_TRACE(nothing.toString());
+        Script::playSoundOnChannel(nothing, 0);
+        Script::loopSoundOnChannel(nothing, 0);
+        Script::playSoundOnChannel(nothing, 1);
+        Script::loopSoundOnChannel(nothing, 1);
+    }
+    Script::playSoundOnChannel(static_cast<Sound*>(nullptr), 0);
+    Script::loopSoundOnChannel(static_cast<Sound*>(nullptr), 1);
+    EXPECT_TRUE(traced.empty());
+    // The playing channel plays on untouched; the idle one stays free.
+    EXPECT_EQ(c(0).currentClip, clip.get());
+    EXPECT_FALSE(c(0).looping);
+    EXPECT_DOUBLE_EQ(c(0).volume, 0.3);
+    EXPECT_NEAR(Script::getPositionForChannel(0), position, 20);
+    EXPECT_FALSE(c(1).currentSound);
+    Script::playSound(other.get());
+    EXPECT_EQ(c(1).currentClip, other.get()) << "the untouched free channel is the first free one";
+}
+
+TEST_F(ScriptSoundTest, MuteAndUnmuteChangeNothing) {
+    auto clip = effect(12, 5000);
+    Script::playSoundOnChannel(clip.get(), 2);
+    Script::setVolumeForChannel(0.4, 2);
+    Script::setVolumeForAllSounds(0.8);
+    Script::pauseSoundOnChannel(2);
+    Script::loopSoundOnChannel(clip.get(), 3);
+    auto state = [&] {
+        std::vector<std::string> s;
+        for (int i = 0; i < 32; ++i)
+            s.push_back(std::to_string(static_cast<bool>(c(i).currentSound)) + std::to_string(c(i).paused) +
+                        std::to_string(c(i).looping) + std::to_string(c(i).volume) + std::to_string(c(i).panning) +
+                        (c(i).currentSound ? std::to_string(c(i).currentSound->soundTransform().volume) : ""));
+        return s;
+    };
+    const auto before = state();
+    traced.clear();
     Script::mute();
+    EXPECT_EQ(state(), before);
+    EXPECT_DOUBLE_EQ(SoundChannel::masterVolume, 0.8);
     Script::unmute();
+    EXPECT_EQ(state(), before);
+    EXPECT_DOUBLE_EQ(SoundChannel::masterVolume, 0.8);
+    EXPECT_TRUE(traced.empty());
 }
 
 }  // namespace

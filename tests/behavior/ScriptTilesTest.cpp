@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "behavior/Script.h"
@@ -26,6 +27,7 @@
 #include "models/collision/Grid.h"
 #include "models/scene/BackgroundLayer.h"
 #include "models/scene/Layer.h"
+#include "models/scene/ScrollingBitmap.h"
 #include "models/scene/Tile.h"
 #include "models/scene/TileLayer.h"
 #include "models/scene/Tileset.h"
@@ -315,9 +317,33 @@ TEST_P(ScriptLayersTest, ScrollFactorsAndSpeedsFromScriptsAreChecked) {
     ASSERT_TRUE(sky);
     Script::setScrollFactorForLayer(sky, 0.1, 0);
     EXPECT_EQ(sky->scrollFactorX, 0.1);
-    Script::setScrollSpeedForBackground(layer, 3, 0);  // an interactive layer: nothing
-    Script::setScrollSpeedForBackground(nullptr, 3, 0);
+
+    // Scroll speeds: no layer means every background layer, an interactive layer nothing.
+    Script::addBackgroundFromImage(std::make_shared<platform::display::BitmapData>(8, 8), true, "Hills", 0);
+    auto* hills = dynamic_cast<BackgroundLayer*>(engine().layers.getLayerByName("Hills", false));
+    ASSERT_TRUE(hills);
+    auto speed = [](BackgroundLayer* b) {
+        auto* s = dynamic_cast<ScrollingBitmap*>(b->getBitmap().get());
+        EXPECT_TRUE(s);
+        return s ? std::tuple(s->xVelocity, s->yVelocity, s->scrolling) : std::tuple(NaN, NaN, false);
+    };
+    using Speed = std::tuple<double, double, bool>;
+    const Speed still{0, 0, false}, moving{3, -2, true};
+    Script::setScrollSpeedForBackground(layer, 3, -2);
+    EXPECT_EQ(speed(sky), still);
+    EXPECT_EQ(speed(hills), still);
+    Script::setScrollSpeedForBackground(nullptr, 3, -2);
+    EXPECT_EQ(speed(sky), moving);
+    EXPECT_EQ(speed(hills), moving);
+    Script::setScrollSpeedForBackground(hills, 0, 0);
+    EXPECT_EQ(speed(sky), moving);
+    EXPECT_EQ(speed(hills), still);
     Script::setScrollSpeedForBackground(nullptr, NaN, 0);
+    Script::setScrollSpeedForBackground(nullptr, 1, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(speed(sky), moving);
+    EXPECT_EQ(speed(hills), still);
+    EXPECT_TRUE(traced("setScrollSpeedForBackground refused"));
+
     Script::changeBackground(sky, "Unknown");
     EXPECT_TRUE(traced("changeBackground: there is no image background \"Unknown\""));
 }

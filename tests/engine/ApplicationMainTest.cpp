@@ -102,7 +102,9 @@ TEST_F(ApplicationMainTest, StartUpConfigurationShapesTheWindowAndItsContext) {
     EXPECT_EQ(window->attributes().width, 800);
     EXPECT_EQ(window->attributes().height, 480);
     EXPECT_FALSE(window->context().vsync);
-    EXPECT_EQ(window->context().antialiasing, 2);  // Config::antialias
+    // No multisampling: Config::antialias (on here) smooths the images only.
+    EXPECT_TRUE(Config::antialias);
+    EXPECT_EQ(window->context().antialiasing, 0);
     EXPECT_TRUE(window->context().depth);
     EXPECT_TRUE(window->context().stencil);
     EXPECT_EQ(window->context().colorDepth, 32);

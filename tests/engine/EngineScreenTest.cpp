@@ -16,14 +16,20 @@
 #include "engine/EngineScaleUpdateListener.h"
 #include "engine/StatsOverlay.h"
 #include "engine/Universal.h"
+#include "graphics/G.h"
+#include "graphics/fonts/BitmapFont.h"
 #include "graphics/Scale.h"
 #include "graphics/ScaleMode.h"
 #include "io/Data.h"
 #include "models/GameModel.h"
+#include "models/resource/Font.h"
 #include "models/scene/Layer.h"
 #include "platform/HeadlessWindowBackend.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Graphics.h"
+#include "platform/display/Rectangle.h"
 #include "platform/display/Stage.h"
 #include "support/EngineHarness.h"
 #include "support/MemoryAssets.h"
@@ -61,6 +67,12 @@ protected:
         GameModel::resetStatics();
         // The engine opens the game's data as it begins: an empty scene of the stage's size.
         testing::addMinimalGame(assets, 640, 480, {0});
+        // The default font, two letters.
+        assets.addText(Font::DEFAULT_FONT_PATH, R"(<?xml version="1.0"?>
+<font><info face="Test" size="12" lspace="0"/><common lineHeight="14" base="11"/><chars count="2">
+<char id="65" x="0" y="0" width="8" height="12" xoffset="1" yoffset="2" xadvance="9"/>
+<char id="66" x="8" y="0" width="10" height="11" xoffset="3" yoffset="1" xadvance="7"/></chars></font>)");
+        assets.addImage(Font::DEFAULT_IMAGE_PATH, platform::display::BitmapData(32, 16, true, 0xFFFFFFFF));
         Data::load(assets);
         Config::stageWidth = 640;
         Config::stageHeight = 480;
@@ -191,11 +203,64 @@ TEST_F(EngineScreenTest, AListenerThatSwitchesAgainIsRefusedNotRecursed) {
 }
 
 TEST_F(EngineScreenTest, AReloadWithTheSameSizeAndScaleRunsNoListener) {
-    view->setX(5);  // something moved the root: the reload reads it again
+    // A display wider than twice the stage: full screen centres the root.
+    backend->displayWidth = 1400;
+    e().setFullScreen(true);
+    ASSERT_EQ(Engine::SCALE, 2);
+    ASSERT_EQ(view->x(), 60);
+    scaleRuns = sizeRuns = 0;
+    // Stale screen values, and something moved the root: the reload reads it again.
+    Engine::screenOffsetX = Engine::screenOffsetY = -1;
+    Engine::screenScaleX = Engine::unzoomedScaleX = 0;
+    view->setX(5);
     e().reloadScreen();
     EXPECT_EQ(scaleRuns, 0);
     EXPECT_EQ(sizeRuns, 0);
-    EXPECT_EQ(Engine::screenOffsetX, 0);
+    EXPECT_EQ(view->x(), 60);
+    EXPECT_EQ(Engine::screenOffsetX, 60);
+    EXPECT_EQ(Engine::screenOffsetY, static_cast<int>(view->y()));
+    EXPECT_EQ(Engine::screenScaleX, view->scaleX());
+    EXPECT_EQ(Engine::unzoomedScaleX, view->scaleX());
+}
+
+TEST_F(EngineScreenTest, AfterAScaleChangeDrawingListenersDrawAndMeasureAtTheNewScale) {
+    // The minimal game has no atlas that loads it by itself.
+    e().g->defaultFont->loadGraphics();
+    ASSERT_TRUE(e().g->defaultFont->graphicsLoaded);
+    platform::display::Rectangle filled;
+    int textWidth = -1;
+    e().whenDrawingListeners.add([&](G* g, double, double, ListenerList<G*, double, double>&) {
+        ASSERT_NE(g->graphics, nullptr);
+        g->graphics->clear();
+        g->fillRect(10, 20, 30, 40);
+        filled = g->graphics->bounds();
+        textWidth = g->defaultFont->getTextWidth("AB");
+    });
+    auto frame = [&] {
+        clock.advance(16);
+        window->stage().dispatchEnterFrame();
+    };
+    const auto& glyphs = *e().g->defaultFont->font;
+    const int atOne = glyphs.getTextWidth("AB", 0, 1), atTwo = glyphs.getTextWidth("AB", 0, 2);
+    ASSERT_GT(atTwo, atOne);
+    frame();
+    EXPECT_EQ(textWidth, atOne);
+    EXPECT_EQ(filled.width, 30);
+    EXPECT_EQ(filled.height, 40);
+
+    e().setFullScreen(true);
+    ASSERT_EQ(Engine::SCALE, 2);
+    frame();
+    EXPECT_EQ(filled.width, 60);
+    EXPECT_EQ(filled.height, 80);
+    EXPECT_EQ(filled.width * filled.height, 30 * 40 * 4) << "four times the pixels";
+    EXPECT_EQ(textWidth, atTwo);
+    EXPECT_EQ(e().g->defaultFont->fontScale, 2);
+
+    e().setFullScreen(false);
+    frame();
+    EXPECT_EQ(filled.width, 30);
+    EXPECT_EQ(textWidth, atOne);
 }
 
 TEST_F(EngineScreenTest, AnUnknownDisplaySizeCountsAsTheWindow) {

@@ -37,7 +37,7 @@ void exerciseStoreReader(const std::uint8_t* data, std::size_t size) {
         try {
             value = ValueJson::decode(it.value(), "fuzz");
         } catch (const TextError&) {
-            continue;  // a damaged field: the store is set aside
+            continue;  // a damaged field: left out when loading
         }
         // Whatever loads saves again, into a store that reads back.
         SharedObject::Json saved = ValueJson::encode(value, "fuzz");

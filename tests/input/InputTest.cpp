@@ -5,6 +5,7 @@
 // root view's pixels, touch, swipes, the wheel and the script API's queries.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "engine/Engine.h"
 #include "input/Input.h"
 #include "input/Key.h"
+#include "physics/Region.h"
+#include "physics/RegionRegistry.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
@@ -87,6 +90,67 @@ TEST_F(InputTest, APressAndReleaseBetweenStepsAreSeenOnceByTheNextStep) {
     EXPECT_EQ(mousePressed, 2);
     EXPECT_TRUE(Input::check("fire"));
     EXPECT_TRUE(Input::mouseDown);
+}
+
+// Two buttons side by side, A then B; the pointer rests on A for a step, then
+// one frame brings the events of a row in that order: a button edge acts
+// where it happened, whatever moves come before or after it in the frame.
+TEST_F(InputTest, AButtonActsWherePressedWhateverTheOrderOfTheEventsOfItsFrame) {
+    struct Row {
+        const char* events;  // "a", "b", "c": the pointer moves there; "d" down, "u" up
+        std::vector<int> toldA, toldB;
+        double pressedX;  // Script::getMousePressedX after the frame
+    };
+    // The pointer's places in window pixels: A's centre, B's centre, neither.
+    const std::map<char, double> place{{'a', 120}, {'b', 160}, {'c', 300}};
+    const Row rows[] = {
+        {"bdu", {-1}, {1, 3, 5}, 160},  // a click just after the move onto B (a touch's tap)
+        {"bd", {-1}, {1, 3}, 160},
+        {"db", {3}, {}, 120},           // pressed on A, then away to B within the frame
+        {"dub", {3, 5}, {}, 120},
+        {"bdcu", {-1}, {1, 3, 5}, 160},  // the release far away keeps the press's place
+        {"cbd", {-1}, {1, 3}, 160},
+    };
+    h.frame(11);
+    Region* a = h.engine().regions->createBoxRegion(100, 100, 40, 40);
+    Region* b = h.engine().regions->createBoxRegion(140, 100, 40, 40);
+    ASSERT_TRUE(a && b);
+    std::vector<int> toldA, toldB;
+    a->mouseOverListeners.add([&](int s, auto&) { toldA.push_back(s); });
+    b->mouseOverListeners.add([&](int s, auto&) { toldB.push_back(s); });
+    auto moveTo = [&](double x) {
+        h.stage->setMousePosition(x, 120);
+        MouseEvent e(MouseEvent::MOUSE_MOVE, x, 120);
+        h.stage->dispatchEvent(e);
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.events);
+        // At rest on A, the button up.
+        if (Input::mouseDown) mouse(MouseEvent::MOUSE_UP);
+        moveTo(place.at('a'));
+        h.frame(10);
+        h.frame(10);
+        toldA.clear();
+        toldB.clear();
+        Script::mpx = -1;
+        for (const char* e = r.events; *e; ++e) {
+            if (*e == 'd' || *e == 'u') {
+                // As the window sends a button: at the pointer's place.
+                auto at = h.stage->mousePosition();
+                MouseEvent m(*e == 'd' ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP, at.x, at.y);
+                h.stage->dispatchEvent(m);
+            } else {
+                moveTo(place.at(*e));
+            }
+        }
+        h.frame(10);
+        EXPECT_EQ(toldA, r.toldA);
+        EXPECT_EQ(toldB, r.toldB);
+        EXPECT_EQ(Script::getMousePressedX(), r.pressedX);
+        // The next step sees the pointer where it is now.
+        h.frame(10);
+        EXPECT_EQ(Script::getMouseX(), h.stage->mousePosition().x);
+    }
 }
 
 TEST_F(InputTest, KeyRepeatsReachOnlyTheAnyKeyListenersAndCodesOutOfRangeAreDropped) {

@@ -8,6 +8,7 @@
 #include "models/GameModel.h"
 #include "models/resource/Resource.h"
 #include "models/scene/Scene.h"
+#include "platform/MainThread.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "support/MinimalGame.h"
@@ -72,6 +73,8 @@ Engine& EngineHarness::start() {
 
 void EngineHarness::frame(std::int64_t ms) {
     clock.advance(ms);
+    // As the event loop does: what other threads finished runs before the frame.
+    platform::MainThread::runPending();
     stage->dispatchEnterFrame();
 }
 

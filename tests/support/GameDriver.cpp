@@ -10,6 +10,7 @@
 #include "models/actor/Actor.h"
 #include "platform/Application.h"
 #include "platform/Timer.h"
+#include "platform/net/SharedObject.h"
 #include "platform/Trace.h"
 #include "scripts/GameClasses.h"
 #include "scripts/common/GameTools.h"
@@ -120,6 +121,11 @@ void GameDriver::press() {
     step();
 }
 
+void GameDriver::pressAt(double sceneX, double sceneY) {
+    pointerTo(sceneX - Engine::cameraX / Engine::SCALE, sceneY - Engine::cameraY / Engine::SCALE);
+    press();
+}
+
 void GameDriver::release() {
     window().notifyMouseButton(false);
     step();
@@ -170,6 +176,8 @@ void GameDriver::clear() {
 }
 
 std::string GameDriver::storeText() const {
+    // What the game asked to save, whether or not its frame has seen the completion yet.
+    platform::net::SharedObject::waitForWrites();
     auto file = store_.file("mySave");
     return std::filesystem::exists(file) ? SaveStoreFolder::read(file) : std::string();
 }

@@ -65,6 +65,9 @@ public:
     void moveTo(double sceneX, double sceneY);
     void press();
     void release();
+    // The pointer moved there and pressed within one frame (as a touch
+    // arrives), then the frame run.
+    void pressAt(double sceneX, double sceneY);
     // A key by platform key code: down, a frame, up, a frame.
     void key(int keyCode);
 

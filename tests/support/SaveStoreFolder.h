@@ -39,12 +39,20 @@ public:
         std::filesystem::create_directories(folder());
         std::ofstream(file(name), std::ios::binary) << bytes;
     }
+    // A file's bytes, once every write asked for is on disk.
     static std::string read(const std::filesystem::path& path) {
+        platform::net::SharedObject::waitForWrites();
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // Forgets the open stores, as a new run of the game would.
     static void restart() { platform::net::SharedObject::resetStatics(); }
+    // Waits for the writes asked for and runs their completions here, as the
+    // application does between frames.
+    static void settle() {
+        platform::net::SharedObject::waitForWrites();
+        platform::net::SharedObject::runCompletions();
+    }
 
 private:
     testing_support::TempDir temp_;

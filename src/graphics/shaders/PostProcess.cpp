@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
 #include <string>
@@ -202,6 +203,28 @@ void PostProcess::renderGL(const platform::display::RenderEvent& event) {
     const int h = next ? next->pass_->height() : event.targetHeight;
     const platform::display::GLProgram* program = bypassed() ? nullptr : fullScreenShader->program.get();
     pass_->draw(program, vertexSlot, texCoordSlot, target, w, h, [&] { sendUniforms(event); });
+}
+
+std::uint64_t PostProcess::customDrawingState() const {
+    std::uint64_t h = 0x243F6A8885A308D3ull;
+    auto add = [&h](std::uint64_t v) {
+        h ^= v * 0x9E3779B97F4A7C15ull;
+        h = std::rotl(h, 31) * 0xBF58476D1CE4E5B9ull;
+    };
+    auto addDouble = [&add](double v) { add(std::bit_cast<std::uint64_t>(v)); };
+    add(reinterpret_cast<std::uintptr_t>(fullScreenShader.get()));
+    add(capturing_ ? 1 : 2);
+    if (bypassed()) return h;
+    // The time this render will send: it moves every frame while it scales.
+    if (timeUniform != -1) addDouble(time + timeScale * Engine::elapsedTime);
+    addDouble(Engine::screenScaleX * Engine::SCALE);
+    addDouble(Engine::screenScaleY * Engine::SCALE);
+    for (const auto& [name, entry] : uniforms) {
+        add(std::hash<std::string>{}(name));
+        add(entry->value.size());
+        for (double v : entry->value) addDouble(v);
+    }
+    return h;
 }
 
 void PostProcess::sendUniforms(const platform::display::RenderEvent& event) {

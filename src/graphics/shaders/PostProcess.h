@@ -9,11 +9,13 @@
 // when it is the last. A pass whose program did not build is bypassed: it
 // shows its picture unchanged. Without a GL context (headless) the pass
 // keeps its uniforms and time but draws nothing.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/display/CustomDrawingState.h"
 #include "platform/display/DisplayObject.h"
 #include "utils/Object.h"
 #include "utils/Value.h"
@@ -30,7 +32,7 @@ class EasingFunction;
 class Shader;
 class TweenFloat;
 
-class PostProcess : public platform::display::DisplayObject {
+class PostProcess : public platform::display::DisplayObject, public platform::display::CustomDrawingState {
 public:
     // The vertex text of every pass without one of its own.
     static const std::string DEFAULT_VERTEX;
@@ -92,6 +94,8 @@ public:
     bool bypassed() const;
     // The texture can be drawn into (GL only).
     bool usable() const;
+    // What the next render sends: its program, time, resolution and uniforms.
+    std::uint64_t customDrawingState() const override;
 
 private:
     // Makes sure the texture matches a target of width x height; whether it is usable.

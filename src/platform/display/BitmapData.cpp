@@ -47,6 +47,15 @@ std::uint32_t blendOver(std::uint32_t src, std::uint32_t dst) {
 
 std::uint32_t withAlpha(std::uint32_t p, std::uint32_t a) { return (p & 0xFFFFFF) | (a << 24); }
 
+// After a draw on the GPU: a readable image was read back (its version moved
+// with its pixels); one kept only on the GPU changed there, so it takes a new
+// version, one its GPU copy already holds.
+void drawnOnGpu(BitmapData& image) {
+    if (image.readable() || image.disposed()) return;
+    image.touch();
+    image.setGpuVersion(image.version());
+}
+
 }  // namespace
 
 BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fillColor)
@@ -348,7 +357,10 @@ void BitmapData::disposeSoftwareBuffer() {
 void BitmapData::draw(const DisplayObject& source, const Matrix* matrix, const ColorTransform* ct, BlendMode blendMode,
                       const Rectangle* clipRect, bool smoothing) {
     Matrix m = matrix ? *matrix : Matrix();
-    if (backend_ && backend_->draw(*this, &source, nullptr, m, ct, blendMode, clipRect, smoothing)) return;
+    if (backend_ && backend_->draw(*this, &source, nullptr, m, ct, blendMode, clipRect, smoothing)) {
+        drawnOnGpu(*this);
+        return;
+    }
     if (pixels_.empty()) {
         trace("draw into an unreadable image: nothing drawn");
         return;
@@ -360,7 +372,10 @@ void BitmapData::draw(const DisplayObject& source, const Matrix* matrix, const C
 void BitmapData::draw(const BitmapData& source, const Matrix* matrix, const ColorTransform* ct, BlendMode blendMode,
                       const Rectangle* clipRect, bool smoothing) {
     Matrix m = matrix ? *matrix : Matrix();
-    if (backend_ && backend_->draw(*this, nullptr, &source, m, ct, blendMode, clipRect, smoothing)) return;
+    if (backend_ && backend_->draw(*this, nullptr, &source, m, ct, blendMode, clipRect, smoothing)) {
+        drawnOnGpu(*this);
+        return;
+    }
     if (pixels_.empty() || source.pixels_.empty()) {
         trace("draw with an unreadable image: nothing drawn");
         return;

@@ -1,16 +1,25 @@
 #include "platform/net/SharedObject.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/Trace.h"
@@ -29,6 +38,18 @@ std::map<std::string, std::unique_ptr<SharedObject>>& stores() {
 std::string errnoText(int error) { return std::strerror(error); }
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+// The folder without its final '/': a trailing slash would make the kernel
+// follow a link there whatever O_NOFOLLOW says.
+std::string withoutSlash(const std::string& folder) {
+    return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+}
+
+// Temporary files are hidden names of their own: an escaped store name never
+// starts with '.', so they never meet a store file or its copies.
+constexpr const char* TEMPORARY_PREFIX = ".tmp-";
+// A temporary file this old was left by a run that ended while writing.
+constexpr int STALE_TEMPORARY_SECONDS = 60;
 
 // Throws when the text nests arrays and objects deeper than the limit: the
 // parser and the value walks that follow must never meet a hostile depth.
@@ -54,47 +75,81 @@ void checkDepth(std::string_view text) {
     }
 }
 
-// Reads the whole file; nullopt-like result through `exists` when there is none.
-// Throws std::runtime_error when it exists but cannot be read, or is too large.
+const char* kindOfFile(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // The result of close(2); -1 was never open.
+    int close() {
+        int result = fd_ >= 0 ? ::close(fd_) : 0;
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+// Reads the whole file; `exists` tells whether there was one. Throws
+// std::runtime_error when it exists but cannot be read, is not a regular
+// file (opened without blocking, so a named pipe cannot hang the caller) or
+// is too large.
 std::string readFile(const std::string& path, bool& exists) {
     exists = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
         if (errno == ENOENT) return {};
         exists = true;
         throw std::runtime_error("cannot open it: " + errnoText(errno));
     }
     exists = true;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) throw std::runtime_error("cannot read it: " + errnoText(errno));
+    if (!S_ISREG(st.st_mode)) throw std::runtime_error(std::string("not a regular file but ") + kindOfFile(st.st_mode));
+    if (static_cast<std::uint64_t>(st.st_size) > SharedObject::MAX_FILE_BYTES)
+        throw std::runtime_error("larger than " + std::to_string(SharedObject::MAX_FILE_BYTES) + " bytes");
     std::string text;
+    text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int error = errno;
-            ::close(fd);
-            throw std::runtime_error("cannot read it: " + errnoText(error));
+            throw std::runtime_error("cannot read it: " + errnoText(errno));
         }
         if (n == 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > SharedObject::MAX_FILE_BYTES) {
-            ::close(fd);
+        if (text.size() > SharedObject::MAX_FILE_BYTES)
             throw std::runtime_error("larger than " + std::to_string(SharedObject::MAX_FILE_BYTES) + " bytes");
-        }
     }
-    ::close(fd);
     return text;
 }
 
-// fsync of the folder, so that a rename inside it is on the disk.
-void syncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot open the folder " + inQuotes(folder) + ": " + errnoText(errno));
-    int result = ::fsync(fd);
+// Opens the store folder itself, refusing a link in its place.
+int openFolder(const std::string& folder) {
+    int fd = ::open(withoutSlash(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) return fd;
     int error = errno;
-    ::close(fd);
-    if (result != 0 && error != EINVAL)
-        throw std::runtime_error("cannot sync the folder " + inQuotes(folder) + ": " + errnoText(error));
+    struct stat st {};
+    if ((error == ELOOP || error == ENOTDIR) && ::lstat(withoutSlash(folder).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        throw std::runtime_error("the folder " + inQuotes(folder) + " is a link, not a real folder");
+    throw std::runtime_error("cannot open the folder " + inQuotes(folder) + ": " + errnoText(error));
+}
+
+void syncFolder(int dirFd, const std::string& folder) {
+    if (::fsync(dirFd) != 0 && errno != EINVAL)
+        throw std::runtime_error("cannot sync the folder " + inQuotes(folder) + ": " + errnoText(errno));
 }
 
 void writeAll(int fd, const std::string& text, const std::string& path) {
@@ -109,7 +164,213 @@ void writeAll(int fd, const std::string& text, const std::string& path) {
     }
 }
 
+// A temporary file of a name no one used: created exclusively, so neither an
+// existing file nor a link planted under a guessed name is ever written through.
+int createTemporary(int dirFd, const std::string& folder, std::string& name) {
+    static std::mt19937_64 random{std::random_device{}()};
+    static const char* letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = TEMPORARY_PREFIX;
+        std::uint64_t bits = random();
+        for (int i = 0; i < 12; ++i, bits /= 36) name += letters[bits % 36];
+        int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST)
+            throw std::runtime_error("cannot write in the folder " + inQuotes(folder) + ": " + errnoText(errno));
+    }
+    throw std::runtime_error("cannot find a free temporary file name in " + inQuotes(folder));
+}
+
+// One write of a store file: the text replaces the file whole.
+void writeStoreFile(const std::string& folder, const std::string& fileName, const std::string& text, bool sync) {
+    std::error_code ec;
+    std::filesystem::create_directories(withoutSlash(folder), ec);
+    if (ec) throw std::runtime_error("cannot make the folder " + inQuotes(folder) + ": " + ec.message());
+    Fd dir(openFolder(folder));
+
+    std::string temporary;
+    Fd file(createTemporary(dir.get(), folder, temporary));
+    const std::string shown = folder + temporary;
+    try {
+        writeAll(file.get(), text, shown);
+        if (sync && ::fsync(file.get()) != 0)
+            throw std::runtime_error("cannot sync " + inQuotes(shown) + ": " + errnoText(errno));
+        if (file.close() != 0) throw std::runtime_error("cannot write " + inQuotes(shown) + ": " + errnoText(errno));
+        if (::renameat(dir.get(), temporary.c_str(), dir.get(), fileName.c_str()) != 0)
+            throw std::runtime_error("cannot replace " + inQuotes(folder + fileName) + ": " + errnoText(errno));
+    } catch (...) {
+        file.close();
+        ::unlinkat(dir.get(), temporary.c_str(), 0);
+        throw;
+    }
+    if (sync) syncFolder(dir.get(), folder);
+}
+
+// Temporary files that a run ended while writing left behind; a young one
+// may be another running game's, and stays.
+void removeStaleTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(withoutSlash(folder).c_str());
+    if (!dir) return;
+    const int dirFd = ::dirfd(dir);
+    const auto now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, TEMPORARY_PREFIX, std::strlen(TEMPORARY_PREFIX)) != 0) continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now - st.st_mtime < STALE_TEMPORARY_SECONDS) continue;
+        ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// ---------------------------------------------------------------- the writer thread
+
+struct Job {
+    std::string folder;
+    std::string fileName;
+    std::string text;
+    bool sync = true;
+    std::vector<SharedObject::Completion> completions;
+};
+
+struct Finished {
+    SharedObject::Completion completion;
+    std::string error;
+};
+
+// Writes the stores' files one after the other on its own thread, started
+// on the first write. Jobs wait in the order they were first asked for; a
+// newer write of a store whose job still waits replaces that job's text.
+class Writer {
+public:
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void request(Job job) {
+        {
+            std::lock_guard lock(mutex_);
+            Job* waiting = nullptr;
+            for (Job& queued : queue_)
+                if (queued.folder == job.folder && queued.fileName == job.fileName) waiting = &queued;
+            if (waiting) {
+                waiting->text = std::move(job.text);
+                waiting->sync = job.sync;
+                for (auto& completion : job.completions) waiting->completions.push_back(std::move(completion));
+            } else {
+                queue_.push_back(std::move(job));
+            }
+            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_all();
+    }
+
+    // A result known at the call: it waits with the others for the main thread.
+    void finish(SharedObject::Completion completion, std::string error) {
+        std::lock_guard lock(mutex_);
+        finished_.push_back({std::move(completion), std::move(error)});
+    }
+
+    // Until no job of that file (of every file when both are empty) waits or runs.
+    void waitFor(const std::string& folder = {}, const std::string& fileName = {}) {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] {
+            if (folder.empty()) return queue_.empty() && !busy_;
+            if (busy_ && busyFolder_ == folder && busyFile_ == fileName) return false;
+            for (const Job& job : queue_)
+                if (job.folder == folder && job.fileName == fileName) return false;
+            return true;
+        });
+    }
+
+    bool takeFinished(Finished& out) {
+        std::lock_guard lock(mutex_);
+        if (finished_.empty()) return false;
+        out = std::move(finished_.front());
+        finished_.pop_front();
+        return true;
+    }
+
+    void dropFinished() {
+        std::deque<Finished> dropped;
+        std::lock_guard lock(mutex_);
+        dropped.swap(finished_);
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, and everything asked for is written
+            Job job = std::move(queue_.front());
+            queue_.pop_front();
+            busy_ = true;
+            busyFolder_ = job.folder;
+            busyFile_ = job.fileName;
+            lock.unlock();
+            std::string error;
+            try {
+                writeStoreFile(job.folder, job.fileName, job.text, job.sync);
+            } catch (const std::exception& e) {
+                error = e.what();
+                if (error.empty()) error = "unknown error";
+            }
+            lock.lock();
+            for (auto& completion : job.completions) finished_.push_back({std::move(completion), error});
+            busy_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> queue_;
+    std::deque<Finished> finished_;
+    bool busy_ = false;
+    std::string busyFolder_;
+    std::string busyFile_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+// The process's writer. A child made by fork() has no writer thread (nor
+// perhaps a usable lock of the parent's): it makes its own, and the parent's
+// copy is left alone. A normal process end waits for the writes (the
+// holder's destructor).
+Writer& writer() {
+    struct Holder {
+        Writer* writer = nullptr;
+        pid_t owner = 0;
+        std::vector<Writer*> inherited;  // kept reachable, never used
+        ~Holder() {
+            if (writer && owner == ::getpid()) delete writer;
+        }
+    };
+    static Holder holder;
+    if (!holder.writer || holder.owner != ::getpid()) {
+        if (holder.writer) holder.inherited.push_back(holder.writer);
+        holder.writer = new Writer();
+        holder.owner = ::getpid();
+    }
+    return *holder.writer;
+}
+
+std::uint32_t fnv1a(std::string_view s) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    return h;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- names and text
 
 std::string SharedObject::folder() {
     std::string base;
@@ -145,6 +406,15 @@ std::string SharedObject::escapeName(std::string_view name) {
     return out;
 }
 
+std::string SharedObject::asideName(const std::string& fileName, int n) {
+    const std::string suffix = n <= 1 ? ".corrupt" : ".corrupt-" + std::to_string(n);
+    if (fileName.size() + suffix.size() <= NAME_MAX) return fileName + suffix;
+    char hash[16];
+    std::snprintf(hash, sizeof hash, "~%08X", fnv1a(fileName));
+    const std::size_t keep = NAME_MAX - suffix.size() - std::strlen(hash);
+    return fileName.substr(0, keep) + hash + suffix;
+}
+
 SharedObject::Json SharedObject::parse(std::string_view text) {
     if (text.size() > MAX_FILE_BYTES) throw std::runtime_error("larger than " + std::to_string(MAX_FILE_BYTES) + " bytes");
     checkDepth(text);
@@ -158,6 +428,8 @@ SharedObject::Json SharedObject::parse(std::string_view text) {
     return json;
 }
 
+// ---------------------------------------------------------------- stores
+
 SharedObject& SharedObject::getLocal(const std::string& name) {
     if (name.empty()) throw std::invalid_argument("A save store needs a name: the empty name is refused");
     if (name.size() > MAX_NAME_BYTES)
@@ -166,16 +438,26 @@ SharedObject& SharedObject::getLocal(const std::string& name) {
     auto& all = stores();
     auto it = all.find(name);
     if (it != all.end()) return *it->second;
-    std::unique_ptr<SharedObject> store(new SharedObject(name, folder() + escapeName(name) + ".json"));
+    const std::string dir = folder();
+    static bool cleaned = false;
+    if (!cleaned) {
+        cleaned = true;
+        removeStaleTemporaries(dir);
+    }
+    std::unique_ptr<SharedObject> store(new SharedObject(name, dir, escapeName(name) + ".json"));
     store->read();
     return *all.emplace(name, std::move(store)).first->second;
 }
 
-SharedObject::SharedObject(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {}
+SharedObject::SharedObject(std::string name, std::string folder, std::string fileName)
+    : name_(std::move(name)), folder_(std::move(folder)), fileName_(std::move(fileName)), path_(folder_ + fileName_) {}
 
 SharedObject::~SharedObject() = default;
 
 void SharedObject::read() {
+    // A write of this store asked for earlier in the run (by an object since
+    // forgotten) is what a new reader must find.
+    writer().waitFor(folder_, fileName_);
     bool exists = false;
     try {
         std::string text = readFile(path_, exists);
@@ -187,25 +469,48 @@ void SharedObject::read() {
 }
 
 void SharedObject::setAside(const std::string& reason) {
+    writer().waitFor(folder_, fileName_);
     data = Json::object();
     setAsideReason_ = reason;
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) != 0) {
         trace("Save store " + inQuotes(name_) + " is damaged (" + reason + ") and has no file; it starts empty");
         return;
     }
-    std::string target = path_ + ".corrupt";
-    // An earlier damaged copy is kept too.
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(target, ec)) && n < 10000; ++n)
-        target = path_ + ".corrupt-" + std::to_string(n);
-    if (::rename(path_.c_str(), target.c_str()) != 0) {
+    // Never over an earlier damaged copy: the first free name is taken.
+    std::string target;
+    int error = 0;
+    for (int n = 1;; ++n) {
+        if (n > 100000) {
+            error = EEXIST;
+            break;
+        }
+        target = folder_ + asideName(fileName_, n);
+        if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            error = 0;
+            break;
+        }
+        error = errno;
+        if (error == EINVAL || error == ENOSYS) {
+            // A file system without RENAME_NOREPLACE: test, then rename.
+            if (::lstat(target.c_str(), &st) == 0) continue;
+            if (::rename(path_.c_str(), target.c_str()) == 0) {
+                error = 0;
+                break;
+            }
+            error = errno;
+        }
+        if (error != EEXIST) break;
+    }
+    if (error != 0) {
         blockedReason_ = "The save store file " + inQuotes(path_) + " cannot be read (" + reason +
-                         ") nor moved aside (" + errnoText(errno) + "); it is not overwritten";
+                         ") nor moved aside (" + errnoText(error) + "); it is not overwritten";
         trace(blockedReason_);
         return;
     }
     try {
-        syncFolder(folder());
+        Fd dir(openFolder(folder_));
+        syncFolder(dir.get(), folder_);
     } catch (const std::runtime_error& e) {
         trace(e.what());
     }
@@ -213,7 +518,7 @@ void SharedObject::setAside(const std::string& reason) {
           "); it is kept as " + inQuotes(target) + " and the store starts empty");
 }
 
-SharedObject::FlushStatus SharedObject::flush() {
+std::string SharedObject::encode() const {
     if (!blockedReason_.empty()) throw std::runtime_error(blockedReason_);
     std::string text;
     try {
@@ -230,34 +535,48 @@ SharedObject::FlushStatus SharedObject::flush() {
     } catch (const std::runtime_error& e) {
         throw std::runtime_error("the save store " + inQuotes(name_) + " is " + e.what());
     }
+    return text;
+}
 
-    const std::string dir = folder();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) throw std::runtime_error("cannot make the folder " + inQuotes(dir) + ": " + ec.message());
-
-    const std::string temporary = path_ + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::runtime_error("cannot write " + inQuotes(temporary) + ": " + errnoText(errno));
-    try {
-        writeAll(fd, text, temporary);
-        if (syncWrites && ::fsync(fd) != 0)
-            throw std::runtime_error("cannot sync " + inQuotes(temporary) + ": " + errnoText(errno));
-        int closed = ::close(fd);
-        fd = -1;
-        if (closed != 0) throw std::runtime_error("cannot write " + inQuotes(temporary) + ": " + errnoText(errno));
-        if (::rename(temporary.c_str(), path_.c_str()) != 0)
-            throw std::runtime_error("cannot replace " + inQuotes(path_) + ": " + errnoText(errno));
-    } catch (...) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    if (syncWrites) syncFolder(dir);
+SharedObject::FlushStatus SharedObject::flush() {
+    std::string text = encode();
+    writer().waitFor(folder_, fileName_);
+    writeStoreFile(folder_, fileName_, text, syncWrites);
     return FlushStatus::FLUSHED;
 }
 
+SharedObject::FlushStatus SharedObject::flush(Completion completion) {
+    Job job;
+    try {
+        job.text = encode();
+    } catch (const std::runtime_error& e) {
+        writer().finish(std::move(completion), e.what());
+        return FlushStatus::PENDING;
+    }
+    job.folder = folder_;
+    job.fileName = fileName_;
+    job.sync = syncWrites;
+    if (completion) job.completions.push_back(std::move(completion));
+    writer().request(std::move(job));
+    return FlushStatus::PENDING;
+}
+
+// ---------------------------------------------------------------- all stores
+
+void SharedObject::waitForWrites() { writer().waitFor(); }
+
+std::size_t SharedObject::runCompletions() {
+    std::size_t ran = 0;
+    Finished done;
+    while (writer().takeFinished(done)) {
+        ++ran;
+        if (done.completion) done.completion(done.error);
+    }
+    return ran;
+}
+
 void SharedObject::flushAll() {
+    waitForWrites();
     for (auto& [name, store] : stores()) {
         try {
             store->flush();
@@ -267,6 +586,10 @@ void SharedObject::flushAll() {
     }
 }
 
-void SharedObject::resetStatics() { stores().clear(); }
+void SharedObject::resetStatics() {
+    waitForWrites();
+    writer().dropFinished();
+    stores().clear();
+}
 
 }  // namespace platform::net

@@ -140,6 +140,9 @@ void SdlWindowBackend::pollEvents() {
                 case SDL_WINDOWEVENT_MAXIMIZED: window_->notifyMaximize(); break;
                 case SDL_WINDOWEVENT_MINIMIZED: window_->notifyMinimize(); break;
                 case SDL_WINDOWEVENT_CLOSE: window_->notifyClose(); break;
+                // The window system did not keep what was shown: draw it again.
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN: window_->notifyExposed(); break;
                 default: break;
             }
         } else if (e.type == SDL_MOUSEMOTION && e.motion.windowID == id) {

@@ -206,7 +206,7 @@ std::string BoardLevelManager::_customBlock_GetEndLevelText() {
     double language = gameNum("Langage");
     if (language != 0 && language != 1) return "";
     if (level == 0) return "Introduction - " + title;
-    if (language == 0) return " Level " + numberText(level) + " - " + _TitreEN;
+    if (language == 0) return "Level " + numberText(level) + " - " + _TitreEN;
     return "Niveau " + numberText(level) + " - " + _TitreFR;
 }
 
@@ -294,8 +294,8 @@ void BoardLevelManager::_customBlock_UpdateScoreDisplay() {
 std::string BoardLevelManager::_customBlock_GetScoreText() {
     std::string s = numberText(std::trunc(_ScoreVisual));
     if (flag(game::sayToScene("Level_Number", "_customBlock_GetNewHighScore")))
-        return inLanguage("!!NEW HIGHSCORE!! - " + s + " pt", "!!NOUVEAU HIGHSCORE!! - " + s + " pt");
-    return "score: " + s;
+        return inLanguage("New high score: " + s + " pt", "Nouveau record~x00a0: " + s + " pt");
+    return inLanguage("score: " + s, "score~x00a0: " + s);
 }
 
 double BoardLevelManager::pairs() const {

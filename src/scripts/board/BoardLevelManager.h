@@ -29,7 +29,7 @@ public:
     double _InfectionType = 0;
     double _InitialInfectionNumber = 0;
     double _TargetScore = 1.0;
-    std::string _IntroTextEn = "Get Ready !";
+    std::string _IntroTextEn = "Get ready!";
     std::string _IntroText_FR = "Pr~x00e9parez-vous !";
     std::string _TitreEN, _TitreFR;
     std::string _Bubble1EN, _Bubble2EN, _Bubble1FR, _Bubble2FR;

@@ -114,20 +114,20 @@ void LevelProgress::_customBlock_SetMedalLevelToGlobal() {
         (*scores)[std::size_t(i)] = Value(score);
         if (!_FirstWin) _NewHighScore = true;
     }
-    _Unsaved = true;
-    velmora::Script::runLater(1000, [this](velmora::TimedTask&) {
-        if (_Unsaved) saveNow();
-    });
+    // Saved at once, not by a later task: timed tasks end with the scene, and
+    // the player may leave the board (retry, Enter, the home button) at any
+    // moment after the victory. A better medal brought later by a token comes
+    // back here and is saved too.
+    saveNow();
 }
 
 void LevelProgress::saveNow() {
     _Saved = true;
-    _Unsaved = false;
     saveProgress();
 }
 
 void LevelProgress::_customEvent_NextScene() {
-    if (!_Saved || _Unsaved) saveNow();
+    if (!_Saved) saveNow();
     switchToNextScene();
 }
 
@@ -154,7 +154,6 @@ const velmora::ClassRecord& LevelProgress::record() {
             .field("_UnlockedGoldMedal", &T::_UnlockedGoldMedal, "UnlockedGoldMedal")
             .field("_NewHighScore", &T::_NewHighScore, "NewHighScore")
             .field("_FirstWin", &T::_FirstWin, "FirstWin")
-            .field("_Unsaved", &T::_Unsaved)
             .method("_customBlock_GetLevelNumber", &T::_customBlock_GetLevelNumber)
             .method("_customBlock_CheckMedalFromScore", &T::_customBlock_CheckMedalFromScore)
             .method("_customBlock_SetMedalLevelToGlobal", &T::_customBlock_SetMedalLevelToGlobal)

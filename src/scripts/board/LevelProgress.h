@@ -28,8 +28,6 @@ public:
     bool _UnlockedGoldMedal = false;
     bool _NewHighScore = false;
     bool _FirstWin = false;
-    // Something was written into the game attributes since the last save.
-    bool _Unsaved = false;
 
     void init() override;
 

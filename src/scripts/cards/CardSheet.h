@@ -9,7 +9,7 @@ namespace game {
 class CardSheet : public velmora::ActorScript {
 public:
     explicit CardSheet(velmora::ActorBase* actor) : ActorScript(actor) {}
-    std::string _TextValue = "Hello !";
+    std::string _TextValue = "Hello!";
     static const velmora::ClassRecord& record();
 };
 

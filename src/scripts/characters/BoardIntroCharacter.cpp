@@ -98,7 +98,7 @@ void BoardIntroCharacter::placeHelpAndInfection() {
     }
     Actor* name = createOnLayer(TEXT, NAME_X, NAME_Y, "grille");
     std::string virus = text(game::say(me, "HelpDisplay_Tools", "_customBlock_GetVirusNameFromInfectionType", {Value(type)}));
-    game::say(name, "TextHelp_Code", "_customBlock_SetTypeAndText", {Value(double(VIRUS_NAME_TEXT)), Value(" : " + virus)});
+    game::say(name, "TextHelp_Code", "_customBlock_SetTypeAndText", {Value(double(VIRUS_NAME_TEXT)), Value(inLanguage(": ", "~x00a0: ") + virus)});
     fitBeforeTheEdge(name);
     Script::recycleActor(me);
 }

@@ -17,7 +17,7 @@ constexpr int CENTRED = 3;
 
 const std::array<StyledText::TextType, StyledText::TEXT_TYPES> TYPES = {{
     {549, CENTRED, 540},        // 0 help page title
-    {540, CENTRED, 540},        // 1 help page flavour text
+    {540, CENTRED, 492},        // 1 help page flavour text (within the page's border)
     {541, LEFT, std::nullopt},  // 2 help sketch title
     {542, LEFT, 250},           // 3 help sketch text
     {539, CENTRED, 540},        // 4 help "?" placeholder

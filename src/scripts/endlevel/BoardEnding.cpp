@@ -1,7 +1,10 @@
 #include "scripts/endlevel/BoardEnding.h"
 
+#include <algorithm>
+
 #include "behavior/Script.h"
 #include "engine/Engine.h"
+#include "graphics/fonts/Label.h"
 #include "models/actor/Actor.h"
 #include "platform/Trace.h"
 #include "scripts/common/GameTools.h"
@@ -23,10 +26,28 @@ constexpr const char* kBlack = "black";
 constexpr double STARS_X = 255, STARS_Y = 288;
 constexpr double PICTURE_X = 255, PICTURE_Y = 128;
 constexpr double TITLE_X = 64, TITLE_Y = 207, SCORE_X = 64, SCORE_Y = 227;
+// The end texts stack in the band between the victory picture (its bottom at
+// 172) and the medal stars (their top near 275), centred in it: a title of
+// two lines pushes the score down instead of running under it.
+constexpr double END_TEXTS_TOP = 174, END_TEXTS_BOTTOM = 272, END_TEXTS_GAP = 2;
 constexpr double BANNER_X = 895, BANNER_Y = 340;
 constexpr int END_TEXT_TYPE = 5;
 
 Value gauge() { return game::sayToScene("Board_LevelManager", "_customBlock_GetSyringe"); }
+
+// The height of a text actor's laid-out lines, in game pixels (0 without a label).
+double textHeight(velmora::Actor* text) {
+    return liveActor(text) && text->label ? text->label->layoutHeight() / velmora::Engine::SCALE : 0;
+}
+
+void stackEndTexts(velmora::Actor* title, velmora::Actor* score) {
+    const double titleHeight = textHeight(title), scoreHeight = textHeight(score);
+    if (titleHeight <= 0 || scoreHeight <= 0) return;
+    const double block = titleHeight + END_TEXTS_GAP + scoreHeight;
+    const double top = END_TEXTS_TOP + std::max(0.0, (END_TEXTS_BOTTOM - END_TEXTS_TOP - block) / 2);
+    title->setY(top);
+    score->setY(top + titleHeight + END_TEXTS_GAP);
+}
 
 void fadeBlack(double alpha, double seconds) {
     // A scene without the layer dims nothing (the fallback would dim the interface).
@@ -102,6 +123,7 @@ void BoardEnding::endTexts() {
     velmora::Actor* score = createInFront(TEXT, SCORE_X, SCORE_Y);
     game::say(score, "TextHelp_Code", "_customBlock_SetTypeAndText",
         {Value(double(END_TEXT_TYPE)), Value(text(game::sayToScene("Board_LevelManager", "_customBlock_GetScoreText")))});
+    stackEndTexts(title, score);
     if (flag(game::sayToScene("Level_Number", "_customBlock_GetNewHighScore"))) game::say(score, "TextHelp_Code", "_customBlock_GlowText");
     if (flag(game::sayToScene("Level_Number", "_customBlock_GetUnlockedGoldMedal"))) {
         Script::runLater(1500, [](TimedTask&) {

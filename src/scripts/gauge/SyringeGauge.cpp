@@ -150,7 +150,7 @@ void SyringeGauge::_customBlock_UpdateWrittenScore(double score) {
                 if (Actor* text = liveActor(_ScoreDisplay)) text->growTo(1, 1, 0.2, velmora::Easing::backOut);
                 if (_PreviousHighscore > 0) {
                     say(_HighScoreDipslay, kText, "_customBlock_SetText",
-                        {Value("(best: " + numberText(_PreviousHighscore) + ")")});
+                        {Value(inLanguage("(best: ", "(record~x00a0: ") + numberText(_PreviousHighscore) + ")")});
                     if (Actor* best = liveActor(_HighScoreDipslay)) best->growTo(1, 1, 0.2, velmora::Easing::backOut);
                 }
             },

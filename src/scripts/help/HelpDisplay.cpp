@@ -253,24 +253,24 @@ void HelpDisplay::_customBlock_SetUpDisplay() {
 
     if (unlocked) {
         addText(x, y + 5, 0, pick(_ENTitle, _FRTitle), texts, false);
-        addText(x, y + 45, 1, pick(_ENFlavor, _FRFlavor), texts, false);
+        addText(x + 24, y + 45, 1, pick(_ENFlavor, _FRFlavor), texts, false);
         if (texts) {
             if (_InfoType == 2) {
                 _customBlock__PlaceSketch(_Sketch1, pick(_ENSketch1Title, _FRSketch1Title),
-                                          pick(_ENSketch1Text, _FRSketch1Text), 86);
+                                          pick(_ENSketch1Text, _FRSketch1Text), 96);
                 _customBlock__PlaceSketch(_Sketch2, pick(_ENSketch2Title, _FRSketch2Title),
-                                          pick(_ENSketch2Text, _FRSketch2Text), 230);
+                                          pick(_ENSketch2Text, _FRSketch2Text), 236);
             } else if (_InfoType == 1) {
                 _customBlock__PlaceSketch(_Sketch1, pick(_ENSketch1Title, _FRSketch1Title),
-                                          pick(_ENSketch1Text, _FRSketch1Text), 130);
+                                          pick(_ENSketch1Text, _FRSketch1Text), 136);
             }
         }
     } else {
         std::string placeholder;
         if (onVirusList())
-            placeholder = pick("Virus : unknown", "Virus : inconnu");
+            placeholder = pick("Virus: unknown", "Virus~x00a0: inconnu");
         else if (onRuleList())
-            placeholder = pick("Rule : unknown", "R~x00e8gle : inconnue");
+            placeholder = pick("Rule: unknown", "R~x00e8gle~x00a0: inconnue");
         addText(x, y + 5, 0, placeholder, texts, true);
         addText(x, y + 145, 4, "?", true, true);
     }

@@ -42,7 +42,7 @@ Value InfectionTypeTable::_customBlock_GetHelpDiplayFromInfectionType(double t) 
 std::string InfectionTypeTable::_customBlock_GetVirusNameFromInfectionType(double t) const {
     Value lang = velmora::Script::getGameAttribute("Langage");
     const double language = num(lang);
-    if (language == 0) return entry(_VirusNamesEN, t, "Unkonwn");
+    if (language == 0) return entry(_VirusNamesEN, t, "Unknown");
     if (language == 1) return entry(_VirusNamesFR, t, "Inconnu");
     return "-";
 }

@@ -6,6 +6,7 @@
 #include "models/scene/Layer.h"
 #include "models/scene/Scene.h"
 #include "platform/Trace.h"
+#include "scripts/common/GameSave.h"
 #include "scripts/common/MenuTools.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
@@ -82,8 +83,9 @@ void LevelButton::init() {
                 {Value(_level), Value(button->getY() + 32)});
     });
     addMouseOverActorListener(button, [this](int state, velmora::ListenerList<int>&) {
+        // The level goes with the exit: the panel hides only this button's quote.
         if (state == MOUSE_LEFT && menus::enabled(*this) && !gameFlag("HelpShown"))
-            say(quotePanel(), "ActorEvents_720", "_customBlock_HideAchievment");
+            say(quotePanel(), "ActorEvents_720", "_customBlock_HideAchievment", {Value(_level)});
     });
     addWhenUpdatedListener(nullptr, [this, button](double, velmora::ListenerList<double>&) {
         if (!menus::enabled(*this)) return;
@@ -123,6 +125,11 @@ void LevelButton::_customBlock_Cheat() {
     }
     setGame("MaxHelpV", Value(4));
     setGame("MaxHelpR", Value(6));
+    // The recovered progress is the player's again at once: the clicked level
+    // counts as reached (its board raises it as it starts anyway) and all of it
+    // goes to the store now, not with the next won board, which may never come.
+    if (n > gameNum("LevelNumber")) setGame("LevelNumber", Value(static_cast<double>(n)));
+    saveProgress();
 }
 
 const velmora::ClassRecord& LevelButton::record() {

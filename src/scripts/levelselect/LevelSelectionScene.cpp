@@ -1,6 +1,10 @@
 #include "scripts/levelselect/LevelSelectionScene.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
+#include "graphics/fonts/BitmapFont.h"
+#include "graphics/fonts/Label.h"
 #include "models/actor/Actor.h"
 #include "models/scene/Layer.h"
 #include "scripts/common/GameTools.h"
@@ -13,6 +17,18 @@ constexpr int RECOVERY_OFFER = 660;
 constexpr int QUOTE_PANEL = 720;
 constexpr double OFFER_TEXT_STYLE = 7;
 constexpr double FRONT = 0;
+// Where the offer's text may end: it grows to full size under the pointer.
+constexpr double OFFER_RIGHT = 630;
+
+void keepOnScreen(velmora::Actor* offer) {
+    if (!liveActor(offer) || !offer->label || !offer->label->get_font()) return;
+    const velmora::Label& text = *offer->label;
+    double widest = 0;
+    for (const std::string& row : text.rows())
+        widest = std::max(widest, double(text.get_font()->getTextWidth(row, text.get_letterSpacing(), text.get_fontScale())));
+    const double right = offer->getX() + 1 + widest / velmora::Engine::SCALE;
+    if (right > OFFER_RIGHT) offer->setX(offer->getX() - (right - OFFER_RIGHT));
+}
 }  // namespace
 
 void LevelSelectionScene::init() {
@@ -24,7 +40,8 @@ void LevelSelectionScene::init() {
         const double language = gameNum("Langage");
         if (language == 0 || language == 1)
             say(_TempActor, "TextHelp_Code", "_customBlock_SetTypeAndText",
-                {Value(OFFER_TEXT_STYLE), Value(inLanguage("Progression lost ?", "Progression perdue ?"))});
+                {Value(OFFER_TEXT_STYLE), Value(inLanguage("Progress lost?", "Progression perdue~x00a0?"))});
+        keepOnScreen(offer);
     }
     velmora::Actor* panel = nullptr;
     if (velmora::Engine* engine = velmora::Script::engine)

@@ -36,7 +36,7 @@ void TitleScene::init() {
             say(version, "TextHelp_Code", "_customBlock_SetTypeAndText", {Value(VERSION_TEXT_STYLE), Value(_GameVersion)});
         if (StartupScene::takeDamagedStore())
             showNotice("Your saved progress was damaged; what could be read was kept.",
-                       "Votre progression enregistr~x00e9e ~x00e9tait ab~x00eem~x00e9e ; ce qui a pu ~x00eatre lu "
+                       "Votre progression enregistr~x00e9e ~x00e9tait ab~x00eem~x00e9e~x00a0; ce qui a pu ~x00eatre lu "
                        "est conserv~x00e9.");
     });
     addKeyStateListener("enter", [this](bool pressed, bool, velmora::ListenerList<bool, bool>&) {

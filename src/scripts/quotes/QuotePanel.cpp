@@ -59,14 +59,28 @@ void QuotePanel::init() {
 
 void QuotePanel::ShowAchievmentAt(double level, double y) {
     velmora::Actor* self = actorOf(actor);
-    if (!self || _Appearing || _CreationlDelay) return;
+    if (!self || _CreationlDelay) return;
     // Only the levels of the quote table have a quote: level 0 (the introduction board) has none.
     if (!(level >= 1 && level <= 37)) {
         platform::trace("Quote panel: level " + Value(level).toString() + " has no quote");
         return;
     }
+    // The same quote at the same place, coming or shown: a hide asked since
+    // (the pointer left its button and came back) is only taken back.
+    if ((_Appearing || _KeepShowing) && level == _shownLevel && y == _shownY) {
+        _showing = true;
+        return;
+    }
+    // Any other quote takes the panel over at once, whether it was hidden,
+    // fading in or shown: within one step the pointer may enter the next
+    // button before or after it leaves the last one, and the panel must end
+    // showing the quote under the pointer, whole.
+    clear();
     _Appearing = true;
     _showing = true;
+    _shownLevel = level;
+    _shownY = y;
+    const int show = ++_shows;
     self->moveTo(_PosX, y, 0);
     place(_ActorDate, _PosX + _TextX, y + _DateY);
     place(_ActorTitle, _PosX + _TextX, y + _TitleY);
@@ -76,38 +90,52 @@ void QuotePanel::ShowAchievmentAt(double level, double y) {
     place(_ShareTwitter, _PosX + _LinkX, y + _ShareY);
     SetAchivementStyle(level);
     self->fadeTo(1, _ApparitionTime);
-    velmora::Script::runLater(std::round(_ApparitionTime * 1000), [this, level](velmora::TimedTask&) {
+    velmora::Script::runLater(std::round(_ApparitionTime * 1000), [this, level, show](velmora::TimedTask&) {
+        if (show != _shows) return;  // a later show took the panel over: its own fade-in fills it
         _Appearing = false;
-        if (!_showing) return;
-        velmora::Actor* me = actorOf(actor);
-        const ValueList lv{Value(level)};
-        say(_ActorDate, "TextHelp_Code", "_customBlock_SetText", {say(me, QUOTES, "_customBlock_GetDateAndCount", lv)});
-        say(_ActorTitle, "TextHelp_Code", "_customBlock_SetText", {say(me, QUOTES, "_customBlock_GetTitle", lv)});
-        const std::string quote = text(say(me, QUOTES, "_customBlock_GetText", lv)) + "\n" +
-                                  text(say(me, QUOTES, "_customBlock_GetAutor", lv));
-        say(_ActorText, "TextHelp_Code", "_customBlock_SetText", {Value(quote)});
-        say(_ShareFacebook, "ShareAchievement_Code", "_customBlock__ShowShareAchievement", lv);
-        say(_ShareTwitter, "ShareAchievement_Code", "_customBlock__ShowShareAchievement", lv);
-        _TempText = text(say(me, QUOTES, "_customBlock_GetLink", lv));
-        say(_ActorLink, "ActorEvents_760", "_customBlock_SetLinkAndShow", {Value(_TempText)});
-        _KeepShowing = true;
+        if (_showing) fill(level);
     }, self);
 }
 
-void QuotePanel::HideAchievment() {
-    velmora::Actor* self = actorOf(actor);
+void QuotePanel::fill(double level) {
+    velmora::Actor* me = actorOf(actor);
+    const ValueList lv{Value(level)};
+    say(_ActorDate, "TextHelp_Code", "_customBlock_SetText", {say(me, QUOTES, "_customBlock_GetDateAndCount", lv)});
+    say(_ActorTitle, "TextHelp_Code", "_customBlock_SetText", {say(me, QUOTES, "_customBlock_GetTitle", lv)});
+    const std::string quote = text(say(me, QUOTES, "_customBlock_GetText", lv)) + "\n" +
+                              text(say(me, QUOTES, "_customBlock_GetAutor", lv));
+    say(_ActorText, "TextHelp_Code", "_customBlock_SetText", {Value(quote)});
+    say(_ShareFacebook, "ShareAchievement_Code", "_customBlock__ShowShareAchievement", lv);
+    say(_ShareTwitter, "ShareAchievement_Code", "_customBlock__ShowShareAchievement", lv);
+    _TempText = text(say(me, QUOTES, "_customBlock_GetLink", lv));
+    say(_ActorLink, "ActorEvents_760", "_customBlock_SetLinkAndShow", {Value(_TempText)});
+    _KeepShowing = true;
+}
+
+void QuotePanel::clear() {
+    _KeepShowing = false;
+    for (const ActorHandle* t : {&_ActorDate, &_ActorTitle, &_ActorText})
+        say(*t, "TextHelp_Code", "_customBlock_SetText", {Value("")});
+    say(_ActorLink, "ActorEvents_760", "_customBlock_HideLink");
+    say(_ShareFacebook, "ShareAchievement_Code", "_customBlock_HideShareAchievement");
+    say(_ShareTwitter, "ShareAchievement_Code", "_customBlock_HideShareAchievement");
+}
+
+void QuotePanel::HideAchievment(std::optional<double> level) {
+    // The exit of a button whose quote the panel no longer shows: the pointer
+    // went onto another gold button first, and that one's quote stays.
+    if (level && *level != _shownLevel) return;
     _showing = false;
+    velmora::Actor* self = actorOf(actor);
     if (!self) return;
     velmora::Script::runLater(20, [this](velmora::TimedTask&) {
-        if (_Inside) return;
+        // The pointer on the shown panel keeps it, and so does a show asked
+        // since: the hide must not take the background from under its texts.
+        if (_Inside || _showing) return;
         setGame("HelpShown", Value(false));
-        _KeepShowing = false;
+        _shownLevel = 0;
         if (velmora::Actor* me = actorOf(actor)) me->fadeTo(0, 0);
-        for (const ActorHandle* t : {&_ActorDate, &_ActorTitle, &_ActorText})
-            say(*t, "TextHelp_Code", "_customBlock_SetText", {Value("")});
-        say(_ActorLink, "ActorEvents_760", "_customBlock_HideLink");
-        say(_ShareFacebook, "ShareAchievement_Code", "_customBlock_HideShareAchievement");
-        say(_ShareTwitter, "ShareAchievement_Code", "_customBlock_HideShareAchievement");
+        clear();
     }, self);
 }
 
@@ -156,10 +184,14 @@ const velmora::ClassRecord& QuotePanel::record() {
                        },
                        2)
             .rawMethod("_customBlock_HideAchievment",
-                       [](T& self, velmora::Args) {
-                           self.HideAchievment();
+                       [](T& self, velmora::Args args) {
+                           if (args.empty())
+                               self.HideAchievment();
+                           else
+                               self.HideAchievment(numArg(args, 0));
                            return Value();
-                       })
+                       },
+                       1)
             .rawMethod("_customBlock_SetAchivementStyle",
                        [](T& self, velmora::Args args) {
                            self.SetAchivementStyle(numArg(args));

@@ -2,6 +2,7 @@
 // The quote panel of the level selection: jumps to a height, fades in, then
 // fills its date, title and quote texts, its link button and its two share
 // buttons; it stays while the mouse rests on it and hides when it leaves.
+#include <optional>
 #include <string>
 
 #include "behavior/ActorScript.h"
@@ -21,12 +22,23 @@ public:
     double _ApparitionTime = 0.2;
     double _ShareY = 96;
 
+    // The quote asked last: its level (0: none) and the panel's top edge.
+    double _shownLevel = 0, _shownY = 0;
+    // Counts the shows: a fade-in fills the panel only if no later show took it over.
+    int _shows = 0;
+
     void init() override;
     void ShowAchievmentAt(double level, double y);
-    void HideAchievment();
+    // A hide naming a level (a level button's exit) leaves the quote of
+    // another level alone; without one (the panel's own exit) it hides any.
+    void HideAchievment(std::optional<double> level = std::nullopt);
     void SetAchivementStyle(double level);
 
     static const velmora::ClassRecord& record();
+
+private:
+    void fill(double level);
+    void clear();
 };
 
 }  // namespace game

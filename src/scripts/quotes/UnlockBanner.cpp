@@ -28,10 +28,10 @@ void UnlockBanner::SetAchivementText(double level) {
     _AchievementTitle = ActorHandle(createInFront(TEXT, x, y + 10));
     Value lang = velmora::Script::getGameAttribute("Langage");
     if (!lang.isNumber() || lang.toFloat() == 0)
-        say(_AchievementTitle, "TextHelp_Code", "_customBlock_SetTypeAndText", {Value(10.0), Value("Achievment unlocked!")});
+        say(_AchievementTitle, "TextHelp_Code", "_customBlock_SetTypeAndText", {Value(10.0), Value("Achievement unlocked!")});
     else if (lang.toFloat() == 1)
         say(_AchievementTitle, "TextHelp_Code", "_customBlock_SetTypeAndText",
-            {Value(10.0), Value("Succ~x00e8s d~x00e9bloqu~x00e9 !")});
+            {Value(10.0), Value("Succ~x00e8s d~x00e9bloqu~x00e9~x00a0!")});
     _Unlocked = ActorHandle(createInFront(TEXT, x, y + 28));
     say(_Unlocked, "TextHelp_Code", "_customBlock_SetTypeAndText",
         {Value(11.0), Value(text(say(self, "Achievment_Text", "_customBlock_GetTitle", {Value(level)})))});

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "engine/GameRuntime.h"
 #include "graphics/G.h"
 #include "graphics/fonts/BitmapFont.h"
+#include "graphics/fonts/Label.h"
 #include "io/Data.h"
 #include "mbs/MbsWriter.h"
 #include "models/GameModel.h"
@@ -32,6 +34,7 @@
 #include "models/scene/BackgroundLayer.h"
 #include "models/scene/Scene.h"
 #include "platform/Application.h"
+#include "platform/Window.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/Renderer.h"
@@ -319,6 +322,80 @@ TEST_F(DrawingPassTest, AnOrdinaryActorsDrawingMovesWithTheCameraAndAHudActorsDo
     EXPECT_TRUE(is(*picture, 55 - 4, 75, ORANGE)) << "the actor under its drawing's edge";
     EXPECT_TRUE(is(*picture, 105, 105, BACKGROUND));
     EXPECT_TRUE(is(*picture, 255, 25, CYAN)) << "the HUD actor's drawing stays on the screen";
+}
+
+TEST_F(DrawingPassTest, AStillFrameIsNotDrawnAgainAndEachChangeIsDrawnInTheNextFrame) {
+    // The engine's view on the window's own stage, drawn as the application loop draws it.
+    platform::Window& window = *app->window();
+    window.stage().addChild(harness->root);
+    window.stage().setColor(BACKGROUND);
+    auto frame = [&] {
+        harness->frame(Engine::STEP_SIZE_DEFAULT);
+        return window.presentIfChanged();
+    };
+    auto picture = [&] { return last = app->renderer()->readPixels(); };
+    double width = 20;  // what an actor's drawing listener draws, afresh every frame
+    actor(0)->whenDrawingListeners.add([&width](G* g, double, double, ListenerList<G*, double, double>&) {
+        g->fillColor = static_cast<int>(BLUE);
+        g->fillRect(0, 20, width, 4);
+    });
+    auto label = std::make_shared<Label>();
+    label->set_fixedWidth(false);
+    label->set_fontScale(2);
+    label->set_text("A");
+    label->setX(20);
+    label->setY(20);
+    harness->root->addChild(label);
+
+    EXPECT_TRUE(frame()) << "the first frame";
+    const long drawn = window.framesPresented();
+    // The scene's gauge and the actor's bar are drawn again every frame, the same.
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(frame()) << "still frame " << i;
+    EXPECT_EQ(window.framesPresented(), drawn);
+    auto before = picture();
+    EXPECT_TRUE(is(*before, 15, 220, GAUGE));
+    EXPECT_TRUE(is(*before, 118, 121, BLUE));
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool(const BitmapData&)> shows;
+    };
+    const std::vector<Change> changes = {
+        {"an actor moved", [&] { actor(1)->setXY(200, 150); },
+         [&](const BitmapData& p) { return bool(is(p, 207, 157, ORANGE)) && bool(is(p, 148, 108, BACKGROUND)); }},
+        {"a label's text", [&] { label->set_text("W"); },
+         [&](const BitmapData& p) {
+             for (int y = 20; y < 40; ++y)
+                 for (int x = 20; x < 40; ++x)
+                     if (p.getPixel32(x, y) != before->getPixel32(x, y)) return true;
+             return false;
+         }},
+        {"a drawing listener's output", [&] { width = 40; }, [&](const BitmapData& p) { return bool(is(p, 135, 121, BLUE)); }},
+        {"a layer's alpha",
+         [&] { harness->engine().layers.getLayerById(1)->setAlpha(0.5); },
+         [&](const BitmapData& p) { return bool(is(p, 105, 105, 0xFFBF7F)); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        before = picture();
+        c.make();
+        EXPECT_TRUE(frame());
+        auto after = picture();
+        EXPECT_TRUE(c.shows(*after));
+        EXPECT_FALSE(frame()) << "the next frame is still again";
+    }
+    EXPECT_EQ(window.framesPresented(), drawn + static_cast<long>(changes.size()));
+
+    // A window that lost its picture (uncovered, resized) is drawn again though nothing changed.
+    window.notifyExposed();
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(frame());
+    window.notifyResize(SCREEN_W, SCREEN_H);
+    EXPECT_TRUE(frame());
+    window.notifyFullscreen(false);
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(frame());
 }
 
 }  // namespace

@@ -93,3 +93,27 @@ TEST(OffscreenWindowBackend, TheLoopShowsTheStageBeforeTheFirstFrameAndSavesTheC
         EXPECT_TRUE(PixelTest::pixelNear(*png, 20, 20, 0xFF336699, 0)) << "frame " << shot;
     }
 }
+
+TEST(OffscreenWindowBackend, TheLoopDrawsAFrameOnlyWhenItsPictureChanged) {
+    Application app("offscreen");
+    Window& w = app.createWindow(smallWindow());
+    auto red = square(0xFF0000);
+    app.displayRoot()->addChild(red);
+    int frames = 0;
+    app.onFrame.add([&] { ++frames; });
+    ASSERT_TRUE(app.runFrame());
+    const long drawn = w.framesPresented();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(app.runFrame());
+    EXPECT_EQ(w.framesPresented(), drawn) << "still frames are not drawn again";
+    EXPECT_EQ(frames, 4) << "while the frames themselves go on";
+    EXPECT_EQ(app.framesShown(), 4);
+
+    red->setX(10);
+    ASSERT_TRUE(app.runFrame());
+    EXPECT_EQ(w.framesPresented(), drawn + 1);
+    auto frame = app.renderer()->readPixels();
+    EXPECT_TRUE(PixelTest::pixelNear(*frame, 20, 8, 0xFFFF0000, 0));
+    EXPECT_TRUE(PixelTest::pixelNear(*frame, 8, 8, 0xFF336699, 0));
+    ASSERT_TRUE(app.runFrame());
+    EXPECT_EQ(w.framesPresented(), drawn + 1);
+}

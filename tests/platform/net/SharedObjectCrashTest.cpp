@@ -49,8 +49,13 @@ std::string textFor(std::int32_t counter) {
         bool ok = Utils::saveToSharedObject(store, "medals", Value::list(listFor(counter, 1))) &&
                   Utils::saveToSharedObject(store, "scores", Value::list(listFor(counter, 3))) &&
                   Utils::saveToSharedObject(store, "text", Value(textFor(counter))) &&
-                  Utils::saveToSharedObject(store, "counter", Value(counter)) && Utils::flushSharedObject(store);
-        if (!ok || ::write(ackFd, &counter, sizeof counter) != sizeof counter) ::_exit(2);
+                  Utils::saveToSharedObject(store, "counter", Value(counter));
+        // Written as the game writes: on the worker thread, reported by the completion.
+        bool written = false;
+        Utils::flushSharedObject(store, [&](bool w) { written = w; });
+        SharedObject::waitForWrites();
+        SharedObject::runCompletions();
+        if (!ok || !written || ::write(ackFd, &counter, sizeof counter) != sizeof counter) ::_exit(2);
     }
 }
 

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/SaveStoreFolder.h"
+#include "support/TempDir.h"
 #include "support/TraceRecorder.h"
 
 namespace velmora {
@@ -72,7 +80,7 @@ TEST_F(SharedObjectTest, OneObjectPerNameAndDataComesBackNextRun) {
     store.data["level"] = 7;
     store.data["medals"] = {1, 2.5, "gold"};
     EXPECT_EQ(store.flush(), SharedObject::FlushStatus::FLUSHED);
-    EXPECT_FALSE(fs::exists(store.path() + ".tmp"));
+    EXPECT_EQ(filesIn(folder.folder()), 1) << "no temporary file is left";
 
     SaveStoreFolder::restart();
     SharedObject& again = SharedObject::getLocal("mySave");
@@ -118,15 +126,119 @@ TEST_F(SharedObjectTest, UnreadableStoresAreKeptAsideNeverOverwritten) {
     }
 }
 
-TEST_F(SharedObjectTest, ASecondDamagedFileKeepsTheFirstCopy) {
+TEST_F(SharedObjectTest, DamagedCopiesAreNeverReplaced) {
+    const std::string file = folder.file("mySave").string();
     folder.write("mySave", "first damage");
     SharedObject::getLocal("mySave");
     SaveStoreFolder::restart();
     folder.write("mySave", "second damage");
     SharedObject::getLocal("mySave");
-    const std::string file = folder.file("mySave").string();
     EXPECT_EQ(SaveStoreFolder::read(file + ".corrupt"), "first damage");
     EXPECT_EQ(SaveStoreFolder::read(file + ".corrupt-2"), "second damage");
+
+    // Every name up to the old last one taken: the next copy goes past it.
+    for (int n = 3; n <= 9999; ++n) std::ofstream(file + ".corrupt-" + std::to_string(n)) << n;
+    SaveStoreFolder::restart();
+    folder.write("mySave", "third damage");
+    SharedObject& store = SharedObject::getLocal("mySave");
+    EXPECT_EQ(SaveStoreFolder::read(file + ".corrupt-9999"), "9999");
+    EXPECT_EQ(SaveStoreFolder::read(file + ".corrupt-10000"), "third damage");
+    store.data["level"] = 2;
+    EXPECT_EQ(store.flush(), SharedObject::FlushStatus::FLUSHED);
+}
+
+TEST_F(SharedObjectTest, CopiesOfLongStoreNamesFitTheNameLimitAndStayApart) {
+    // Names whose every byte is escaped: the longest store files there are.
+    const std::string a = std::string(SharedObject::MAX_NAME_BYTES - 1, '.') + "a";
+    const std::string b = std::string(SharedObject::MAX_NAME_BYTES - 1, '.') + "b";
+    for (int n : {1, 2, 100000})
+        EXPECT_LE(SharedObject::asideName(SharedObject::escapeName(a) + ".json", n).size(), 255u) << n;
+    EXPECT_NE(SharedObject::asideName(SharedObject::escapeName(a) + ".json", 1),
+              SharedObject::asideName(SharedObject::escapeName(b) + ".json", 1));
+    EXPECT_EQ(SharedObject::asideName("mySave.json", 1), "mySave.json.corrupt");
+    EXPECT_EQ(SharedObject::asideName("mySave.json", 7), "mySave.json.corrupt-7");
+
+    fs::create_directories(folder.folder());
+    for (int run = 0; run < 2; ++run) {
+        SharedObject& store = SharedObject::getLocal(a);
+        std::ofstream(store.path()) << "damage " << run;
+        SaveStoreFolder::restart();
+        SharedObject& again = SharedObject::getLocal(a);
+        EXPECT_EQ(again.setAsideReason().substr(0, 15), "not a JSON text");
+        again.data["level"] = run;
+        EXPECT_EQ(again.flush(), SharedObject::FlushStatus::FLUSHED) << "the store is saved again";
+        SaveStoreFolder::restart();
+    }
+    int copies = 0;
+    for (const auto& entry : fs::directory_iterator(folder.folder()))
+        if (entry.path().filename().string().find(".corrupt") != std::string::npos) ++copies;
+    EXPECT_EQ(copies, 2);
+    EXPECT_FALSE(traced("nor moved aside"));
+}
+
+TEST_F(SharedObjectTest, WhatIsNotARegularFileIsSetAsideWithoutWaitingOnIt) {
+    struct Row {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    } rows[] = {
+        // Opening a named pipe for reading would wait for a writer for ever.
+        {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a named pipe"},
+        {"folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "a folder"},
+        {"link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "a device"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SaveStoreFolder::restart();
+        fs::remove_all(folder.folder());
+        fs::create_directories(folder.folder());
+        r.make(folder.file("mySave"));
+        trace.clear();
+
+        SharedObject& store = SharedObject::getLocal("mySave");
+        EXPECT_TRUE(store.data.empty());
+        EXPECT_NE(store.setAsideReason().find(r.reason), std::string::npos) << store.setAsideReason();
+        EXPECT_TRUE(traced("is kept as"));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(folder.file("mySave").string() + ".corrupt")));
+        store.data["level"] = 1;
+        EXPECT_EQ(store.flush(), SharedObject::FlushStatus::FLUSHED);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.file("mySave"))));
+    }
+}
+
+TEST_F(SharedObjectTest, AFlushNeverWritesThroughALink) {
+    testing_support::TempDir outside;
+    const fs::path victim = outside.path() / "victim";
+    std::ofstream(victim) << "keep me";
+    fs::create_directories(folder.folder());
+    // Links where a temporary file of the old fixed name would go.
+    fs::create_symlink(victim, folder.file("mySave").string() + ".tmp");
+    SharedObject& store = SharedObject::getLocal("mySave");
+    store.data["level"] = 3;
+    EXPECT_EQ(store.flush(), SharedObject::FlushStatus::FLUSHED);
+    EXPECT_EQ(SaveStoreFolder::read(victim), "keep me");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.file("mySave"))));
+    EXPECT_EQ(SaveStoreFolder::read(folder.file("mySave")), R"({"level":3})");
+
+    // The store folder itself a link to another folder: nothing is written there.
+    SaveStoreFolder::restart();
+    fs::remove_all(folder.folder());
+    fs::create_directory_symlink(outside.path(), folder.folder());
+    SharedObject& linked = SharedObject::getLocal("mySave");
+    linked.data["level"] = 4;
+    try {
+        linked.flush();
+        ADD_FAILURE() << "written through a linked folder";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("is a link, not a real folder"), std::string::npos) << e.what();
+    }
+    std::string error = "not run";
+    linked.flush([&](const std::string& e) { error = e; });
+    SharedObject::waitForWrites();
+    SharedObject::runCompletions();
+    EXPECT_NE(error.find("is a link, not a real folder"), std::string::npos) << error;
+    EXPECT_EQ(filesIn(outside.path()), 1) << "only the victim";
+    fs::remove(folder.folder());
 }
 
 TEST_F(SharedObjectTest, SetAsideByTheCallerKeepsTheFile) {
@@ -150,8 +262,58 @@ TEST_F(SharedObjectTest, FlushRefusesWhatCouldNotBeReadBack) {
     for (int i = 0; i < SharedObject::MAX_JSON_DEPTH + 1; ++i) deep = SharedObject::Json::array({deep});
     store.data["text"] = deep;
     EXPECT_THROW(store.flush(), std::runtime_error);
-    EXPECT_FALSE(fs::exists(folder.file("mySave")));
-    EXPECT_FALSE(fs::exists(folder.file("mySave").string() + ".tmp"));
+    EXPECT_FALSE(fs::exists(folder.folder()) && filesIn(folder.folder()) > 0) << "nothing is written";
+}
+
+TEST_F(SharedObjectTest, WritesGoOnAWorkerAndCompleteOnTheThreadThatRunsCompletions) {
+    SharedObject& store = SharedObject::getLocal("mySave");
+    std::vector<std::string> results;
+    std::vector<std::thread::id> threads;
+    auto record = [&](const std::string& error) {
+        results.push_back(error);
+        threads.push_back(std::this_thread::get_id());
+    };
+    // Many writes in a row: they keep their order and the last one is the file.
+    for (int i = 1; i <= 50; ++i) {
+        store.data["level"] = i;
+        EXPECT_EQ(store.flush(record), SharedObject::FlushStatus::PENDING);
+    }
+    EXPECT_TRUE(results.empty()) << "no completion runs inside the call";
+    SharedObject::waitForWrites();
+    EXPECT_TRUE(results.empty()) << "nor on the writer's thread";
+    EXPECT_EQ(SaveStoreFolder::read(folder.file("mySave")), R"({"level":50})");
+    EXPECT_EQ(SharedObject::runCompletions(), 50u);
+    EXPECT_EQ(results, std::vector<std::string>(50, ""));
+    for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_EQ(filesIn(folder.folder()), 1) << "no temporary file is left";
+
+    // A store that may not be written fails through its completion too.
+    store.data["text"] = std::string("\xff", 1);
+    store.flush(record);
+    EXPECT_EQ(results.size(), 50u);
+    SharedObject::runCompletions();
+    ASSERT_EQ(results.size(), 51u);
+    EXPECT_NE(results.back().find("cannot encode"), std::string::npos) << results.back();
+}
+
+TEST_F(SharedObjectTest, AStoreOpenedAgainFindsItsLastWriteAndOldCompletionsAreDropped) {
+    SharedObject& store = SharedObject::getLocal("mySave");
+    bool ran = false;
+    store.data["level"] = 8;
+    store.flush([&](const std::string&) { ran = true; });
+    // A new run of the store (as after a restart of the game) while the write may still be on its way.
+    SaveStoreFolder::restart();
+    EXPECT_EQ(SharedObject::getLocal("mySave").data.dump(), R"({"level":8})");
+    SharedObject::runCompletions();
+    EXPECT_FALSE(ran) << "a completion of the forgotten store ran";
+
+    // The exit's writes come after every pending one.
+    SharedObject& again = SharedObject::getLocal("mySave");
+    again.data["level"] = 9;
+    again.flush(nullptr);
+    again.data["level"] = 10;
+    SharedObject::flushAll();
+    EXPECT_EQ(SaveStoreFolder::read(folder.file("mySave")), R"({"level":10})");
 }
 
 TEST_F(SharedObjectTest, FlushAllWritesEveryOpenStoreAndTracesFailures) {
@@ -162,6 +324,32 @@ TEST_F(SharedObjectTest, FlushAllWritesEveryOpenStoreAndTracesFailures) {
     EXPECT_EQ(SaveStoreFolder::read(folder.file("a")), R"({"x":1})");
     EXPECT_EQ(SaveStoreFolder::read(folder.file("b")), R"({"y":2})");
     EXPECT_TRUE(traced("Save store \"bad\" not written at exit"));
+}
+
+TEST_F(SharedObjectTest, LargeObjectsKeepTheirOrderAndFindTheirKeys) {
+    // Past the size from which keys are found through an index.
+    std::string text = "{";
+    for (int i = 0; i < 1000; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    text += ",\"k5\":\"again\"}";  // a key twice: the last value, in the first place
+    folder.write("mySave", text);
+    SharedObject& store = SharedObject::getLocal("mySave");
+    ASSERT_EQ(store.data.size(), 1000u);
+    EXPECT_EQ(store.data["k0"], 0);
+    EXPECT_EQ(store.data["k999"], 999);
+    EXPECT_EQ(store.data["k5"], "again");
+    EXPECT_EQ(std::next(store.data.begin(), 5).key(), "k5");
+    EXPECT_FALSE(store.data.contains("k1000"));
+    store.data.erase("k0");
+    EXPECT_EQ(store.data.begin().key(), "k1");
+    EXPECT_EQ(store.data.find("k999").value(), 999) << "found again after an erase";
+    store.data["new"] = true;
+    EXPECT_EQ((--store.data.end()).key(), "new");
+    SharedObject::Json copy = store.data;
+    copy["k1"] = "changed";
+    EXPECT_EQ(store.data["k1"], 1);
+    EXPECT_EQ(copy.at("k1"), "changed");
+    EXPECT_EQ(copy.size(), store.data.size());
+    EXPECT_TRUE(trace.lines.empty());
 }
 
 TEST_F(SharedObjectTest, ParseRefusesHostileTextsWithAReason) {

@@ -351,7 +351,7 @@ TEST(BoardLevelManagerTest, TextsFollowTheLanguage) {
     EXPECT_EQ(ask("_customBlock_GetEndLevelText"), "") << "language 2";
     game.setAttribute("Langage", Value(0.0));
     // Board 1 knows its level; the introduction board is level 0.
-    EXPECT_EQ(ask("_customBlock_GetEndLevelText"), " Level 1 - " + m->_TitreEN);
+    EXPECT_EQ(ask("_customBlock_GetEndLevelText"), "Level 1 - " + m->_TitreEN);
     game.setAttribute("Langage", Value(1.0));
     EXPECT_EQ(ask("_customBlock_GetEndLevelText"), "Niveau 1 - " + m->_TitreFR);
     game.setAttribute("Langage", Value(0.0));

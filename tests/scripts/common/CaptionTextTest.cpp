@@ -25,8 +25,8 @@ TEST(CaptionTextTest, ACaptionIsCentredAndWrappedInItsFont) {
     EXPECT_EQ(caption->label->get_velmoraFont()->ID, 439);
     EXPECT_EQ(caption->label->get_alignment(), 3);
     EXPECT_EQ(caption->label->getFieldWidth(), static_cast<int>(140 * Engine::SCALE));
-    game::say(caption, "Text_Code", "_customBlock_SetText", {Value("Get Ready !")});
-    EXPECT_EQ(caption->label->get_text(), "Get Ready !");
+    game::say(caption, "Text_Code", "_customBlock_SetText", {Value("Get ready!")});
+    EXPECT_EQ(caption->label->get_text(), "Get ready!");
 }
 
 TEST(CaptionTextTest, DieFadesOutAndRecyclesAfter600MsWhateverComesMeanwhile) {

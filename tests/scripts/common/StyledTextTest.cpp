@@ -33,7 +33,7 @@ TEST(StyledTextTest, EveryTextTypeGivesItsFontAlignmentAndWrap) {
         int type, font, alignment, wrap;  // wrap 0: the label keeps its wrap
     };
     const Row rows[] = {
-        {0, 549, 3, 540},  {1, 540, 3, 540},  {2, 541, 1, 0},    {3, 542, 1, 250},  {4, 539, 3, 540},
+        {0, 549, 3, 540},  {1, 540, 3, 492},  {2, 541, 1, 0},    {3, 542, 1, 250},  {4, 539, 3, 540},
         {5, 165, 3, 384},  {6, 483, 1, 0},    {7, 439, 1, 0},    {8, 664, 1, 208},  {9, 690, 1, 0},
         {10, 750, 3, 248}, {11, 439, 3, 248}, {12, 735, 1, 400}, {13, 734, 1, 400}, {14, 664, 1, 400},
         {15, 780, 3, 640}, {16, 165, 3, 640}, {17, 439, 3, 384}, {18, 165, 3, 96},  {19, 439, 3, 96},
@@ -48,13 +48,13 @@ TEST(StyledTextTest, EveryTextTypeGivesItsFontAlignmentAndWrap) {
         ASSERT_TRUE(text->label) << "the text actor makes its label at its start";
         // A wrap set before tells "kept" apart from "set".
         game::say(text, "TextHelp_Code", "_customBlock_SetTypeAndText", {Value(3.0), Value("before")});
-        game::say(text, "TextHelp_Code", "_customBlock_SetTypeAndText", {Value(row.type), Value("Virus : unknown")});
+        game::say(text, "TextHelp_Code", "_customBlock_SetTypeAndText", {Value(row.type), Value("Virus: unknown")});
         EXPECT_EQ(fontID(*text->label), row.font);
         EXPECT_EQ(text->label->get_alignment(), row.alignment);
         const int wrap = row.wrap ? row.wrap : 250;
         EXPECT_EQ(text->label->getFieldWidth(), static_cast<int>(wrap * Engine::SCALE));
         EXPECT_TRUE(text->label->get_multiLine());
-        EXPECT_EQ(text->label->get_text(), "Virus : unknown");
+        EXPECT_EQ(text->label->get_text(), "Virus: unknown");
         game::say(text, "TextHelp_Code", "_customBlock_KillSelf");
     }
 

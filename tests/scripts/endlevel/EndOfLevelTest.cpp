@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -103,6 +104,48 @@ TEST(EndOfLevelTest, TheScriptedPlayerWinsBoard0WithGoldAndTheEndButtonLeadsToBo
     EXPECT_EQ(store["LevelNumber"], 1);
     EXPECT_EQ(etat(), "defaite") << "the next board starts unwon";
     EXPECT_FALSE(game.traced("Error"));
+}
+
+// A won board left at once, before any timed task of its scene could run:
+// the win is in the store the board's scene ends with, and the game started
+// again from that store has it.
+TEST(EndOfLevelTest, AWinLeftAtOnceIsInTheStoreTheNextGameStartsFrom) {
+    constexpr int LEVEL_SELECTION = 6, ENTER = 13, HOME_BUTTON = 123, TITLE = 3;
+    struct Leave {
+        const char* name;
+        int scene;  // where it leads
+        std::function<void(GameDriver&)> press;
+    };
+    const Leave leaves[] = {
+        {"the retry button", BOARD_0, [](GameDriver& g) { g.click(g.actorOfType(RETRY)); }},
+        {"Enter", BOARD_0, [](GameDriver& g) { g.key(ENTER); }},
+        {"the home button", TITLE, [](GameDriver& g) { g.click(g.actorOfType(HOME_BUTTON)); }},
+    };
+    for (const Leave& leave : leaves) {
+        SCOPED_TRACE(leave.name);
+        std::string store;
+        {
+            GameDriver game(onBoard(BOARD_0, 3));
+            Memory memory;
+            ASSERT_TRUE(watchTheShow(game, memory));
+            playPerfectly(game, memory);
+            ASSERT_TRUE(game.waitUntil([&] { return ended(game); }, 3000));
+            ASSERT_EQ(game.shoutCount("_customEvent_Victory"), 1);
+            leave.press(game);
+            ASSERT_TRUE(Script::isTransitioning()) << "the board is not being left at once";
+            ASSERT_TRUE(game.waitForScene(leave.scene, 3000));
+            store = game.storeText();
+        }
+        GameDriver::Options again;
+        again.store = store;
+        again.startScene = LEVEL_SELECTION;
+        GameDriver game(again);
+        EXPECT_EQ(game::num(game.attribute("LevelNumber")), 1);
+        const Value medals = game.attribute("MedalsPerLevel"), scores = game.attribute("ScorePerLevel");
+        ASSERT_TRUE(medals.isList() && scores.isList());
+        EXPECT_EQ(game::num((*medals.asList())[0]), 3);
+        EXPECT_EQ(game::num((*scores.asList())[0]), 10);
+    }
 }
 
 // What the store may hold after an old or damaged save: the lists are repaired when a victory writes.
@@ -314,7 +357,7 @@ TEST(EndOfLevelTest, TheIntroCharacterPlacesTheBoardsPiecesThenTheHelpButtonAndT
         EXPECT_EQ(game.actorOfType(LABEL) != nullptr, c.virusName);
         bool name = false;
         for (Actor* t : game.actorsOfType(TEXT))
-            name = name || (t->label && t->label->get_text().rfind(" : ", 0) == 0);
+            name = name || (t->label && t->label->get_text().rfind(": ", 0) == 0);
         EXPECT_EQ(name, c.virusName);
         EXPECT_EQ(game.actorOfType(103), nullptr) << "the character has gone";
         EXPECT_EQ(game.actorsOfType(GAUGE_TYPE).size(), 1u) << "placed once";

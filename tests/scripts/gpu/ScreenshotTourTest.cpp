@@ -1,7 +1,9 @@
 // A picture of every scene of the game, drawn on the offscreen backend into
 // the build folder's screenshots/ (<id>-<name>.png), plus a board in play
-// after a few turns and the level selection with a quote panel open: the art
-// of the whole game reviewed at a glance. The test checks only that each
+// after a few turns, the level selection with a quote panel open (and again
+// after a move from button to button), a won board in each language and a
+// lost one, a help page in each language and a board with a speech bubble:
+// the art of the whole game reviewed at a glance. The test checks only that each
 // picture shows something; the eye does the rest.
 #include <gtest/gtest.h>
 
@@ -143,6 +145,111 @@ TEST(ScreenshotTour, ABoardInPlayAfterSomeTurns) {
     game.click(miss);
     game.runFor(300);  // both cards face up, before they turn back
     shoot(shotsDir() / fileName(BOARD_IN_PLAY, GameModel::get().sceneNames[BOARD_IN_PLAY], "-in-play"));
+}
+
+// Plays a board from memory to its end: pairs of remembered cards while it
+// wins (`miss` false), or two cards of different people while it loses.
+bool playToTheEnd(GameDriver& game, bool miss) {
+    Memory memory;
+    if (!watchTheShow(game, memory)) return false;
+    for (int turns = 0; turns < 200 && !ended(game); ++turns) {
+        std::vector<Actor*> cards;
+        for (Actor* c : cardsOnBoard())
+            if (cardStatus(c) == FACE_DOWN && !game::flag(game::getValue(c, "Card_Infection", "_Infected"))) cards.push_back(c);
+        Actor* first = nullptr;
+        Actor* second = nullptr;
+        for (Actor* a : cards)
+            for (Actor* b : cards)
+                if (!first && a != b && memory.of(a) != -1 && memory.of(b) != -1 && (memory.of(a) == memory.of(b)) != miss)
+                    first = a, second = b;
+        if (!first) return ended(game);
+        turn(game, first, &memory);
+        turn(game, second, &memory);
+    }
+    return ended(game);
+}
+
+TEST(ScreenshotTour, TheVictoryScreens) {
+    fs::create_directories(shotsDir());
+    for (const auto& [board, language] : {std::pair{142, 1}, std::pair{141, 0}}) {
+        GameDriver::Options options = wholeGameDone();
+        options.startScene = board;
+        options.attributes.push_back({"Langage", Value(language)});
+        options.attributes.push_back({"DisplayedLastAchievment", Value(true)});
+        GameDriver game(options);
+        ASSERT_TRUE(playToTheEnd(game, false));
+        ASSERT_EQ(game.shoutCount("_customEvent_Victory"), 1);
+        game.runFor(3200);  // the end texts, the stars and the gold banner are in
+        shoot(shotsDir() / fileName(board, GameModel::get().sceneNames[board], language ? "-victory-fr" : "-victory-en"));
+    }
+}
+
+TEST(ScreenshotTour, TheDefeatScreen) {
+    fs::create_directories(shotsDir());
+    GameDriver::Options options = wholeGameDone();
+    options.startScene = BOARD_IN_PLAY;
+    GameDriver game(options);
+    ASSERT_TRUE(playToTheEnd(game, true));
+    ASSERT_EQ(game.shoutCount("_customEvent_Looser"), 1);
+    game.runFor(1500);
+    shoot(shotsDir() / fileName(BOARD_IN_PLAY, GameModel::get().sceneNames[BOARD_IN_PLAY], "-defeat"));
+}
+
+TEST(ScreenshotTour, AHelpPageInEachLanguage) {
+    constexpr int HELP_PAGE_WORRYING_VIRUS = 566;
+    fs::create_directories(shotsDir());
+    for (int language : {0, 1}) {
+        GameDriver::Options options = wholeGameDone();
+        options.startScene = LEVEL_SELECTION;
+        options.attributes.push_back({"Langage", Value(language)});
+        GameDriver game(options);
+        game.runFor(100);
+        Actor* page = Script::createRecycledActor(Script::getActorType(HELP_PAGE_WORRYING_VIRUS), 50, 530, 0);
+        game::say(page, "HelpDisplay_Code", "_customBlock_InitializeNewHelpDisplay", {Value(0.0)});
+        game.runFor(2000);  // slid in
+        shoot(shotsDir() / fileName(LEVEL_SELECTION, "Levels", language ? "-help-page-fr" : "-help-page-en"));
+    }
+}
+
+TEST(ScreenshotTour, TheQuotePanelAfterAButtonToButtonMove) {
+    fs::create_directories(shotsDir());
+    GameDriver::Options options = wholeGameDone();
+    options.startScene = LEVEL_SELECTION;
+    GameDriver game(options);
+    game.runFor(500);
+    Actor* panel = game.actorOfType(QUOTE_PANEL);
+    ASSERT_NE(panel, nullptr);
+    // From level 2's button straight onto its neighbour, level 3's (gold).
+    Actor* from = nullptr;
+    Actor* to = nullptr;
+    for (Actor* button : game.actorsOfType(LEVEL_BUTTON)) {
+        const double level = game::num(game::getValue(button, "SelectionLevel", "_level"));
+        if (level == 2) from = button;
+        if (level == 3) to = button;
+    }
+    ASSERT_TRUE(from && to);
+    game.moveTo(from->getXCenter(), from->getYCenter());
+    game.runFor(300);
+    game.moveTo(to->getXCenter(), to->getYCenter());
+    ASSERT_TRUE(game.waitUntil([&] { return game::flag(game::getValue(panel, "ActorEvents_720", "_KeepShowing")); }, 5000));
+    game.runFor(600);
+    shoot(shotsDir() / fileName(LEVEL_SELECTION, "Levels", "-quote-panel-button-to-button"));
+}
+
+TEST(ScreenshotTour, ABoardWithASpeechBubble) {
+    constexpr int BOARD_WITHOUT_VIRUS = 141;
+    fs::create_directories(shotsDir());
+    GameDriver::Options options = wholeGameDone();
+    options.startScene = BOARD_WITHOUT_VIRUS;
+    GameDriver game(options);
+    Memory memory;
+    ASSERT_TRUE(watchTheShow(game, memory));
+    // A card of the person who speaks.
+    const Value speakers = Script::engine->behaviors.getAttribute("Board_CardSelection", "_BubbleCardList");
+    ASSERT_TRUE(speakers.isList() && !speakers.asList()->empty());
+    game.click((*speakers.asList())[0].objectAs<Actor>());
+    game.runFor(600);  // the bubble has grown and shows its line
+    shoot(shotsDir() / fileName(BOARD_WITHOUT_VIRUS, GameModel::get().sceneNames[BOARD_WITHOUT_VIRUS], "-speech-bubble"));
 }
 
 }  // namespace

@@ -253,8 +253,8 @@ TEST_F(HelpTest, LockedPagesShowTheirPlaceholderInTheLanguage) {
         int page;
         std::string placeholder;
     };
-    for (const Case& c : {Case{0, 556, "Virus : unknown"}, Case{1, 556, "Virus : inconnu"},
-                          Case{0, 564, "Rule : unknown"}, Case{1, 564, "R~x00e8gle : inconnue"}}) {
+    for (const Case& c : {Case{0, 556, "Virus: unknown"}, Case{1, 556, "Virus~x00a0: inconnu"},
+                          Case{0, 564, "Rule: unknown"}, Case{1, 564, "R~x00e8gle~x00a0: inconnue"}}) {
         start(c.language, -1, -1);
         // Reached by paging, so the opening's unlock update does not open it.
         Actor* first = open(c.page == 556 ? 552 : 568, 0);

@@ -31,7 +31,7 @@ TEST(InfectionTypeTableTest, NamesAndPagesByInfectionType) {
     };
     const Row rows[] = {
         {Value(), Value(2.7), "Widespread"},        {Value(0.0), Value(0.0), "Worrying"},
-        {Value(0.0), Value(-0.5), "Unkonwn"},       {Value(0.0), Value(5.0), "Unkonwn"},
+        {Value(0.0), Value(-0.5), "Unknown"},       {Value(0.0), Value(5.0), "Unknown"},
         {Value(1.0), Value(1.0), "R~x00e9sistant"}, {Value(1.0), Value(4.0), "Insidieux"},
         {Value(1.0), Value(5.0), "Inconnu"},        {Value(3.0), Value(2.0), "-"},
         {Value(0.0), Value(), "Worrying"},

@@ -3,6 +3,8 @@
 // gives back lost progress.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "behavior/Script.h"
 #include "engine/Engine.h"
 #include "graphics/fonts/Label.h"
@@ -141,7 +143,7 @@ TEST_P(RecoveryTest, TheArmedOfferGivesGoldBelowTheClickedLevelAndOpensIt) {
     Actor* offer = game.actorOfType(RECOVERY_OFFER);
     ASSERT_TRUE(offer);
     ASSERT_TRUE(offer->label);
-    EXPECT_EQ(offer->label->get_text(), "Progression lost ?");
+    EXPECT_EQ(offer->label->get_text(), "Progress lost?");
     EXPECT_FALSE(Script::asBoolean(game::sayToScene("SceneEvents_6", "_customBlock_GetCheatStatus")));
     ASSERT_TRUE(game.click(offer));
     EXPECT_TRUE(Script::asBoolean(game::sayToScene("SceneEvents_6", "_customBlock_GetCheatStatus")));
@@ -151,9 +153,41 @@ TEST_P(RecoveryTest, TheArmedOfferGivesGoldBelowTheClickedLevelAndOpensIt) {
     for (int i = 0; i < 37; ++i) EXPECT_EQ(medal(game, i), i < c.level ? 3 : 0) << i;
     EXPECT_EQ(game.attribute("MaxHelpV").toFloat(), 4);
     EXPECT_EQ(game.attribute("MaxHelpR").toFloat(), 6);
-    EXPECT_EQ(game.attribute("LevelNumber").toFloat(), 0);
-    EXPECT_EQ(game.storeText(), "");  // nothing saved
+    EXPECT_EQ(game.attribute("LevelNumber").toFloat(), c.level) << "the clicked level counts as reached";
     EXPECT_TRUE(game.waitForScene(c.scene));
+
+    // Recovered is saved: the player who quits now finds it at the next start.
+    const std::string store = game.storeText();
+    ASSERT_NE(store, "") << "the recovered progress was not saved";
+    const auto saved = nlohmann::json::parse(store);
+    for (int i = 0; i < 37; ++i) EXPECT_EQ(saved["MedalsPerLevel"][i], i < c.level ? 3 : 0) << i;
+    EXPECT_EQ(saved["LevelNumber"], c.level);
+    EXPECT_EQ(saved["MaxHelpV"], 4);
+    EXPECT_EQ(saved["MaxHelpR"], 6);
+}
+
+TEST(LevelSelectionTest, RecoveredProgressIsThereWhenTheGameStartsAgain) {
+    std::string store;
+    {
+        GameDriver game(onLevels(0));
+        game.step(2);
+        ASSERT_TRUE(game.click(game.actorOfType(RECOVERY_OFFER)));
+        game.setAttribute("HelpShown", Value(false));  // the explanation page closed
+        ASSERT_TRUE(game.click(button(game, 12)));
+        store = game.storeText();
+    }
+    GameDriver::Options again;
+    again.store = store;
+    again.startScene = LEVELS;
+    GameDriver game(again);
+    game.step(2);
+    EXPECT_EQ(game.actorOfType(RECOVERY_OFFER), nullptr) << "the lost progress is offered again";
+    for (int level = 0; level <= 13; ++level) {
+        Actor* b = button(game, level);
+        ASSERT_TRUE(b) << level;
+        EXPECT_EQ(b->getAnimation(), level <= 12 ? "vert" : "rouge") << level;
+    }
+    EXPECT_EQ(medal(game, 11), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RecoveryTest,

@@ -77,7 +77,7 @@ TEST_P(MenusWalkTest, FromAFreshStoreThroughEveryMenu) {
     Actor* offer = game.actorOfType(RECOVERY_OFFER);
     ASSERT_TRUE(offer);
     ASSERT_TRUE(offer->label);
-    EXPECT_EQ(offer->label->get_text(), language == 1 ? "Progression perdue ?" : "Progression lost ?");
+    EXPECT_EQ(offer->label->get_text(), language == 1 ? "Progression perdue~x00a0?" : "Progress lost?");
     ASSERT_TRUE(game.click(game.actorOfType(HOME_BUTTON)));
     ASSERT_TRUE(game.waitForScene(TITLE));
     game.runFor(300);

@@ -85,6 +85,7 @@ TEST(ResetTest, AStoreThatCannotBeWrittenKeepsTheProgressAndTheScene) {
     std::filesystem::create_directories(game.store().file("mySave"));
 
     game::shoutToScene("_customEvent_ButtonOk");
+    game.step();  // the save's answer comes between frames
     expectProgress(game, false);
     EXPECT_TRUE(game.traced("Could not save"));
     EXPECT_EQ(game.actorsOfType(TEXT_ACTOR).size(), texts + 1);  // the notice line

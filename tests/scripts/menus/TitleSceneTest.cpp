@@ -15,6 +15,7 @@ namespace {
 
 constexpr int TITLE = 3;
 constexpr int FRENCH_FLAG = 437;
+constexpr int QUOTES_BUTTON = 114;
 constexpr int ENGLISH_FLAG = 440;
 constexpr int TAGLINE = 4600;
 constexpr int ENTER_KEY = 13;
@@ -65,6 +66,25 @@ TEST(TitleTest, TheFrenchFlagSwitchesTheLanguageShowsTheFrenchLooksAndSavesIt) {
     EXPECT_EQ(game.attribute("Langage").toFloat(), 0);
     EXPECT_EQ(tagline->getAnimation(), "english");
     EXPECT_EQ(stored(game, "Langage"), 0) << game.storeText();
+}
+
+// A tap: the pointer comes onto the French flag from the quotes button and is
+// pressed in the same frame, as a touch always is. The flag is pressed, not
+// the button the pointer left.
+TEST(TitleTest, APressInTheFrameThatBringsThePointerOntoAFlagPressesTheFlag) {
+    GameDriver game(onTitle());
+    game.runFor(200);
+    Actor* quotes = game.actorOfType(QUOTES_BUTTON);
+    Actor* french = game.actorOfType(FRENCH_FLAG);
+    ASSERT_TRUE(quotes && french);
+    game.moveTo(quotes->getXCenter(), quotes->getYCenter());
+    game.runFor(200);
+    EXPECT_EQ(quotes->alpha(), 1) << "the quotes button is lit under the pointer";
+    game.pressAt(french->getXCenter(), french->getYCenter());
+    game.release();
+    EXPECT_EQ(game.attribute("Langage").toFloat(), 1) << "the flag was not pressed";
+    game.runFor(1500);
+    EXPECT_EQ(game.sceneID(), TITLE) << "the press went to the quotes button";
 }
 
 TEST(TitleTest, AStoredFrenchIsShownAtTheStart) {

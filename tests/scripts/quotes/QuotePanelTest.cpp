@@ -204,6 +204,11 @@ struct PanelFixture : ::testing::Test {
     Actor* part(const char* name) { return game::liveActor(field(name)); }
     void show(double level, double y) { say(panel, "ActorEvents_720", "_customBlock_ShowAchievmentAt", {Value(level), Value(y)}); }
     void hide() { say(panel, "ActorEvents_720", "_customBlock_HideAchievment"); }
+    // A level button's exit.
+    void hideOf(double level) { say(panel, "ActorEvents_720", "_customBlock_HideAchievment", {Value(level)}); }
+    std::string quoteTitle(double level) {
+        return game::text(say(panel, "Achievment_Text", "_customBlock_GetTitle", {Value(level)}));
+    }
     bool shareActive(const char* name) { return game::flag(game::getValue(part(name), "ShareAchievement_Code", "_IsActive")); }
     bool linkActive() { return game::flag(game::getValue(part("_ActorLink"), "ActorEvents_760", "_LinkActive")); }
 };
@@ -228,7 +233,7 @@ TEST_F(PanelFixture, StartsHiddenAndRefusesShowsForAQuarterSecond) {
 TEST_F(PanelFixture, AShowMovesFadesInAndThenFillsTheQuote) {
     game.runFor(300);
     show(1, 150);
-    show(6, 40);  // refused while the first one appears
+    show(1, 150);  // the same quote again while it appears: nothing new
     EXPECT_EQ(panel->getX(), 207);
     EXPECT_EQ(panel->getY(), 150);
     EXPECT_EQ(panel->getAnimation(), "pangolin");
@@ -275,6 +280,54 @@ TEST_F(PanelFixture, AHideWhileAppearingCancelsTheFilling) {
     show(15, 150);
     game.runFor(250);
     EXPECT_TRUE(linkActive());
+}
+
+// The pointer going straight from one gold button onto another: within a
+// step the new button's entry may come before or after the old one's exit,
+// the old quote may be shown or still fading in. The panel ends with the
+// quote of the button the pointer is on, whole, or with none.
+TEST_F(PanelFixture, TheLastQuoteAskedEndsWholeWhateverTheOrderOfExitsAndEntries) {
+    constexpr double A = 1, B = 9;
+    struct Row {
+        const char* name;
+        std::vector<std::pair<char, double>> calls;  // 's' show, 'h' a button's exit
+        double shown;                                // 0: none
+    };
+    const Row rows[] = {
+        {"exit then entry", {{'h', A}, {'s', B}}, B},
+        {"entry then exit", {{'s', B}, {'h', A}}, B},
+        {"out and back onto the same button", {{'h', A}, {'s', A}}, A},
+        {"the exit of a button without a quote", {{'h', 4}}, A},
+        {"onto another and off it again", {{'s', B}, {'h', A}, {'h', B}}, 0},
+        {"off", {{'h', A}}, 0},
+    };
+    for (int firstMs : {50, 300}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + (firstMs < 200 ? ", the first quote still fading in" : ""));
+            hide();
+            game.runFor(300);
+            show(A, 150);
+            game.runFor(firstMs);
+            for (auto [call, level] : r.calls) {
+                if (call == 's')
+                    show(level, level == A ? 150 : 208);
+                else
+                    hideOf(level);
+            }
+            game.runFor(300);
+            if (r.shown == 0) {
+                EXPECT_EQ(panel->alpha(), 0.0);
+                EXPECT_EQ(labelText(part("_ActorTitle")), "");
+                EXPECT_FALSE(shareActive("_ShareFacebook"));
+            } else {
+                EXPECT_EQ(panel->alpha(), 1.0);
+                EXPECT_EQ(panel->getY(), r.shown == A ? 150 : 208);
+                EXPECT_EQ(labelText(part("_ActorTitle")), quoteTitle(r.shown));
+                EXPECT_TRUE(shareActive("_ShareFacebook"));
+                EXPECT_TRUE(shareActive("_ShareTwitter"));
+            }
+        }
+    }
 }
 
 TEST_F(PanelFixture, TheMouseOnTheShownPanelKeepsItUntilItLeaves) {
@@ -458,7 +511,7 @@ TEST(UnlockBannerTest, TheCaptionIsInThePlayersLanguage) {
         const char* caption;
         const char* title;
     };
-    for (Case c : {Case{0, "Achievment unlocked!", "Omicron"}, Case{1, "Succ~x00e8s d~x00e9bloqu~x00e9 !", "Omicron"},
+    for (Case c : {Case{0, "Achievement unlocked!", "Omicron"}, Case{1, "Succ~x00e8s d~x00e9bloqu~x00e9~x00a0!", "Omicron"},
                    Case{2, "", ""}}) {
         GameDriver game(at(QUOTE_SCENE, {{"Langage", Value(c.language)}}));
         Actor* banner = game::createInFront(BANNER, 960, 333);
