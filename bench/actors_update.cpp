@@ -1,7 +1,6 @@
 // The per-step cost of N actors: the actor pass with the end-of-frame
-// bookkeeping alone (BM_ActorStep), and whole engine frames of one 10 ms step
-// in the headless engine harness (BM_HarnessFrame, the actors' layer on the
-// stage as in a scene). N simple-physics actors on one layer, every one
+// bookkeeping (BM_ActorStep); whole game frames are measured in game_frame.cpp.
+// N simple-physics actors on one layer, every one
 // moving (so every one rebuilds its drawing matrix), half of them with an
 // update listener, a quarter with a mouse listener, all counted as on screen.
 #include <benchmark/benchmark.h>
@@ -19,7 +18,6 @@
 #include "models/resource/Resource.h"
 #include "models/resource/Sprite.h"
 #include "support/BareEngine.h"
-#include "support/EngineHarness.h"
 #include "support/TestLayer.h"
 #include "utils/motion/TweenManager.h"
 #include "support/DataInMemory.h"
@@ -81,35 +79,6 @@ void BM_ActorStep(benchmark::State& state) {
     Actor::resetStatics();
 }
 BENCHMARK(BM_ActorStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-void BM_HarnessFrame(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    testing::EngineHarness harness;
-    screen();
-    Sprite sprite(1, -1, "Mover", 0, true);
-    sprite.animations[0] = std::make_unique<Animation>(0, "idle", &sprite, std::map<int, Hitbox>{{0, Hitbox(16, 16)}},
-                                                       std::map<int, FixtureDef>{}, true, false, 64, 16, 8.0, 8.0,
-                                                       std::vector<int>{100, 100, 100, 100}, 4, 4, 1);
-    velmora::testing::dataWith({&sprite});
-    ActorType type(2, -1, "Mover", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
-    Input::mouseX = Input::mouseY = 5;
-    TestLayer layer{0, "Main", 0};
-    // On the stage, as a scene's layers are: the frame sees the whole tree.
-    harness.engine().master->addChild(layer.container);
-    {
-        ActorRegistry registry(harness.engine());
-        int counter = 0;
-        populate(registry, layer, type, count, counter);
-        harness.frame(10);
-        harness.frame(10);  // from here on: one 10 ms step per frame
-        for (auto _ : state) harness.frame(10);
-        benchmark::DoNotOptimize(counter);
-        state.SetItemsProcessed(state.iterations() * count);
-    }
-    Data::resetStatics();
-    Actor::resetStatics();
-}
-BENCHMARK(BM_HarnessFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The per-step mouse read: 40 still actors that listen for the mouse, the
 // pointer held down over one of them (each actor tests the pointer against

@@ -3,7 +3,7 @@
 #   bash tools/dev.sh play   install what is missing, build, start the game
 #   bash tools/dev.sh test   install what is missing, build with ASan+UBSan, run every test
 #   bash tools/dev.sh bench  install what is missing, build optimised, run every benchmark briefly
-#   bash tools/dev.sh fuzz [SECONDS]  build the file readers' fuzz targets with clang, run each
+#   bash tools/dev.sh fuzz [SECONDS]  build the file readers' fuzz targets with clang, run all five
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
@@ -48,14 +48,9 @@ case "${1:-}" in
   bench)
     install_missing
     cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON
-    # The benchmark programs only (bunnymark runs beside the peers, see the README),
-    # not the tests.
-    targets=()
-    for f in bench/*.cpp; do
-      n=$(basename "$f" .cpp)
-      [ "$n" = bunnymark ] || targets+=("bench_$n")
-    done
-    cmake --build build-release -j "$jobs" --target "${targets[@]}"
+    # The benchmark programs only, as bench/CMakeLists.txt defines them
+    # (bunnymark runs beside the peers, see the README), not the tests.
+    cmake --build build-release -j "$jobs" --target bench_all
     mkdir -p build-release/bench-results
     cd build-release
     # Each program briefly (a tenth of a second per case); the JSON beside
@@ -82,17 +77,21 @@ case "${1:-}" in
     (cd build-asan/tests/content && FUZZ_SEED_DIR="$here/build-fuzz/seeds" ./test_content_fuzz_seeds >/dev/null)
     CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
       -DVELMORA_BENCH=OFF
-    cmake --build build-fuzz -j "$jobs" --target scn_fuzzer fnt_fuzzer config_fuzzer mbs_reader_fuzz
+    cmake --build build-fuzz -j "$jobs" --target scn_fuzzer fnt_fuzzer config_fuzzer mbs_reader_fuzz store_reader_fuzz
     mkdir -p build-fuzz/seeds/mbs && cp build-asan/assets/data/*.mbs tests/fuzz/corpus/mbs/* build-fuzz/seeds/mbs/
-    for t in scn fnt config; do
-      mkdir -p "tests/fuzz/corpus/$t" && cp tests/fuzz/corpus/$t/* "build-fuzz/seeds/$t/" 2>/dev/null || true
+    for t in scn fnt config store; do
+      mkdir -p "tests/fuzz/corpus/$t" "build-fuzz/seeds/$t" && cp tests/fuzz/corpus/$t/* "build-fuzz/seeds/$t/" 2>/dev/null || true
     done
     # Leaks are checked as everywhere else, the system libraries' own suppressed.
     export LSAN_OPTIONS="suppressions=$here/tests/lsan-suppressions.txt:print_suppressions=0"
+    # Undefined behaviour is a finding (the targets are also built not to recover from it).
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    targets=(scn fnt config mbs store)
     pids=()
-    for t in scn fnt config mbs; do
+    for t in "${targets[@]}"; do
       binary=build-fuzz/tests/fuzz/${t}_fuzzer
       [ "$t" = mbs ] && binary=build-fuzz/tests/fuzz/mbs_reader_fuzzer
+      [ "$t" = store ] && binary=build-fuzz/tests/fuzz/store_reader_fuzzer
       # Inputs up to twice the largest real file (at least 64 KB), so that
       # every seed is read whole and can still grow.
       largest=$(find "build-fuzz/seeds/$t" -type f -printf '%s\n' | sort -n | tail -1)
@@ -104,8 +103,8 @@ case "${1:-}" in
     done
     status=0
     for p in "${pids[@]}"; do wait "$p" || status=1; done
-    for t in scn fnt config mbs; do
-      echo "$t: $(grep -E '^(Done|==.*ERROR)' "build-fuzz/$t.log" | tail -1) (log: build-fuzz/$t.log)"
+    for t in "${targets[@]}"; do
+      echo "$t: $(grep -E '^(Done|==.*ERROR|SUMMARY)' "build-fuzz/$t.log" | tail -1) (log: build-fuzz/$t.log)"
     done
     exit $status
     ;;

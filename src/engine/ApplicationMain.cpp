@@ -147,9 +147,12 @@ int ApplicationMain::create(const nlohmann::json* config) {
     attributes.context.vsync = true;
     if (!app->window() && config) attributes.applyOverrides(*config);
 
-    // Before the window: the audio device opens while the window is made.
-    if (wireGame) GameRuntime::attach(*app);
     platform::Window& window = app->createWindow(attributes);
+    // After the window: making it may fork (the desktop bus's set-up), and a
+    // child forked while the device opens on its own thread can inherit a
+    // lock that thread holds and hang for ever. The device still opens while
+    // the first scene loads.
+    if (wireGame) GameRuntime::attach(*app);
     if (!Config::releaseMode) app->setUncaughtErrorHandler(uncaughtErrorHandler);
     Universal::initWindow(&window);
 

@@ -1,5 +1,8 @@
 #include "engine/Config.h"
 
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/Engine.h"
@@ -82,6 +85,44 @@ double toFloat(const Json* v) {
     return v->get<double>();
 }
 
+// The largest stage side and window side: what a window and a texture can
+// be on every GL the engine runs on.
+constexpr double MAX_STAGE_SIDE = 8192;
+constexpr double MAX_GAME_SCALE = 16;
+
+[[noreturn]] void refuse(const std::string& field, const Json& value, const std::string& allowed) {
+    throw std::runtime_error(std::string("Configuration \"") + Config::CONFIG_PATH + "\": " + field + " " + value.dump() +
+                             " is outside " + allowed);
+}
+
+// Numbers that become ints or sizes are bounded before any conversion; a
+// value of another kind keeps reading as 0 (see toInt).
+void checkNumbers(const Json& d) {
+    auto number = [&](const char* name) -> std::optional<double> {
+        const Json* v = member(d, name);
+        if (!v || !v->is_number()) return std::nullopt;
+        return v->get<double>();
+    };
+    for (const char* side : {"stageWidth", "stageHeight"})
+        if (auto v = number(side); v && !(*v >= 1 && *v < MAX_STAGE_SIDE + 1))
+            refuse(side, *member(d, side), "1.." + std::to_string(static_cast<int>(MAX_STAGE_SIDE)));
+    if (auto v = number("initSceneID");
+        v && !(*v >= 0 && *v < static_cast<double>(std::numeric_limits<int>::max()) + 1))
+        refuse("initSceneID", *member(d, "initSceneID"), "0.." + std::to_string(std::numeric_limits<int>::max()));
+    auto scale = number("gameScale");
+    if (scale && !(*scale >= 0 && *scale <= MAX_GAME_SCALE))
+        refuse("gameScale", *member(d, "gameScale"), "0..16");
+    // The window is the stage times the game's scale.
+    if (scale) {
+        for (const char* side : {"stageWidth", "stageHeight"})
+            if (auto v = number(side); v && std::floor(*v) * *scale > MAX_STAGE_SIDE)
+                throw std::runtime_error(std::string("Configuration \"") + Config::CONFIG_PATH + "\": " + side +
+                                         " times gameScale (" + member(d, side)->dump() + " x " +
+                                         member(d, "gameScale")->dump() + ") is a window side over " +
+                                         std::to_string(static_cast<int>(MAX_STAGE_SIDE)));
+    }
+}
+
 std::string toText(const Json* v) {
     if (!v) return "null";
     if (v->is_string()) return v->get<std::string>();
@@ -144,10 +185,11 @@ void Config::loadFromString(std::string_view text, bool reload) {
     if (!parsed.is_object())
         throw std::runtime_error(std::string("Configuration \"") + CONFIG_PATH + "\" is not a JSON object");
 
-    std::optional<Json> old;
-    if (data && reload) old = std::move(*data);
     Json flat = Json::object();
     loadMap(parsed, flat);
+    checkNumbers(flat);  // before anything changes: a refused file leaves the last one in force
+    std::optional<Json> old;
+    if (data && reload) old = std::move(*data);
     data = std::move(flat);
     setStaticFields();
     if (old) applyReloadReactions(*old, *data);

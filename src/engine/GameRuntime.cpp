@@ -36,8 +36,9 @@ void GameRuntime::attach(platform::Application& app) {
     attachedApp = &app;
 
     namespace media = platform::media;
-    // The game's output device opens while the window is made and the first
-    // scene loads, not before them; the first sound waits for it.
+    // The game's output device opens while the first scene loads, not
+    // before it; the first sound waits for it. Called once the window is
+    // made (see ApplicationMain::create).
     if (media::AudioSystem::backend() == media::AudioBackend::None) {
         if (app.backendName() == "sdl")
             media::AudioSystem::startInBackground();

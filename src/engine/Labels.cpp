@@ -1,5 +1,6 @@
 #include "engine/Labels.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/Engine.h"
@@ -67,7 +68,8 @@ void Labels::enableTextWrap(Actor* actor, int width) {
     if (!label) return;
     label->set_multiLine(true);
     label->set_fixedWidth(true);
-    label->setWidth(static_cast<int>(width * Engine::SCALE));
+    // Bounded before the conversion: a script's width times the scale can pass the int range.
+    label->setFieldWidth(static_cast<int>(std::clamp(width * Engine::SCALE, 0.0, double(Label::MAX_SIZE))));
 }
 
 void Labels::setAlignment(Actor* actor, int alignment) {

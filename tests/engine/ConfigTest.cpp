@@ -236,4 +236,49 @@ TEST_F(ConfigTest, TextThatIsNotJsonIsAnErrorNamingTheFileAndKeepsThePreviousVal
     }
 }
 
+// Numbers that become ints or window sizes: a value out of their range is an
+// error naming the file, the field and the value, and the last file stays in
+// force (no reload reaction runs).
+TEST_F(ConfigTest, NumbersOutOfTheirRangeAreErrorsNamingTheFieldAndKeepThePreviousValues) {
+    struct Case {
+        const char* text;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {R"({"initSceneID": 1e10})", "initSceneID 10000000000.0 is outside 0..2147483647"},
+        {R"({"initSceneID": -1})", "initSceneID -1 is outside 0..2147483647"},
+        {R"({"stageWidth": 1e10})", "stageWidth 10000000000.0 is outside 1..8192"},
+        {R"({"stageHeight": 100000})", "stageHeight 100000 is outside 1..8192"},
+        {R"({"stageWidth": 0})", "stageWidth 0 is outside 1..8192"},
+        {R"({"stageWidth": -9223372036854775808})", "stageWidth -9223372036854775808 is outside 1..8192"},
+        {R"({"gameScale": 1e300})", "gameScale 1e+300 is outside 0..16"},
+        {R"({"gameScale": -1})", "gameScale -1 is outside 0..16"},
+        {R"({"stageWidth": 8192, "stageHeight": 100, "gameScale": 1.5})",
+         "stageWidth times gameScale (8192 x 1.5) is a window side over 8192"},
+        {R"({"config-desktop": {"stageHeight": 100000}})", "stageHeight 100000 is outside"},
+    };
+    Config::loadFromString(R"({"stageWidth": 640, "stageHeight": 480, "initSceneID": 4, "gameScale": 1})");
+    calls.clear();
+    for (const auto& c : cases) {
+        try {
+            Config::loadFromString(c.text);
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).find("Configuration \"config/game-config.json\": "), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Config::stageWidth, 640) << c.text;
+        EXPECT_EQ(Config::stageHeight, 480) << c.text;
+        EXPECT_EQ(Config::initSceneID, 4) << c.text;
+        EXPECT_DOUBLE_EQ(Config::gameScale, 1.0) << c.text;
+    }
+    EXPECT_TRUE(calls.empty());
+    // The edges of each range are accepted.
+    Config::loadFromString(R"({"stageWidth": 8192, "stageHeight": 1, "initSceneID": 2147483647, "gameScale": 1})");
+    EXPECT_EQ(Config::stageWidth, 8192);
+    EXPECT_EQ(Config::initSceneID, 2147483647);
+    Config::loadFromString(R"({"stageWidth": 512, "stageHeight": 512, "gameScale": 16})", false);
+    EXPECT_DOUBLE_EQ(Config::gameScale, 16.0);
+}
+
 }  // namespace

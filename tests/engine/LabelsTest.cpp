@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -108,6 +109,11 @@ TEST_F(LabelsTest, WrapWidthIsInGamePixels) {
     EXPECT_TRUE(a.label->get_fixedWidth());
     Labels::setAlignment(&a, TextAlign::CENTER);
     EXPECT_EQ(a.label->get_alignment(), TextAlign::CENTER);
+    // A width whose scaled value passes the int range is the largest field.
+    Labels::enableTextWrap(&a, std::numeric_limits<int>::max());
+    EXPECT_EQ(a.label->getFieldWidth(), Label::MAX_SIZE);
+    Labels::enableTextWrap(&a, std::numeric_limits<int>::min());
+    EXPECT_EQ(a.label->getFieldWidth(), 1);
 }
 
 TEST_F(LabelsTest, FontsSetScaleOneAndTheFontsSpacingsAndNullMeansTheDefault) {

@@ -49,7 +49,11 @@ void exerciseFnt(const std::uint8_t* data, std::size_t size) {
     if (!doc.load_buffer(data, size)) return;  // the font loader refuses what pugixml cannot read
     auto image = std::make_shared<platform::display::BitmapData>(64, 64);
     velmora::BitmapFont font;
-    font.loadAngelCode(image, doc);
+    try {
+        font.loadAngelCode(image, doc);
+    } catch (const std::runtime_error&) {
+        // a number no image can hold, refused by name
+    }
     (void)font.getTextWidth("Ab ~x00e9~x20ac!", 1, 1.5);
     if (font.getTileset()) {
         platform::display::Tilemap map(64, 64, font.getTileset());

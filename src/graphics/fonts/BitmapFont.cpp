@@ -4,7 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <cstdint>
+#include <cerrno>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 #include <pugixml.hpp>
 
@@ -17,11 +20,27 @@ std::map<std::string, std::shared_ptr<BitmapFont>>& storedFonts() {
     return fonts;
 }
 
-int intAttr(const pugi::xml_node& n, const char* name) {
+// A font's sizes and offsets are pixels of its image, and an image is at
+// most this wide and high; sums of them then stay far inside an int.
+constexpr long MAX_PIXELS = 16384;
+// Unicode's last code point.
+constexpr long MAX_CODE = 0x10FFFF;
+
+// A number attribute of a description element, 0 when absent or not a
+// number; a number outside [lo, hi] is refused with the element and field.
+int intAttr(const pugi::xml_node& n, const char* name, long lo = -MAX_PIXELS, long hi = MAX_PIXELS) {
     const char* v = n.attribute(name).value();
     char* end = nullptr;
+    errno = 0;
     long x = std::strtol(v, &end, 10);
-    return end == v ? 0 : static_cast<int>(x);
+    if (end == v) return 0;
+    if (errno == ERANGE || x < lo || x > hi) {
+        std::string where = n.name();
+        if (auto id = n.attribute("id"); id && name != std::string_view("id")) where += std::string(" ") + id.value();
+        throw std::runtime_error(where + ": " + name + " " + v + " is outside " + std::to_string(lo) + ".." +
+                                 std::to_string(hi));
+    }
+    return static_cast<int>(x);
 }
 
 bool hex4(std::string_view s, int& code) {
@@ -73,28 +92,35 @@ BitmapFont& BitmapFont::loadAngelCode(std::shared_ptr<platform::display::BitmapD
     reset();
     if (!image) return *this;
     tileset_ = std::make_shared<platform::display::Tileset>(std::move(image));
-    pugi::xml_node chars;
-    for (pugi::xml_node font : doc.children("font")) {
-        for (pugi::xml_node child : font.children()) {
-            if (child.type() != pugi::node_element) continue;
-            std::string_view name = child.name();
-            if (name == "common") lineSpacing = intAttr(child, "lineHeight");
-            else if (name == "chars") chars = child;
+    try {
+        pugi::xml_node chars;
+        for (pugi::xml_node font : doc.children("font")) {
+            for (pugi::xml_node child : font.children()) {
+                if (child.type() != pugi::node_element) continue;
+                std::string_view name = child.name();
+                if (name == "common") lineSpacing = intAttr(child, "lineHeight", 0, MAX_PIXELS);
+                else if (name == "chars") chars = child;
+            }
         }
-    }
-    int tile = 0;
-    for (pugi::xml_node c : chars.children("char")) {
-        int x = intAttr(c, "x"), y = intAttr(c, "y"), w = intAttr(c, "width"), h = intAttr(c, "height");
-        int xoff = intAttr(c, "xoffset"), yoff = intAttr(c, "yoffset"), id = intAttr(c, "id");
-        int adv = intAttr(c, "xadvance");
-        glyphString_.push_back(static_cast<char32_t>(id));
-        if (w > adv) {
-            adv = w;
-            xoff = 0;
+        int tile = 0;
+        for (pugi::xml_node c : chars.children("char")) {
+            int x = intAttr(c, "x", 0, MAX_PIXELS), y = intAttr(c, "y", 0, MAX_PIXELS);
+            int w = intAttr(c, "width", 0, MAX_PIXELS), h = intAttr(c, "height", 0, MAX_PIXELS);
+            int xoff = intAttr(c, "xoffset"), yoff = intAttr(c, "yoffset"), id = intAttr(c, "id", 0, MAX_CODE);
+            int adv = intAttr(c, "xadvance");
+            glyphString_.push_back(static_cast<char32_t>(id));
+            if (w > adv) {
+                adv = w;
+                xoff = 0;
+            }
+            if (id == ' ' || id == 0) yoff = 1;
+            setGlyph(id, platform::display::Rectangle(x, y, w, h), tile, xoff, yoff, adv);
+            ++tile;
         }
-        if (id == ' ' || id == 0) yoff = 1;
-        setGlyph(id, platform::display::Rectangle(x, y, w, h), tile, xoff, yoff, adv);
-        ++tile;
+    } catch (const std::runtime_error&) {
+        reset();
+        lineSpacing = 0;
+        throw;
     }
     return *this;
 }

@@ -31,7 +31,9 @@ public:
     BitmapFont() = default;
 
     // Reads the description's "common" line height and its "char" records.
-    // With no image the font stays empty.
+    // With no image the font stays empty. A number outside what an image
+    // can hold throws std::runtime_error naming the element and the field,
+    // and leaves the font empty.
     BitmapFont& loadAngelCode(std::shared_ptr<platform::display::BitmapData> image, const pugi::xml_document& doc);
     void setGlyph(int code, platform::display::Rectangle rect, int tileID, int xoffset = 0, int yoffset = 0,
                   int xadvance = 0);

@@ -209,7 +209,7 @@ void Label::set_labelY(double value) {
     labelY = value;
 }
 
-void Label::setWidth(int value) {
+void Label::setFieldWidth(int value) {
     if (value <= 0) value = 1;
     if (value > MAX_SIZE) value = MAX_SIZE;
     if (value == _fieldWidth) return;

@@ -93,8 +93,9 @@ public:
     void set_labelX(double value);
     double get_labelY() const { return labelY; }
     void set_labelY(double value);
-    // The field width in pixels; 0 or less becomes 1, more than MAX_SIZE becomes MAX_SIZE.
-    void setWidth(int value);
+    // The field width in pixels (what wraps the text; the display width is
+    // DisplayObject::setWidth); 0 or less becomes 1, more than MAX_SIZE becomes MAX_SIZE.
+    void setFieldWidth(int value);
     int getFieldWidth() const { return _fieldWidth; }
     // The opacity of the text and the background (not the display alpha).
     void setAlpha(double value);

@@ -58,7 +58,7 @@ class Group;
 class Label;
 class Masklist;
 class Sprite;
-struct EasingFunction;
+class EasingFunction;
 
 // The constructor's arguments, with their defaults.
 struct ActorArgs {

@@ -1,6 +1,7 @@
 #include "models/resource/Font.h"
 
 #include <exception>
+#include <stdexcept>
 #include <string_view>
 
 #include <pugixml.hpp>
@@ -68,7 +69,12 @@ void Font::loadGraphics() {
     auto image = readImage(who, imagePath, isDefault);
     if (!image) return;
     auto loaded = std::make_shared<BitmapFont>();
-    loaded->loadAngelCode(std::move(image), doc);
+    try {
+        loaded->loadAngelCode(std::move(image), doc);
+    } catch (const std::runtime_error& e) {
+        platform::warning("Font " + who + ": description " + descPath + ": " + e.what() + "; the font stays unloaded");
+        return;
+    }
     font = loaded;
     bitmapFont_ = isBitmapFont(&doc);
     letterSpacing = 0;

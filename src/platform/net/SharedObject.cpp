@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -344,6 +345,10 @@ private:
 // perhaps a usable lock of the parent's): it makes its own, and the parent's
 // copy is left alone. A normal process end waits for the writes (the
 // holder's destructor).
+// Set once the process's writer is gone at exit (its holder's destructor
+// waited for its writes): a later exit handler then has nothing to wait for.
+std::atomic<bool> gWriterGone{false};
+
 Writer& writer() {
     struct Holder {
         Writer* writer = nullptr;
@@ -351,6 +356,8 @@ Writer& writer() {
         std::vector<Writer*> inherited;  // kept reachable, never used
         ~Holder() {
             if (writer && owner == ::getpid()) delete writer;
+            writer = nullptr;
+            gWriterGone = true;
         }
     };
     static Holder holder;
@@ -563,7 +570,9 @@ SharedObject::FlushStatus SharedObject::flush(Completion completion) {
 
 // ---------------------------------------------------------------- all stores
 
-void SharedObject::waitForWrites() { writer().waitFor(); }
+void SharedObject::waitForWrites() {
+    if (!gWriterGone) writer().waitFor();
+}
 
 std::size_t SharedObject::runCompletions() {
     std::size_t ran = 0;

@@ -8,7 +8,7 @@
 namespace game {
 
 namespace {
-constexpr double PAGE_X = 50, PAGE_Y = 530, FRONT = 0;
+constexpr double PAGE_X = 50, PAGE_Y = 530;  // the page goes to the front (Script::FRONT)
 bool open() { return gameText("Etat") != "victoire" && !gameFlag("HelpShown"); }
 double infectionType() { return num(game::sayToScene("Board_LevelManager", "_customBlock_GetInfectionType")); }
 }  // namespace

@@ -52,7 +52,8 @@ double listAt(const velmora::ListPtr& list, double index) {
 
 velmora::ListPtr defaultSteps(std::initializer_list<double> values) {
     auto list = std::make_shared<velmora::ValueList>();
-    for (double v : values) list->push_back(Value(v));
+    list->reserve(values.size());
+    for (double v : values) list->emplace_back(v);  // built in place: no temporary to move from
     return list;
 }
 

@@ -22,7 +22,6 @@ using Self = BoardInfection;
 
 namespace {
 
-constexpr int VIRUS = 88;
 constexpr int PILL = 711;
 
 ListPtr newList() { return Value::list().asList(); }

@@ -16,7 +16,6 @@ namespace {
 constexpr int RECOVERY_OFFER = 660;
 constexpr int QUOTE_PANEL = 720;
 constexpr double OFFER_TEXT_STYLE = 7;
-constexpr double FRONT = 0;
 // Where the offer's text may end: it grows to full size under the pointer.
 constexpr double OFFER_RIGHT = 630;
 
@@ -34,7 +33,7 @@ void keepOnScreen(velmora::Actor* offer) {
 void LevelSelectionScene::init() {
     setGame("GamePlay", Value(false));
     if (gameNum("LevelNumber") < 1) {
-        velmora::Script::createRecycledActor(velmora::Script::getActorType(RECOVERY_OFFER), 500, 450, FRONT);
+        velmora::Script::createRecycledActor(velmora::Script::getActorType(RECOVERY_OFFER), 500, 450, velmora::Script::FRONT);
         velmora::Actor* offer = liveActor(velmora::Script::getLastCreatedActor());
         _TempActor = offer ? Value::object(offer) : Value();
         const double language = gameNum("Langage");

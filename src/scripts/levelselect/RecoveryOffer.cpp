@@ -8,7 +8,6 @@ namespace game {
 
 namespace {
 constexpr int HELP_PAGE = 657;
-constexpr double FRONT = 0;
 constexpr int MOUSE_ENTERED = 1;
 constexpr int MOUSE_LEFT = -1;
 constexpr int MOUSE_PRESSED = 3;

@@ -14,7 +14,7 @@ void TitleLogo::init() {
     logo->growTo(0, 0, 0);
     runLater(
         100,
-        [this, logo](velmora::TimedTask&) {
+        [logo](velmora::TimedTask&) {
             logo->fadeTo(1, 0.5);
             logo->growTo(1.1, 1.1, 0.5);
             runLater(500, [logo](velmora::TimedTask&) { logo->growTo(0.95, 0.95, 0.4); }, logo);

@@ -57,6 +57,16 @@ void QuotePanel::init() {
     });
 }
 
+namespace {
+// The pointer within the panel's picture, in screen pixels (the level
+// buttons under it may see the pointer's entry before the panel does).
+bool pointerOn(const velmora::Actor& panel) {
+    const double x = velmora::Script::getMouseX(), y = velmora::Script::getMouseY();
+    return x >= panel.getScreenX() && x < panel.getScreenX() + panel.getWidth() &&
+           y >= panel.getScreenY() && y < panel.getScreenY() + panel.getHeight();
+}
+}  // namespace
+
 void QuotePanel::ShowAchievmentAt(double level, double y) {
     velmora::Actor* self = actorOf(actor);
     if (!self || _CreationlDelay) return;
@@ -71,6 +81,9 @@ void QuotePanel::ShowAchievmentAt(double level, double y) {
         _showing = true;
         return;
     }
+    // The pointer on the shown panel is over the panel, not over the level
+    // buttons it covers: their entries leave the shown quote as it is.
+    if (_KeepShowing && (_Inside || pointerOn(*self))) return;
     // Any other quote takes the panel over at once, whether it was hidden,
     // fading in or shown: within one step the pointer may enter the next
     // button before or after it leaves the last one, and the panel must end

@@ -108,6 +108,20 @@ TEST_F(FontTest, MissingOrBrokenFilesAreTracedAndTheFontStaysUnloaded) {
         {"no description", false, true, kDescription, "default-font.fnt is missing"},
         {"no image", true, false, kDescription, "default-font.png is missing"},
         {"description not XML", true, true, "<font><chars>", "default-font.fnt is not readable XML"},
+        // Numbers no image can hold: refused before any sum of them overflows.
+        {"yoffset at the int limit", true, true,
+         R"(<font><chars><char id="65" width="8" height="12" yoffset="2147483647"/></chars></font>)",
+         "default-font.fnt: char 65: yoffset 2147483647 is outside -16384..16384"},
+        {"height at the int limit", true, true,
+         R"(<font><chars><char id="65" width="8" height="2147483647"/></chars></font>)",
+         "default-font.fnt: char 65: height 2147483647 is outside 0..16384"},
+        {"xadvance beyond a long", true, true,
+         R"(<font><chars><char id="65" xadvance="-99999999999999999999999"/></chars></font>)",
+         "char 65: xadvance -99999999999999999999999 is outside -16384..16384"},
+        {"code beyond Unicode", true, true, R"(<font><chars><char id="1114112"/></chars></font>)",
+         "char: id 1114112 is outside 0..1114111"},
+        {"line height", true, true, R"(<font><common lineHeight="-3"/><chars/></font>)",
+         "common: lineHeight -3 is outside 0..16384"},
     };
     for (const auto& c : cases) {
         test::MemoryAssets own;

@@ -33,7 +33,11 @@ TEST(BoardIntroPiecesTest, TheInfectionTypeNameStaysOnScreenBesideItsLabel) {
             ASSERT_TRUE(label);
             Actor* name = nullptr;
             for (Actor* t : game.actorsOfType(TEXT_ACTOR))
-                if (t->label && t->label->get_text().rfind(" : ", 0) == 0) name = t;
+                // ": name" in English, the French no-break space before the colon.
+                if (t->label && (t->label->get_text().rfind(": ", 0) == 0 ||
+                                 t->label->get_text().rfind("\u00a0: ", 0) == 0 ||
+                                 t->label->get_text().rfind("~x00a0: ", 0) == 0))
+                    name = t;
             ASSERT_TRUE(name) << "no infection type name";
             const std::string shown = name->label->get_text();
             const double left = name->getX(), right = left + name->label->layoutWidth() / Engine::SCALE;

@@ -94,9 +94,9 @@ TEST(CinematicTest, TheCaptionsFollowOneAnotherInTheLanguageOfThePlayer) {
         "Now it is your turn: find the pairs and push the infection back!"};
     const std::vector<std::string> french = {
         "Hiver 2019. Loin d'ici, un nouveau virus appara~x00eet dans une grande ville.",
-        "Il voyage avec nous : en avion, en train, de main en main.",
+        "Il voyage avec nous~x00a0: en avion, en train, de main en main.",
         "Les h~x00f4pitaux se remplissent. Soignantes et soignants tiennent bon.",
-        "~x00c0 vous de jouer : trouvez les paires et repoussez l'infection !"};
+        "~x00c0 vous de jouer~x00a0: trouvez les paires et repoussez l'infection~x00a0!"};
     for (double language : {0.0, 1.0}) {
         GameDriver game(at(INTRO, language));
         const auto& expected = language == 0 ? english : french;
@@ -133,7 +133,7 @@ TEST(CinematicTest, TheOkButtonLeadsANewGameThroughTheIntroInFrench) {
         shown.push_back(captionText(game));
     }
     EXPECT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown.back(), "~x00c0 vous de jouer : trouvez les paires et repoussez l'infection !");
+    EXPECT_EQ(shown.back(), "~x00c0 vous de jouer~x00a0: trouvez les paires et repoussez l'infection~x00a0!");
     EXPECT_EQ(game.actorOfType(SLIDE)->getAnimation(), "deux");
     ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
     EXPECT_TRUE(game.waitForScene(FIRST_BOARD, 6000));
