@@ -32,8 +32,7 @@ function(velmora_library name dir)
     # The sanitizer build (the test command's) compiles the engine in unity
     # batches: most of a small engine file's compile time goes to the headers
     # it shares with its neighbours, which a batch parses and instantiates once.
-    # (Not the game's behaviours: each of their files names its class Self.)
-    if(VELMORA_UNITY_LIBRARIES AND NOT name STREQUAL "velmora_scripts")
+    if(VELMORA_UNITY_LIBRARIES)
       velmora_unity(${name} 16 ${sources})
     endif()
   else()
