@@ -1,12 +1,40 @@
 # velmora_library(NAME DIR [DEPS ...])
 # A static library of every .cpp below DIR; an interface library while DIR has
 # no source yet, so that the targets exist from the start.
+# velmora_unity(TARGET BATCH SOURCES...)
+# Compiles TARGET's sources in unity batches of BATCH files; the files listed
+# in cmake/unity-skip.txt, whose file-local names (helpers, constants in
+# anonymous namespaces) clash with another file's of the same target, compile
+# on their own.
+function(velmora_unity target batch)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity-skip.txt unity_skip REGEX "^[^#]")
+  foreach(src ${ARGN})
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
+    if(path IN_LIST unity_skip)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${batch})
+  # GCC takes a type in an anonymous namespace, included into the batch file,
+  # for one defined in a header; each file is still its own source.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 function(velmora_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARGN})
+    # The sanitizer build (the test command's) compiles the engine in unity
+    # batches: most of a small engine file's compile time goes to the headers
+    # it shares with its neighbours, which a batch parses and instantiates once.
+    if(VELMORA_UNITY_LIBRARIES)
+      velmora_unity(${name} 16 ${sources})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -14,19 +42,35 @@ function(velmora_library name dir)
   endif()
 endfunction()
 
-# velmora_tests(NAME LABEL label SOURCES ... LIBS ... [ENV ...])
+# velmora_tests(NAME LABEL label SOURCES ... LIBS ... [ENV ...] [TIMEOUT s] [COST n])
 # One GoogleTest executable; every test case becomes a CTest test with LABEL.
+# COST: a higher number starts the program's tests earlier in a parallel run
+# (the long play-throughs and soaks, and the programs that hold the longest
+# tests, so that they overlap the short tests instead of ending the run alone
+# on a machine with few cores).
 function(velmora_tests name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT;COST" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_LABEL)
     set(T_LABEL unit)
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  if(NOT T_COST)
+    set(T_COST 0)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  # Unity batches: under the sanitizers most of a test file's compile time goes
+  # to the GoogleTest, standard-library and engine inline code that every file
+  # instantiates again; a batch of files compiles that code once.
+  velmora_unity(${name} 8 ${T_SOURCES})
+  # The test files themselves unoptimised under the sanitizers: they hold most
+  # of the compile time and little of the run time (the engine is at -O1).
+  if(VELMORA_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   # Window tests need an X server: each runs (and is listed) under its own Xvfb.
   if(T_LABEL STREQUAL "window")
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "xvfb-run;-a")
@@ -48,5 +92,5 @@ function(velmora_tests name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${T_ENV}")
+    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} COST ${T_COST} ENVIRONMENT "${T_ENV}")
 endfunction()
