@@ -125,7 +125,9 @@ TEST_F(OverdrawTest, PilesOfSoftEdgedImagesDrawTheSameFrameWithFewerQuads) {
                 const std::string what = std::string(name) + (smooth ? " smooth" : " nearest") + " variant " +
                                          std::to_string(variant);
                 expectSameFrame(what);
-                if (buries && variant == 0) EXPECT_GT(hidden, 0) << what << ": some quads are under others";
+                if (buries && variant == 0) {
+                    EXPECT_GT(hidden, 0) << what << ": some quads are under others";
+                }
             }
 }
 
