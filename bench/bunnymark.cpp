@@ -134,10 +134,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bunnymark: %s\n", e.what());
-        return 1;
-    }
+    return peers::guardedMain("bunnymark", [&] { return run(argc, argv); });
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -89,6 +90,18 @@ inline void printResult(const char* frameworkAndVariant, int n, std::vector<doub
         p95 = ms[static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(ms.size()))) - 1];
     }
     std::printf("%s %d %.3f %.3f\n", frameworkAndVariant, n, mean, p95);
+}
+
+// A program's main(): an error ends it with its message under the program's
+// name, on standard error, and a failing exit status.
+template <class Run>
+int guardedMain(const char* program, Run&& run) {
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
+        return 1;
+    }
 }
 
 }  // namespace peers

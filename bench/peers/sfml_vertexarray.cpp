@@ -133,10 +133,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "peer_sfml: %s\n", e.what());
-        return 1;
-    }
+    return peers::guardedMain("peer_sfml", [&] { return run(argc, argv); });
 }
