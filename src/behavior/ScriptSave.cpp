@@ -101,7 +101,10 @@ void Script::loadGame(const std::string& storeName, const SaveCompletion& onComp
     // and the others load, so that the next save keeps them.
     if (!engine->gameAttributes) engine->gameAttributes = std::make_shared<ValueMap>();
     ValueMap& attributes = *engine->gameAttributes;
-    attributes.reserve(attributes.size() + store->data.size());
+    // The store's keys are distinct: the fields that are not attributes yet
+    // go in together once the others are in place.
+    ValueMap::Entries added;
+    added.reserve(attributes.size() + store->data.size());
     const Value none;
     Utils::loadEachFromSharedObject(*store, [&](const std::string& name, Value&& value) {
         Value key(name);
@@ -114,8 +117,9 @@ void Script::loadGame(const std::string& storeName, const SaveCompletion& onComp
         if (current)
             *current = std::move(value);
         else
-            attributes.set(key, std::move(value));
+            added.emplace_back(std::move(key), std::move(value));
     });
+    attributes.setEach(std::move(added));
     if (onComplete) onComplete(true);
 }
 

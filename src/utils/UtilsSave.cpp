@@ -132,8 +132,12 @@ void Utils::loadMap(ValueMap& map, const std::string& name, const SaveCompletion
         complete(callback, false);
         return;
     }
-    auto fields = loadAllFromSharedObject(*store);
-    for (auto& [key, value] : *fields) map.set(Value(key), std::move(value));
+    ValueMap::Entries fields;
+    fields.reserve(map.size() + store->data.size());
+    loadEachFromSharedObject(*store, [&](const std::string& key, Value&& value) {
+        fields.emplace_back(Value(key), std::move(value));
+    });
+    map.setEach(std::move(fields));
     complete(callback, true);
 }
 

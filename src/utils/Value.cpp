@@ -292,56 +292,51 @@ std::size_t Value::hash() const noexcept {
 // ---------------------------------------------------------------- ValueMap
 
 namespace {
+// Maps this small are searched entry by entry: an index would cost more.
 constexpr std::size_t kIndexFrom = 12;
-}
+
+std::uint32_t slotHash(const Value& key) noexcept { return static_cast<std::uint32_t>(key.hash()); }
+}  // namespace
 
 ValueMap::ValueMap(std::initializer_list<Entry> entries) {
     for (const auto& [k, v] : entries) set(k, v);
 }
 
-ValueMap::ValueMap(const ValueMap& other) : entries_(other.entries_), slots_(other.slots_) {}
-
-ValueMap& ValueMap::operator=(const ValueMap& other) {
-    if (this != &other) {
-        entries_ = other.entries_;
-        slots_ = other.slots_;
+void ValueMap::reindex() {
+    if (entries_.size() < kIndexFrom) {
+        index_.clear();
+        return;
     }
-    return *this;
-}
-
-namespace {
-std::uint32_t slotHash(const Value& key) noexcept { return static_cast<std::uint32_t>(key.hash()); }
-}  // namespace
-
-void ValueMap::place(std::size_t position, std::uint32_t hash) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots_[i].position != 0) i = (i + 1) & mask;
-    slots_[i] = {hash, static_cast<std::uint32_t>(position + 1)};
-}
-
-void ValueMap::buildIndex(std::size_t room) {
-    std::size_t capacity = 2 * kIndexFrom;
-    while (capacity < 2 * std::max(room, entries_.size()) + 2) capacity *= 2;
-    slots_.assign(capacity, Slot{});
-    for (std::size_t i = 0; i < entries_.size(); ++i) place(i, slotHash(entries_[i].first));
+    auto hashAt = [this](std::size_t i) { return slotHash(entries_[i].first); };
+    auto sameKey = [this](std::size_t i, std::size_t j) { return entries_[i].first == entries_[j].first; };
+    auto duplicates = index_.build(entries_.size(), entries_.capacity(), hashAt, sameKey);
+    if (duplicates.empty()) return;
+    // In order, so that the last value of a key is the one it keeps.
+    std::vector<bool> dropped(entries_.size(), false);
+    for (const auto& d : duplicates) {
+        entries_[d.first].second = std::move(entries_[d.later].second);
+        dropped[d.later] = true;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (!dropped[i]) {
+            if (kept != i) entries_[kept] = std::move(entries_[i]);
+            ++kept;
+        }
+    entries_.resize(kept);
+    reindex();
 }
 
 void ValueMap::reserve(std::size_t n) {
     entries_.reserve(n);
-    if (n >= kIndexFrom && slots_.size() < 2 * n + 2) buildIndex(n);
+    // An index made from now on has room for them all.
+    if (index_.active() && !index_.hasRoomFor(n)) reindex();
 }
 
 std::ptrdiff_t ValueMap::indexOf(const Value& key) const {
-    if (!slots_.empty()) {
-        const std::uint32_t hash = slotHash(key);
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot& slot = slots_[i];
-            if (slot.position == 0) return -1;
-            if (slot.hash == hash && entries_[slot.position - 1].first == key)
-                return static_cast<std::ptrdiff_t>(slot.position - 1);
-        }
+    if (index_.active()) {
+        std::size_t i = index_.find(slotHash(key), [&](std::size_t p) { return entries_[p].first == key; });
+        return i == platform::PositionIndex::npos ? -1 : static_cast<std::ptrdiff_t>(i);
     }
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
@@ -369,10 +364,26 @@ void ValueMap::set(const Value& key, Value value) {
         return;
     }
     entries_.emplace_back(key, std::move(value));
-    if (!slots_.empty() && 2 * entries_.size() <= slots_.size())
-        place(entries_.size() - 1, slotHash(key));
-    else if (entries_.size() >= kIndexFrom)
-        buildIndex();  // made, or grown to twice the room
+    if (index_.active() && index_.add(entries_.size() - 1, slotHash(key))) return;
+    if (entries_.size() >= kIndexFrom) reindex();  // made, or grown with the entries
+}
+
+void ValueMap::setEach(Entries entries) {
+    if (entries_.size() + entries.size() < kIndexFrom) {
+        for (auto& [k, v] : entries) set(k, std::move(v));
+        return;
+    }
+    if (entries_.size() <= entries.size() && entries.capacity() >= entries_.size() + entries.size()) {
+        // The batch has room for the few entries already here: they go in
+        // front of it, and no second block of the batch's size is touched.
+        entries.insert(entries.begin(), std::make_move_iterator(entries_.begin()),
+                       std::make_move_iterator(entries_.end()));
+        entries_ = std::move(entries);
+    } else {
+        entries_.reserve(entries_.size() + entries.size());
+        for (auto& e : entries) entries_.push_back(std::move(e));
+    }
+    reindex();
 }
 
 bool ValueMap::remove(const Value& key) {
@@ -380,16 +391,13 @@ bool ValueMap::remove(const Value& key) {
     if (i < 0) return false;
     entries_.erase(entries_.begin() + i);
     // The later entries moved: index them again (a removal walks the entries anyway).
-    if (entries_.size() >= kIndexFrom)
-        buildIndex();
-    else
-        slots_.clear();
+    reindex();
     return true;
 }
 
 void ValueMap::clear() {
     entries_.clear();
-    slots_.clear();
+    index_.clear();
 }
 
 ValueList ValueMap::keys() const {

@@ -27,6 +27,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/utils/LargeBlockAllocator.h"
+#include "platform/utils/PositionIndex.h"
 #include "utils/Object.h"
 
 namespace velmora {
@@ -146,18 +148,20 @@ struct ValueHash {
 // An insertion-ordered map of Values to Values. Setting an existing key keeps
 // its place; removing a key keeps the order of the others. Keys compare by
 // dynamic equality. Small maps are searched linearly; larger ones keep a hash
-// index of entry positions (open addressing: no copy of the keys, no
+// index of entry positions (platform::PositionIndex: no copy of the keys, no
 // allocation per key), so that filling a map of a million keys costs a
 // million times one. Do not add keys while walking with iterators (walk by
 // index, or a copy of keys(), instead).
 class ValueMap {
 public:
     using Entry = std::pair<Value, Value>;
+    // A map of many keys takes a block of its own (see LargeBlockAllocator).
+    using Entries = std::vector<Entry, platform::LargeBlockAllocator<Entry>>;
 
     ValueMap() = default;
     ValueMap(std::initializer_list<Entry> entries);
-    ValueMap(const ValueMap& other);
-    ValueMap& operator=(const ValueMap& other);
+    ValueMap(const ValueMap& other) = default;
+    ValueMap& operator=(const ValueMap& other) = default;
     ValueMap(ValueMap&&) noexcept = default;
     ValueMap& operator=(ValueMap&&) noexcept = default;
 
@@ -169,6 +173,11 @@ public:
     // The stored value, or null when the key is missing.
     Value get(const Value& key) const;
     void set(const Value& key, Value value);
+    // set() for each entry in turn (a key given twice ends with its last
+    // value), the new keys indexed all at once: loading many fields costs a
+    // walk through the map, not a cache miss per key. A batch with spare
+    // room for the map's entries becomes the map's storage.
+    void setEach(Entries entries);
     // Makes room for n entries in all (before adding many at once).
     void reserve(std::size_t n);
     bool exists(const Value& key) const { return find(key) != nullptr; }
@@ -177,25 +186,19 @@ public:
     void clear();
 
     const Entry& entryAt(std::size_t i) const { return entries_[i]; }
-    std::vector<Entry>::const_iterator begin() const noexcept { return entries_.begin(); }
-    std::vector<Entry>::const_iterator end() const noexcept { return entries_.end(); }
+    Entries::const_iterator begin() const noexcept { return entries_.begin(); }
+    Entries::const_iterator end() const noexcept { return entries_.end(); }
     ValueList keys() const;
     ValueList values() const;
 
 private:
-    // A key's hash and its entry's position + 1 (0: an empty slot).
-    struct Slot {
-        std::uint32_t hash = 0;
-        std::uint32_t position = 0;
-    };
-
     std::ptrdiff_t indexOf(const Value& key) const;
-    // Indexes every entry in a table with room for at least `room` entries.
-    void buildIndex(std::size_t room = 0);
-    void place(std::size_t position, std::uint32_t hash);
+    // Indexes every entry anew (maps large enough for an index), merging the
+    // keys given twice: the last value, in the first place.
+    void reindex();
 
-    std::vector<Entry> entries_;
-    std::vector<Slot> slots_;  // empty (no index) or a power of two, at most half full
+    Entries entries_;
+    platform::PositionIndex index_;  // inactive below a few entries
 };
 
 }  // namespace velmora

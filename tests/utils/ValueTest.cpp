@@ -196,6 +196,65 @@ TEST(ValueTest, ALargeMapFindsEveryKeyThroughReserveCopyAndRemoval) {
     EXPECT_FALSE(copy.exists("last"));
 }
 
+// Every size of map, with many sets of keys: each key is found and every
+// search for a missing one ends. (An index table whose size was not a power
+// of two once left whole runs of slots out of its probes: a map of some
+// twenty keys could then search, or insert, for ever.)
+TEST(ValueTest, MapsOfEverySizeFindEveryKeyAndEndEverySearch) {
+    for (int size = 1; size <= 100; ++size) {
+        for (int set = 0; set < 25; ++set) {
+            const std::string prefix = "s" + std::to_string(set) + "k";
+            ValueMap m;
+            for (int i = 0; i < size; ++i) m.set(Value(prefix + std::to_string(i)), i);
+            ASSERT_EQ(m.size(), static_cast<std::size_t>(size));
+            for (int i = 0; i < size; ++i)
+                ASSERT_EQ(m.get(Value(prefix + std::to_string(i))).toInt(), i) << size << " " << set << " " << i;
+            ASSERT_FALSE(m.exists(Value(prefix + "missing"))) << size << " " << set;
+        }
+    }
+}
+
+// setEach is set() for each entry in turn, whether the batch becomes the
+// map's storage (a small map) or joins it (a large one), and whether its new
+// keys are indexed one by one or sorted first (thousands).
+TEST(ValueTest, SetEachIsSetForEveryEntryInTurn) {
+    struct Row {
+        int before;  // keys in the map first
+        int fresh;   // new keys in the batch
+    } rows[] = {{0, 5}, {3, 4}, {3, 20}, {3, 6000}, {6000, 20}, {6000, 6000}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.before) + " + " + std::to_string(r.fresh));
+        ValueMap expected, map;
+        for (int i = 0; i < r.before; ++i)
+            for (ValueMap* m : {&expected, &map}) m->set(Value("old" + std::to_string(i)), i);
+        ValueMap::Entries batch;
+        for (int i = 0; i < r.fresh; ++i) {
+            batch.emplace_back(Value("new" + std::to_string(i)), Value(i));
+            if (i % 3 == 0 && i / 3 < r.before) batch.emplace_back(Value("old" + std::to_string(i / 3)), Value("replaced"));
+        }
+        // One key three times, and the Int key 7 once as a Float.
+        batch.emplace_back(Value("twice"), Value(1));
+        batch.emplace_back(Value(7), Value("int"));
+        batch.emplace_back(Value("twice"), Value(2));
+        batch.emplace_back(Value(7.0), Value("float"));
+        batch.emplace_back(Value("twice"), Value(3));
+        for (const auto& [k, v] : batch) expected.set(k, v);
+        map.setEach(std::move(batch));
+        ASSERT_EQ(map.size(), expected.size());
+        for (std::size_t i = 0; i < map.size(); ++i) {
+            ASSERT_TRUE(map.entryAt(i).first == expected.entryAt(i).first) << i;
+            ASSERT_TRUE(map.entryAt(i).second == expected.entryAt(i).second) << i;
+        }
+        EXPECT_EQ(map.get("twice").toInt(), 3);
+        EXPECT_EQ(map.get(7).toString(), "float");
+        map.set("after", true);
+        EXPECT_TRUE(map.exists("after")) << "the index takes keys one by one again";
+        if (r.before > 0) {
+            EXPECT_EQ(map.get("old0").toString(), "replaced");
+        }
+    }
+}
+
 TEST(ValueTest, ObjectReferencesAreWeakUnlessOwning) {
     Value v;
     Ref<Thing> typed;

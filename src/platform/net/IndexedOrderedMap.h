@@ -4,10 +4,13 @@
 // lookup walks all the keys (so reading an object of n keys costs n * n), but
 // finds keys through a hash index once an object has more than a few of them:
 // reading, writing and looking up a field cost the same at any size. The
-// index holds positions only (8 bytes a slot), never copies of the keys.
+// index (platform::PositionIndex) holds positions only, never copies of the
+// keys.
 //
 // The index is built on the first lookup that needs it and dropped by every
-// change that moves entries (erase); a copy rebuilds its own.
+// change that moves entries (erase); a copy has its own. An object read whole
+// appends its keys without looking them up and indexes them once at the end
+// (appendUnindexed, indexAppended).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +25,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/utils/LargeBlockAllocator.h"
+#include "platform/utils/PositionIndex.h"
+
 namespace platform::net {
 
+// The entries of a large object take a block of their own (LargeBlockAllocator):
+// the allocator the JSON type offers is left aside.
 template <class Key, class T, class IgnoredLess = std::less<Key>,
-          class Allocator = std::allocator<std::pair<const Key, T>>>
-struct IndexedOrderedMap : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
+          class IgnoredAllocator = std::allocator<std::pair<const Key, T>>>
+struct IndexedOrderedMap
+    : nlohmann::ordered_map<Key, T, IgnoredLess, LargeBlockAllocator<std::pair<const Key, T>>> {
+    using Allocator = LargeBlockAllocator<std::pair<const Key, T>>;
     using Base = nlohmann::ordered_map<Key, T, IgnoredLess, Allocator>;
     using Container = typename Base::Container;
     using key_type = Key;
@@ -55,7 +65,7 @@ struct IndexedOrderedMap : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator>
     IndexedOrderedMap(IndexedOrderedMap&& other) noexcept : Base(std::move(other)), index_(std::move(other.index_)) {}
     IndexedOrderedMap& operator=(const IndexedOrderedMap& other) {
         if (this != &other) {
-            index_.reset();
+            index_.clear();
             Base::operator=(other);
         }
         return *this;
@@ -122,7 +132,7 @@ struct IndexedOrderedMap : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator>
     }
     iterator erase(iterator pos) { return erase(pos, std::next(pos)); }
     iterator erase(iterator first, iterator last) {
-        index_.reset();
+        index_.clear();
         return Base::erase(first, last);
     }
 
@@ -137,30 +147,66 @@ struct IndexedOrderedMap : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator>
     }
 
     void clear() noexcept {
-        index_.reset();
+        index_.clear();
         Container::clear();
     }
 
-    // Makes room for n entries in all, the index included: an object read
-    // whole grows nothing while its keys go in.
+    // Makes room for n entries in all; an index made from now on has room
+    // for them too, so an object read whole grows nothing while its keys go in.
     void reserve(size_type n) {
         Container::reserve(n);
-        if (n >= INDEX_FROM && (!index_ || index_->slots.size() < 2 * n + 2)) buildIndex(n);
+        if (index_.active() && !index_.hasRoomFor(n)) buildIndex();
+    }
+
+    // Appends an entry without looking its key up, for an object read whole:
+    // indexAppended() must follow before anything else uses the map.
+    template <class K>
+    T& appendUnindexed(K&& key, T&& t) {
+        Container::emplace_back(std::forward<K>(key), std::move(t));
+        return Container::back().second;
+    }
+    // Indexes the appended entries at once and merges the keys that came
+    // twice, as a reader of JSON does: the last value, in the first place.
+    void indexAppended() {
+        const std::size_t n = this->size();
+        std::vector<PositionIndex::Duplicate> duplicates;
+        if (n < INDEX_FROM) {
+            index_.clear();
+            for (std::size_t j = 1; j < n; ++j)
+                for (std::size_t i = 0; i < j; ++i)
+                    if (keyAt(i) == keyAt(j)) {
+                        duplicates.push_back({i, j});
+                        break;
+                    }
+        } else {
+            duplicates = buildIndex();
+        }
+        if (duplicates.empty()) return;
+        std::vector<bool> dropped(n, false);
+        for (const auto& d : duplicates) {
+            Container::operator[](d.first).second = std::move(Container::operator[](d.later).second);
+            dropped[d.later] = true;
+        }
+        // Keys are const: entries move down by being made again in place.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (dropped[i]) continue;
+            if (kept != i) {
+                value_type* slot = &Container::operator[](kept);
+                slot->~value_type();
+                new (slot) value_type(std::move(Container::operator[](i)));
+            }
+            ++kept;
+        }
+        while (this->size() > kept) Container::pop_back();
+        if (kept >= INDEX_FROM)
+            buildIndex();
+        else
+            index_.clear();
     }
 
 private:
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
-
-    // An open-addressing table of entry positions: a slot holds a key's hash
-    // and its position + 1 (0: empty). Keys stay in the entries alone.
-    struct Slot {
-        std::uint32_t hash = 0;
-        std::uint32_t position = 0;
-    };
-    struct Index {
-        std::vector<Slot> slots;  // a power of two, at most half full
-        std::size_t used = 0;
-    };
+    static constexpr std::size_t npos = PositionIndex::npos;
 
     static std::uint32_t hashOf(std::string_view key) noexcept {
         return static_cast<std::uint32_t>(std::hash<std::string_view>()(key));
@@ -176,45 +222,25 @@ private:
             return npos;
         }
         // Entries added past the map's own functions would show as a count mismatch.
-        if (!index_ || index_->used != n) buildIndex();
-        const std::uint32_t hash = hashOf(key);
-        const std::size_t mask = index_->slots.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot& slot = index_->slots[i];
-            if (slot.position == 0) return npos;
-            if (slot.hash == hash && keyAt(slot.position - 1) == key) return slot.position - 1;
-        }
+        if (index_.size() != n) buildIndex();
+        return index_.find(hashOf(key), [&](std::size_t p) { return keyAt(p) == key; });
     }
 
     // Records the last entry in the index, when there is one.
     void indexLast() {
-        if (!index_) return;
-        if ((index_->used + 1) * 2 > index_->slots.size()) {
-            buildIndex();  // grows it, the last entry included
-            return;
-        }
-        place(*index_, this->size() - 1, hashOf(keyAt(this->size() - 1)));
+        if (!index_.active()) return;
+        if (!index_.add(this->size() - 1, hashOf(keyAt(this->size() - 1)))) buildIndex();
     }
 
-    static void place(Index& index, std::size_t position, std::uint32_t hash) {
-        const std::size_t mask = index.slots.size() - 1;
-        std::size_t i = hash & mask;
-        while (index.slots[i].position != 0) i = (i + 1) & mask;
-        index.slots[i] = {hash, static_cast<std::uint32_t>(position + 1)};
-        ++index.used;
+    // Indexes every entry, with room for the entries' capacity; returns the
+    // keys found twice (none, but for appended entries).
+    std::vector<PositionIndex::Duplicate> buildIndex() const {
+        return index_.build(
+            this->size(), Container::capacity(), [this](std::size_t i) { return hashOf(keyAt(i)); },
+            [this](std::size_t i, std::size_t j) { return keyAt(i) == keyAt(j); });
     }
 
-    // Indexes every entry in a table with room for at least `room` entries.
-    void buildIndex(std::size_t room = 0) const {
-        auto index = std::make_unique<Index>();
-        std::size_t capacity = 2 * INDEX_FROM;
-        while (capacity < 2 * std::max(room, this->size()) + 2) capacity *= 2;
-        index->slots.resize(capacity);
-        for (std::size_t i = 0; i < this->size(); ++i) place(*index, i, hashOf(keyAt(i)));
-        index_ = std::move(index);
-    }
-
-    mutable std::unique_ptr<Index> index_;
+    mutable PositionIndex index_;
 };
 
 // JSON whose objects keep their order and find their keys at any size.

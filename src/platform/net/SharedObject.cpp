@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -25,6 +26,7 @@
 
 #include "platform/MainThread.h"
 #include "platform/Trace.h"
+#include "platform/utils/LargeBlockAllocator.h"
 
 namespace platform::net {
 
@@ -83,10 +85,12 @@ std::size_t checkDepth(std::string_view text) {
     return outerKeys;
 }
 
-// Builds the parsed value as the library's own reader does, except that the
-// outermost object makes room for all its keys before the first goes in: a
-// store of a million fields then never grows (nor copies) its entries and
-// index while it is read.
+// Builds the parsed value as the library's own reader does, except that
+// objects take their keys without looking each one up and index them all
+// when they close (a key met twice keeps its last value, in its first place,
+// as with the library's reader), and the outermost object makes room for
+// all its keys before the first goes in: a store of a million fields then
+// never grows, copies nor probes its entries one by one while it is read.
 class StoreBuilder {
 public:
     using Json = SharedObject::Json;
@@ -108,16 +112,23 @@ public:
         return true;
     }
     bool key(std::string& name) {
-        element_ = &open_.back()->get_ref<Json::object_t&>()[name];
+        element_ = &open_.back()->get_ref<Json::object_t&>().appendUnindexed(name, Json());
         return true;
     }
-    bool end_object() { return close(); }
+    bool end_object() {
+        open_.back()->get_ref<Json::object_t&>().indexAppended();
+        open_.pop_back();
+        return true;
+    }
     bool start_array(std::size_t) {
         add(Json::value_t::array);
         open_.push_back(last_);
         return true;
     }
-    bool end_array() { return close(); }
+    bool end_array() {
+        open_.pop_back();
+        return true;
+    }
     template <class Exception>
     bool parse_error(std::size_t, const std::string&, const Exception& error) {
         throw error;
@@ -137,10 +148,6 @@ private:
             *element_ = Json(std::forward<V>(value));
             last_ = element_;
         }
-        return true;
-    }
-    bool close() {
-        open_.pop_back();
         return true;
     }
 
@@ -177,11 +184,14 @@ private:
     int fd_;
 };
 
+// A store file's text: a large one takes a block of its own.
+using FileText = std::vector<char, LargeBlockAllocator<char>>;
+
 // Reads the whole file; `exists` tells whether there was one. Throws
 // std::runtime_error when it exists but cannot be read, is not a regular
 // file (opened without blocking, so a named pipe cannot hang the caller) or
 // is too large.
-std::string readFile(const std::string& path, bool& exists) {
+FileText readFile(const std::string& path, bool& exists) {
     exists = false;
     Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
@@ -193,22 +203,25 @@ std::string readFile(const std::string& path, bool& exists) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) throw std::runtime_error("cannot read it: " + errnoText(errno));
     if (!S_ISREG(st.st_mode)) throw std::runtime_error(std::string("not a regular file but ") + kindOfFile(st.st_mode));
-    if (static_cast<std::uint64_t>(st.st_size) > SharedObject::MAX_FILE_BYTES)
-        throw std::runtime_error("larger than " + std::to_string(SharedObject::MAX_FILE_BYTES) + " bytes");
-    std::string text;
-    text.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
+    const std::size_t limit = SharedObject::MAX_FILE_BYTES;
+    const auto tooLarge = [limit] { return std::runtime_error("larger than " + std::to_string(limit) + " bytes"); };
+    if (static_cast<std::uint64_t>(st.st_size) > limit) throw tooLarge();
+    // Read in place, one byte more than the size said: a file that grew
+    // meanwhile is read to its end, within the limit.
+    FileText text(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t have = 0;
     for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (have == text.size()) text.resize(std::min(std::max(2 * text.size(), std::size_t{65536}), limit + 1));
+        ssize_t n = ::read(fd.get(), text.data() + have, text.size() - have);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw std::runtime_error("cannot read it: " + errnoText(errno));
         }
         if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > SharedObject::MAX_FILE_BYTES)
-            throw std::runtime_error("larger than " + std::to_string(SharedObject::MAX_FILE_BYTES) + " bytes");
+        have += static_cast<std::size_t>(n);
+        if (have > limit) throw tooLarge();
     }
+    text.resize(have);
     return text;
 }
 
@@ -576,9 +589,9 @@ void SharedObject::read() {
     writer().waitFor(folder_, fileName_);
     bool exists = false;
     try {
-        std::string text = readFile(path_, exists);
+        const FileText text = readFile(path_, exists);
         if (!exists) return;
-        data = parse(text);
+        data = parse(std::string_view(text.data(), text.size()));
     } catch (const std::runtime_error& e) {
         setAside(e.what());
     }

@@ -390,6 +390,35 @@ TEST_F(SharedObjectTest, LargeObjectsKeepTheirOrderAndFindTheirKeys) {
     EXPECT_TRUE(trace.lines.empty());
 }
 
+// An object read whole takes its keys without looking each up and merges
+// the repeated ones when it closes: the last value, in the first place, at
+// every size (entries searched one by one, indexed, indexed after a sort)
+// and inside as outside.
+TEST_F(SharedObjectTest, KeysGivenTwiceKeepTheirLastValueInTheirFirstPlace) {
+    for (int n : {10, 1000, 20000}) {
+        SCOPED_TRACE(n);
+        std::string fields;
+        for (int i = 0; i < n; ++i) fields += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        fields += "\"k1\":\"second\",\"k" + std::to_string(n - 1) + "\":\"last\",\"k1\":\"third\"";
+        const SharedObject::Json json = SharedObject::parse("{" + fields + ",\"inner\":{" + fields + "}}");
+        for (const SharedObject::Json* object : {&json, &json.at("inner")}) {
+            ASSERT_EQ(object->size(), static_cast<std::size_t>(n) + (object == &json ? 1 : 0));
+            EXPECT_EQ(object->at("k1"), "third");
+            EXPECT_EQ(std::next(object->begin(), 1).key(), "k1");
+            EXPECT_EQ(std::next(object->begin(), n - 1).key(), "k" + std::to_string(n - 1));
+            EXPECT_EQ(std::next(object->begin(), n - 1).value(), "last");
+            EXPECT_EQ(object->at("k0"), 0);
+        }
+        EXPECT_EQ(json.back().size(), static_cast<std::size_t>(n)) << "inner comes last";
+    }
+    // One key a hundred thousand times: merged in one pass, not one at a time.
+    std::string same = "{";
+    for (int i = 0; i < 100'000; ++i) same += (i ? ",\"a\":" : "\"a\":") + std::to_string(i);
+    const SharedObject::Json json = SharedObject::parse(same + "}");
+    ASSERT_EQ(json.size(), 1u);
+    EXPECT_EQ(json.at("a"), 99'999);
+}
+
 TEST_F(SharedObjectTest, ParseRefusesHostileTextsWithAReason) {
     struct Row {
         std::string text;
