@@ -38,7 +38,7 @@ public:
     bool hasRoomFor(std::size_t n) const noexcept { return 2 * n + 2 <= slots_.size(); }
     // Drops the table and its memory.
     void clear() noexcept {
-        slots_ = {};
+        decltype(slots_)().swap(slots_);
         used_ = 0;
     }
 
@@ -122,7 +122,7 @@ public:
             const std::uint32_t h = hashes[i];
             sorted[starts[(h & mask) >> shift]++] = {h, static_cast<std::uint32_t>(i)};
         }
-        hashes = {};
+        decltype(hashes)().swap(hashes);  // its memory back before the table fills
         for (const Keyed& k : sorted) put(k.position, k.hash);
         return duplicates;
     }
