@@ -47,7 +47,7 @@ TEST(GameDriverTest, TheSameSeedGivesTheSameDraws) {
 
 TEST(GameDriverTest, AStoreGivenBeforeTheStartIsTheGamesStore) {
     GameDriver::Options options;
-    options.store = R"({"LevelNumber": 5})";
+    options.store.emplace(R"({"LevelNumber": 5})");
     GameDriver game(options);
     EXPECT_NE(game.storeText().find("LevelNumber"), std::string::npos);
 }

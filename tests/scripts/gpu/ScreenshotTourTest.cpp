@@ -66,8 +66,8 @@ GameDriver::Options wholeGameDone() {
     options.frameMs = 20;
     Value medals = Value::list(), scores = Value::list();
     for (int i = 0; i < 37; ++i) {
-        medals.asList()->push_back(Value(i % 4));  // every kind of star on the level selection
-        scores.asList()->push_back(Value(10 + i));
+        medals.asList()->emplace_back(i % 4);  // every kind of star on the level selection
+        scores.asList()->emplace_back(10 + i);
     }
     options.attributes = {{"LevelNumber", Value(37)}, {"MedalsPerLevel", medals}, {"ScorePerLevel", scores},
                           {"MaxHelpV", Value(4)}, {"MaxHelpR", Value(6)}};

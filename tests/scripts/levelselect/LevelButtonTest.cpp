@@ -23,7 +23,7 @@ constexpr int FIRST_BOARD = 140;
 
 Value numbers(std::initializer_list<double> first) {
     ValueList list;
-    for (double v : first) list.push_back(Value(v));
+    for (double v : first) list.emplace_back(v);
     list.resize(37, Value(0.0));
     return Value::list(std::move(list));
 }

@@ -43,7 +43,7 @@ protected:
     static GameDriver::Options options() {
         auto medals = Value::list();
         for (int level = 0; level < 37; ++level)
-            medals.asList()->push_back(Value(level == SILVER_LEVEL ? 2.0 : level == UNWON_LEVEL ? 0.0 : 3.0));
+            medals.asList()->emplace_back(level == SILVER_LEVEL ? 2.0 : level == UNWON_LEVEL ? 0.0 : 3.0);
         GameDriver::Options o;
         o.startScene = LEVEL_SELECTION;
         o.attributes = {{"LevelNumber", Value(37.0)}, {"MedalsPerLevel", medals}};
