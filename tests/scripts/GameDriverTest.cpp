@@ -47,7 +47,8 @@ TEST(GameDriverTest, TheSameSeedGivesTheSameDraws) {
 
 TEST(GameDriverTest, AStoreGivenBeforeTheStartIsTheGamesStore) {
     GameDriver::Options options;
-    options.store.emplace(R"({"LevelNumber": 5})");
+    const std::string store = R"({"LevelNumber": 5})";
+    options.store = store;
     GameDriver game(options);
     EXPECT_NE(game.storeText().find("LevelNumber"), std::string::npos);
 }
