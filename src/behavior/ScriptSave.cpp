@@ -119,7 +119,7 @@ void Script::loadGame(const std::string& storeName, const SaveCompletion& onComp
         else
             added.emplace_back(std::move(key), std::move(value));
     });
-    attributes.setEach(std::move(added));
+    engine->setGameAttributes(std::move(added));
     if (onComplete) onComplete(true);
 }
 

@@ -443,6 +443,11 @@ void Engine::setGameAttribute(const std::string& name, const Value& value) {
     gameAttributes->set(Value(name), value);
 }
 
+void Engine::setGameAttributes(ValueMap::Entries entries) {
+    if (!gameAttributes) gameAttributes = std::make_shared<ValueMap>();
+    gameAttributes->setEach(std::move(entries));
+}
+
 void Engine::addTask(std::shared_ptr<TimedTask> task) { tasks.add(std::move(task)); }
 
 void Engine::removeTask(const TimedTask& task) { tasks.remove(task); }

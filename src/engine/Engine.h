@@ -318,6 +318,9 @@ public:
     // ---- game attributes ----
     Value getGameAttribute(const std::string& name) const;
     void setGameAttribute(const std::string& name, const Value& value);
+    // setGameAttribute for each entry in turn, the new names indexed at once
+    // (a save store's thousands of fields cost a walk, not a probe each).
+    void setGameAttributes(ValueMap::Entries entries);
 
     // ---- timed tasks ----
     void addTask(std::shared_ptr<TimedTask> task);

@@ -235,13 +235,10 @@ public:
     static MapPtr copyMap(const ValueMap& map);
     // Kept for old callers: does nothing.
     static void convertLegacySharedObject(const std::string& name, const Value& other);
-    // Every field of the store decoded, in the store's order. A field that is
-    // not a saved value is left out, traced and named in `skipped` (when
-    // given). Always has a value (kept optional for older callers).
-    static std::optional<std::vector<std::pair<std::string, Value>>> loadAllFromSharedObject(
-        platform::net::SharedObject& store, std::vector<std::string>* skipped = nullptr);
-    // The same, each field handed to `take` as it is decoded (a large store
-    // is never held twice).
+    // Every field of the store decoded, in the store's order, each handed to
+    // `take` as it is decoded (a large store is never held twice). A field
+    // that is not a saved value is left out, traced and named in `skipped`
+    // (when given).
     static void loadEachFromSharedObject(platform::net::SharedObject& store,
                                          const std::function<void(const std::string& key, Value&& value)>& take,
                                          std::vector<std::string>* skipped = nullptr);

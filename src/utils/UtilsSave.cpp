@@ -91,15 +91,6 @@ void Utils::loadEachFromSharedObject(platform::net::SharedObject& store,
     }
 }
 
-std::optional<std::vector<std::pair<std::string, Value>>> Utils::loadAllFromSharedObject(
-    platform::net::SharedObject& store, std::vector<std::string>* skipped) {
-    std::vector<std::pair<std::string, Value>> fields;
-    fields.reserve(store.data.size());
-    loadEachFromSharedObject(
-        store, [&](const std::string& key, Value&& value) { fields.emplace_back(key, std::move(value)); }, skipped);
-    return fields;
-}
-
 void Utils::flushSharedObject(platform::net::SharedObject& store, const SaveCompletion& callback) {
     store.flush([callback](const std::string& error) {
         if (!error.empty()) platform::trace("Error: Failed to flush save file: " + error);

@@ -3,7 +3,8 @@
 // in a vector (the save store's JSON objects, the scripts' maps). A slot
 // holds an entry's hash and its position + 1 (0: an empty slot), never a copy
 // of the key. Open addressing with linear probing in a power-of-two table at
-// most half full, so that every probe ends at an empty slot.
+// most three quarters full: every probe ends at an empty slot, most within
+// a cache line, and a million keys take a 16 MB table.
 //
 // Entries indexed one by one land in random slots: once the table outgrows
 // the caches, each one costs a miss. build() indexes a whole vector at once
@@ -35,7 +36,7 @@ public:
     // How many entries the table holds.
     std::size_t size() const noexcept { return slots_.empty() ? 0 : used_; }
     // Whether the table can take `n` entries in all without growing.
-    bool hasRoomFor(std::size_t n) const noexcept { return 2 * n + 2 <= slots_.size(); }
+    bool hasRoomFor(std::size_t n) const noexcept { return fits(n, slots_.size()); }
     // Drops the table and its memory.
     void clear() noexcept {
         decltype(slots_)().swap(slots_);
@@ -76,7 +77,7 @@ public:
     template <class HashAt, class SameKey>
     std::vector<Duplicate> build(std::size_t n, std::size_t room, const HashAt& hashAt, const SameKey& sameKey) {
         std::size_t capacity = MIN_SLOTS;
-        while (capacity < 2 * std::max(room, n) + 2) capacity *= 2;
+        while (!fits(std::max(room, n), capacity)) capacity *= 2;
         slots_.assign(capacity, Slot{});
         used_ = 0;
         std::vector<Duplicate> duplicates;
@@ -136,6 +137,10 @@ private:
     // them first (below it the table fits the cache anyway).
     static constexpr std::size_t MIN_SLOTS = 32;
     static constexpr std::size_t SORT_FROM = 4096;
+
+    // Whether n entries leave a table of that many slots at most three
+    // quarters full (and one slot empty, however small the table).
+    static constexpr bool fits(std::size_t n, std::size_t slots) noexcept { return 4 * n + 4 <= 3 * slots; }
 
     std::vector<Slot, LargeBlockAllocator<Slot>> slots_;  // empty (no table) or a power of two
     std::size_t used_ = 0;

@@ -82,22 +82,31 @@ void StartupScene::loadProgress() {
     // Each field stands alone: one that cannot be read or is of the wrong
     // kind is left out (traced) and the others load. The file stays where it
     // is: the next save writes the game's value in place of a skipped field
-    // and keeps all the rest.
+    // and keeps all the rest. The fields go in together once all are
+    // checked: a store of many fields costs a walk through the attributes,
+    // not a search each.
     std::vector<std::string> skipped;
-    auto fields = velmora::Utils::loadAllFromSharedObject(store, &skipped);
-    if (fields) {
-        for (const auto& [name, value] : *fields) {
-            if (SESSION_ATTRIBUTES.count(name)) continue;
+    velmora::Engine* engine = velmora::Script::running("setGameAttribute");
+    const std::size_t present = engine && engine->gameAttributes ? engine->gameAttributes->size() : 0;
+    // Room for the attributes already there too: the batch then becomes the
+    // attributes' storage instead of being copied into a second block.
+    velmora::ValueMap::Entries loaded;
+    loaded.reserve(present + store.data.size());
+    velmora::Utils::loadEachFromSharedObject(
+        store,
+        [&](const std::string& name, Value&& value) {
+            if (SESSION_ATTRIBUTES.count(name)) return;
             const Value initial = initialValue(name);
             if (!sameKind(value, initial)) {
                 trouble("field \"" + name + "\" holds a " + kindName(value) + " where the game keeps a " +
                         kindName(initial) + "; it is not loaded and the game's initial value is used");
                 skipped.push_back(name);
-                continue;
+                return;
             }
-            velmora::Script::setGameAttribute(name, LEVEL_LISTS.count(name) ? checkedLevelList(name, value) : value);
-        }
-    }
+            loaded.emplace_back(Value(name), LEVEL_LISTS.count(name) ? checkedLevelList(name, value) : std::move(value));
+        },
+        &skipped);
+    if (engine) engine->setGameAttributes(std::move(loaded));
     for (const std::string& name : SESSION_ATTRIBUTES) velmora::Script::setGameAttribute(name, initialValue(name));
     for (const std::string& name : LEVEL_LISTS) {
         Value list = velmora::Script::getGameAttribute(name);
