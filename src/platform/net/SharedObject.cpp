@@ -203,8 +203,8 @@ FileText readFile(const std::string& path, bool& exists) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) throw std::runtime_error("cannot read it: " + errnoText(errno));
     if (!S_ISREG(st.st_mode)) throw std::runtime_error(std::string("not a regular file but ") + kindOfFile(st.st_mode));
-    const std::size_t limit = SharedObject::MAX_FILE_BYTES;
-    const auto tooLarge = [limit] { return std::runtime_error("larger than " + std::to_string(limit) + " bytes"); };
+    constexpr std::size_t limit = SharedObject::MAX_FILE_BYTES;
+    const auto tooLarge = [] { return std::runtime_error("larger than " + std::to_string(limit) + " bytes"); };
     if (static_cast<std::uint64_t>(st.st_size) > limit) throw tooLarge();
     // Read in place, one byte more than the size said: a file that grew
     // meanwhile is read to its end, within the limit.
