@@ -311,19 +311,7 @@ void ValueMap::reindex() {
     auto sameKey = [this](std::size_t i, std::size_t j) { return entries_[i].first == entries_[j].first; };
     auto duplicates = index_.build(entries_.size(), entries_.capacity(), hashAt, sameKey);
     if (duplicates.empty()) return;
-    // In order, so that the last value of a key is the one it keeps.
-    std::vector<bool> dropped(entries_.size(), false);
-    for (const auto& d : duplicates) {
-        entries_[d.first].second = std::move(entries_[d.later].second);
-        dropped[d.later] = true;
-    }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (!dropped[i]) {
-            if (kept != i) entries_[kept] = std::move(entries_[i]);
-            ++kept;
-        }
-    entries_.resize(kept);
+    platform::PositionIndex::mergeDuplicates(entries_, duplicates);
     reindex();
 }
 

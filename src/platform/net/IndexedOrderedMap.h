@@ -182,24 +182,8 @@ struct IndexedOrderedMap
             duplicates = buildIndex();
         }
         if (duplicates.empty()) return;
-        std::vector<bool> dropped(n, false);
-        for (const auto& d : duplicates) {
-            Container::operator[](d.first).second = std::move(Container::operator[](d.later).second);
-            dropped[d.later] = true;
-        }
-        // Keys are const: entries move down by being made again in place.
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (dropped[i]) continue;
-            if (kept != i) {
-                value_type* slot = &Container::operator[](kept);
-                slot->~value_type();
-                new (slot) value_type(std::move(Container::operator[](i)));
-            }
-            ++kept;
-        }
-        while (this->size() > kept) Container::pop_back();
-        if (kept >= INDEX_FROM)
+        PositionIndex::mergeDuplicates(static_cast<Container&>(*this), duplicates);
+        if (this->size() >= INDEX_FROM)
             buildIndex();
         else
             index_.clear();

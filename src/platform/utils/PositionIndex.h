@@ -14,6 +14,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/utils/LargeBlockAllocator.h"
@@ -126,6 +128,32 @@ public:
         decltype(hashes)().swap(hashes);  // its memory back before the table fills
         for (const Keyed& k : sorted) put(k.position, k.hash);
         return duplicates;
+    }
+
+    // Merges the keys build() found twice into their first entries (each
+    // takes its last value) and removes the later entries, the others keeping
+    // their order. `entries` is a vector of (key, value) pairs; its keys may
+    // be const, so entries move down by being made again in place.
+    template <class Entries>
+    static void mergeDuplicates(Entries& entries, const std::vector<Duplicate>& duplicates) {
+        if (duplicates.empty()) return;
+        std::vector<bool> dropped(entries.size(), false);
+        for (const Duplicate& d : duplicates) {
+            entries[d.first].second = std::move(entries[d.later].second);
+            dropped[d.later] = true;
+        }
+        using Entry = typename Entries::value_type;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (dropped[i]) continue;
+            if (kept != i) {
+                Entry* place = &entries[kept];
+                place->~Entry();
+                new (place) Entry(std::move(entries[i]));
+            }
+            ++kept;
+        }
+        while (entries.size() > kept) entries.pop_back();
     }
 
 private:
