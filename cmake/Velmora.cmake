@@ -88,9 +88,14 @@ function(velmora_tests name)
   list(APPEND T_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0:intercept_tls_get_addr=0")
   # Listing the tests starts a sanitized program (under Xvfb for window tests):
   # on a busy machine that can take longer than CMake's default 5 s.
+  # NO_PRETTY_VALUES: a test's CTest name is its GoogleTest name, parameter
+  # name included; CMake would otherwise append the printed parameter (up to
+  # a byte dump of a struct) to every parameterised name, widening every
+  # line CTest prints to the longest of them.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} COST ${T_COST} ENVIRONMENT "${T_ENV}")
 endfunction()
