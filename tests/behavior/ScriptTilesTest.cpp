@@ -256,7 +256,8 @@ TEST_P(ScriptTilesTest, DynamicTilesOfNoSizeAreRefused) {
 // ---------------------------------------------------------------- layers and backgrounds
 
 using ScriptLayersTest = ScriptTilesTest;
-INSTANTIATE_TEST_SUITE_P(SimplePhysics, ScriptLayersTest, ::testing::Values(PhysicsMode::SIMPLE_PHYSICS));
+INSTANTIATE_TEST_SUITE_P(SimplePhysics, ScriptLayersTest, ::testing::Values(PhysicsMode::SIMPLE_PHYSICS),
+                         [](const auto&) { return "Simple"; });
 
 TEST_P(ScriptLayersTest, AddedLayersTakeTheNextIDAndTheirPlace) {
     Engine& e = engine();
