@@ -26,7 +26,7 @@ bool Input::rightMouseDown = false, Input::rightMousePressed = false, Input::rig
 bool Input::middleMouseDown = false, Input::middleMousePressed = false, Input::middleMouseReleased = false;
 bool Input::mouseWheel = false;
 int Input::mouseWheelDelta = 0;
-bool Input::_mouseAtButton = false;
+Input::ButtonPlace Input::_mouseAtButton = Input::ButtonPlace::NONE;
 std::optional<std::map<std::string, platform::display::TouchEvent>> Input::multiTouchPoints;
 int Input::numTouches = 0;
 bool Input::swipedLeft = false, Input::swipedRight = false, Input::swipedUp = false, Input::swipedDown = false;
@@ -106,10 +106,16 @@ void pointerAt(double stageX, double stageY) {
 // steps, and a frame may bring a move and a press together (a touch always
 // does), in either order: the step must not see the press at the pointer's
 // place of the last step, nor at a place the pointer reached after it. The
-// first button event since the last step decides; later ones keep its place.
-void pointerAtButton(const MouseEvent& event) {
-    if (Input::_mouseAtButton) return;
-    Input::_mouseAtButton = true;
+// step sees one place, and the press decides it: the last press since the
+// last step wins over every release, so that two quick taps press the second
+// place, not the first one again; without a press, the first release does.
+void pointerAtPress(const MouseEvent& event) {
+    Input::_mouseAtButton = Input::ButtonPlace::PRESS;
+    pointerAt(event.stageX, event.stageY);
+}
+void pointerAtRelease(const MouseEvent& event) {
+    if (Input::_mouseAtButton != Input::ButtonPlace::NONE) return;
+    Input::_mouseAtButton = Input::ButtonPlace::RELEASE;
     pointerAt(event.stageX, event.stageY);
 }
 
@@ -240,7 +246,7 @@ void Input::enable() {
     _swipeDirection = -1;
     swipedLeft = swipedRight = swipedUp = swipedDown = false;
     mouseX = mouseY = 0;
-    _mouseAtButton = false;
+    _mouseAtButton = ButtonPlace::NONE;
     accelX = accelY = accelZ = 0;
     numTouches = 0;
     _enabled = true;
@@ -263,7 +269,7 @@ void Input::update() {
         auto at = st->mousePosition();
         pointerAt(at.x, at.y);
     }
-    _mouseAtButton = false;
+    _mouseAtButton = ButtonPlace::NONE;
 
     while (!_controlsToReset.empty()) {
         std::shared_ptr<Control> c = std::move(_controlsToReset.back());
@@ -296,7 +302,7 @@ void Input::resetStatics() {
     middleMouseDown = middleMousePressed = middleMouseReleased = false;
     mouseWheel = false;
     mouseWheelDelta = 0;
-    _mouseAtButton = false;
+    _mouseAtButton = ButtonPlace::NONE;
     accelX = accelY = accelZ = 0;
     multiTouchPoints.reset();
     numTouches = 0;
@@ -338,12 +344,12 @@ void Input::onKeyUp(const KeyboardEvent& event) {
 void Input::onMouseDown(const MouseEvent& event) {
     if (mouseDown) return;
     mouseDown = mousePressed = true;
-    pointerAtButton(event);
+    pointerAtPress(event);
 }
 void Input::onMouseUp(const MouseEvent& event) {
     mouseDown = false;
     mouseReleased = true;
-    pointerAtButton(event);
+    pointerAtRelease(event);
 }
 void Input::onRightMouseDown() {
     if (!rightMouseDown) rightMouseDown = rightMousePressed = true;

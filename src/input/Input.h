@@ -52,17 +52,21 @@ struct JoystickState {
 class Input {
 public:
     // ---- mouse (root-view pixels: game pixels times Engine::SCALE) ----
-    // The pointer as the next step sees it: where the first left-button event
-    // since the last step happened, if there is one, else where the pointer
-    // was at the end of the last step. So a press acts where it happened,
-    // whatever moves come before or after it within one frame.
+    // The pointer as the next step sees it: where the last left-button press
+    // since the last step happened, if there is one, else where the first
+    // release since then happened, else where the pointer was at the end of
+    // the last step. So a press acts where it happened, whatever moves and
+    // releases come before or after it within one frame.
     static double mouseX, mouseY;
     static bool mouseDown, mousePressed, mouseReleased;
     static bool rightMouseDown, rightMousePressed, rightMouseReleased;
     static bool middleMouseDown, middleMousePressed, middleMouseReleased;
     static bool mouseWheel;        // a wheel event has ever arrived
     static int mouseWheelDelta;    // the last wheel event's delta in this step
-    static bool _mouseAtButton;    // mouseX, mouseY hold a button event's place until the step ends
+    // Whose place mouseX, mouseY hold until the step ends: none (the
+    // pointer's), a release's, or a press's, which no release replaces.
+    enum class ButtonPlace { NONE, RELEASE, PRESS };
+    static ButtonPlace _mouseAtButton;
 
     // ---- touch, swipe, accelerometer ----
     // The latest event of each touch point by its id in decimal; set by enable().

@@ -92,14 +92,18 @@ TEST_F(InputTest, APressAndReleaseBetweenStepsAreSeenOnceByTheNextStep) {
     EXPECT_TRUE(Input::mouseDown);
 }
 
-// Two buttons side by side, A then B; the pointer rests on A for a step, then
-// one frame brings the events of a row in that order: a button edge acts
-// where it happened, whatever moves come before or after it in the frame.
+// Two buttons side by side, A then B; the pointer rests on A for a step
+// (the button up, or held since a press on A), then one frame brings the
+// events of a row in that order: a button edge acts where it happened,
+// whatever moves come before or after it in the frame. The press decides: the
+// last press of the frame wins over every release; without a press, the
+// first release does.
 TEST_F(InputTest, AButtonActsWherePressedWhateverTheOrderOfTheEventsOfItsFrame) {
     struct Row {
         const char* events;  // "a", "b", "c": the pointer moves there; "d" down, "u" up
         std::vector<int> toldA, toldB;
-        double pressedX;  // Script::getMousePressedX after the frame
+        double pressedX;      // Script::getMousePressedX after the frame (-1: no press)
+        bool held = false;    // the button is held on A when the frame begins
     };
     // The pointer's places in window pixels: A's centre, B's centre, neither.
     const std::map<char, double> place{{'a', 120}, {'b', 160}, {'c', 300}};
@@ -110,6 +114,19 @@ TEST_F(InputTest, AButtonActsWherePressedWhateverTheOrderOfTheEventsOfItsFrame) 
         {"dub", {3, 5}, {}, 120},
         {"bdcu", {-1}, {1, 3, 5}, 160},  // the release far away keeps the press's place
         {"cbd", {-1}, {1, 3}, 160},
+        {"dbdu", {3, 5}, {}, 120},  // a second down without an up is no press
+        // Released on A, then pressed on B: the press is B's.
+        {"ubd", {-1}, {1, 3, 5}, 160, true},
+        {"ubdu", {-1}, {1, 3, 5}, 160, true},
+        {"ubdcu", {-1}, {1, 3, 5}, 160, true},
+        // Two quick taps, on A then on B (a touch, a fast mouse): B is pressed.
+        {"dubd", {-1}, {1, 3, 5}, 160},
+        {"dubdu", {-1}, {1, 3, 5}, 160},
+        {"dubducd", {-1}, {}, 300},  // three presses: the last one's place
+        // Releases alone: the first one's place.
+        {"ub", {5}, {}, -1, true},
+        {"bu", {-1}, {1, 5}, -1, true},
+        {"ubu", {5}, {}, -1, true},
     };
     h.frame(11);
     Region* a = h.engine().regions->createBoxRegion(100, 100, 40, 40);
@@ -125,9 +142,13 @@ TEST_F(InputTest, AButtonActsWherePressedWhateverTheOrderOfTheEventsOfItsFrame) 
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.events);
-        // At rest on A, the button up.
+        // At rest on A, the button up or held.
         if (Input::mouseDown) mouse(MouseEvent::MOUSE_UP);
         moveTo(place.at('a'));
+        if (r.held) {
+            MouseEvent down(MouseEvent::MOUSE_DOWN, place.at('a'), 120);
+            h.stage->dispatchEvent(down);
+        }
         h.frame(10);
         h.frame(10);
         toldA.clear();
