@@ -57,29 +57,69 @@ constexpr int STALE_TEMPORARY_SECONDS = 60;
 
 // Throws when the text nests arrays and objects deeper than the limit: the
 // parser and the value walks that follow must never meet a hostile depth.
-// Returns how many keys the outermost object names (the ':' at depth 1), so
-// that the reader makes room for them at once.
+// Returns how many fields the outermost object names, so that the reader
+// makes room for them at once: a field counts only as a key in a key's
+// place (after '{' or after ',' that follows a field), then ':', then the
+// start of a value. Room is made before the parser has checked a single
+// field, so a text that only looks like many fields (a file of colons)
+// must not count them: it would make the reader commit memory for fields
+// that are not there.
 std::size_t checkDepth(std::string_view text) {
     int depth = 0;
     std::size_t outerKeys = 0;
     bool inString = false;
+    bool outerClosed = false;  // the outermost value ended: nothing after it counts
+    bool keyPlace = false;     // depth 1, after '{' or after a field's ','
+    bool keyString = false;    // the string being read stands in a key's place
+    bool afterKey = false;     // such a string just ended
+    bool afterColon = false;   // ':' after such a string
+    bool fieldSeen = false;    // a field counted since the last key place
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
+        const char c = text[i];
         if (inString) {
-            if (c == '\\')
+            if (c == '\\') {
                 ++i;
-            else if (c == '"')
+            } else if (c == '"') {
                 inString = false;
-        } else if (c == '"') {
+                afterKey = keyString;
+            }
+            continue;
+        }
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+        const bool wasKeyPlace = keyPlace, wasAfterKey = afterKey, wasAfterColon = afterColon;
+        keyPlace = afterKey = afterColon = false;
+        if (wasAfterColon && (c == '"' || c == '{' || c == '[' || c == '-' || (c >= '0' && c <= '9') || c == 't' ||
+                              c == 'f' || c == 'n')) {
+            ++outerKeys;
+            fieldSeen = true;
+        }
+        switch (c) {
+        case '"':
             inString = true;
-        } else if (c == ':') {
-            if (depth == 1) ++outerKeys;
-        } else if (c == '[' || c == '{') {
+            keyString = wasKeyPlace;
+            break;
+        case ':':
+            afterColon = wasAfterKey;
+            break;
+        case ',':
+            if (depth == 1) {
+                keyPlace = fieldSeen && !outerClosed;
+                fieldSeen = false;
+            }
+            break;
+        case '[':
+        case '{':
             if (++depth > SharedObject::MAX_JSON_DEPTH)
                 throw std::runtime_error("nested deeper than " + std::to_string(SharedObject::MAX_JSON_DEPTH) +
                                          " levels");
-        } else if (c == ']' || c == '}') {
-            --depth;
+            keyPlace = c == '{' && depth == 1 && !outerClosed;
+            break;
+        case ']':
+        case '}':
+            if (--depth == 0) outerClosed = true;
+            break;
+        default:
+            break;
         }
     }
     return outerKeys;

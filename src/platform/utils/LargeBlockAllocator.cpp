@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace platform::largeblock {
@@ -11,6 +12,16 @@ namespace {
 constexpr std::uintptr_t HUGE_PAGE = MAPPED_FROM;
 
 std::uintptr_t roundUp(std::uintptr_t n) { return (n + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1); }
+
+std::atomic<std::size_t> gMapped{0};
+std::atomic<std::size_t> gPeak{0};
+
+void countMapped(std::size_t size) {
+    const std::size_t now = gMapped.fetch_add(size, std::memory_order_relaxed) + size;
+    std::size_t peak = gPeak.load(std::memory_order_relaxed);
+    while (peak < now && !gPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
 
 }  // namespace
 
@@ -33,6 +44,7 @@ void* allocate(std::size_t bytes) {
     // cost no trap each: the containers that take such blocks fill them.
     ::madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
     ::madvise(reinterpret_cast<void*>(start), size, MADV_POPULATE_WRITE);
+    countMapped(size);
     return reinterpret_cast<void*>(start);
 }
 
@@ -40,8 +52,16 @@ void deallocate(void* block, std::size_t bytes) noexcept {
     if (!block) return;
     if (bytes < MAPPED_FROM)
         ::operator delete(block);
-    else
+    else {
         ::munmap(block, roundUp(bytes));
+        gMapped.fetch_sub(roundUp(bytes), std::memory_order_relaxed);
+    }
 }
+
+std::size_t mappedBytes() noexcept { return gMapped.load(std::memory_order_relaxed); }
+
+std::size_t peakMappedBytes() noexcept { return gPeak.load(std::memory_order_relaxed); }
+
+void resetPeak() noexcept { gPeak.store(gMapped.load(std::memory_order_relaxed), std::memory_order_relaxed); }
 
 }  // namespace platform::largeblock

@@ -20,6 +20,13 @@ inline constexpr std::size_t MAPPED_FROM = std::size_t{2} << 20;
 void* allocate(std::size_t bytes);
 // `bytes` as given to allocate().
 void deallocate(void* block, std::size_t bytes) noexcept;
+// The bytes of the mapped blocks held now, and the most held at once since
+// the last resetPeak() (whole huge pages; the smaller blocks are not
+// counted): what reading a store made the process commit at its worst.
+std::size_t mappedBytes() noexcept;
+std::size_t peakMappedBytes() noexcept;
+// Starts a new peak from what is held now.
+void resetPeak() noexcept;
 }  // namespace largeblock
 
 template <class T>

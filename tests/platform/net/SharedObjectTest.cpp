@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/MainThread.h"
+#include "platform/utils/LargeBlockAllocator.h"
 #include "support/SaveStoreFolder.h"
 #include "support/TempDir.h"
 #include "support/TraceRecorder.h"
@@ -297,6 +298,27 @@ TEST_F(SharedObjectTest, WritesGoOnAWorkerAndCompleteOnTheThreadThatRunsCompleti
     EXPECT_NE(results.back().find("cannot encode"), std::string::npos) << results.back();
 }
 
+// A synchronous flush of one store writes on the caller's thread while the
+// writer thread writes another: both make temporary files at the same time,
+// and each write still lands whole in its own file.
+TEST_F(SharedObjectTest, ASynchronousFlushRunsBesideTheWriterThread) {
+    SharedObject::syncWrites = false;
+    SharedObject& mine = SharedObject::getLocal("mine");
+    SharedObject& queued = SharedObject::getLocal("queued");
+    int written = 0;
+    for (int i = 1; i <= 200; ++i) {
+        queued.data["n"] = i;
+        queued.flush([&](const std::string& error) { written += error.empty() ? 1 : 0; });
+        mine.data["n"] = i;
+        EXPECT_EQ(mine.flush(), SharedObject::FlushStatus::FLUSHED);
+    }
+    SaveStoreFolder::settle();
+    EXPECT_EQ(written, 200);
+    EXPECT_EQ(SaveStoreFolder::read(folder.file("mine")), R"({"n":200})");
+    EXPECT_EQ(SaveStoreFolder::read(folder.file("queued")), R"({"n":200})");
+    EXPECT_EQ(filesIn(folder.folder()), 2) << "no temporary file is left";
+}
+
 TEST_F(SharedObjectTest, AStoreOpenedAgainFindsItsLastWriteAndOldCompletionsAreDropped) {
     SharedObject& store = SharedObject::getLocal("mySave");
     bool ran = false;
@@ -417,6 +439,60 @@ TEST_F(SharedObjectTest, KeysGivenTwiceKeepTheirLastValueInTheirFirstPlace) {
     const SharedObject::Json json = SharedObject::parse(same + "}");
     ASSERT_EQ(json.size(), 1u);
     EXPECT_EQ(json.at("a"), 99'999);
+}
+
+// The outermost object makes room for its fields before the first goes in:
+// exactly as many as the text names, whatever the spaces, texts and inner
+// values around them hold.
+TEST_F(SharedObjectTest, TheOutermostObjectHasRoomForItsFieldsExactly) {
+    struct Row {
+        std::string text;
+        std::size_t fields;
+    } rows[] = {
+        {"{}", 0},
+        {" { } ", 0},
+        {"{\"a\":1}", 1},
+        {" {\n\t\"a\" :\r 1 , \"b\"\t: [ 1 , { \"c\" : 2 , \"d\":3 } ] ,\"e\": {\"f\":{}} } ", 3},
+        {R"({"a:b,{":"c:d,}","e\":f":"g\\","h":null,"i":true,"j":-1.5e3,"k":[":",",",{}]})", 6},
+        {R"({"list":[{"a":1},{"b":2}],"text":"{\"x\":1}"})", 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        const SharedObject::Json json = SharedObject::parse(r.text);
+        const auto& object = json.get_ref<const SharedObject::Json::object_t&>();
+        EXPECT_EQ(object.size(), r.fields);
+        EXPECT_EQ(object.capacity(), r.fields) << "room made for what the text does not hold, or grown";
+    }
+}
+
+// Texts of the largest size the limit allows that only look like many
+// fields (colons, keys without values, commas without fields): the reader
+// sets them aside having held no more memory than about the file's text.
+TEST_F(SharedObjectTest, AHostileStoreIsSetAsideWithoutRoomForFieldsItDoesNotHold) {
+    auto filled = [](std::string text, const std::string& unit) {
+        while (text.size() + unit.size() <= SharedObject::MAX_FILE_BYTES) text += unit;
+        return text;
+    };
+    const std::string texts[] = {
+        filled("{", ":"),
+        filled("{\"a\":", ":"),
+        filled("{", "\"\":"),
+        filled("{", ",\"\":0"),
+        filled("{\"a\":0", ",,\"\":0"),
+        filled("{\"a\":0,", "\"\"::0,"),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 12));
+        SaveStoreFolder::restart();
+        folder.write("mySave", text);
+        const std::size_t before = platform::largeblock::mappedBytes();
+        platform::largeblock::resetPeak();
+        SharedObject& store = SharedObject::getLocal("mySave");
+        EXPECT_TRUE(store.data.empty());
+        EXPECT_NE(store.setAsideReason(), "");
+        EXPECT_LT(platform::largeblock::peakMappedBytes() - before, 2 * SharedObject::MAX_FILE_BYTES);
+        fs::remove(folder.file("mySave").string() + ".corrupt");
+    }
 }
 
 TEST_F(SharedObjectTest, ParseRefusesHostileTextsWithAReason) {
