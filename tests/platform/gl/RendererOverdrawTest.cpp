@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/display/Bitmap.h"
 #include "platform/display/ColorMatrixFilter.h"
+#include "platform/display/Sprite.h"
 #include "platform/gl/Renderer.h"
 #include "support/PixelTest.h"
 
@@ -43,6 +45,47 @@ std::shared_ptr<BitmapData> block() {
     img->setPixel32(15, 5, 0x80FF0000);
     for (int y = 0; y < 12; ++y) img->setPixel32(19, y, 0xFF000000u | static_cast<std::uint32_t>(y * 20));
     return img;
+}
+
+// Stripes one texel wide both ways, every texel unlike its neighbours, so
+// that a sample taken from the texel beside the right one shows. Full alpha
+// but for a translucent corner texel (culling takes part only for images
+// with some transparency), or with a clear border column and row (the drawn
+// rectangle shrinks to the texels with alpha).
+std::shared_ptr<BitmapData> stripes(bool clearBorder) {
+    auto img = std::make_shared<BitmapData>(32, 24, true, 0);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const auto r = static_cast<std::uint32_t>(x * 8), g = static_cast<std::uint32_t>(y * 10);
+            const std::uint32_t b = (x + y) % 2 ? 0xFF : 0x00;
+            img->setPixel32(x, y, 0xFF000000u | (r << 16) | (g << 8) | b);
+        }
+    if (clearBorder) {
+        img->fillRect({0, 0, 1, 24}, 0x00000000);
+        img->fillRect({0, 23, 32, 1}, 0x00000000);
+    } else {
+        img->setPixel32(0, 0, 0x80FF0000);
+    }
+    return img;
+}
+
+// The pixels of a and b more than `levels` apart in some channel; the
+// first one is named in `first`.
+int differing(const BitmapData& a, const BitmapData& b, int levels, std::string& first) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const std::uint32_t p = a.getPixel32(x, y), q = b.getPixel32(x, y);
+            if (p == q) continue;
+            for (int shift : {24, 16, 8, 0})
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > levels) {
+                    if (n++ == 0)
+                        first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") " + PixelTest::hex(p) +
+                                " instead of " + PixelTest::hex(q);
+                    break;
+                }
+        }
+    return n;
 }
 
 // Park-Miller numbers in [0, 1): the same scene every run.
@@ -184,4 +227,97 @@ TEST_F(OverdrawTest, TransparentTexelsCoverNothing) {
     EXPECT_EQ(hidden, 0);
     auto frame = render();
     EXPECT_TRUE(pixelNear(*frame, 9, 9, 0xFF808080, 0)) << "the lower copy shows through the upper's middle";
+}
+
+TEST_F(OverdrawTest, TexelsStayWhereTheyWereWhenPixelCentresFallOnTexelEdges) {
+    // A copy over part of another at quarter-pixel places, at scales whose
+    // texels span quarter, half, whole and several pixels: pixel centres fall
+    // exactly on texel edges, where a nearest sample takes one texel or its
+    // neighbour on the slightest change of the texture coordinates.
+    const double scales[] = {0.25, 0.5, 0.75, 1, 1.5, 2, 3};
+    int failed = 0;
+    for (bool clearBorder : {false, true})
+        for (bool smooth : {false, true})
+            for (double scale : scales)
+                for (int place = 0; place < 16; ++place)
+                    for (double dir : {1.0, -1.0}) {
+                        stage().removeChildren();
+                        auto img = stripes(clearBorder);
+                        auto lower = add(img, 10 + place % 4 * 0.25, 10 + place / 4 * 0.25, smooth);
+                        auto upper = add(img, lower->x() + dir * 3.25, lower->y() + dir * 2.5, smooth);
+                        for (auto& b : {lower, upper}) {
+                            b->setScaleX(scale);
+                            b->setScaleY(scale);
+                        }
+                        renderer().setOverdrawCulling(true);
+                        auto culled = render();
+                        renderer().setOverdrawCulling(false);
+                        auto whole = render();
+                        renderer().setOverdrawCulling(true);
+                        std::string first;
+                        // Nearest sampling: the very same pixels. Smoothed quads
+                        // drawn smaller may round a level apart.
+                        const int n = differing(*culled, *whole, smooth ? 1 : 0, first);
+                        if (n > 0 && failed++ < 8) {
+                            keep(culled);
+                            ADD_FAILURE() << (clearBorder ? "clear border" : "translucent corner")
+                                          << (smooth ? ", smooth" : ", nearest") << ", scale " << scale << " at "
+                                          << lower->x() << ", " << lower->y() << ", copy " << (dir > 0 ? "after" : "before")
+                                          << ": " << n << " pixels differ, first " << first;
+                        }
+                    }
+    EXPECT_EQ(failed, 0) << "cases that differ";
+}
+
+TEST_F(OverdrawTest, ImagesWhollyUnderOthersAreLeftOutInBothSamplingModes) {
+    for (bool smooth : {false, true}) {
+        stage().removeChildren();
+        auto img = stripes(false);
+        add(img, 20.5, 20.25, smooth);
+        auto top = add(img, 8, 8, smooth);
+        top->setScaleX(2);
+        top->setScaleY(2);
+        expectSameFrame(smooth ? "smooth" : "nearest");
+        EXPECT_EQ(hidden, 1) << (smooth ? "smooth" : "nearest");
+    }
+}
+
+TEST_F(OverdrawTest, DrawingIntoAnImageGivesTheSamePictureWithCulling) {
+    // BitmapData.draw renders a tree into the image's own framebuffer: the
+    // same ties there, in an image of another size than the stage.
+    int failed = 0;
+    for (bool smooth : {false, true})
+        for (double scale : {0.5, 0.75, 1.5, 3.0})
+            for (int place : {0, 1, 2, 5, 10, 15})
+                for (double dir : {1.0, -1.0}) {
+                    auto tree = std::make_shared<Sprite>();
+                    auto img = stripes(false);
+                    auto lower = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, smooth);
+                    lower->setX(4 + place % 4 * 0.25);
+                    lower->setY(4 + place / 4 * 0.25);
+                    auto upper = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, smooth);
+                    upper->setX(lower->x() + dir * 3.25);
+                    upper->setY(lower->y() + dir * 2.5);
+                    for (auto& b : {lower, upper}) {
+                        b->setScaleX(scale);
+                        b->setScaleY(scale);
+                        tree->addChild(b);
+                    }
+                    std::shared_ptr<BitmapData> pictures[2];
+                    for (bool on : {true, false}) {
+                        renderer().setOverdrawCulling(on);
+                        pictures[on] = std::make_shared<BitmapData>(110, 90, true, 0xFF202030);
+                        pictures[on]->draw(*tree);
+                    }
+                    renderer().setOverdrawCulling(true);
+                    std::string first;
+                    const int n = differing(*pictures[1], *pictures[0], smooth ? 1 : 0, first);
+                    if (n > 0 && failed++ < 8) {
+                        keep(pictures[1]);
+                        ADD_FAILURE() << (smooth ? "smooth" : "nearest") << ", scale " << scale << " at " << lower->x()
+                                      << ", " << lower->y() << ", copy " << (dir > 0 ? "after" : "before") << ": " << n
+                                      << " pixels differ, first " << first;
+                    }
+                }
+    EXPECT_EQ(failed, 0) << "cases that differ";
 }
