@@ -260,6 +260,9 @@ struct Target {
     int w = 0;
     int h = 0;
     bool flipped = false;
+    // Several samples a pixel (a window made with antialiasing), off the
+    // pixel centres that overdraw culling judges coverage at.
+    bool multisampled = false;
 };
 
 struct IRect {
@@ -1096,7 +1099,8 @@ struct Renderer::Impl {
         const BatchProgram* p = program(batchFeatures);
         if (!p) return;
         std::size_t count = vertices;
-        if (cullingOn && batchQuads && !copying && !batchOpaque && batchBlend == BlendMode::NORMAL && batchSpans &&
+        if (cullingOn && batchQuads && !copying && !target.multisampled && !batchOpaque &&
+            batchBlend == BlendMode::NORMAL && batchSpans &&
             !(batchFeatures & (MATRIX | CLAMP | REPEAT)) && count >= 8)
             count = cullHidden(count);
         if (count == 0) return;
@@ -1894,7 +1898,13 @@ void Renderer::render(Stage& stage, int viewportW, int viewportH) {
     // (those draw into a framebuffer whose top row comes first).
     const bool direct = callerFbo == 0 && callerComplete && !d.frameReadable && !d.customSeen;
     d.lastStage = stage.weak_from_this();
-    d.drawFrame(stage, viewportW, viewportH, direct ? Target{0, 0, viewportW, viewportH, true} : Target{});
+    Target window{0, 0, viewportW, viewportH, true};
+    if (direct) {
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        window.multisampled = samples > 0;
+    }
+    d.drawFrame(stage, viewportW, viewportH, direct ? window : Target{});
     if (direct || !callerComplete) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(callerFbo));
         return;

@@ -155,3 +155,50 @@ TEST(WindowFramePath, ObjectsDrawingWithTheirOwnGlCallsSeeTheTopRowFirst) {
     EXPECT_EQ(shown[2 * W + 42], 0xFF0000u);
     EXPECT_EQ(app.renderer()->lastFrameStats().drawCalls, 1) << "no copy of the frame";
 }
+
+TEST(WindowFramePath, CullingLosesNoSampleOfAMultisampledWindow) {
+    // A window made with antialiasing has several samples a pixel, off the
+    // pixel centres: an image whose pixel centres another covers still shows
+    // in the samples that the other leaves, along its top row and left column.
+    Application app("sdl");
+    WindowAttributes attrs;
+    attrs.width = W;
+    attrs.height = H;
+    attrs.title = "multisampled";
+    attrs.context.vsync = false;
+    attrs.context.antialiasing = 4;
+    Window& window = app.createWindow(attrs);
+    ASSERT_NE(app.renderer(), nullptr);
+    ASSERT_EQ(window.backend().context().antialiasing, 4) << "the window has its samples";
+    Stage& stage = window.stage();
+    // Culling takes part for images with some transparency: one clear texel,
+    // at a corner that the upper copy, larger, holds beyond the lower one.
+    auto img = std::make_shared<BitmapData>(20, 20, true, 0xFFE0A020);
+    img->setPixel32(19, 19, 0x00000000);
+    for (bool smooth : {false, true}) {
+        stage.removeChildren();
+        for (double at : {10.0, 10.3}) {
+            auto b = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, smooth);
+            b->setX(at);
+            b->setY(at);
+            if (at > 10) {
+                b->setScaleX(1.2);
+                b->setScaleY(1.2);
+            }
+            stage.addChild(b);
+        }
+        window.backend().makeCurrent();
+        std::vector<std::uint32_t> shown[2];
+        for (bool on : {false, true}) {
+            app.renderer()->setOverdrawCulling(on);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            app.renderer()->render(stage, W, H);
+            shown[on] = backBuffer();
+        }
+        app.renderer()->setOverdrawCulling(true);
+        EXPECT_NE(shown[0][10 * W + 20], 0x000000u) << "the lower image shows in the top row's samples";
+        int off = 0;
+        for (int i = 0; i < W * H; ++i) off += shown[1][i] != shown[0][i];
+        EXPECT_EQ(off, 0) << (smooth ? "smooth" : "nearest") << ": pixels that culling changed";
+    }
+}
