@@ -97,6 +97,7 @@ public:
         d.add(static_cast<int>(o.filters().size()));
         for (const auto& f : o.filters()) filter(f.get());
         if (const auto& r = o.scrollRect()) d.add(*r);
+        if (mayBeGroup(o)) region(o);
         if (const auto& m = o.mask()) {
             // A mask is drawn at its own place on the root, whatever it is under.
             d.add(m->contentToRoot());
@@ -127,6 +128,28 @@ public:
             const auto& children = static_cast<const DisplayObjectContainer&>(o).children();
             d.add(static_cast<int>(children.size()));
             for (const auto& c : children) node(*c);
+        }
+    }
+
+    // Whether the renderer may draw o as a group picture (a superset of its
+    // choice: more is only more to hash).
+    static bool mayBeGroup(const DisplayObject& o) {
+        return o.mask() || o.scrollRect() || o.blendMode() != BlendMode::NORMAL || !o.filters().empty();
+    }
+
+    // What decides a group picture's region: o's bounds, which take in every
+    // child, hidden and transparent ones too. With a filter or blend mode
+    // that changes clear pixels (an alpha offset), that region shows.
+    void region(const DisplayObject& o) {
+        if (o.scrollRect()) return;  // the bounds are the clip, hashed already
+        d.add(o.contentBounds());
+        if (!o.isContainer()) return;
+        const auto& children = static_cast<const DisplayObjectContainer&>(o).children();
+        d.add(static_cast<int>(children.size()));
+        for (const auto& c : children) {
+            d.add(c->contentToParent());
+            if (const auto& r = c->scrollRect()) d.add(*r);
+            region(*c);
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -130,6 +131,64 @@ TEST(FrameSignature, AMaskThatMovesChangesTheMaskedPicture) {
     const std::uint64_t before = s.signature();
     s.maskShape->setX(3);
     EXPECT_NE(s.signature(), before);
+}
+
+TEST(FrameSignature, AGroupPictureCountsTheRegionItsHiddenChildrenSpan) {
+    // A container drawn as one picture is composited over the bounds of all
+    // its children, hidden and transparent ones too: with a filter that
+    // makes clear pixels show, moving one of those changes the picture.
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> group;
+    };
+    const Case groups[] = {
+        {"an alpha offset", [](Scene& s) {
+             std::array<double, 20> m{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 64};
+             s.layer->setFilters({std::make_shared<ColorMatrixFilter>(m)});
+         }},
+        {"a blend mode", [](Scene& s) { s.layer->setBlendMode(BlendMode::INVERT); }},
+        {"a mask", [](Scene& s) {
+             auto m = std::make_shared<Shape>();
+             m->graphics().beginFill(0xFFFFFF);
+             m->graphics().drawRect(0, 0, 64, 48);
+             s.stage->addChild(m);
+             s.layer->setMask(m);
+         }},
+    };
+    // What is under the group (set up before the first frame), then what moves.
+    struct Move {
+        const char* what;
+        std::function<void(Scene&)> setUp, move;
+    };
+    const Move moves[] = {
+        {"a hidden child moved", [](Scene&) {}, [](Scene& s) { s.hidden->setX(40); }},
+        {"a hidden child grown", [](Scene&) {}, [](Scene& s) { s.hidden->graphics().drawRect(0, 0, 50, 9); }},
+        {"a transparent child moved", [](Scene& s) { s.bitmap->setAlpha(0); }, [](Scene& s) { s.bitmap->setY(40); }},
+        {"a hidden container's child moved",
+         [](Scene& s) {
+             auto inner = std::make_shared<Sprite>();
+             inner->setVisible(false);
+             s.layer->removeChild(s.hidden.get());
+             s.hidden->setVisible(true);
+             inner->addChild(s.hidden);
+             s.layer->addChild(inner);
+         },
+         [](Scene& s) { s.hidden->setY(40); }},
+    };
+    for (const auto& [what, group] : groups)
+        for (const auto& [move, setUp, change] : moves) {
+            Scene s;
+            group(s);
+            setUp(s);
+            const std::uint64_t before = s.signature();
+            change(s);
+            EXPECT_NE(s.signature(), before) << what << ": " << move;
+        }
+    // Outside a group nothing hidden counts.
+    Scene s;
+    const std::uint64_t before = s.signature();
+    s.hidden->setX(40);
+    EXPECT_EQ(s.signature(), before);
 }
 
 // An object drawing with its own GL calls.

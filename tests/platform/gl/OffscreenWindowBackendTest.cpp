@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/Application.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -116,4 +119,54 @@ TEST(OffscreenWindowBackend, TheLoopDrawsAFrameOnlyWhenItsPictureChanged) {
     EXPECT_TRUE(PixelTest::pixelNear(*frame, 8, 8, 0xFF336699, 0));
     ASSERT_TRUE(app.runFrame());
     EXPECT_EQ(w.framesPresented(), drawn + 1);
+}
+
+TEST(OffscreenWindowBackend, AFrameLeftUndrawnIsThePictureAFullRedrawGives) {
+    // A container drawn as one picture, with a filter that makes its clear
+    // pixels show (an alpha offset), is composited over the bounds of all its
+    // children: hidden and transparent ones move that region too.
+    struct Case {
+        const char* what;
+        std::function<void(display::Sprite&, display::Shape&)> setUp, move;
+    };
+    const Case cases[] = {
+        {"a hidden child moved", [](display::Sprite&, display::Shape& s) { s.setVisible(false); },
+         [](display::Sprite&, display::Shape& s) { s.setX(12); s.setY(10); }},
+        {"a transparent child moved", [](display::Sprite&, display::Shape& s) { s.setAlpha(0); },
+         [](display::Sprite&, display::Shape& s) { s.setX(12); s.setY(10); }},
+        {"a hidden container's child moved",
+         [](display::Sprite& group, display::Shape& s) {
+             auto inner = std::make_shared<display::Sprite>();
+             inner->setVisible(false);
+             group.removeChild(&s);
+             inner->addChild(s.sharedFromThis());
+             group.addChild(inner);
+         },
+         [](display::Sprite&, display::Shape& s) { s.setX(12); s.setY(10); }},
+    };
+    for (const auto& [what, setUp, move] : cases) {
+        Application app("offscreen");
+        Window& w = app.createWindow(smallWindow());
+        auto group = std::make_shared<display::Sprite>();
+        group->setFilters({std::make_shared<display::ColorMatrixFilter>(
+            std::array<double, 20>{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 96})});
+        group->addChild(square(0xFF0000));
+        auto other = square(0x00FF00);
+        group->addChild(other);
+        app.displayRoot()->addChild(group);
+        setUp(*group, *other);
+        ASSERT_TRUE(app.runFrame());
+        move(*group, *other);
+        ASSERT_TRUE(app.runFrame());
+        auto shown = app.renderer()->readPixels();
+        w.invalidate();
+        ASSERT_TRUE(app.runFrame());
+        auto redrawn = app.renderer()->readPixels();
+        ASSERT_TRUE(shown && redrawn);
+        int off = 0;
+        for (int y = 0; y < shown->height(); ++y)
+            for (int x = 0; x < shown->width(); ++x) off += shown->getPixel32(x, y) != redrawn->getPixel32(x, y);
+        EXPECT_EQ(off, 0) << what << ": pixels of the frame left as it was that a full redraw changes";
+        EXPECT_NE(redrawn->getPixel32(15, 15), 0xFF336699u) << what << ": the group's region reaches the moved child";
+    }
 }
