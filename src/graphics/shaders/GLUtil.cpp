@@ -43,7 +43,12 @@ std::shared_ptr<platform::display::BitmapData> GLUtil::createNewTexture(int size
     return image;
 }
 
-void GLUtil::clearTexture(platform::display::BitmapData& image) { image.setGpuTexture(nullptr); }
+void GLUtil::clearTexture(platform::display::BitmapData& image) {
+    image.setGpuTexture(nullptr);
+    // What shows of the image changes (an image that lives on the GPU only
+    // is no longer drawn): a still frame showing it must be drawn again.
+    image.touch();
+}
 
 void GLUtil::resetStatics() {
     gl = false;

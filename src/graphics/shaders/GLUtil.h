@@ -32,7 +32,8 @@ public:
     static void disposeSoftwareBuffer(platform::display::BitmapData& image);
     // A size x size image that lives on the GPU only (on the CPU without a renderer).
     static std::shared_ptr<platform::display::BitmapData> createNewTexture(int size);
-    // Drops the image's GPU copy.
+    // Drops the image's GPU copy; its version changes (an image without its
+    // memory copy is no longer drawn).
     static void clearTexture(platform::display::BitmapData& image);
 
     static void resetStatics();
