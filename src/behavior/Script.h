@@ -381,20 +381,32 @@ public:
 
     // ==== save data, services, conversions, random numbers
     // (ScriptSave.cpp, ScriptServices.cpp)
+    //
+    // A save does not wait for the disk: the store is written on a worker
+    // thread, and the completion of saveGame and saveData runs later, on the
+    // main thread between two frames, never before the call returns. Code
+    // after the call runs first, and a step or more may pass before the
+    // result; act on the result inside the completion. Loads read the store
+    // in memory and complete before they return. A store name that is empty
+    // or longer than 80 bytes, or a saveGame or loadGame with no game
+    // running, is refused: the call is traced and its completion gets false
+    // at once; nothing is thrown.
     using SaveCompletion = std::function<void(bool)>;
-    // Every game attribute, copied, into the store `storeName`, then the store
-    // is written; the completion gets true when it was, false when the flush
-    // failed or an attribute could not be saved (both traced). An empty store
-    // name throws std::invalid_argument.
+    // Every game attribute, copied as it is at the call, into the store
+    // `storeName`, then the store is written; the completion (a later frame)
+    // gets true when it was, false when the write failed or an attribute
+    // could not be saved (both traced).
     static void saveGame(const std::string& storeName, const SaveCompletion& onComplete = nullptr);
     // Every field of the store into the game attribute of that name (copies),
-    // then onComplete(true). All or nothing: a field that is damaged, or whose
-    // kind differs from the attribute it would replace, sets the store aside
-    // (traced) and no attribute changes. Fields that are no attributes yet are added.
+    // then onComplete(true) before returning. Each field stands alone: one
+    // whose kind differs from the attribute it would replace is left out
+    // (traced) and the others load. Fields that are no attributes yet are added.
     static void loadGame(const std::string& storeName, const SaveCompletion& onComplete = nullptr);
+    // The value, copied, into the field `key`, then the store is written; the
+    // completion comes as saveGame's does.
     static void saveData(const std::string& storeName, const std::string& key, const Value& value,
                          const SaveCompletion& onComplete = nullptr);
-    // A copy of the field, null when absent; then onComplete(true).
+    // A copy of the field, null when absent; then onComplete(true) before returning.
     static Value loadData(const std::string& storeName, const std::string& key,
                           const SaveCompletion& onComplete = nullptr);
     // Whether the field holds a value that is not null.
