@@ -113,10 +113,11 @@ private:
                 cancels.swap(cancels_);
             }
             for (Job& job : jobs) {
-                auto t = begin(*curl_, job);
+                std::string why;
+                auto t = begin(*curl_, job, why);
                 if (!t) {
                     HttpAnswer answer;
-                    answer.error = "libcurl could not start a transfer";
+                    answer.error = why;
                     MainThread::post([id = job.id, answer]() mutable { finishOnMainThread(id, answer); });
                     continue;
                 }
@@ -147,18 +148,23 @@ private:
         for (auto& [id, t] : active) curl_->multiRemoveHandle(multi_, t->easy);
     }
 
-    static std::unique_ptr<Transfer> begin(const CurlLibrary& curl, const Job& job) {
+    // Null when the transfer cannot start, and `error` says why.
+    static std::unique_ptr<Transfer> begin(const CurlLibrary& curl, const Job& job, std::string& error) {
         auto t = std::make_unique<Transfer>();
         t->id = job.id;
         t->easy = curl.easyInit();
-        if (!t->easy) return nullptr;
+        if (!t->easy) {
+            error = "libcurl could not start a transfer";
+            return nullptr;
+        }
         CURL* e = t->easy;
         curl.easySetopt(e, CURLOPT_PRIVATE, t.get());
         curl.easySetopt(e, CURLOPT_URL, job.request.url.c_str());
         curl.easySetopt(e, CURLOPT_NOSIGNAL, 1L);
-        // Web addresses only, redirects included.
-        curl.easySetopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl.easySetopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        if (!HttpTransfers::limitToWebProtocols(curl, e)) {
+            error = "libcurl cannot limit the transfer to http and https";
+            return nullptr;
+        }
         curl.easySetopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl.easySetopt(e, CURLOPT_MAXREDIRS, 10L);
         curl.easySetopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
@@ -224,6 +230,20 @@ void finishOnMainThread(std::uint64_t id, HttpAnswer& answer) {
 }
 
 }  // namespace
+
+bool HttpTransfers::limitToWebProtocols(const CurlLibrary& curl, void* easy) {
+    // The named lists came with libcurl 7.85; an older library answers that
+    // it does not know them and takes the bit masks, deprecated since.
+    if (curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+        curl.easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK)
+        return true;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const long web = CURLPROTO_HTTP | CURLPROTO_HTTPS;
+    return curl.easySetopt(easy, CURLOPT_PROTOCOLS, web) == CURLE_OK &&
+           curl.easySetopt(easy, CURLOPT_REDIR_PROTOCOLS, web) == CURLE_OK;
+#pragma GCC diagnostic pop
+}
 
 std::uint64_t HttpTransfers::start(const URLRequest& request, Done done) {
     if (!URLOpener::isWebAddress(request.url))

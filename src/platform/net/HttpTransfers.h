@@ -13,6 +13,8 @@
 
 namespace platform::net {
 
+class CurlLibrary;
+
 struct HttpAnswer {
     bool ok = false;     // an answer came with a status below 400
     long status = 0;     // the HTTP status (0 when no answer came)
@@ -35,6 +37,11 @@ public:
     static void cancelAll();
     // Transfers whose completion has not run yet.
     static std::size_t running();
+
+    // Lets the libcurl transfer `easy` use http and https only, redirects
+    // included, on any version of the library; false when it cannot, and
+    // the transfer must not start.
+    static bool limitToWebProtocols(const CurlLibrary& curl, void* easy);
 };
 
 }  // namespace platform::net
