@@ -1,5 +1,6 @@
 #include "scripts/menus/ResetConfirmationScene.h"
 
+#include <memory>
 #include <vector>
 
 #include "scripts/common/GameSave.h"
@@ -53,11 +54,17 @@ struct Progress {
 }  // namespace
 
 void ResetConfirmationScene::init() {
+    *resetting_ = false;
     setGame("GamePlay", Value(false));
     setGame("Cinematic", Value(false));
 }
 
 void ResetConfirmationScene::_customEvent_ButtonOk() {
+    // The store answers in a later frame. Until then OK does nothing: a second
+    // reset would keep the cleared progress as the one to put back, and its
+    // answer would undo what the first one's puts back.
+    if (*resetting_) return;
+    *resetting_ = true;
     const Progress before = Progress::take();
     setGame("DisplayedLastAchievment", Value(false));
     setGame("LevelNumber", Value(0));
@@ -66,11 +73,14 @@ void ResetConfirmationScene::_customEvent_ButtonOk() {
     _customBlock_ResetMedalsPerLevel();
     // The new game starts only once the cleared progress is in the store: a
     // quit right after the reset must not bring the old progress back.
-    saveProgress([before](bool saved) {
-        if (saved)
+    saveProgress([before, resetting = std::weak_ptr<bool>(resetting_)](bool saved) {
+        if (saved) {
             menus::switchWithFades(NEW_GAME_SCENE, 0.5, 1);
-        else
+        } else {
             before.restore();
+            // The dialog stays (unless it was left meanwhile): OK may be tried again.
+            if (auto flag = resetting.lock()) *flag = false;
+        }
     });
 }
 

@@ -9,6 +9,7 @@
 
 #include "behavior/Script.h"
 #include "engine/Engine.h"
+#include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
 #include "support/GameDriver.h"
 
@@ -92,6 +93,42 @@ TEST(ResetTest, AStoreThatCannotBeWrittenKeepsTheProgressAndTheScene) {
     game.runFor(500);
     EXPECT_EQ(game.sceneID(), RESET);
     EXPECT_FALSE(Script::isTransitioning());
+}
+
+// The store answers a save in a later frame; OK pressed again before that
+// answer must not reset a second time, or its answer would put back the
+// cleared progress over the old one that the first answer put back. This
+// test's frames wait for the disk, so the answer comes in the very next
+// frame: the second press is made by the button's own block right after the
+// frame of the first one, as a window whose disk is slower than a frame
+// sees it. Once the answer has come, OK works again.
+TEST(ResetTest, OkPressedAgainBeforeTheStoreAnswersKeepsTheOldProgress) {
+    GameDriver game(onResetWithProgress());
+    game.runFor(100);
+    const std::size_t texts = game.actorsOfType(TEXT_ACTOR).size();
+    // A folder where the store file belongs: the store cannot be renamed over
+    // it, even by root, as it cannot be written in a read-only folder.
+    std::filesystem::create_directories(game.store().file("mySave"));
+    Actor* ok = game.actorOfType(OK_BUTTON);
+    ASSERT_NE(ok, nullptr);
+    game.moveTo(ok->getX() + ok->getWidth() / 2, ok->getY() + ok->getHeight() / 2);
+
+    game.press();
+    ASSERT_EQ(game.shoutCount("_customEvent_ButtonOk"), 1);
+    game::say(ok, "ActorEvents_101", "_customBlock_ActivateButton");
+    ASSERT_EQ(game.shoutCount("_customEvent_ButtonOk"), 2);
+    game.release();  // the store's answer, before this frame's step
+    expectProgress(game, false);
+    EXPECT_EQ(game.actorsOfType(TEXT_ACTOR).size(), texts + 1) << "one save, one notice";
+
+    // Tried again once the store has answered: a new reset, a new failure.
+    ASSERT_TRUE(game.click(ok));
+    EXPECT_EQ(game.shoutCount("_customEvent_ButtonOk"), 3);
+    expectProgress(game, false);
+    EXPECT_EQ(game.actorsOfType(TEXT_ACTOR).size(), texts + 2);
+    game.runFor(500);
+    EXPECT_EQ(game.sceneID(), RESET);
+    expectProgress(game, false);
 }
 
 TEST(ResetTest, BackReturnsToTheTitleAndChangesNothing) {
