@@ -259,7 +259,12 @@ void Self::createBubble() {
         const SpeechBubblePlacement::Place place = bubblePlace();
         Actor* bubble = Script::createRecycledActorOnLayer(actorTypeValue(SPEECH_BUBBLE), place.x, place.y,
                                                            layerNamed("tovaki"));
-        if (bubble) bubble->setAnimation(place.animation);
+        if (bubble) {
+            // The pictures beside the card are wider: the corner is set again
+            // once the picture is chosen.
+            bubble->setAnimation(place.animation);
+            bubble->setXY(place.x, place.y);
+        }
         _CardBubble = ActorHandle(bubble);
         std::string words = velmora::ValueConvert<std::string>::from(
             sayToScene("Board_CardSelection", "_customBlock_GetBubbleText"));
@@ -280,7 +285,7 @@ SpeechBubblePlacement::Place Self::bubblePlace() {
         const bool faceUp = num(game::getValue(c, "Card_TurnEffect", "_CardStatus")) == FACE_UP;
         others.push_back({{c->getX(), c->getY(), c->getX() + c->getWidth(), c->getY() + c->getHeight()}, faceUp ? 3 : 1});
     }
-    return SpeechBubblePlacement::place(at, others, Script::getScreenWidth(), Script::getScreenHeight());
+    return SpeechBubblePlacement::place(at, others, SpeechBubblePlacement::roomOnBoard());
 }
 
 void Self::onScenePress() {

@@ -29,7 +29,9 @@ void Self::setText(const std::string& text) {
     Script::runLater(50, [self](TimedTask&) { self->growTo(1, 1, 0.2, Easing::backOut); }, self);
     Script::runLater(250, [this, self, text](TimedTask&) {
         if (closing_) return;
-        velmora::Actor* label = Script::createRecycledActor(actorTypeValue(TEXT_ACTOR_TYPE), self->getX() + 10,
+        // Just inside the body, whichever side its tail takes.
+        const double left = self->getX() + SpeechBubblePlacement::bodyLeftOf(self->getAnimation()) + 6;
+        velmora::Actor* label = Script::createRecycledActor(actorTypeValue(TEXT_ACTOR_TYPE), left,
                                                             self->getY() + SpeechBubblePlacement::BODY_TOP + 4, 0);
         _textActor = ActorHandle(label);
         say(_textActor, "TextHelp_Code", "_customBlock_SetTypeAndText", {Value(TEXT_STYLE), Value(text)});

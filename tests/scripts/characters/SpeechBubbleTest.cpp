@@ -1,9 +1,11 @@
 // The speech bubble a card of the bubble pair shows when it is turned: it
-// stands beside its card, never over it, on the screen, and over as few other
-// cards as the board leaves room for. The placement is checked on the
-// geometry of every board, and in play on boards of every size.
+// stands by its card, never over it, inside the board's panel, clear of the
+// board's buttons, gauge, red counter and infection label, and over as few
+// other cards as the board leaves room for. The placement is checked on the
+// geometry of every board as the running scene lays it out, and in play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,8 +13,11 @@
 #include <nlohmann/json.hpp>
 
 #include "models/actor/Actor.h"
+#include "behavior/Script.h"
+#include "scripts/board/BoardPlayer.h"
 #include "scripts/cards/CardBoard.h"
 #include "scripts/characters/SpeechBubblePlacement.h"
+#include "support/GameDriver.h"
 
 namespace velmora::testing {
 namespace {
@@ -22,6 +27,14 @@ using Box = Placement::Box;
 
 constexpr double SCREEN_W = 640, SCREEN_H = 480, CARD_W = 52, CARD_H = 64;
 constexpr int SPEECH_BUBBLE = 662;
+
+const Placement::Room SCREEN{{0, 0, SCREEN_W, SCREEN_H}, {}};
+// The board's panel as its art draws it: the table's tiles from the third
+// row down, its right rim a thin line just right of the last column of cards.
+constexpr Box PANEL{0, 64, 483, 480};
+// The board's pictures a bubble must leave visible: the syringe gauge, the
+// end-of-level, retry and help buttons, the red counter, the infection label.
+constexpr int GAUGE = 453, END_OF_LEVEL = 163, RETRY = 161, HELP = 582, RED_COUNTER = 688, LABEL = 586;
 
 bool onScreen(const Box& b) { return b.left >= 0 && b.top >= 0 && b.right <= SCREEN_W && b.bottom <= SCREEN_H; }
 std::string str(const Box& b) {
@@ -59,7 +72,7 @@ TEST(SpeechBubblePlacementTest, OnEveryBoardTheBubbleLeavesItsCardFreeAndStaysOn
         const std::vector<Box>& cards = all[level];
         for (std::size_t i = 0; i < cards.size(); ++i) {
             SCOPED_TRACE("level " + std::to_string(level) + ", card at " + str(cards[i]));
-            const Placement::Place p = Placement::place(cards[i], othersThan(cards, i), SCREEN_W, SCREEN_H);
+            const Placement::Place p = Placement::place(cards[i], othersThan(cards, i), SCREEN);
             EXPECT_FALSE(p.box().overlaps(cards[i])) << "the bubble at " << str(p.box()) << " covers its card";
             EXPECT_TRUE(onScreen(p.box())) << str(p.box());
             // The tail points at the card: the bubble stands right above or below it.
@@ -85,7 +98,7 @@ TEST(SpeechBubblePlacementTest, WhereRoomAllowsTheBubbleCoversNoOtherCard) {
         std::size_t i = 0;
         while (i < cards.size() && !(cards[i].left == c.x && cards[i].top == c.y)) ++i;
         ASSERT_LT(i, cards.size());
-        const Placement::Place p = Placement::place(cards[i], othersThan(cards, i), SCREEN_W, SCREEN_H);
+        const Placement::Place p = Placement::place(cards[i], othersThan(cards, i), SCREEN);
         int covered = 0;
         for (std::size_t j = 0; j < cards.size(); ++j) covered += j != i && p.box().overlaps(cards[j]);
         EXPECT_EQ(covered, 0) << "the bubble at " << str(p.box());
@@ -98,13 +111,153 @@ TEST(SpeechBubblePlacementTest, TheBubbleAvoidsTheCardTheOtherHalfOfTheTurnShows
     const Box faceUpAbove{194, 139, 246, 203};
     const Box faceDownBelow1{136, 275, 188, 339}, faceDownBelow2{194, 275, 246, 339};
     const Placement::Place p =
-        Placement::place(card, {{faceUpAbove, 3}, {faceDownBelow1, 1}, {faceDownBelow2, 1}}, SCREEN_W, SCREEN_H);
+        Placement::place(card, {{faceUpAbove, 3}, {faceDownBelow1, 1}, {faceDownBelow2, 1}}, SCREEN);
     EXPECT_FALSE(p.box().overlaps(faceUpAbove)) << str(p.box());
 }
 
 Box boxOf(const Actor& a) {
     const double w = a.getWidth() * a.realScaleX, h = a.getHeight() * a.realScaleY;
     return {a.getXCenter() - w / 2, a.getYCenter() - h / 2, a.getXCenter() + w / 2, a.getYCenter() + h / 2};
+}
+Box restingBoxOf(const Actor& a) { return {a.getX(), a.getY(), a.getX() + a.getWidth(), a.getY() + a.getHeight()}; }
+
+// An actor's picture at its full size about its centre: the red counter
+// pops up from nothing when it gets a token, maybe while a bubble is up.
+Box fullSizeBoxOf(const Actor& a) {
+    const double w = a.getWidth() * std::max(1.0, a.realScaleX), h = a.getHeight() * std::max(1.0, a.realScaleY);
+    return {a.getXCenter() - w / 2, a.getYCenter() - h / 2, a.getXCenter() + w / 2, a.getYCenter() + h / 2};
+}
+
+// The board's pictures a bubble must leave visible, where they stand now.
+std::vector<std::pair<std::string, Box>> picturesToKeepClear() {
+    std::vector<std::pair<std::string, Box>> out;
+    for (const auto& [type, name] : {std::pair{GAUGE, "the syringe gauge"}, {END_OF_LEVEL, "the end-of-level button"},
+                                     {RETRY, "the retry button"}, {HELP, "the help button"},
+                                     {RED_COUNTER, "the red counter"}, {LABEL, "the infection label"}})
+        for (Actor* a : game::liveActorsOfType(type)) out.emplace_back(name, fullSizeBoxOf(*a));
+    return out;
+}
+
+// What is wrong with a bubble at `b` for the card at `card`, one line each:
+// it covers its card, leaves the panel, covers a picture it must leave
+// visible, or does not stand right by its card (above or below it, or
+// beside it at its height, its tail pointing at it).
+std::vector<std::string> misplaced(const Box& b, const Box& card,
+                                   const std::vector<std::pair<std::string, Box>>& keepClear) {
+    std::vector<std::string> out;
+    if (b.overlaps(card)) out.push_back("covers its card at " + str(card));
+    if (!b.inside(PANEL)) out.push_back("leaves the board's panel " + str(PANEL));
+    for (const auto& [name, box] : keepClear)
+        if (b.overlaps(box)) out.push_back("covers " + name + " at " + str(box));
+    const bool columns = b.left < card.right && card.left < b.right, rows = b.top < card.bottom && card.top < b.bottom;
+    const bool aboveOrBelow = (b.bottom <= card.top && b.bottom >= card.top - 2) ||
+                              (b.top >= card.bottom && b.top <= card.bottom + 2);
+    const bool beside = (b.right <= card.left && b.right >= card.left - 2) ||
+                        (b.left >= card.right && b.left <= card.right + 2);
+    if (!((aboveOrBelow && columns) || (beside && rows))) out.push_back("stands away from its card at " + str(card));
+    return out;
+}
+
+// On every board of the level design, as its scene lays it out with the
+// buttons, gauge, counter, help button and label in place: the bubble of
+// each of its cards (any card may hold a speaker of the bubble pair).
+TEST(SpeechBubblePlacementTest, OnEveryBoardEachCardsBubbleStaysInThePanelAndLeavesTheButtonsVisible) {
+    GameDriver::Options o;
+    o.attributes = {{"MaxHelpV", Value(4)}, {"MaxHelpR", Value(6)}, {"LevelNumber", Value(37)}};
+    GameDriver game(o);
+    int checked = 0;
+    for (int scene = 140; scene <= 176; ++scene) {
+        SCOPED_TRACE("board " + std::to_string(scene - 140));
+        ASSERT_TRUE(game.gotoScene(scene));
+        game.runFor(300);
+        ASSERT_TRUE(clickOk(game));
+        game.runFor(1200);  // the buttons, the counter, the gauge, the help button and the label are in
+        ASSERT_TRUE(game.waitUntil([] { return CardBoard::turnState() >= 0; }, 3000));  // dealt
+        const auto keepClear = picturesToKeepClear();
+        // The gauge, two buttons, the counter and the help button; the label on infected boards.
+        ASSERT_GE(keepClear.size(), 5u);
+        const Placement::Room room = Placement::roomOnBoard();
+        EXPECT_TRUE(room.frame.left == PANEL.left && room.frame.top == PANEL.top && room.frame.right == PANEL.right &&
+                    room.frame.bottom == PANEL.bottom)
+            << "the room's frame " << str(room.frame) << " is not the panel the board draws";
+        EXPECT_EQ(room.keepClear.size(), keepClear.size());
+        const std::vector<Actor*> cards = CardBoard::cards();
+        std::vector<Box> boxes;
+        for (Actor* c : cards) boxes.push_back(restingBoxOf(*c));
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const Placement::Place p = Placement::place(boxes[i], othersThan(boxes, i), room);
+            for (const std::string& fault : misplaced(p.box(), boxes[i], keepClear))
+                ADD_FAILURE() << "the bubble at " << str(p.box()) << " (" << p.animation << ") " << fault;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 700);
+}
+
+// Makes `card` the only card of the bubble pair still to speak: its turn
+// shows the second line.
+void lastToSpeak(Actor* card) {
+    Value pair = Value::list();
+    pair.asList()->push_back(Value::object(card));
+    Script::engine->behaviors.setAttribute("Board_CardSelection", "_BubbleCardList", pair);
+    Script::engine->behaviors.setAttribute("Board_CardSelection", "_BubbleCharacter",
+                                           game::say(card, "Card_TurnEffect", "_customBlock_GetCharacterType"));
+}
+
+// The bubbles players saw over the board's buttons, turned in play in both
+// languages: board 1's right-hand card of the top row (the bubble ran onto
+// the syringe gauge), board 4's right-hand card of the bottom row (under the
+// card, past the panel, over the infection label and the help button), and
+// board 27's, where neither above nor below has room.
+TEST(SpeechBubbleTest, InPlayTheBubblesByTheButtonsStayInThePanelAndLeaveThemVisible) {
+    struct Case {
+        int scene;
+        bool bottomRow;
+    };
+    for (const Case& c : {Case{141, false}, Case{144, true}, Case{167, true}})
+        for (int language : {0, 1}) {
+            SCOPED_TRACE("board " + std::to_string(c.scene - 140) + (language ? ", French" : ", English"));
+            bool turned = false;
+            // A seed whose deal leaves that card healthy (an infected card cannot be turned).
+            for (std::uint32_t seed = 1; seed <= 8 && !turned; ++seed) {
+                GameDriver::Options o;
+                o.seed = seed;
+                o.startScene = c.scene;
+                o.attributes = {{"MaxHelpV", Value(4)}, {"MaxHelpR", Value(6)}, {"LevelNumber", Value(37)},
+                                {"Langage", Value(language)}};
+                GameDriver game(o);
+                Memory memory;
+                ASSERT_TRUE(watchTheShow(game, memory));
+                Actor* speaker = nullptr;
+                for (Actor* card : CardBoard::cards()) {
+                    if (!speaker) {
+                        speaker = card;
+                        continue;
+                    }
+                    const double dy = c.bottomRow ? card->getY() - speaker->getY() : speaker->getY() - card->getY();
+                    if (dy > 0 || (dy == 0 && card->getX() > speaker->getX())) speaker = card;
+                }
+                ASSERT_NE(speaker, nullptr);
+                if (!game::flag(game::say(speaker, "Card_Infection", "_customBlock_IsUninfected"))) continue;
+                turned = true;
+                lastToSpeak(speaker);
+                const Box card = restingBoxOf(*speaker);
+                ASSERT_TRUE(game.click(speaker));
+                game.runFor(400);  // the bubble has popped open
+                Actor* bubble = game.actorOfType(SPEECH_BUBBLE);
+                ASSERT_NE(bubble, nullptr);
+                const Box b = boxOf(*bubble);
+                for (const std::string& fault : misplaced(b, card, picturesToKeepClear()))
+                    ADD_FAILURE() << "the bubble at " << str(b) << " (" << bubble->getAnimation() << ") " << fault;
+                // Its text stands inside the bubble's body.
+                game.runFor(300);
+                Actor* text = game.actorOfType(537);
+                ASSERT_NE(text, nullptr);
+                EXPECT_GE(text->getX(), b.left + 4) << bubble->getAnimation();
+                EXPECT_LE(text->getX(), b.left + 40) << bubble->getAnimation();
+            }
+            EXPECT_TRUE(turned) << "no seed left the card healthy";
+        }
 }
 
 // In play: the two cards of the bubble pair turned one after the other, on a
@@ -142,6 +295,7 @@ TEST(SpeechBubbleTest, InPlayTheBubbleNeverCoversTheCardItSpeaksFor) {
                 const Box b = boxOf(*bubble), c = boxOf(*card);
                 EXPECT_FALSE(b.overlaps(c)) << "the bubble at " << str(b) << " covers its card at " << str(c);
                 EXPECT_TRUE(onScreen(b)) << str(b);
+                EXPECT_TRUE(b.inside(PANEL)) << str(b);
                 // The player dismisses it with a click on the table.
                 board.game.runFor(300);
                 board.game.clickAt(600, 460);
