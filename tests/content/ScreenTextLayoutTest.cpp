@@ -188,6 +188,73 @@ TEST_P(ScreenTextLayout, EveryBoardsIntroPlayVictoryAndBubbles) {
     check(game, "a defeat");
 }
 
+// Wins a board from memory one pair after the other (a chain that never
+// breaks), dismissing the speech bubbles on the way as a player does.
+bool winInOneChain(GameDriver& game) {
+    Memory memory;
+    if (!watchTheShow(game, memory)) return false;
+    for (int turns = 0; turns < 100 && !ended(game); ++turns) {
+        Actor* first = nullptr;
+        Actor* second = nullptr;
+        for (Actor* a : cardsOnBoard())
+            for (Actor* b : cardsOnBoard())
+                if (!first && a != b && cardStatus(a) == FACE_DOWN && memory.of(a) != -1 && memory.of(a) == memory.of(b))
+                    first = a, second = b;
+        if (!first) break;
+        for (Actor* card : {first, second}) {
+            game.click(card);
+            game.runFor(100);
+            if (game.actorOfType(SPEECH_BUBBLE)) {
+                game.runFor(600);
+                game.clickAt(600, 460);  // the empty table beside the board
+            }
+            game.waitUntil([&] { return ended(game) || cardsOpen(); }, 5000);
+            game.runFor(50);
+        }
+    }
+    // The end check of the last pair comes a moment after it.
+    return game.waitUntil([&] { return ended(game); }, 3000);
+}
+
+// Board 0 replayed and won in one chain (10 points, its gold target): the
+// gauge writes the score beside the syringe, and below it the level's best
+// score when there is one, whether the victory beats it or not.
+TEST_P(ScreenTextLayout, TheGaugesScoreTextsAfterAVictoryWithAndWithoutABestScore) {
+    constexpr int GAUGE = 453, STAR = 486;
+    for (double best : {0.0, 6.0, 15.0}) {
+        const std::string name = best == 0 ? "a first victory"
+                                            : std::string(best < 10 ? "a victory above" : "a victory below") +
+                                                  " the best score " + std::to_string(int(best));
+        GameDriver::Options o = options();
+        o.startScene = FIRST_BOARD;
+        Value scores = Value::list();
+        for (int i = 0; i < 37; ++i) scores.asList()->push_back(Value(i == 0 ? best : 10.0));
+        o.attributes.push_back({"ScorePerLevel", scores});
+        GameDriver game(o);
+        ASSERT_TRUE(winInOneChain(game)) << name;
+        ASSERT_EQ(game::num(game::sayToScene("Board_LevelManager", "_customBlock_GetScore")), 10) << name;
+        Actor* gauge = game.actorOfType(GAUGE);
+        ASSERT_NE(gauge, nullptr) << name;
+        const Actor* score = game::liveActor(game::getValue(gauge, "Syringe_Code", "_ScoreDisplay"));
+        const Actor* bestText = game::liveActor(game::getValue(gauge, "Syringe_Code", "_HighScoreDipslay"));
+        ASSERT_EQ(bestText != nullptr, best > 0) << name;
+        // From the victory until the texts have faded, while no star flies to
+        // the victory screen (a star in flight passes over the end texts).
+        int withTheTexts = 0;
+        for (int t = 100; t <= 3000; t += 100) {
+            game.runFor(100);
+            bool flying = false;
+            for (Actor* star : game.actorsOfType(STAR)) flying = flying || star->tweenProps.xy.active;
+            if (flying) continue;
+            check(game, name + " at " + std::to_string(t) + " ms");
+            int shown = 0;
+            for (const ScreenText& text : textsOnScreen(game)) shown += text.actor == score || text.actor == bestText;
+            withTheTexts += shown == (bestText ? 2 : 1);
+        }
+        EXPECT_GT(withTheTexts, 3) << name << ": the gauge's texts were hardly on the screen";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenTextLayout, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) { return info.param ? "French" : "English"; });
 

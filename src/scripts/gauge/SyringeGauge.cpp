@@ -7,6 +7,7 @@
 #include "behavior/Script.h"
 #include "engine/Engine.h"
 #include "graphics/G.h"
+#include "graphics/fonts/Label.h"
 #include "models/actor/Actor.h"
 #include "models/scene/Layer.h"
 #include "scripts/common/GameSave.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr const char* kStar = "ActorEvents_486";
 constexpr const char* kText = "TextHelp_Code";
 constexpr int kScoreTextType = 18, kBestTextType = 19;
+// Between the score texts, and between them and the syringe.
+constexpr double TEXTS_GAP = 2;
 
 velmora::Layer* layerNamed(const std::string& name) {
     if (!velmora::Script::engine) return nullptr;
@@ -72,16 +75,20 @@ void SyringeGauge::init() {
     velmora::ListPtr best = gameList("ScorePerLevel");
     _PreviousHighscore = (level >= 0 && level < double(best->size())) ? num((*best)[std::size_t(level)]) : 0.0;
 
-    const double x0 = gauge->getX(), y0 = gauge->getY();
-    if (Actor* score = textActorAt(x0 + 28, y0 + 10)) {
+    // The texts stand right of the syringe and below the stars of a full
+    // column, where the stars are once gold is reached: a star's width below
+    // their centres, clear of a star that pops up larger as it changes. The
+    // score's two lines at its font's size would cover the plunger and run
+    // into the best score at the gauge's top.
+    const double textsX = gauge->getX() + gauge->getWidth() + TEXTS_GAP;
+    const double textsY = gauge->getY() + _JaugeYBottom - _JaugeMaxHeight + 1 + _StarWidth;
+    if (Actor* score = textActorAt(textsX, textsY)) {
         _ScoreDisplay = ActorHandle(score).value();
         say(score, kText, "_customBlock_SetTypeAndText", {Value(kScoreTextType), Value("")});
         score->growTo(1, 0, 0, velmora::Easing::linear);
-        // The best score sits below the score.
-        if (_PreviousHighscore > 0) score->setY(score->getY(false) - 14);
     }
     if (_PreviousHighscore > 0) {
-        if (Actor* best = textActorAt(x0 + 28, y0 + 10)) {
+        if (Actor* best = textActorAt(textsX, textsY)) {
             _HighScoreDipslay = ActorHandle(best).value();
             say(best, kText, "_customBlock_SetTypeAndText", {Value(kBestTextType), Value("")});
             best->growTo(1, 0, 0, velmora::Easing::linear);
@@ -157,6 +164,15 @@ void SyringeGauge::_customBlock_UpdateWrittenScore(double score) {
             self());
     }
     say(_ScoreDisplay, kText, "_customBlock_SetText", {Value("score: " + numberText(score))});
+    placeBestBelowScore();
+}
+
+void SyringeGauge::placeBestBelowScore() {
+    // The best score sits below the score's lines, however many the score takes.
+    Actor* score = liveActor(_ScoreDisplay);
+    Actor* best = liveActor(_HighScoreDipslay);
+    if (score && best && score->label)
+        best->setY(score->getY(false) + score->label->layoutHeight() / velmora::Engine::SCALE + TEXTS_GAP);
 }
 
 double SyringeGauge::_customBlock_GetJaugeCenterX() {

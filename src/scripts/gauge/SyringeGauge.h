@@ -75,6 +75,7 @@ private:
     bool enabled() const;
     void draw(velmora::G& g);
     void drain();
+    void placeBestBelowScore();
     // Says the message to the star of that index, if it is still there.
     void tellStar(std::size_t index, const std::string& message, const velmora::ValueList& args = {});
     void tellStarLater(double ms, std::size_t index, const std::string& message);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/fonts/Label.h"
 #include "scripts/gauge/GaugeBoard.h"
 #include "scripts/gauge/SyringeGauge.h"
 
@@ -147,7 +148,6 @@ TEST(SyringeGaugeTest, TheScoreTextsShowOnceGoldIsReachedWithTheBestScoreBelow) 
         Actor* score = game::liveActor(game::getValue(gauge, "Syringe_Code", "_ScoreDisplay"));
         Actor* bestText = game::liveActor(game::getValue(gauge, "Syringe_Code", "_HighScoreDipslay"));
         ASSERT_NE(score, nullptr);
-        EXPECT_EQ(score->getY(), GAUGE_Y + 10 - (best > 0 ? 14 : 0));
         EXPECT_EQ(bestText != nullptr, best > 0);
         game.runFor(50);
         EXPECT_EQ(score->realScaleY, 0) << "hidden until gold";
@@ -161,6 +161,44 @@ TEST(SyringeGaugeTest, TheScoreTextsShowOnceGoldIsReachedWithTheBestScoreBelow) 
             EXPECT_NEAR(bestText->realScaleY, 1, 1e-9);
         }
     }
+}
+
+// The score's lines at its font's size are taller than the room the gauge's
+// top leaves: the texts stand right of the syringe, below the stars of the
+// full column, the best score under every line of the score, the widest
+// numbers of the game's boards included.
+TEST(SyringeGaugeTest, TheScoreTextsStandBesideTheSyringeBelowTheStarsOneUnderTheOther) {
+    struct Row {
+        double best, score;
+    };
+    for (int language : {0, 1})
+        for (Row row : {Row{0, GOLD_0}, Row{6, GOLD_0}, Row{108, 109}}) {
+            SCOPED_TRACE("language " + std::to_string(language) + ", best " + std::to_string(row.best) + ", score " +
+                         std::to_string(row.score));
+            GameDriver::Options options = board();
+            options.attributes.push_back({"ScorePerLevel", Value::list({Value(row.best)})});
+            options.attributes.push_back({"Langage", Value(language)});
+            GameDriver game(options);
+            Actor* gauge = placeGauge(game);
+            ASSERT_NE(gauge, nullptr);
+            gaugeSay(gauge, "_customBlock_SetJaugeHeight", {Value(row.score), Value(0.0)});
+            gaugeSay(gauge, "_customBlock_CreateGoldStar");
+            game.runFor(1300);
+            std::vector<Actor*> texts = {game::liveActor(game::getValue(gauge, "Syringe_Code", "_ScoreDisplay"))};
+            if (row.best > 0) texts.push_back(game::liveActor(game::getValue(gauge, "Syringe_Code", "_HighScoreDipslay")));
+            double starsBottom = 0;
+            for (Actor* star : stars(gauge)) starsBottom = std::max(starsBottom, star->getY() + star->getHeight());
+            double top = starsBottom;
+            for (Actor* text : texts) {
+                ASSERT_TRUE(text && text->label);
+                const Label& label = *text->label;
+                ASSERT_FALSE(label.rows().empty());
+                EXPECT_GE(text->getX(), gauge->getX() + gauge->getWidth()) << label.get_text();
+                EXPECT_LE(text->getX() + label.getFieldWidth() / Engine::SCALE, 640) << label.get_text();
+                EXPECT_GE(text->getY(false), top) << label.get_text();
+                top = text->getY(false) + label.layoutHeight() / Engine::SCALE;
+            }
+        }
 }
 
 TEST(SyringeGaugeTest, NumbersAreWrittenInTheirShortestForm) {
