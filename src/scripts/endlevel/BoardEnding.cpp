@@ -31,6 +31,8 @@ constexpr double TITLE_X = 64, TITLE_Y = 207, SCORE_X = 64, SCORE_Y = 227;
 // two lines pushes the score down instead of running under it.
 constexpr double END_TEXTS_TOP = 174, END_TEXTS_BOTTOM = 272, END_TEXTS_GAP = 2;
 constexpr double BANNER_X = 895, BANNER_Y = 340;
+// The banner follows the end texts by 1.5 s; a gold written later is looked for at every step.
+constexpr double BANNER_DELAY_MS = 1500, BANNER_WATCH_MS = 10;
 constexpr int END_TEXT_TYPE = 5;
 
 Value gauge() { return game::sayToScene("Board_LevelManager", "_customBlock_GetSyringe"); }
@@ -58,6 +60,7 @@ void fadeBlack(double alpha, double seconds) {
 
 void BoardEnding::init() {
     _Ended = false;
+    _BannerShown = false;
     setGame("Etat", Value("defaite"));
     fadeBlack(0, 0);
 }
@@ -125,13 +128,24 @@ void BoardEnding::endTexts() {
         {Value(double(END_TEXT_TYPE)), Value(text(game::sayToScene("Board_LevelManager", "_customBlock_GetScoreText")))});
     stackEndTexts(title, score);
     if (flag(game::sayToScene("Level_Number", "_customBlock_GetNewHighScore"))) game::say(score, "TextHelp_Code", "_customBlock_GlowText");
-    if (flag(game::sayToScene("Level_Number", "_customBlock_GetUnlockedGoldMedal"))) {
-        Script::runLater(1500, [](TimedTask&) {
-            velmora::Actor* banner = createInFront(BANNER, BANNER_X, BANNER_Y);
-            game::say(banner, "ActorEvents_722", "_customBlock_SetAchivementText",
-                {Value(num(game::sayToScene("Level_Number", "_customBlock_GetLevelNumber")))});
+    // A gold medal written by now brings its banner 1.5 s after these texts.
+    // Tokens still flying (a long chain, a late virus reward) may write it
+    // later: then the banner comes as soon as it is written, once.
+    Script::runLater(BANNER_DELAY_MS, [this](TimedTask&) {
+        Script::runPeriodically(BANNER_WATCH_MS, [this](TimedTask& watch) {
+            if (!flag(game::sayToScene("Level_Number", "_customBlock_GetUnlockedGoldMedal"))) return;
+            watch.repeats = false;
+            showBanner();
         });
-    }
+    });
+}
+
+void BoardEnding::showBanner() {
+    if (_BannerShown) return;
+    _BannerShown = true;
+    velmora::Actor* banner = createInFront(BANNER, BANNER_X, BANNER_Y);
+    game::say(banner, "ActorEvents_722", "_customBlock_SetAchivementText",
+        {Value(num(game::sayToScene("Level_Number", "_customBlock_GetLevelNumber")))});
 }
 
 const velmora::ClassRecord& BoardEnding::record() {
@@ -141,6 +155,7 @@ const velmora::ClassRecord& BoardEnding::record() {
                                                .field("_artifice1x", &T::_artifice1x, "artifice1x")
                                                .field("_artifice1y", &T::_artifice1y, "artifice1y")
                                                .field("_Ended", &T::_Ended)
+                                               .field("_BannerShown", &T::_BannerShown)
                                                .method("_customEvent_Victory", &T::_customEvent_Victory)
                                                .method("_customEvent_Looser", &T::_customEvent_Looser)
                                                .registerClass();

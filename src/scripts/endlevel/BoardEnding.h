@@ -23,6 +23,8 @@ public:
     double _artifice1x = 0, _artifice1y = 0;
     // The board's result was played (a second result changes nothing).
     bool _Ended = false;
+    // The quote's banner was shown (a new gold medal brings it once).
+    bool _BannerShown = false;
 
     void init() override;
     void _customEvent_Victory();
@@ -33,6 +35,7 @@ public:
 private:
     bool endOnce(const char* result);
     void endTexts();
+    void showBanner();
 };
 
 }  // namespace game
