@@ -318,6 +318,21 @@ TEST(EndOfLevelTest, TheHelpButtonOpensThePageOfTheLevelsInfectionUntilTheBoardI
     EXPECT_TRUE(game.actorsOfType(pageType->ID).empty()) << "no page after the victory";
 }
 
+// Board 0 has no infection: its type answers -1, whose page is the rule page
+// on the score and medals (the how-to-play page is the one the OK opens on a first visit).
+TEST(EndOfLevelTest, OnTheInfectionFreeBoard0TheHelpButtonOpensTheScoreAndMedalsPage) {
+    constexpr int HOW_TO_PLAY = 558, SCORE_AND_MEDALS = 653;
+    GameDriver game(withHelpSeen(onBoard(BOARD_0)));
+    ASSERT_TRUE(confirmAndPlace(game));
+    EXPECT_EQ(game::num(game::sayToScene("Board_LevelManager", "_customBlock_GetInfectionType")), -1);
+    Actor* help = game.actorOfType(HELP_BUTTON);
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(game.click(help));
+    game.runFor(100);
+    EXPECT_EQ(game.actorsOfType(SCORE_AND_MEDALS).size(), 1u);
+    EXPECT_TRUE(game.actorsOfType(HOW_TO_PLAY).empty());
+}
+
 // After the OK: the buttons, the counter and the gauge at 500 ms, then the
 // help button (unless no help is unlocked) and the infection's name at 1 s.
 TEST(EndOfLevelTest, TheIntroCharacterPlacesTheBoardsPiecesThenTheHelpButtonAndTheVirusName) {
