@@ -2,8 +2,10 @@
 // the build folder's screenshots/ (<id>-<name>.png), plus a board in play
 // after a few turns, the level selection with a quote panel open (and again
 // after a move from button to button), a won board in each language and a
-// lost one, a help page in each language and a board with a speech bubble:
-// the art of the whole game reviewed at a glance. The test checks only that each
+// lost one, a help page in each language, a board with a speech bubble (and
+// one over a card of the bottom row by the board's buttons) and a replayed
+// board won above its best score in each language: the art of the whole game
+// reviewed at a glance. The test checks only that each
 // picture shows something; the eye does the rest.
 #include <gtest/gtest.h>
 
@@ -250,6 +252,88 @@ TEST(ScreenshotTour, ABoardWithASpeechBubble) {
     game.click((*speakers.asList())[0].objectAs<Actor>());
     game.runFor(600);  // the bubble has grown and shows its line
     shoot(shotsDir() / fileName(BOARD_WITHOUT_VIRUS, GameModel::get().sceneNames[BOARD_WITHOUT_VIRUS], "-speech-bubble"));
+}
+
+// The right-hand card of board 4's bottom row speaks its second line: its
+// bubble stands next to the board's buttons, the gauge and the infection label.
+TEST(ScreenshotTour, ABubbleOnABottomRowCardByTheButtons) {
+    constexpr int BOARD = 144;
+    fs::create_directories(shotsDir());
+    for (int language : {0, 1}) {
+        GameDriver::Options options = wholeGameDone();
+        options.startScene = BOARD;
+        options.attributes.push_back({"Langage", Value(language)});
+        GameDriver game(options);
+        Memory memory;
+        ASSERT_TRUE(watchTheShow(game, memory));
+        Actor* speaker = nullptr;
+        for (Actor* c : cardsOnBoard())
+            if (!speaker || c->getY() > speaker->getY() || (c->getY() == speaker->getY() && c->getX() > speaker->getX()))
+                speaker = c;
+        ASSERT_NE(speaker, nullptr);
+        // It alone is left of the speaking pair: it says the second line.
+        Value pair = Value::list();
+        pair.asList()->push_back(Value::object(speaker));
+        Script::engine->behaviors.setAttribute("Board_CardSelection", "_BubbleCardList", pair);
+        Script::engine->behaviors.setAttribute("Board_CardSelection", "_BubbleCharacter",
+                                               game::say(speaker, "Card_TurnEffect", "_customBlock_GetCharacterType"));
+        ASSERT_TRUE(game.click(speaker));
+        game.runFor(700);  // the bubble has grown and shows its line
+        shoot(shotsDir() / fileName(BOARD, GameModel::get().sceneNames[BOARD],
+                                    language ? "-bottom-row-bubble-fr" : "-bottom-row-bubble-en"));
+    }
+}
+
+// Wins a board from memory one pair after the other (a chain that never
+// breaks), dismissing the speech bubbles on the way as a player does.
+bool winInOneChain(GameDriver& game) {
+    constexpr int SPEECH_BUBBLE = 662;
+    Memory memory;
+    if (!watchTheShow(game, memory)) return false;
+    for (int turns = 0; turns < 100 && !ended(game); ++turns) {
+        Actor* first = nullptr;
+        Actor* second = nullptr;
+        for (Actor* a : cardsOnBoard())
+            for (Actor* b : cardsOnBoard())
+                if (!first && a != b && cardStatus(a) == FACE_DOWN && memory.of(a) != -1 && memory.of(a) == memory.of(b))
+                    first = a, second = b;
+        if (!first) break;
+        for (Actor* card : {first, second}) {
+            game.click(card);
+            game.runFor(100);
+            if (game.actorOfType(SPEECH_BUBBLE)) {
+                game.runFor(600);
+                game.clickAt(600, 460);  // the empty table beside the board
+            }
+            game.waitUntil([&] { return ended(game) || cardsOpen(); }, 5000);
+            game.runFor(50);
+        }
+    }
+    // The end check of the last pair comes a moment after it.
+    return game.waitUntil([&] { return ended(game); }, 3000);
+}
+
+// Board 0 replayed with a best score of 6 and won with 10: the gauge writes
+// the new score above the old best.
+TEST(ScreenshotTour, AVictoryAboveTheBestScore) {
+    constexpr int BOARD = 140;
+    fs::create_directories(shotsDir());
+    for (int language : {0, 1}) {
+        GameDriver::Options options = wholeGameDone();
+        options.startScene = BOARD;
+        Value scores = Value::list();
+        for (int i = 0; i < 37; ++i) scores.asList()->emplace_back(i == 0 ? 6 : 10 + i);
+        options.attributes.push_back({"ScorePerLevel", scores});
+        options.attributes.push_back({"Langage", Value(language)});
+        options.attributes.push_back({"DisplayedLastAchievment", Value(true)});
+        GameDriver game(options);
+        ASSERT_TRUE(winInOneChain(game));
+        ASSERT_EQ(game.shoutCount("_customEvent_Victory"), 1);
+        ASSERT_EQ(game::num(game::sayToScene("Board_LevelManager", "_customBlock_GetScore")), 10);
+        game.runFor(1300);  // the gauge's texts are up, before they fade
+        shoot(shotsDir() / fileName(BOARD, GameModel::get().sceneNames[BOARD],
+                                    language ? "-best-score-beaten-fr" : "-best-score-beaten-en"));
+    }
 }
 
 }  // namespace
