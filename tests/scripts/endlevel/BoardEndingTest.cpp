@@ -111,7 +111,8 @@ TEST_P(BoardEndingTest, TheGoldWonWithTheLastPairBringsTheBannerOnce) {
     }
 }
 
-TEST_P(BoardEndingTest, AGoldBroughtByATokenAfterTheEndTextsBringsTheBannerOnceAfterASilverOnAnEarlierTry) {
+// On a try after a silver won earlier.
+TEST_P(BoardEndingTest, AGoldByATokenAfterTheEndTextsBringsTheBannerOnce) {
     // The earlier try won silver: the level is unlocked past, its medal stored.
     ListPtr medals = Value::list().asList();
     medals->resize(LEVELS, Value(0.0));
