@@ -255,6 +255,38 @@ TEST_P(ScreenTextLayout, TheGaugesScoreTextsAfterAVictoryWithAndWithoutABestScor
     }
 }
 
+// A speech bubble on a card of the bottom row, right by the board's buttons,
+// the gauge and the infection label, as a player turns it: board 4 (where the
+// bubble was seen under the card, over the label) and board 27 (where neither
+// above nor below has room). Its text lies inside it, clear of the buttons.
+TEST_P(ScreenTextLayout, ABubbleOnABottomRowCardByTheButtons) {
+    for (int board : {144, 167}) {
+        const std::string name = "board " + std::to_string(board - FIRST_BOARD);
+        GameDriver::Options o = options();
+        o.startScene = board;
+        GameDriver game(o);
+        Memory memory;
+        ASSERT_TRUE(watchTheShow(game, memory)) << name;
+        // The right-hand healthy card of the bottom row (an infected card cannot be turned).
+        Actor* speaker = nullptr;
+        for (Actor* c : cardsOnBoard())
+            if (game::flag(game::say(c, "Card_Infection", "_customBlock_IsUninfected")) &&
+                (!speaker || c->getY() > speaker->getY() || (c->getY() == speaker->getY() && c->getX() > speaker->getX())))
+                speaker = c;
+        ASSERT_NE(speaker, nullptr) << name;
+        // It alone is left of the speaking pair: it says the second line.
+        Value pair = Value::list();
+        pair.asList()->push_back(Value::object(speaker));
+        Script::engine->behaviors.setAttribute("Board_CardSelection", "_BubbleCardList", pair);
+        Script::engine->behaviors.setAttribute("Board_CardSelection", "_BubbleCharacter",
+                                               game::say(speaker, "Card_TurnEffect", "_customBlock_GetCharacterType"));
+        ASSERT_TRUE(game.click(speaker)) << name;
+        game.runFor(700);  // the bubble has grown and shows its line
+        ASSERT_NE(game.actorOfType(SPEECH_BUBBLE), nullptr) << name;
+        check(game, name + "'s bubble on a bottom-row card");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenTextLayout, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) { return info.param ? "French" : "English"; });
 
