@@ -9,10 +9,15 @@
 # A table: every program at each N of GRID, then a search for the largest N whose mean frame
 # is within TARGET ms (doubling past the grid while every N passes, then halving the step
 # between the largest passing and the smallest failing N).
+# Each measurement notes the other work on the table's cores meanwhile; above OTHER_MAX busy
+# cores it is measured again, up to REDO more times, and the least disturbed run is kept (the
+# table says how many were measured again and marks those still disturbed).
 # Knobs (environment):
-#   TWO_CORES=0,1        cores of the 2-core table (LP_NUM_THREADS=2)
+#   TWO_CORES=LIST       cores of the 2-core table (default: the first two this shell may use;
+#                        LP_NUM_THREADS=2)
 #   ALL_CORES=LIST       cores of the all-core table (default: every core this shell may use;
 #                        LP_NUM_THREADS = their number)
+#   OTHER_MAX=0.25 REDO=3
 #   FRAMES=300 TARGET=16.7 GRID="1000 2000 5000 10000" RES=0.02 (the search stops when the
 #   failing N is within RES of it above the passing one)
 #   BUILD=build-release JOBS=$(nproc) OUT=$BUILD/peers
@@ -23,8 +28,22 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 cd "$root"
 
-TWO_CORES=${TWO_CORES:-0,1}
-ALL_CORES=${ALL_CORES:-$(taskset -pc $$ | sed 's/.*: //')}
+# "0-2,5" -> one core number a line
+core_list() {
+  local part
+  IFS=, read -ra parts <<<"$1"
+  for part in "${parts[@]}"; do
+    if [[ $part == *-* ]]; then seq "${part%-*}" "${part#*-}"; else echo "$part"; fi
+  done
+}
+
+# The cores the caller may use (a taskset or cgroup pinning is followed, never left).
+allowed=$(taskset -pc $$ 2>/dev/null | sed 's/.*: //') || true
+[ -n "$allowed" ] || allowed=$(awk '/^Cpus_allowed_list:/ { print $2 }' /proc/self/status)
+ALL_CORES=${ALL_CORES:-$allowed}
+TWO_CORES=${TWO_CORES:-$(core_list "$allowed" | awk 'NR <= 2' | paste -sd,)}
+OTHER_MAX=${OTHER_MAX:-0.25}
+REDO=${REDO:-3}
 FRAMES=${FRAMES:-300}
 TARGET=${TARGET:-16.7}
 GRID=${GRID:-"1000 2000 5000 10000"}
@@ -36,15 +55,6 @@ CHECK_N=2000 CHECK_FRAMES=200
 programs=(engine/displaylist sfml/vertexarray love/spritebatch)
 sprite=$OUT/sprite.png
 xpid= display= log=/dev/null
-
-# "0-2,5" -> one core number a line
-core_list() {
-  local part
-  IFS=, read -ra parts <<<"$1"
-  for part in "${parts[@]}"; do
-    if [[ $part == *-* ]]; then seq "${part%-*}" "${part#*-}"; else echo "$part"; fi
-  done
-}
 
 # An Xvfb server on the given cores: sets display and xpid.
 start_x() {
@@ -94,33 +104,68 @@ ticks() {
 proc_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
 children_ticks() { awk '{ print $16 + $17 }' "/proc/$1/stat"; }
 
-# measure PROGRAM PHASE N: one run of FRAMES timed frames in the current table; appends it to
-# the table's .raw file with the other work seen meanwhile (busy cores that were neither the
-# program nor its X server, on the table's cores and on the whole machine); prints the mean.
-measure() {
-  local program=$1 phase=$2 n=$3 me=$BASHPID line hb0 ht0 hb1 ht1 mb0 mt0 mb1 mt1 x0 x1 c0 c1 other
+# run_once PROGRAM N: one run of FRAMES timed frames in the current table; sets run_line (the
+# program's output line), run_here (busy cores that were neither the program nor its X server,
+# on the table's cores) and run_other (that and the same on the whole machine, as text).
+run_once() {
+  local me=$BASHPID hb0 ht0 hb1 ht1 mb0 mt0 mb1 mt1 x0 x1 c0 c1
   read -r hb0 ht0 < <(ticks "$table_cores")
   read -r mb0 mt0 < <(ticks "")
   x0=$(proc_ticks "$xpid") c0=$(children_ticks "$me")
-  line=$(run_program "$program" "$table_affinity" "$table_threads" "$n" "$FRAMES") || true
+  run_line=$(run_program "$1" "$table_affinity" "$table_threads" "$2" "$FRAMES") || true
   read -r hb1 ht1 < <(ticks "$table_cores")
   read -r mb1 mt1 < <(ticks "")
   x1=$(proc_ticks "$xpid") c1=$(children_ticks "$me")
-  other=$(awk -v own=$((c1 - c0 + x1 - x0)) -v hb=$((hb1 - hb0)) -v ht=$((ht1 - ht0)) -v hn="$table_ncores" \
+  run_other=$(awk -v own=$((c1 - c0 + x1 - x0)) -v hb=$((hb1 - hb0)) -v ht=$((ht1 - ht0)) -v hn="$table_ncores" \
     -v mb=$((mb1 - mb0)) -v mt=$((mt1 - mt0)) -v mn="$(nproc --all)" 'function busy(b, t, n) {
       v = t > 0 ? (b - own) * n / t : 0; return v < 0 ? 0 : v }
     BEGIN { printf "here=%.2f machine=%.2f", busy(hb, ht, hn), busy(mb, mt, mn) }')
-  # shellcheck disable=SC2086
-  set -- $line
-  if [[ $# -ne 5 || "$1/$2" != "$program" || $3 != "$n" ]]; then
-    echo "$table_tag $program $phase $n failed - $other" >>"$OUT/$table_tag.raw"
-    printf '  %-20s %-6s N=%-7s FAILED (see %s)\n' "$program" "$phase" "$n" "$log" >&2
-    echo failed
-    return
+  run_here=${run_other#here=}
+  run_here=${run_here%% *}
+}
+
+# measure PROGRAM PHASE N: a measurement in the current table, appended to the table's .raw
+# file with the other work seen meanwhile; prints the mean. While other work on the table's
+# cores exceeds OTHER_MAX busy cores, the run is made again (at most REDO times more) and the
+# least disturbed run is kept; the others stay in the .raw file marked "discarded".
+measure() {
+  local program=$1 phase=$2 n=$3 runs=0 best='' best_here='' kept=0 i
+  local -a lines=() heres=()
+  while :; do
+    run_once "$program" "$n"
+    runs=$((runs + 1))
+    # shellcheck disable=SC2086
+    set -- $run_line
+    if [[ $# -ne 5 || "$1/$2" != "$program" || $3 != "$n" ]]; then
+      # A failed run is kept as it is: measuring it again would hide the failure.
+      echo "$table_tag $program $phase $n failed - $run_other" >>"$OUT/$table_tag.raw"
+      printf '  %-20s %-6s N=%-7s FAILED (see %s)\n' "$program" "$phase" "$n" "$log" >&2
+      echo failed
+      return
+    fi
+    lines+=("$table_tag $program $phase $n $4 $5 $run_other")
+    heres+=("$run_here")
+    printf '  %-20s %-6s N=%-7s mean %8s ms  p95 %8s ms  other work: %s\n' "$program" "$phase" "$n" "$4" "$5" \
+      "$run_other" >&2
+    if [ -z "$best" ] || awk -v a="$run_here" -v b="$best_here" 'BEGIN { exit !(a + 0 < b + 0) }'; then
+      best=$4 best_here=$run_here kept=$((runs - 1))
+    fi
+    if awk -v h="$run_here" -v m="$OTHER_MAX" 'BEGIN { exit !(h + 0 <= m + 0) }' || ((runs > REDO)); then
+      break
+    fi
+    echo "  other work on the table's cores above $OTHER_MAX: measuring again" >&2
+  done
+  for i in "${!lines[@]}"; do
+    if ((i == kept)); then
+      echo "${lines[i]} runs=$runs" >>"$OUT/$table_tag.raw"
+    else
+      echo "${lines[i]} discarded" >>"$OUT/$table_tag.raw"
+    fi
+  done
+  if ((runs > 1)); then
+    echo "  kept the run with other work here=${heres[kept]} (of $runs runs)" >&2
   fi
-  echo "$table_tag $program $phase $n $4 $5 $other" >>"$OUT/$table_tag.raw"
-  printf '  %-20s %-6s N=%-7s mean %8s ms  p95 %8s ms  other work: %s\n' "$program" "$phase" "$n" "$4" "$5" "$other" >&2
-  echo "$4"
+  echo "$best"
 }
 
 within() { [ "$1" != failed ] && awk -v m="$1" -v t="$TARGET" 'BEGIN { exit !(m + 0 <= t + 0) }'; }
@@ -133,7 +178,8 @@ table() {
   log=$OUT/$table_tag.log
   : >"$log"
   start_x "$table_affinity"
-  echo "# $table_tag cores=$table_affinity threads=$table_threads display=$display" >"$OUT/$table_tag.raw"
+  echo "# $table_tag cores=$table_affinity threads=$table_threads display=$display other_max=$OTHER_MAX redo=$REDO" \
+    >"$OUT/$table_tag.raw"
   echo "== $table_tag: cores $table_affinity, LP_NUM_THREADS=$table_threads, Xvfb $display" >&2
   local program n m lo hi
   for program in "${programs[@]}"; do
@@ -175,7 +221,8 @@ build() {
   python3 "$here/pictures.py" sprite "$sprite"
   {
     echo "date: $(date -Is)  cores: $(nproc --all)  $(grep -m 1 'model name' /proc/cpuinfo)"
-    echo "FRAMES=$FRAMES TARGET=$TARGET GRID='$GRID' RES=$RES TWO_CORES=$TWO_CORES ALL_CORES=$ALL_CORES"
+    echo "FRAMES=$FRAMES TARGET=$TARGET GRID='$GRID' RES=$RES TWO_CORES=$TWO_CORES ALL_CORES=$ALL_CORES" \
+      "OTHER_MAX=$OTHER_MAX REDO=$REDO"
     dpkg-query -W -f '${Package} ${Version}\n' libsfml-dev love libgl1-mesa-dri libsdl2-2.0-0 xvfb 2>/dev/null || true
     uptime
   } >"$OUT/env.txt"
@@ -208,6 +255,10 @@ case ${1:-} in
     exit 2
     ;;
 esac
+if [ -z "${1:-}" ] && [ "$(core_list "$TWO_CORES" | wc -l)" -ne 2 ]; then
+  echo "run.sh: the 2-core table needs two cores, TWO_CORES is \"$TWO_CORES\" (this shell may use $allowed)" >&2
+  exit 2
+fi
 start=$SECONDS
 build
 if [ "${1:-}" = check ]; then

@@ -3,12 +3,17 @@
 
   summary.py OUT TARGET_MS TAG...
 Reads OUT/TAG.raw for each table (one measurement a line, written by run.sh):
-  # TAG cores=LIST threads=N                       the table's settings
-  TAG PROGRAM PHASE N MEAN_MS P95_MS here=X machine=Y   PHASE grid, more or search;
-                                                        MEAN_MS "failed" when the run failed
+  # TAG cores=LIST threads=N other_max=M redo=R    the table's settings
+  TAG PROGRAM PHASE N MEAN_MS P95_MS here=X machine=Y runs=K
+                            PHASE grid, more or search; MEAN_MS "failed" when the run failed;
+                            K runs were made (more than one when other work on the table's
+                            cores exceeded M), this one the least disturbed
+  TAG PROGRAM PHASE N MEAN_MS P95_MS here=X machine=Y discarded   a run measured again
   TAG PROGRAM largest LO HI                        LO: largest N within the target, HI: first N beyond
-and prints, per table, the grid (mean / p95 ms per frame) with the largest N, then one
-summary table of the largest N of every program in every table, beside our engine's.
+and prints, per table, the grid (mean / p95 ms per frame; "*": other work on the table's cores
+stayed above M in every run; a largest N marked so rests on such a measurement) with the largest
+N and how many measurements were made again, then one summary table of the largest N of every
+program in every table, beside our engine's.
 """
 import os
 import sys
@@ -18,6 +23,8 @@ ENGINE = "engine/displaylist"
 
 def read(path):
     settings, grid, largest, other, programs, ns = {}, {}, {}, [], [], []
+    redone = disturbed = kept = 0
+    unsure = set()  # programs with a measurement that stayed disturbed: their largest N too
     with open(path) as f:
         for line in f:
             fields = line.split()
@@ -32,19 +39,33 @@ def read(path):
             if phase == "largest":
                 largest[program] = (int(fields[3]), int(fields[4]))
                 continue
+            if "discarded" in fields[6:]:
+                continue
             n = int(fields[3])
             extra = dict(x.split("=", 1) for x in fields[6:] if "=" in x)
+            still = False
             if "here" in extra:
-                other.append((float(extra["here"]), float(extra.get("machine", 0)), program, n))
+                here = float(extra["here"])
+                other.append((here, float(extra.get("machine", 0)), program, n))
+                if fields[4] != "failed":
+                    kept += 1
+                    still = "other_max" in settings and here > float(settings["other_max"])
+                    disturbed += still
+                    if still:
+                        unsure.add(program)
+            redone += int(extra.get("runs", 1)) > 1
             if phase == "grid":
-                grid[(program, n)] = None if fields[4] == "failed" else (float(fields[4]), float(fields[5]))
+                grid[(program, n)] = None if fields[4] == "failed" else (float(fields[4]), float(fields[5]), still)
                 if n not in ns:
                     ns.append(n)
-    return settings, grid, largest, other, programs, sorted(ns)
+    largest = {p: (lo, hi, p in unsure) for p, (lo, hi) in largest.items()}
+    return settings, grid, largest, (other, redone, disturbed, kept), programs, sorted(ns)
 
 
 def cell(v):
-    return "failed" if v is None else f"{v[0]:.2f} / {v[1]:.2f}"
+    if v is None:
+        return "failed"
+    return f"{v[0]:.2f} / {v[1]:.2f}" + ("*" if v[2] else "")
 
 
 def main(argv):
@@ -61,18 +82,23 @@ def main(argv):
         print(f"summary.py: no measurements in {out}", file=sys.stderr)
         return 1
 
-    for tag, (settings, grid, largest, other, programs, ns) in tables.items():
+    for tag, (settings, grid, largest, (other, redone, disturbed, kept), programs, ns) in tables.items():
         print(f"\n{tag}: cores {settings.get('cores', '?')}, LP_NUM_THREADS={settings.get('threads', '?')}; "
               f"mean / p95 ms per frame, largest N with a mean within {target} ms")
         print(f"{'program':<20}" + "".join(f"{'N=' + str(n):>17}" for n in ns) + f"{'largest N':>11}")
         for program in programs:
-            lo = largest.get(program, ("?",))[0]
+            lo, _, unsure = largest.get(program, ("?", None, False))
+            lo = f"{lo}*" if unsure else str(lo)
             print(f"{program:<20}" + "".join(f"{cell(grid.get((program, n))):>17}" for n in ns) + f"{lo:>11}")
         if other:
             here = max(other)
             machine = max(other, key=lambda o: o[1])
             print(f"other work (busy cores not this benchmark's, averaged over a measurement): on its cores up to "
                   f"{here[0]:.2f} ({here[2]} N={here[3]}), on the whole machine up to {machine[1]:.2f}")
+        if "other_max" in settings:
+            print(f"measured again for other work above {settings['other_max']} busy cores on its cores "
+                  f"(at most {settings.get('redo', '?')} times more): {redone} of {kept} measurements; "
+                  f"still above in every run: {disturbed}" + (" (marked *: not comparable)" if disturbed else ""))
 
     print(f"\nsummary: largest N whose mean frame is within {target} ms (in brackets: against {ENGINE})")
     print(f"{'program':<20}" + "".join(f"{tag:>22}" for tag in tables))
@@ -83,9 +109,9 @@ def main(argv):
         row = f"{program:<20}"
         for tag, t in tables.items():
             largest = t[2]
-            lo = largest.get(program, (None,))[0]
+            lo, _, unsure = largest.get(program, (None, None, False))
             base = largest.get(ENGINE, (None,))[0]
-            text = "-" if lo is None else str(lo)
+            text = "-" if lo is None else str(lo) + ("*" if unsure else "")
             if lo is not None and base:
                 text += f" ({lo / base:.2f}x)"
             row += f"{text:>22}"
