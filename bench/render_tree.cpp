@@ -1,8 +1,8 @@
 // Frame time of the renderer on the offscreen backend (EGL surfaceless,
-// Mesa llvmpipe here): N bitmaps sharing one image, and N tiles of one tile
-// map. Every frame moves the objects, so that nothing is cached between
-// frames except the textures. Times are wall-clock: llvmpipe rasterises on
-// its own threads, and each frame ends with glFinish.
+// Mesa llvmpipe here): N bitmaps sharing one image (smoothed and not), and
+// N tiles of one tile map. Every frame moves the objects, so that nothing is
+// cached between frames except the textures. Times are wall-clock: llvmpipe
+// rasterises on its own threads, and each frame ends with glFinish.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -34,12 +34,12 @@ struct Scene {
     }
 };
 
-void BM_Bitmaps(benchmark::State& state) {
+void bitmaps(benchmark::State& state, bool smooth) {
     Scene s;
     const int n = static_cast<int>(state.range(0));
     std::vector<std::shared_ptr<Bitmap>> bitmaps;
     for (int i = 0; i < n; ++i) {
-        auto b = std::make_shared<Bitmap>(s.sheet, PixelSnapping::AUTO, true);
+        auto b = std::make_shared<Bitmap>(s.sheet, PixelSnapping::AUTO, smooth);
         b->setX(i * 7 % 620);
         b->setY(i * 13 % 460);
         b->setScaleX(0.25);
@@ -55,8 +55,13 @@ void BM_Bitmaps(benchmark::State& state) {
     }
     state.counters["drawCalls"] = s.renderer.lastFrameStats().drawCalls;
     state.counters["uploads"] = s.renderer.lastFrameStats().uploads;
+    state.counters["hidden"] = s.renderer.lastFrameStats().hidden;
 }
+void BM_Bitmaps(benchmark::State& state) { bitmaps(state, true); }
 BENCHMARK(BM_Bitmaps)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Without smoothing (a Bitmap's default): covered quads are left out whole, never drawn smaller.
+void BM_BitmapsUnsmoothed(benchmark::State& state) { bitmaps(state, false); }
+BENCHMARK(BM_BitmapsUnsmoothed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Tiles(benchmark::State& state) {
     Scene s;

@@ -1258,6 +1258,26 @@ struct Renderer::Impl {
                 r[wi] |= m;
             }
         };
+        // Nearest sampling takes the texel a pixel centre falls in, and the
+        // texture coordinates of a quad drawn smaller differ from the whole
+        // quad's in their last bits: a centre on a texel edge (or within GL's
+        // rounding and position snapping of one) could take the neighbouring
+        // texel. So an unsmoothed quad is drawn smaller only when the centres
+        // of the pixels it keeps (columns l..rr, rows t..b) lie clear of
+        // texel edges, by the margins of the coverage below.
+        auto clearOfTexelEdges = [&](const FlatQuad& f, int l, int rr, int t, int b) {
+            const double tw = batchSpans->w, th = batchSpans->h;
+            const double su = (f.u1 - f.u0) * tw / (f.x1 - f.x0), sv = (f.v1 - f.v0) * th / (f.y1 - f.y0);
+            auto clear = [](double origin, double step, int from, int to, double margin) {
+                for (int p = from; p <= to; ++p) {
+                    const double c = origin + (p + 0.5) * step;  // the centre's place, in texels
+                    if (std::abs(c - std::round(c)) <= margin) return false;
+                }
+                return true;
+            };
+            return clear(f.u0 * tw - f.x0 * su, su, l, rr, 1.0 / 64 + su / 128) &&
+                   clear(f.v0 * th - f.y0 * sv, sv, t, b, 1.0 / 64 + sv / 128);
+        };
         const OpaqueSpans& spans = *batchSpans;
         bool anyCovered = false;
         int hidden = 0;
@@ -1293,34 +1313,29 @@ struct Renderer::Impl {
                     ++hidden;
                     continue;
                 }
-                // Not with nearest sampling: new texture coordinates differ from
-                // the old in their last bits, and a pixel centre on a texel edge
-                // would then take the neighbouring texel. Such a quad is drawn
-                // whole (or left out whole, above).
-                if (batchSmooth) {
-                    for (int y = r.y + r.h - 1; y > top && bottom < 0; --y)
-                        if (uncovered(y, left, right)) bottom = y;
-                    if (bottom < 0) bottom = top;
-                    for (int y = top + 1; y < bottom && (left > r.x || right < r.x + r.w - 1); ++y) uncovered(y, left, right);
-                    // Drawn smaller: edges on pixel boundaries around what is left,
-                    // texels following the edges.
-                    const float nx0 = std::max(f.x0, static_cast<float>(left)), nx1 = std::min(f.x1, static_cast<float>(right + 1));
-                    const float ny0 = std::max(f.y0, static_cast<float>(top)), ny1 = std::min(f.y1, static_cast<float>(bottom + 1));
-                    if (nx0 != f.x0 || nx1 != f.x1 || ny0 != f.y0 || ny1 != f.y1) {
-                        const float su = (f.u1 - f.u0) / (f.x1 - f.x0), sv = (f.v1 - f.v0) / (f.y1 - f.y0);
-                        const float nu0 = nx0 == f.x0 ? f.u0 : f.u0 + (nx0 - f.x0) * su;
-                        const float nu1 = nx1 == f.x1 ? f.u1 : f.u0 + (nx1 - f.x0) * su;
-                        const float nv0 = ny0 == f.y0 ? f.v0 : f.v0 + (ny0 - f.y0) * sv;
-                        const float nv1 = ny1 == f.y1 ? f.v1 : f.v0 + (ny1 - f.y0) * sv;
-                        const float xs[4] = {nx0, nx1, nx1, nx0}, ys[4] = {ny0, ny0, ny1, ny1};
-                        const float us[4] = {nu0, nu1, nu1, nu0}, vs[4] = {nv0, nv0, nv1, nv1};
-                        for (int k = 0; k < 4; ++k) {
-                            std::uint32_t* vw = qw + k * words;
-                            vw[0] = std::bit_cast<std::uint32_t>(xs[k]);
-                            vw[1] = std::bit_cast<std::uint32_t>(ys[k]);
-                            vw[2] = std::bit_cast<std::uint32_t>(us[k]);
-                            vw[3] = std::bit_cast<std::uint32_t>(vs[k]);
-                        }
+                for (int y = r.y + r.h - 1; y > top && bottom < 0; --y)
+                    if (uncovered(y, left, right)) bottom = y;
+                if (bottom < 0) bottom = top;
+                for (int y = top + 1; y < bottom && (left > r.x || right < r.x + r.w - 1); ++y) uncovered(y, left, right);
+                // Drawn smaller: edges on pixel boundaries around what is left,
+                // texels following the edges.
+                const float nx0 = std::max(f.x0, static_cast<float>(left)), nx1 = std::min(f.x1, static_cast<float>(right + 1));
+                const float ny0 = std::max(f.y0, static_cast<float>(top)), ny1 = std::min(f.y1, static_cast<float>(bottom + 1));
+                if ((nx0 != f.x0 || nx1 != f.x1 || ny0 != f.y0 || ny1 != f.y1) &&
+                    (batchSmooth || clearOfTexelEdges(f, left, right, top, bottom))) {
+                    const float su = (f.u1 - f.u0) / (f.x1 - f.x0), sv = (f.v1 - f.v0) / (f.y1 - f.y0);
+                    const float nu0 = nx0 == f.x0 ? f.u0 : f.u0 + (nx0 - f.x0) * su;
+                    const float nu1 = nx1 == f.x1 ? f.u1 : f.u0 + (nx1 - f.x0) * su;
+                    const float nv0 = ny0 == f.y0 ? f.v0 : f.v0 + (ny0 - f.y0) * sv;
+                    const float nv1 = ny1 == f.y1 ? f.v1 : f.v0 + (ny1 - f.y0) * sv;
+                    const float xs[4] = {nx0, nx1, nx1, nx0}, ys[4] = {ny0, ny0, ny1, ny1};
+                    const float us[4] = {nu0, nu1, nu1, nu0}, vs[4] = {nv0, nv0, nv1, nv1};
+                    for (int k = 0; k < 4; ++k) {
+                        std::uint32_t* vw = qw + k * words;
+                        vw[0] = std::bit_cast<std::uint32_t>(xs[k]);
+                        vw[1] = std::bit_cast<std::uint32_t>(ys[k]);
+                        vw[2] = std::bit_cast<std::uint32_t>(us[k]);
+                        vw[3] = std::bit_cast<std::uint32_t>(vs[k]);
                     }
                 }
             }

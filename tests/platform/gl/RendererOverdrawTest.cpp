@@ -12,6 +12,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/Tilemap.h"
 #include "platform/gl/Renderer.h"
 #include "support/PixelTest.h"
 
@@ -266,6 +267,35 @@ TEST_F(OverdrawTest, TexelsStayWhereTheyWereWhenPixelCentresFallOnTexelEdges) {
                                           << ": " << n << " pixels differ, first " << first;
                         }
                     }
+    EXPECT_EQ(failed, 0) << "cases that differ";
+}
+
+TEST_F(OverdrawTest, TilesKeepTheirTexelsWhenPixelCentresFallOnTexelEdges) {
+    // The same ties with two tiles of one tile map, each tile its own scale.
+    int failed = 0;
+    for (bool smooth : {false, true})
+        for (double scale : {0.25, 0.75, 1.5, 3.0})
+            for (int place = 0; place < 16; ++place) {
+                stage().removeChildren();
+                auto set = std::make_shared<Tileset>(stripes(false), std::vector<Rectangle>{{0, 0, 32, 24}});
+                auto map = std::make_shared<Tilemap>(96, 80, set, smooth);
+                const double x = 10 + place % 4 * 0.25, y = 10 + place / 4 * 0.25;
+                map->addTile(std::make_shared<Tile>(0, x, y, scale, scale));
+                map->addTile(std::make_shared<Tile>(0, x + 3.25, y + 2.5, scale, scale));
+                stage().addChild(map);
+                renderer().setOverdrawCulling(true);
+                auto culled = render();
+                renderer().setOverdrawCulling(false);
+                auto whole = render();
+                renderer().setOverdrawCulling(true);
+                std::string first;
+                const int n = differing(*culled, *whole, smooth ? 1 : 0, first);
+                if (n > 0 && failed++ < 8) {
+                    keep(culled);
+                    ADD_FAILURE() << (smooth ? "smooth" : "nearest") << ", scale " << scale << " at " << x << ", " << y
+                                  << ": " << n << " pixels differ, first " << first;
+                }
+            }
     EXPECT_EQ(failed, 0) << "cases that differ";
 }
 
