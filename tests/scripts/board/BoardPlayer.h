@@ -139,4 +139,33 @@ inline void turn(GameDriver& game, Actor* card, Memory* memory = nullptr) {
     if (memory) memory->look();
 }
 
+// Wins a board from memory one pair after the other (a chain that never
+// breaks), dismissing the speech bubbles on the way as a player does.
+inline bool winInOneChain(GameDriver& game) {
+    constexpr int speechBubble = 662;
+    Memory memory;
+    if (!watchTheShow(game, memory)) return false;
+    for (int turns = 0; turns < 100 && !ended(game); ++turns) {
+        Actor* first = nullptr;
+        Actor* second = nullptr;
+        for (Actor* a : cardsOnBoard())
+            for (Actor* b : cardsOnBoard())
+                if (!first && a != b && cardStatus(a) == FACE_DOWN && memory.of(a) != -1 && memory.of(a) == memory.of(b))
+                    first = a, second = b;
+        if (!first) break;
+        for (Actor* card : {first, second}) {
+            game.click(card);
+            game.runFor(100);
+            if (game.actorOfType(speechBubble)) {
+                game.runFor(600);
+                game.clickAt(600, 460);  // the empty table beside the board
+            }
+            game.waitUntil([&] { return ended(game) || cardsOpen(); }, 5000);
+            game.runFor(50);
+        }
+    }
+    // The end check of the last pair comes a moment after it.
+    return game.waitUntil([&] { return ended(game); }, 3000);
+}
+
 }  // namespace velmora::testing
