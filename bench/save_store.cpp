@@ -4,15 +4,24 @@
 // what counts is the wall time of the call on the calling thread.
 // Also loadGame of the same store, the encoding alone, and a store of 10 k,
 // 100 k and 1 M fields, and the largest the size limit allows (16 MB), read
-// from disk and loaded into the game attributes.
+// from disk and loaded into the game attributes; and a store of 160 k fields
+// whose keys were chosen to collide in a hash index with a fixed hash, next
+// to one of as many ordinary keys; and the peak memory of reading a store of
+// '{' and colons as large as the limit allows (run that one alone: the peak
+// is the whole program's).
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "CollidingKeys.h"
 #include "behavior/Script.h"
 #include "platform/net/SharedObject.h"
 #include "support/BareEngine.h"
@@ -159,6 +168,80 @@ BENCHMARK(BM_LoadLargeStore)
     ->Arg(1'000'000)
     ->Arg(-1)
     ->Unit(benchmark::kMillisecond);
+
+// A store of these keys, each with a small number.
+std::string storeOf(const std::vector<std::string>& keys) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        text += (i ? ",\"" : "\"") + keys[i] + "\":" + std::to_string(i % 100);
+    return text + "}";
+}
+
+// Argument 0: the count of fields; argument 1: 1 for keys chosen to collide,
+// 0 for ordinary ones.
+std::vector<std::string> keysFor(const benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    return state.range(1) ? bench::collidingKeys(n) : bench::ordinaryKeys(n);
+}
+
+void BM_ReadCollidingStore(benchmark::State& state) {
+    testing::SaveStoreFolder folder;
+    const std::string text = storeOf(keysFor(state));
+    folder.write("mySave", text);
+    std::size_t read = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        testing::SaveStoreFolder::restart();
+        state.ResumeTiming();
+        read = SharedObject::getLocal("mySave").data.size();
+    }
+    if (read != static_cast<std::size_t>(state.range(0))) state.SkipWithError("not every field was read");
+    state.SetLabel(state.range(1) ? "colliding keys" : "ordinary keys");
+}
+BENCHMARK(BM_ReadCollidingStore)->Args({160'000, 0})->Args({160'000, 1})->Unit(benchmark::kMillisecond);
+
+void BM_LoadCollidingStore(benchmark::State& state) {
+    testing::SaveStoreFolder folder;
+    const std::string text = storeOf(keysFor(state));
+    folder.write("mySave", text);
+    std::size_t loaded = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        testing::SaveStoreFolder::restart();
+        auto engine = std::make_unique<testing::BareEngine>();
+        Script::engine = engine.get();
+        state.ResumeTiming();
+        Script::loadGame("mySave");
+        state.PauseTiming();
+        loaded = engine->gameAttributes->size();
+        Script::resetStatics();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    if (loaded != static_cast<std::size_t>(state.range(0))) state.SkipWithError("not every field was loaded");
+    state.SetLabel(state.range(1) ? "colliding keys" : "ordinary keys");
+    state.counters["MB"] = static_cast<double>(text.size()) / (1 << 20);
+}
+BENCHMARK(BM_LoadCollidingStore)->Args({160'000, 0})->Args({160'000, 1})->Unit(benchmark::kMillisecond);
+
+// A file of '{' and colons names no field: it is set aside having made the
+// process hold about its own size.
+void BM_ReadColonStore(benchmark::State& state) {
+    testing::SaveStoreFolder folder;
+    std::string text = "{";
+    text.resize(SharedObject::MAX_FILE_BYTES, ':');
+    for (auto _ : state) {
+        state.PauseTiming();
+        testing::SaveStoreFolder::restart();
+        folder.write("mySave", text);
+        state.ResumeTiming();
+        if (!SharedObject::getLocal("mySave").data.empty()) state.SkipWithError("a field was read");
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_RSS_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_ReadColonStore)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "utils/Value.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -295,14 +296,58 @@ namespace {
 // Maps this small are searched entry by entry: an index would cost more.
 constexpr std::size_t kIndexFrom = 12;
 
-std::uint32_t slotHash(const Value& key) noexcept { return static_cast<std::uint32_t>(key.hash()); }
+// The index's hash of a key, keyed per process (see PositionIndex); equal
+// keys hash alike: an Int and the Float of the same number, -0.0 and 0.0.
+std::uint32_t slotHash(const Value& key) noexcept {
+    using platform::PositionIndex;
+    switch (key.type()) {
+        case Value::Type::String: return PositionIndex::hashBytes(key.asString());
+        case Value::Type::Int:
+        case Value::Type::Float: {
+            double d = key.toFloat();
+            if (d == 0) d = 0;
+            return PositionIndex::hashWord(std::bit_cast<std::uint64_t>(d));
+        }
+        default: return PositionIndex::hashWord(key.hash());  // null, true, false, identities
+    }
+}
 }  // namespace
 
 ValueMap::ValueMap(std::initializer_list<Entry> entries) {
     for (const auto& [k, v] : entries) set(k, v);
 }
 
+ValueMap::ValueMap(ValueMap&& other) noexcept
+    : entries_(std::move(other.entries_)),
+      holes_(std::move(other.holes_)),
+      removed_(std::exchange(other.removed_, 0)),
+      first_(std::exchange(other.first_, 0)),
+      index_(std::move(other.index_)) {
+    other.clear();
+}
+
+ValueMap& ValueMap::operator=(ValueMap&& other) noexcept {
+    if (this != &other) {
+        entries_ = std::move(other.entries_);
+        holes_ = std::move(other.holes_);
+        removed_ = std::exchange(other.removed_, 0);
+        first_ = std::exchange(other.first_, 0);
+        index_ = std::move(other.index_);
+        other.clear();
+    }
+    return *this;
+}
+
+void ValueMap::closeUp() {
+    if (removed_ == 0) return;
+    platform::PositionIndex::removeMarked(entries_, holes_);
+    holes_.clear();
+    removed_ = 0;
+    first_ = 0;
+}
+
 void ValueMap::reindex() {
+    closeUp();
     if (entries_.size() < kIndexFrom) {
         index_.clear();
         return;
@@ -316,7 +361,7 @@ void ValueMap::reindex() {
 }
 
 void ValueMap::reserve(std::size_t n) {
-    entries_.reserve(n);
+    entries_.reserve(n + removed_);
     // An index made from now on has room for them all.
     if (index_.active() && !index_.hasRoomFor(n)) reindex();
 }
@@ -352,11 +397,17 @@ void ValueMap::set(const Value& key, Value value) {
         return;
     }
     entries_.emplace_back(key, std::move(value));
+    if (removed_ != 0) holes_.push_back(false);
     if (index_.active() && index_.add(entries_.size() - 1, slotHash(key))) return;
     if (entries_.size() >= kIndexFrom) reindex();  // made, or grown with the entries
 }
 
 void ValueMap::setEach(Entries entries) {
+    if (removed_ != 0) {
+        // The positions move: the index is made anew below, or not needed.
+        closeUp();
+        index_.clear();
+    }
     if (entries_.size() + entries.size() < kIndexFrom) {
         for (auto& [k, v] : entries) set(k, std::move(v));
         return;
@@ -375,30 +426,63 @@ void ValueMap::setEach(Entries entries) {
 }
 
 bool ValueMap::remove(const Value& key) {
-    auto i = indexOf(key);
-    if (i < 0) return false;
-    entries_.erase(entries_.begin() + i);
-    // The later entries moved: index them again (a removal walks the entries anyway).
-    reindex();
+    const auto found = indexOf(key);
+    if (found < 0) return false;
+    const auto p = static_cast<std::size_t>(found);
+    // Freed when this map is in order again: the value may own this map.
+    Entry gone = std::move(entries_[p]);
+    if (!index_.active()) {
+        entries_.erase(entries_.begin() + found);  // a small map: a few entries move
+        return true;
+    }
+    index_.erase(p, slotHash(gone.first));
+    entries_[p] = Entry();
+    if (removed_ == 0) holes_.assign(entries_.size(), false);
+    holes_[p] = true;
+    ++removed_;
+    first_ = liveFrom(first_);
+    // Holes at the end go at once, so that removing newest first leaves none.
+    while (removed_ != 0 && holes_.back()) {
+        entries_.pop_back();
+        holes_.pop_back();
+        --removed_;
+    }
+    if (removed_ == 0) {
+        holes_.clear();
+        first_ = 0;
+    }
+    // Closed up once the holes are as many as the entries: each removal
+    // pays for moving one entry, and walks pass at most one hole per entry.
+    if (removed_ != 0 && 2 * removed_ >= entries_.size()) reindex();
     return true;
 }
 
 void ValueMap::clear() {
     entries_.clear();
+    holes_.clear();
+    removed_ = 0;
+    first_ = 0;
     index_.clear();
+}
+
+const ValueMap::Entry& ValueMap::entryAt(std::size_t i) const {
+    if (removed_ == 0) return entries_[i];
+    std::size_t p = first_;
+    for (; i != 0; --i) p = liveFrom(p + 1);
+    return entries_[p];
 }
 
 ValueList ValueMap::keys() const {
     ValueList out;
     out.reserve(entries_.size());
-    for (const auto& e : entries_) out.push_back(e.first);
+    for (const auto& e : *this) out.push_back(e.first);
     return out;
 }
 
 ValueList ValueMap::values() const {
     ValueList out;
     out.reserve(entries_.size());
-    for (const auto& e : entries_) out.push_back(e.second);
+    for (const auto& e : *this) out.push_back(e.second);
     return out;
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -150,23 +151,58 @@ struct ValueHash {
 // dynamic equality. Small maps are searched linearly; larger ones keep a hash
 // index of entry positions (platform::PositionIndex: no copy of the keys, no
 // allocation per key), so that filling a map of a million keys costs a
-// million times one. Do not add keys while walking with iterators (walk by
-// index, or a copy of keys(), instead).
+// million times one, whatever the keys. A larger map removes a key by leaving
+// a hole in its place, closed up with the others once the holes are as many
+// as the entries: removing keys one by one costs the same at any size. Do not
+// add or remove keys while walking with iterators (walk a copy of keys()
+// instead).
 class ValueMap {
 public:
     using Entry = std::pair<Value, Value>;
     // A map of many keys takes a block of its own (see LargeBlockAllocator).
     using Entries = std::vector<Entry, platform::LargeBlockAllocator<Entry>>;
 
+    // Walks the entries in order, past the holes of removed ones.
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Entry;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Entry*;
+        using reference = const Entry&;
+
+        const_iterator() = default;
+        reference operator*() const { return map_->entries_[position_]; }
+        pointer operator->() const { return &map_->entries_[position_]; }
+        const_iterator& operator++() {
+            position_ = map_->liveFrom(position_ + 1);
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept {
+            return a.position_ == b.position_;
+        }
+
+    private:
+        friend class ValueMap;
+        const_iterator(const ValueMap* map, std::size_t position) : map_(map), position_(position) {}
+        const ValueMap* map_ = nullptr;
+        std::size_t position_ = 0;
+    };
+
     ValueMap() = default;
     ValueMap(std::initializer_list<Entry> entries);
     ValueMap(const ValueMap& other) = default;
     ValueMap& operator=(const ValueMap& other) = default;
-    ValueMap(ValueMap&&) noexcept = default;
-    ValueMap& operator=(ValueMap&&) noexcept = default;
+    ValueMap(ValueMap&& other) noexcept;
+    ValueMap& operator=(ValueMap&& other) noexcept;
 
-    std::size_t size() const noexcept { return entries_.size(); }
-    bool empty() const noexcept { return entries_.empty(); }
+    std::size_t size() const noexcept { return entries_.size() - removed_; }
+    bool empty() const noexcept { return size() == 0; }
 
     const Value* find(const Value& key) const;
     Value* find(const Value& key);
@@ -185,20 +221,36 @@ public:
     bool remove(const Value& key);
     void clear();
 
-    const Entry& entryAt(std::size_t i) const { return entries_[i]; }
-    Entries::const_iterator begin() const noexcept { return entries_.begin(); }
-    Entries::const_iterator end() const noexcept { return entries_.end(); }
+    // The i-th entry in order (walks past the holes while the map has some).
+    const Entry& entryAt(std::size_t i) const;
+    const_iterator begin() const noexcept { return {this, first_}; }
+    const_iterator end() const noexcept { return {this, entries_.size()}; }
     ValueList keys() const;
     ValueList values() const;
+
+    // The hash index, for its statistics.
+    const platform::PositionIndex& positionIndex() const noexcept { return index_; }
 
 private:
     std::ptrdiff_t indexOf(const Value& key) const;
     // Indexes every entry anew (maps large enough for an index), merging the
     // keys given twice: the last value, in the first place.
     void reindex();
+    // Removes the holes, the entries keeping their order (the index is then
+    // out of date).
+    void closeUp();
+    // The first position from p on that holds an entry (or the end).
+    std::size_t liveFrom(std::size_t p) const noexcept {
+        if (removed_ == 0) return p;
+        while (p < entries_.size() && holes_[p]) ++p;
+        return p;
+    }
 
-    Entries entries_;
-    platform::PositionIndex index_;  // inactive below a few entries
+    Entries entries_;                // in order, with the holes of removed entries
+    std::vector<bool> holes_;        // which entries are holes; empty when none is
+    std::size_t removed_ = 0;        // how many are
+    std::size_t first_ = 0;          // the first entry that is no hole
+    platform::PositionIndex index_;  // inactive below a few entries (which have no holes)
 };
 
 }  // namespace velmora

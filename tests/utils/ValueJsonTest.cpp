@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -31,10 +32,9 @@ bool same(const Value& a, const Value& b) {
         case Value::Type::Map: {
             const ValueMap &x = *a.asMap(), &y = *b.asMap();
             if (x.size() != y.size()) return false;
-            for (std::size_t i = 0; i < x.size(); ++i)
-                if (!same(x.entryAt(i).first, y.entryAt(i).first) || !same(x.entryAt(i).second, y.entryAt(i).second))
-                    return false;
-            return true;
+            return std::equal(x.begin(), x.end(), y.begin(), [](const auto& e, const auto& f) {
+                return same(e.first, f.first) && same(e.second, f.second);
+            });
         }
         default:
             return a == b;

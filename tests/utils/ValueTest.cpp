@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "utils/TextError.h"
 
@@ -241,10 +249,7 @@ TEST(ValueTest, SetEachIsSetForEveryEntryInTurn) {
         for (const auto& [k, v] : batch) expected.set(k, v);
         map.setEach(std::move(batch));
         ASSERT_EQ(map.size(), expected.size());
-        for (std::size_t i = 0; i < map.size(); ++i) {
-            ASSERT_TRUE(map.entryAt(i).first == expected.entryAt(i).first) << i;
-            ASSERT_TRUE(map.entryAt(i).second == expected.entryAt(i).second) << i;
-        }
+        ASSERT_TRUE(std::equal(map.begin(), map.end(), expected.begin()));
         EXPECT_EQ(map.get("twice").toInt(), 3);
         EXPECT_EQ(map.get(7).toString(), "float");
         map.set("after", true);
@@ -252,6 +257,184 @@ TEST(ValueTest, SetEachIsSetForEveryEntryInTurn) {
         if (r.before > 0) {
             EXPECT_EQ(map.get("old0").toString(), "replaced");
         }
+    }
+}
+
+// The map against a plain list of entries searched one by one: removals in
+// every order (oldest first, newest first, every other, at random) mixed
+// with sets of new and old keys, a batch, copies and moves, on maps of every
+// size around the point where the index starts and around powers of two.
+// Int and Float keys of one number are one key throughout.
+TEST(ValueTest, MapsMatchAListThroughRemovalsInEveryOrder) {
+    using Model = std::vector<std::pair<Value, Value>>;
+    auto modelFind = [](Model& model, const Value& key) {
+        return std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == key; });
+    };
+    auto keyOf = [](int i) { return i % 3 == 0 ? Value(i) : Value("k" + std::to_string(i)); };
+    auto same = [](const ValueMap& map, const Model& model) {
+        if (map.size() != model.size() || map.empty() != model.empty()) return false;
+        auto it = map.begin();
+        for (const auto& [k, v] : model) {
+            if (it == map.end() || !(it->first == k) || !(it->second == v)) return false;
+            const Value* found = map.find(k);
+            if (!found || !(*found == v)) return false;
+            ++it;
+        }
+        return it == map.end();
+    };
+    enum Order { OldestFirst, NewestFirst, EveryOther, Random };
+    std::vector<int> sizes;
+    for (int n = 1; n <= 20; ++n) sizes.push_back(n);
+    for (int p = 32; p <= 1024; p *= 2)
+        for (int n : {p - 1, p, p + 1}) sizes.push_back(n);
+    std::mt19937 random(47);
+    for (int n : sizes) {
+        for (Order order : {OldestFirst, NewestFirst, EveryOther, Random}) {
+            SCOPED_TRACE("size " + std::to_string(n) + " order " + std::to_string(order));
+            ValueMap map;
+            Model model;
+            for (int i = 0; i < n; ++i) {
+                map.set(keyOf(i), i);
+                model.emplace_back(keyOf(i), Value(i));
+            }
+            std::vector<int> doomed(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) doomed[static_cast<std::size_t>(i)] = i;
+            if (order == NewestFirst) std::reverse(doomed.begin(), doomed.end());
+            if (order == EveryOther)
+                std::stable_partition(doomed.begin(), doomed.end(), [](int i) { return i % 2 == 0; });
+            if (order == Random) std::shuffle(doomed.begin(), doomed.end(), random);
+            int fresh = n;
+            for (std::size_t step = 0; step < doomed.size(); ++step) {
+                const int i = doomed[step];
+                // A Float key removes the Int key of the same number.
+                const Value key = i % 3 == 0 ? Value(static_cast<double>(i)) : keyOf(i);
+                ASSERT_TRUE(map.remove(key)) << i;
+                ASSERT_FALSE(map.remove(key)) << i;
+                model.erase(modelFind(model, key));
+                ASSERT_FALSE(map.exists(key)) << i;
+                if (step % 5 == 1) {  // a new key goes last, an old one keeps its place
+                    map.set(keyOf(fresh), fresh);
+                    model.emplace_back(keyOf(fresh), Value(fresh));
+                    doomed.push_back(fresh++);
+                    if (!model.empty()) {
+                        const Value old = model[model.size() / 2].first;
+                        map.set(old, "again");
+                        modelFind(model, old)->second = Value("again");
+                    }
+                }
+                if (step % 97 == 3) {  // a batch of old and new keys
+                    ValueMap::Entries batch;
+                    batch.emplace_back(keyOf(fresh), Value(-fresh));
+                    if (!model.empty()) batch.emplace_back(model.front().first, Value("batch"));
+                    for (const auto& [k, v] : batch) {
+                        auto at = modelFind(model, k);
+                        if (at == model.end()) model.emplace_back(k, v);
+                        else at->second = v;
+                    }
+                    map.setEach(std::move(batch));
+                    doomed.push_back(fresh++);
+                }
+                const bool check = n <= 64 || (step & (step - 1)) == 0 || step % 211 == 0;
+                if (check) {
+                    ASSERT_TRUE(same(map, model)) << "after removing " << i;
+                    ValueMap copy = map;
+                    ASSERT_TRUE(same(copy, model)) << "a copy";
+                    ValueMap moved = std::move(copy);
+                    ASSERT_TRUE(same(moved, model)) << "moved";
+                    ASSERT_TRUE(copy.empty() && copy.begin() == copy.end());
+                    copy.set("back", 1);
+                    ASSERT_EQ(copy.size(), 1u) << "a map moved from takes keys again";
+                    moved.set("only in the moved one", 1);
+                    ASSERT_TRUE(same(map, model)) << "the copy shares nothing";
+                }
+            }
+            ASSERT_TRUE(map.empty());
+            ASSERT_TRUE(map.begin() == map.end());
+            map.set("again", 1);
+            ASSERT_EQ(map.size(), 1u);
+        }
+    }
+}
+
+// A map that removes its keys one by one, in any order, keeps its index and
+// builds it anew only now and then (when it closes up its holes), not on
+// every removal; reserve and setEach after removals find every key.
+TEST(ValueTest, RemovingKeysOneByOneKeepsTheIndex) {
+    constexpr int n = 4096;
+    for (int order = 0; order < 3; ++order) {
+        SCOPED_TRACE(order);
+        ValueMap map;
+        for (int i = 0; i < n; ++i) map.set("k" + std::to_string(i), i);
+        const std::size_t before = map.positionIndex().builds();
+        for (int j = 0; j < n - 16; ++j) {
+            const int i = order == 0 ? j : order == 1 ? n - 1 - j : (j * 1237) % n;
+            ASSERT_TRUE(map.remove("k" + std::to_string(i))) << i;
+        }
+        EXPECT_LE(map.positionIndex().builds() - before, 16u) << "the index was built again on removals";
+        map.reserve(n);
+        ValueMap::Entries batch;
+        batch.emplace_back(Value("new"), Value(1));
+        map.setEach(std::move(batch));
+        EXPECT_EQ(map.size(), 17u);
+        for (const auto& [k, v] : map) EXPECT_TRUE(*map.find(k) == v) << k.toString();
+    }
+}
+
+// A batch set into a map whose removals left holes: every key stays found,
+// the map small again or not. (The index once kept the places the entries
+// had before the holes closed up.)
+TEST(ValueTest, ABatchAfterRemovalsFindsEveryKey) {
+    for (int kept : {3, 9, 30}) {
+        SCOPED_TRACE(kept);
+        ValueMap map;
+        for (int i = 0; i < 40; ++i) map.set("k" + std::to_string(i), i);
+        for (int i = 0; i < 40 - kept; ++i) map.remove("k" + std::to_string(i * 40 / (40 - kept) % 40));
+        ValueMap::Entries batch;
+        batch.emplace_back(Value("new"), Value(-1));
+        const std::size_t size = map.size() + 1;
+        map.setEach(std::move(batch));
+        ASSERT_EQ(map.size(), size);
+        for (const auto& [k, v] : map) EXPECT_TRUE(map.find(k) && *map.find(k) == v) << k.toString();
+        EXPECT_EQ(map.get("new").toInt(), -1);
+    }
+}
+
+// Keys a save file could choose against a fixed hash: "k0", "k1", ... kept
+// when the standard string hash would start all their probes in one slot of
+// every 512 (1 name in 512). The index still finds each within a few slots of
+// its home, as with any other keys.
+TEST(ValueTest, KeysChosenToCollideKeepProbesShort) {
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; keys.size() < 8000; ++i) {
+        std::string name = "k" + std::to_string(i);
+        if ((std::hash<std::string_view>()(name) & 511) == 0) keys.push_back(std::move(name));
+    }
+    ValueMap map;
+    for (const std::string& k : keys) map.set(k, 1);
+    ASSERT_EQ(map.size(), keys.size());
+    const auto stats = map.positionIndex().probeStatistics();
+    ASSERT_EQ(stats.entries, keys.size());
+    EXPECT_LT(stats.totalDistance, 4 * stats.entries) << "longest " << stats.longestDistance;
+    EXPECT_LT(stats.longestDistance, 400u);
+}
+
+// A value removed from a map may hold the last reference to that map: the
+// removal finishes with the map in order before the value goes.
+TEST(ValueTest, RemovingTheLastOwnerOfAMapFromItFinishesFirst) {
+    for (int size : {3, 40}) {
+        SCOPED_TRACE(size);
+        std::weak_ptr<ValueMap> watch;
+        {
+            auto map = std::make_shared<ValueMap>();
+            for (int i = 0; i < size; ++i) map->set(i, i);
+            map->set("self", Value(map));
+            for (int i = 0; i < size; ++i) map->set(100 + i, i);
+            watch = map;
+            ValueMap* raw = map.get();
+            map.reset();
+            EXPECT_TRUE(raw->remove("self"));
+        }
+        EXPECT_TRUE(watch.expired());
     }
 }
 

@@ -3,23 +3,28 @@
 // keys in insertion order like nlohmann::ordered_map, whose every insert and
 // lookup walks all the keys (so reading an object of n keys costs n * n), but
 // finds keys through a hash index once an object has more than a few of them:
-// reading, writing and looking up a field cost the same at any size. The
-// index (platform::PositionIndex) holds positions only, never copies of the
-// keys.
+// reading, writing, looking up and removing a field cost the same at any
+// size, whatever the keys. The index (platform::PositionIndex) holds
+// positions only, never copies of the keys.
 //
-// The index is built on the first lookup that needs it and dropped by every
-// change that moves entries (erase); a copy has its own. An object read whole
-// appends its keys without looking them up and indexes them once at the end
-// (appendUnindexed, indexAppended).
+// The index is built on the first lookup that needs it; a copy has its own.
+// An object read whole appends its keys without looking them up and indexes
+// them once at the end (appendUnindexed, indexAppended). An indexed object
+// removes a key by leaving a hole in its place (an empty entry its iterators
+// step over), and closes up its entries once the holes are as many as they.
 #include <algorithm>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -34,55 +39,86 @@ namespace platform::net {
 // the allocator the JSON type offers is left aside.
 template <class Key, class T, class IgnoredLess = std::less<Key>,
           class IgnoredAllocator = std::allocator<std::pair<const Key, T>>>
-struct IndexedOrderedMap
-    : nlohmann::ordered_map<Key, T, IgnoredLess, LargeBlockAllocator<std::pair<const Key, T>>> {
-    using Allocator = LargeBlockAllocator<std::pair<const Key, T>>;
-    using Base = nlohmann::ordered_map<Key, T, IgnoredLess, Allocator>;
-    using Container = typename Base::Container;
+class IndexedOrderedMap {
+    template <bool Const>
+    class Iterator;
+
+public:
     using key_type = Key;
     using mapped_type = T;
-    using iterator = typename Container::iterator;
-    using const_iterator = typename Container::const_iterator;
-    using size_type = typename Container::size_type;
-    using value_type = typename Container::value_type;
-    using key_compare = typename Base::key_compare;
+    using value_type = std::pair<const Key, T>;
+    using reference = value_type&;
+    using const_reference = const value_type&;
+    using Allocator = LargeBlockAllocator<value_type>;
+    using Container = std::vector<value_type, Allocator>;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using key_compare = std::equal_to<>;
+    using iterator = Iterator<false>;
+    using const_iterator = Iterator<true>;
 
     // Objects this small are searched key by key: an index would cost more.
     static constexpr std::size_t INDEX_FROM = 16;
 
-    IndexedOrderedMap() noexcept(noexcept(Base())) : Base() {}
-    explicit IndexedOrderedMap(const Allocator& alloc) : Base(alloc) {}
+    IndexedOrderedMap() = default;
+    explicit IndexedOrderedMap(const Allocator&) {}
     template <class It>
-    IndexedOrderedMap(It first, It last, const Allocator& alloc = Allocator()) : Base() {
-        (void)alloc;
+    IndexedOrderedMap(It first, It last, const Allocator& = Allocator()) {
         insert(first, last);
     }
-    IndexedOrderedMap(std::initializer_list<value_type> init, const Allocator& alloc = Allocator()) : Base() {
-        (void)alloc;
+    IndexedOrderedMap(std::initializer_list<value_type> init, const Allocator& = Allocator()) {
         insert(init.begin(), init.end());
     }
-    IndexedOrderedMap(const IndexedOrderedMap& other) : Base(other) {}
-    IndexedOrderedMap(IndexedOrderedMap&& other) noexcept : Base(std::move(other)), index_(std::move(other.index_)) {}
+    // A copy takes the entries only: no holes, and an index of its own when
+    // it is first needed.
+    IndexedOrderedMap(const IndexedOrderedMap& other) {
+        entries_.reserve(other.size());
+        for (const value_type& entry : other) entries_.push_back(entry);
+    }
+    IndexedOrderedMap(IndexedOrderedMap&& other) noexcept
+        : entries_(std::move(other.entries_)),
+          holes_(std::move(other.holes_)),
+          removed_(std::exchange(other.removed_, 0)),
+          first_(std::exchange(other.first_, 0)),
+          index_(std::move(other.index_)) {
+        other.clear();
+    }
     IndexedOrderedMap& operator=(const IndexedOrderedMap& other) {
-        if (this != &other) {
-            index_.clear();
-            Base::operator=(other);
-        }
+        if (this != &other) *this = IndexedOrderedMap(other);
         return *this;
     }
     IndexedOrderedMap& operator=(IndexedOrderedMap&& other) noexcept {
-        Base::operator=(std::move(other));
-        index_ = std::move(other.index_);
+        if (this != &other) {
+            entries_ = std::move(other.entries_);
+            holes_ = std::move(other.holes_);
+            removed_ = std::exchange(other.removed_, 0);
+            first_ = std::exchange(other.first_, 0);
+            index_ = std::move(other.index_);
+            other.clear();
+        }
         return *this;
     }
+
+    iterator begin() noexcept { return {this, first_}; }
+    iterator end() noexcept { return {this, entries_.size()}; }
+    const_iterator begin() const noexcept { return {this, first_}; }
+    const_iterator end() const noexcept { return {this, entries_.size()}; }
+    const_iterator cbegin() const noexcept { return begin(); }
+    const_iterator cend() const noexcept { return end(); }
+
+    size_type size() const noexcept { return entries_.size() - removed_; }
+    bool empty() const noexcept { return size() == 0; }
+    size_type max_size() const noexcept { return entries_.max_size(); }
+    size_type capacity() const noexcept { return entries_.capacity(); }
 
     template <class K>
     std::pair<iterator, bool> emplace(K&& key, T&& t) {
         const std::string_view k(key);
-        if (auto found = locate(k); found != npos) return {this->begin() + static_cast<std::ptrdiff_t>(found), false};
-        Container::emplace_back(std::forward<K>(key), std::forward<T>(t));
+        if (auto found = locate(k); found != npos) return {iterator(this, found), false};
+        entries_.emplace_back(std::forward<K>(key), std::forward<T>(t));
+        if (removed_ != 0) holes_.push_back(false);
         indexLast();
-        return {std::prev(this->end()), true};
+        return {iterator(this, entries_.size() - 1), true};
     }
 
     template <class K>
@@ -98,13 +134,13 @@ struct IndexedOrderedMap
     T& at(K&& key) {
         auto found = locate(std::string_view(key));
         if (found == npos) throw std::out_of_range("key not found");
-        return Container::operator[](found).second;
+        return entries_[found].second;
     }
     template <class K>
     const T& at(K&& key) const {
         auto found = locate(std::string_view(key));
         if (found == npos) throw std::out_of_range("key not found");
-        return Container::operator[](found).second;
+        return entries_[found].second;
     }
 
     template <class K>
@@ -115,25 +151,37 @@ struct IndexedOrderedMap
     template <class K>
     iterator find(K&& key) {
         auto found = locate(std::string_view(key));
-        return found == npos ? this->end() : this->begin() + static_cast<std::ptrdiff_t>(found);
+        return found == npos ? end() : iterator(this, found);
     }
     template <class K>
     const_iterator find(K&& key) const {
         auto found = locate(std::string_view(key));
-        return found == npos ? this->end() : this->begin() + static_cast<std::ptrdiff_t>(found);
+        return found == npos ? end() : const_iterator(this, found);
     }
 
     template <class K, std::enable_if_t<!std::is_convertible_v<K, const_iterator>, int> = 0>
     size_type erase(K&& key) {
         auto it = find(std::forward<K>(key));
-        if (it == this->end()) return 0;
+        if (it == end()) return 0;
         erase(it);
         return 1;
     }
     iterator erase(iterator pos) { return erase(pos, std::next(pos)); }
+    // Returns the entry that followed the last one removed.
     iterator erase(iterator first, iterator last) {
-        index_.clear();
-        return Base::erase(first, last);
+        if (first == last) return last;
+        if (!index_.active() && entries_.size() >= INDEX_FROM) buildIndex();
+        if (!index_.active()) return {this, eraseSmall(first.position_, last.position_)};
+        for (std::size_t p = first.position_; p < last.position_; p = liveFrom(p + 1)) {
+            index_.erase(p, hashOf(keyAt(p)));
+            Entry* place = &entries_[p];
+            place->~Entry();
+            new (place) Entry();
+            if (removed_ == 0) holes_.assign(entries_.size(), false);
+            holes_[p] = true;
+            ++removed_;
+        }
+        return {this, tidy(last.position_)};
     }
 
     std::pair<iterator, bool> insert(value_type&& value) { return emplace(value.first, std::move(value.second)); }
@@ -147,28 +195,33 @@ struct IndexedOrderedMap
     }
 
     void clear() noexcept {
+        entries_.clear();
+        holes_.clear();
+        removed_ = 0;
+        first_ = 0;
         index_.clear();
-        Container::clear();
     }
 
     // Makes room for n entries in all; an index made from now on has room
     // for them too, so an object read whole grows nothing while its keys go in.
     void reserve(size_type n) {
-        Container::reserve(n);
-        if (index_.active() && !index_.hasRoomFor(n)) buildIndex();
+        entries_.reserve(n + removed_);
+        if (index_.active() && !index_.hasRoomFor(n)) reindex();
     }
 
     // Appends an entry without looking its key up, for an object read whole:
     // indexAppended() must follow before anything else uses the map.
     template <class K>
     T& appendUnindexed(K&& key, T&& t) {
-        Container::emplace_back(std::forward<K>(key), std::move(t));
-        return Container::back().second;
+        entries_.emplace_back(std::forward<K>(key), std::move(t));
+        if (removed_ != 0) holes_.push_back(false);
+        return entries_.back().second;
     }
     // Indexes the appended entries at once and merges the keys that came
     // twice, as a reader of JSON does: the last value, in the first place.
     void indexAppended() {
-        const std::size_t n = this->size();
+        closeUp();
+        const std::size_t n = entries_.size();
         std::vector<PositionIndex::Duplicate> duplicates;
         if (n < INDEX_FROM) {
             index_.clear();
@@ -182,49 +235,173 @@ struct IndexedOrderedMap
             duplicates = buildIndex();
         }
         if (duplicates.empty()) return;
-        PositionIndex::mergeDuplicates(static_cast<Container&>(*this), duplicates);
-        if (this->size() >= INDEX_FROM)
-            buildIndex();
-        else
-            index_.clear();
+        PositionIndex::mergeDuplicates(entries_, duplicates);
+        reindex();
+    }
+
+    // The hash index, for its statistics.
+    const PositionIndex& positionIndex() const noexcept { return index_; }
+
+    // Same entries in the same order.
+    friend bool operator==(const IndexedOrderedMap& a, const IndexedOrderedMap& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+    friend auto operator<=>(const IndexedOrderedMap& a, const IndexedOrderedMap& b) {
+        return std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end());
     }
 
 private:
+    using Entry = value_type;
     static constexpr std::size_t npos = PositionIndex::npos;
 
-    static std::uint32_t hashOf(std::string_view key) noexcept {
-        return static_cast<std::uint32_t>(std::hash<std::string_view>()(key));
+    // Walks the entries in order, past the holes.
+    template <bool Const>
+    class Iterator {
+        using Map = std::conditional_t<Const, const IndexedOrderedMap, IndexedOrderedMap>;
+
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = IndexedOrderedMap::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = std::conditional_t<Const, const value_type*, value_type*>;
+        using reference = std::conditional_t<Const, const value_type&, value_type&>;
+
+        Iterator() = default;
+        template <bool C = Const, std::enable_if_t<C, int> = 0>
+        Iterator(const Iterator<false>& other) noexcept : map_(other.map_), position_(other.position_) {}
+
+        reference operator*() const { return map_->entries_[position_]; }
+        pointer operator->() const { return &map_->entries_[position_]; }
+        Iterator& operator++() {
+            position_ = map_->liveFrom(position_ + 1);
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        Iterator& operator--() {
+            position_ = map_->liveBefore(position_);
+            return *this;
+        }
+        Iterator operator--(int) {
+            Iterator before = *this;
+            --*this;
+            return before;
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) noexcept { return a.position_ == b.position_; }
+
+    private:
+        friend class IndexedOrderedMap;
+        Iterator(Map* map, std::size_t position) noexcept : map_(map), position_(position) {}
+        Map* map_ = nullptr;
+        std::size_t position_ = 0;
+    };
+
+    static std::uint32_t hashOf(std::string_view key) noexcept { return PositionIndex::hashBytes(key); }
+
+    std::string_view keyAt(std::size_t position) const { return entries_[position].first; }
+
+    // The first position from p on that is no hole (or the end).
+    std::size_t liveFrom(std::size_t p) const noexcept {
+        if (removed_ == 0) return p;
+        while (p < entries_.size() && holes_[p]) ++p;
+        return p;
+    }
+    // The last position before p that is no hole.
+    std::size_t liveBefore(std::size_t p) const noexcept {
+        do --p;
+        while (removed_ != 0 && holes_[p]);
+        return p;
     }
 
-    std::string_view keyAt(std::size_t position) const { return Container::operator[](position).first; }
-
     std::size_t locate(std::string_view key) const {
-        const std::size_t n = this->size();
-        if (n < INDEX_FROM) {
-            for (std::size_t i = 0; i < n; ++i)
-                if (keyAt(i) == key) return i;
-            return npos;
+        const std::size_t n = entries_.size();
+        if (!index_.active()) {
+            if (n >= INDEX_FROM) {
+                buildIndex();
+            } else {
+                for (std::size_t i = 0; i < n; ++i)
+                    if (keyAt(i) == key) return i;
+                return npos;
+            }
         }
-        // Entries added past the map's own functions would show as a count mismatch.
-        if (index_.size() != n) buildIndex();
         return index_.find(hashOf(key), [&](std::size_t p) { return keyAt(p) == key; });
     }
 
     // Records the last entry in the index, when there is one.
     void indexLast() {
         if (!index_.active()) return;
-        if (!index_.add(this->size() - 1, hashOf(keyAt(this->size() - 1)))) buildIndex();
+        if (!index_.add(entries_.size() - 1, hashOf(keyAt(entries_.size() - 1)))) reindex();
     }
 
-    // Indexes every entry, with room for the entries' capacity; returns the
-    // keys found twice (none, but for appended entries).
+    // Indexes every entry (there are no holes), with room for the entries'
+    // capacity; returns the keys found twice (none, but for appended entries).
     std::vector<PositionIndex::Duplicate> buildIndex() const {
         return index_.build(
-            this->size(), Container::capacity(), [this](std::size_t i) { return hashOf(keyAt(i)); },
+            entries_.size(), entries_.capacity(), [this](std::size_t i) { return hashOf(keyAt(i)); },
             [this](std::size_t i, std::size_t j) { return keyAt(i) == keyAt(j); });
     }
+    // Closes up the holes and indexes the entries when they are enough for it.
+    void reindex() {
+        closeUp();
+        if (entries_.size() >= INDEX_FROM)
+            buildIndex();
+        else
+            index_.clear();
+    }
+    // Removes the holes, the entries keeping their order (the index is then
+    // out of date).
+    void closeUp() {
+        if (removed_ == 0) return;
+        PositionIndex::removeMarked(entries_, holes_);
+        holes_.clear();
+        removed_ = 0;
+        first_ = 0;
+    }
 
-    mutable PositionIndex index_;
+    // After holes were made: drops those at the end, and closes up once the
+    // holes are as many as the entries (each removal pays for moving one
+    // entry, and walks pass at most one hole per entry). Returns where the
+    // entry at position p is now (the end when p was the end).
+    std::size_t tidy(std::size_t p) {
+        while (removed_ != 0 && holes_.back()) {
+            entries_.pop_back();
+            holes_.pop_back();
+            --removed_;
+        }
+        p = std::min(p, entries_.size());
+        if (removed_ == 0) {
+            holes_.clear();
+            first_ = 0;
+            return p;
+        }
+        first_ = liveFrom(first_);
+        if (2 * removed_ < entries_.size()) return p;
+        const auto before = static_cast<std::size_t>(std::count(holes_.begin(), holes_.begin() + static_cast<std::ptrdiff_t>(p), true));
+        reindex();
+        return p - before;
+    }
+
+    // Removes positions [from, to) of a map without holes or index: the
+    // later entries move down, made again in place (their keys are const).
+    std::size_t eraseSmall(std::size_t from, std::size_t to) {
+        const std::size_t gone = to - from;
+        for (std::size_t i = from; i + gone < entries_.size(); ++i) {
+            Entry* place = &entries_[i];
+            place->~Entry();
+            new (place) Entry(std::move(entries_[i + gone]));
+        }
+        for (std::size_t i = 0; i < gone; ++i) entries_.pop_back();
+        return from;
+    }
+
+    Container entries_;             // in order, with the holes of removed entries
+    std::vector<bool> holes_;       // which entries are holes; empty when none is
+    std::size_t removed_ = 0;       // how many are
+    std::size_t first_ = 0;         // the first entry that is no hole
+    mutable PositionIndex index_;   // inactive below a few entries (which have no holes)
 };
 
 // JSON whose objects keep their order and find their keys at any size.
