@@ -295,9 +295,15 @@ void writeAll(int fd, const std::string& text, const std::string& path) {
 
 // A temporary file of a name no one used: created exclusively, so neither an
 // existing file nor a link planted under a guessed name is ever written through.
+// Each thread draws names from a generator of its own: a synchronous flush
+// makes its temporary file on the caller's thread while the writer thread
+// makes another store's.
 int createTemporary(int dirFd, const std::string& folder, std::string& name) {
-    static std::mt19937_64 random{std::random_device{}()};
-    static const char* letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random = [] {
+        std::random_device device;
+        return std::mt19937_64((std::uint64_t{device()} << 32) | device());
+    }();
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = TEMPORARY_PREFIX;
         std::uint64_t bits = random();
@@ -336,10 +342,17 @@ void writeStoreFile(const std::string& folder, const std::string& fileName, cons
 }
 
 // Temporary files that a run ended while writing left behind; a young one
-// may be another running game's, and stays.
+// may be another running game's, and stays. Nothing is touched in a store
+// folder that is a link (every write there is refused too): the folder is
+// opened without following a link, and files go relative to that very folder.
 void removeStaleTemporaries(const std::string& folder) {
-    DIR* dir = ::opendir(withoutSlash(folder).c_str());
-    if (!dir) return;
+    const int folderFd = ::open(withoutSlash(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd < 0) return;  // none yet, or a link: its writes report it
+    DIR* dir = ::fdopendir(folderFd);
+    if (!dir) {
+        ::close(folderFd);
+        return;
+    }
     const int dirFd = ::dirfd(dir);
     const auto now = std::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
@@ -351,6 +364,10 @@ void removeStaleTemporaries(const std::string& folder) {
     }
     ::closedir(dir);
 }
+
+// Stale temporaries are looked for once a run, when its first store opens
+// (resetStatics starts a new run).
+bool gTemporariesCleaned = false;
 
 // ---------------------------------------------------------------- the writer thread
 
@@ -608,9 +625,8 @@ SharedObject& SharedObject::getLocal(const std::string& name) {
     auto it = all.find(name);
     if (it != all.end()) return *it->second;
     const std::string dir = folder();
-    static bool cleaned = false;
-    if (!cleaned) {
-        cleaned = true;
+    if (!gTemporariesCleaned) {
+        gTemporariesCleaned = true;
         removeStaleTemporaries(dir);
     }
     std::unique_ptr<SharedObject> store(new SharedObject(name, dir, escapeName(name) + ".json"));
@@ -757,6 +773,7 @@ void SharedObject::resetStatics() {
     waitForWrites();
     MainThread::discardPending(&gCompletionOwner);
     stores().clear();
+    gTemporariesCleaned = false;
 }
 
 }  // namespace platform::net

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -240,6 +241,40 @@ TEST_F(SharedObjectTest, AFlushNeverWritesThroughALink) {
     SharedObject::runCompletions();
     EXPECT_NE(error.find("is a link, not a real folder"), std::string::npos) << error;
     EXPECT_EQ(filesIn(outside.path()), 1) << "only the victim";
+    fs::remove(folder.folder());
+}
+
+// Opening a store removes the temporary files that a run ended while
+// writing left behind, once they are too old to be another running game's;
+// in a store folder that is a link nothing is touched, as nothing is written
+// there either.
+TEST_F(SharedObjectTest, StaleTemporariesGoOnlyFromARealStoreFolder) {
+    testing_support::TempDir outside;
+    struct Row {
+        const char* what;
+        bool linkedFolder;
+        int ageSeconds;
+        bool survives;
+    } rows[] = {
+        {"old, in the store folder", false, 3600, false},
+        {"young, in the store folder", false, 0, true},
+        {"old, in the folder a linked store folder names", true, 3600, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SaveStoreFolder::restart();
+        fs::remove_all(folder.folder());
+        const fs::path real = r.linkedFolder ? outside.path() : folder.folder();
+        fs::create_directories(real);
+        if (r.linkedFolder) fs::create_directory_symlink(outside.path(), folder.folder());
+        const fs::path temporary = real / ".tmp-abcdef123456";
+        std::ofstream(temporary) << "left by a run";
+        fs::last_write_time(temporary, fs::file_time_type::clock::now() - std::chrono::seconds(r.ageSeconds));
+
+        SharedObject::getLocal("mySave");
+        EXPECT_EQ(fs::exists(fs::symlink_status(temporary)), r.survives);
+        fs::remove(temporary);
+    }
     fs::remove(folder.folder());
 }
 
