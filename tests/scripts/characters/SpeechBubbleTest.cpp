@@ -305,5 +305,79 @@ TEST(SpeechBubbleTest, InPlayTheBubbleNeverCoversTheCardItSpeaksFor) {
     EXPECT_GE(turned, 8) << "too few bubble cards could be turned";
 }
 
+// After a bubble: the press that dismisses it and the presses after it. A
+// press on a healthy face-down card that the board's gates let through (no
+// pair being resolved, no card turning) turns that card, however soon it
+// follows the dismissal; only the gates refuse one. The bubble card is the
+// first or the second of its turn, dismissed on the table or on another card.
+TEST(SpeechBubbleTest, AfterABubbleNoPressTheGatesLetThroughIsLost) {
+    int checked = 0;
+    for (bool bubbleFirst : {true, false})
+        for (bool dismissOnCard : {false, true})
+            for (int delayMs : {0, 10, 30, 100, 260}) {
+                SCOPED_TRACE(std::string(bubbleFirst ? "bubble card first" : "bubble card second") +
+                             (dismissOnCard ? ", dismissed on a card" : ", dismissed on the table") + ", next press " +
+                             std::to_string(delayMs) + " ms later");
+                GameDriver::Options o;
+                o.seed = 1;
+                o.startScene = 140;
+                o.attributes = {{"MaxHelpR", Value(0.0)}};
+                GameDriver game(o);
+                Memory memory;
+                ASSERT_TRUE(watchTheShow(game, memory));
+                auto pair = CardBoard::selection("_BubbleCardList").asList();
+                ASSERT_TRUE(pair && !pair->empty());
+                Actor* speaker = game::liveActor(pair->front());
+                ASSERT_NE(speaker, nullptr);
+                // Cards of other persons than the speaker's and each other's: every turn is a miss.
+                std::vector<Actor*> others;
+                for (Actor* c : CardBoard::quietCards()) {
+                    bool sameAsOne = CardBoard::characterType(c) == CardBoard::characterType(speaker);
+                    for (Actor* k : others)
+                        sameAsOne = sameAsOne || CardBoard::characterType(c) == CardBoard::characterType(k);
+                    if (!sameAsOne) others.push_back(c);
+                }
+                ASSERT_GE(others.size(), 3u);
+                auto clicks = [&] { return game.shoutCount("_customEvent_SoundClick"); };
+                auto refusals = [&] { return game.shoutCount("_customEvent_SoundClickFalse"); };
+                // A press the gates let through: it turns the card.
+                auto expectTurns = [&](Actor* card, const std::string& which) {
+                    ASSERT_EQ(CardBoard::faceState(card), FACE_DOWN) << which;
+                    if (!cardsOpen()) return;  // a gate holds it: not this check's concern
+                    const int before = clicks(), refusedBefore = refusals();
+                    ASSERT_TRUE(game.click(card));
+                    game.runFor(20);
+                    EXPECT_EQ(clicks(), before + 1) << which << " did not turn";
+                    EXPECT_EQ(refusals(), refusedBefore) << which << " was refused";
+                    ++checked;
+                };
+                if (!bubbleFirst) {
+                    expectTurns(others[2], "the turn's first card");
+                    ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
+                }
+                ASSERT_TRUE(game.click(speaker));
+                game.runFor(600);  // the bubble has been up for 500 ms
+                ASSERT_NE(game.actorOfType(SPEECH_BUBBLE), nullptr);
+                if (dismissOnCard) {
+                    if (bubbleFirst) {
+                        // The card pressed to dismiss the bubble turns as the second card.
+                        expectTurns(others[0], "the card pressed to dismiss the bubble");
+                    } else {
+                        ASSERT_TRUE(game.click(others[0]));  // refused: the turn is being resolved
+                    }
+                } else {
+                    game.clickAt(600, 460);  // the table beside the board
+                }
+                game.runFor(10);
+                EXPECT_FALSE(game::flag(game::getValue(speaker, "Card_TurnEffect", "_BubbleCreated"))) << "not dismissed";
+                if (dismissOnCard || !bubbleFirst) {
+                    ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
+                }
+                game.runFor(delayMs);
+                expectTurns(others[1], "the press after the dismissal");
+            }
+    EXPECT_GE(checked, 20);
+}
+
 }  // namespace
 }  // namespace velmora::testing
