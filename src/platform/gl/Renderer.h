@@ -54,9 +54,10 @@ public:
     void expectCustomDrawing();
 
     // On (the default), quads of a batch that later quads of full alpha
-    // cover are left out, or drawn smaller when smoothed, which changes no
-    // pixel (nothing is left out in a multisampled window); off, every quad
-    // is drawn whole (to compare the two).
+    // cover are left out, or drawn smaller (unsmoothed ones only where no
+    // pixel centre they keep is near a texel edge), which changes no pixel;
+    // nothing is left out in a multisampled window. Off, every quad is drawn
+    // whole (to compare the two).
     void setOverdrawCulling(bool on);
 
     // Forgets the cached GL state, after GL calls made by others.
