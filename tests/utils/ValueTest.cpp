@@ -384,11 +384,14 @@ TEST(ValueTest, RemovingKeysOneByOneKeepsTheIndex) {
 // the map small again or not. (The index once kept the places the entries
 // had before the holes closed up.)
 TEST(ValueTest, ABatchAfterRemovalsFindsEveryKey) {
-    for (int kept : {3, 9, 30}) {
-        SCOPED_TRACE(kept);
+    struct Row {
+        int size, removed;  // removed every other key from the second on
+    } rows[] = {{12, 2}, {13, 3}, {14, 4}, {40, 10}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.size) + " - " + std::to_string(r.removed));
         ValueMap map;
-        for (int i = 0; i < 40; ++i) map.set("k" + std::to_string(i), i);
-        for (int i = 0; i < 40 - kept; ++i) map.remove("k" + std::to_string(i * 40 / (40 - kept) % 40));
+        for (int i = 0; i < r.size; ++i) map.set("k" + std::to_string(i), i);
+        for (int i = 0; i < r.removed; ++i) ASSERT_TRUE(map.remove("k" + std::to_string(1 + 2 * i)));
         ValueMap::Entries batch;
         batch.emplace_back(Value("new"), Value(-1));
         const std::size_t size = map.size() + 1;
