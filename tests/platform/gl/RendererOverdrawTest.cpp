@@ -102,7 +102,7 @@ class OverdrawTest : public PixelTest {
 protected:
     OverdrawTest() : PixelTest(96, 80, 0x202030) {}
 
-    // The frame with culling, then without: equal within a level everywhere.
+    // The frame with culling, then without: the very same pixels everywhere.
     void expectSameFrame(const std::string& what) {
         renderer().setOverdrawCulling(true);
         auto culled = render();
@@ -114,7 +114,7 @@ protected:
         keep(culled);
         for (int y = 0; y < 80; ++y)
             for (int x = 0; x < 96; ++x)
-                ASSERT_TRUE(pixelNear(*culled, x, y, whole->getPixel32(x, y), 1)) << what << " at " << x << ", " << y;
+                ASSERT_TRUE(pixelNear(*culled, x, y, whole->getPixel32(x, y), 0)) << what << " at " << x << ", " << y;
     }
 
     std::shared_ptr<Bitmap> add(const std::shared_ptr<BitmapData>& img, double x, double y, bool smooth = true) {
@@ -234,8 +234,9 @@ TEST_F(OverdrawTest, TexelsStayWhereTheyWereWhenPixelCentresFallOnTexelEdges) {
     // A copy over part of another at quarter-pixel places, at scales whose
     // texels span quarter, half, whole and several pixels: pixel centres fall
     // exactly on texel edges, where a nearest sample takes one texel or its
-    // neighbour on the slightest change of the texture coordinates.
-    const double scales[] = {0.25, 0.5, 0.75, 1, 1.5, 2, 3};
+    // neighbour on the slightest change of the texture coordinates (and
+    // scales that are no sum of powers of two, whose coordinates round).
+    const double scales[] = {0.25, 0.5, 0.75, 1, 1.5, 2, 3, 1.0 / 3, 0.3, 0.7, 1.1, 1.7, 2.9};
     int failed = 0;
     for (bool clearBorder : {false, true})
         for (bool smooth : {false, true})
@@ -256,9 +257,8 @@ TEST_F(OverdrawTest, TexelsStayWhereTheyWereWhenPixelCentresFallOnTexelEdges) {
                         auto whole = render();
                         renderer().setOverdrawCulling(true);
                         std::string first;
-                        // Nearest sampling: the very same pixels. Smoothed quads
-                        // drawn smaller may round a level apart.
-                        const int n = differing(*culled, *whole, smooth ? 1 : 0, first);
+                        // The very same pixels, in both sampling modes.
+                        const int n = differing(*culled, *whole, 0, first);
                         if (n > 0 && failed++ < 8) {
                             keep(culled);
                             ADD_FAILURE() << (clearBorder ? "clear border" : "translucent corner")
@@ -289,7 +289,7 @@ TEST_F(OverdrawTest, TilesKeepTheirTexelsWhenPixelCentresFallOnTexelEdges) {
                 auto whole = render();
                 renderer().setOverdrawCulling(true);
                 std::string first;
-                const int n = differing(*culled, *whole, smooth ? 1 : 0, first);
+                const int n = differing(*culled, *whole, 0, first);
                 if (n > 0 && failed++ < 8) {
                     keep(culled);
                     ADD_FAILURE() << (smooth ? "smooth" : "nearest") << ", scale " << scale << " at " << x << ", " << y
@@ -341,7 +341,7 @@ TEST_F(OverdrawTest, DrawingIntoAnImageGivesTheSamePictureWithCulling) {
                     }
                     renderer().setOverdrawCulling(true);
                     std::string first;
-                    const int n = differing(*pictures[1], *pictures[0], smooth ? 1 : 0, first);
+                    const int n = differing(*pictures[1], *pictures[0], 0, first);
                     if (n > 0 && failed++ < 8) {
                         keep(pictures[1]);
                         ADD_FAILURE() << (smooth ? "smooth" : "nearest") << ", scale " << scale << " at " << lower->x()
