@@ -662,24 +662,36 @@ void SharedObject::setAside(const std::string& reason) {
         trace("Save store " + inQuotes(name_) + " is damaged (" + reason + ") and has no file; it starts empty");
         return;
     }
+    // The copy is made in the folder itself, opened without following a link:
+    // nothing is renamed in a folder that a link stands for (no write goes
+    // there either), and the file stays where it is.
+    int folderFd = -1;
+    std::string folderError;
+    try {
+        folderFd = openFolder(folder_);
+    } catch (const std::runtime_error& e) {
+        folderError = e.what();
+    }
+    Fd dir(folderFd);
     // Never over an earlier damaged copy: the first free name is taken.
     std::string target;
     int error = 0;
-    for (int n = 1;; ++n) {
+    for (int n = 1; folderFd >= 0; ++n) {
         if (n > 100000) {
             error = EEXIST;
             break;
         }
-        target = folder_ + asideName(fileName_, n);
-        if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        const std::string aside = asideName(fileName_, n);
+        target = folder_ + aside;
+        if (::renameat2(folderFd, fileName_.c_str(), folderFd, aside.c_str(), RENAME_NOREPLACE) == 0) {
             error = 0;
             break;
         }
         error = errno;
         if (error == EINVAL || error == ENOSYS) {
             // A file system without RENAME_NOREPLACE: test, then rename.
-            if (::lstat(target.c_str(), &st) == 0) continue;
-            if (::rename(path_.c_str(), target.c_str()) == 0) {
+            if (::fstatat(folderFd, aside.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) continue;
+            if (::renameat(folderFd, fileName_.c_str(), folderFd, aside.c_str()) == 0) {
                 error = 0;
                 break;
             }
@@ -687,15 +699,15 @@ void SharedObject::setAside(const std::string& reason) {
         }
         if (error != EEXIST) break;
     }
-    if (error != 0) {
+    if (folderFd < 0 || error != 0) {
         blockedReason_ = "The save store file " + inQuotes(path_) + " cannot be read (" + reason +
-                         ") nor moved aside (" + errnoText(error) + "); it is not overwritten";
+                         ") nor moved aside (" + (folderFd < 0 ? folderError : errnoText(error)) +
+                         "); it is not overwritten";
         trace(blockedReason_);
         return;
     }
     try {
-        Fd dir(openFolder(folder_));
-        syncFolder(dir.get(), folder_);
+        syncFolder(folderFd, folder_);
     } catch (const std::runtime_error& e) {
         trace(e.what());
     }

@@ -278,6 +278,26 @@ TEST_F(SharedObjectTest, StaleTemporariesGoOnlyFromARealStoreFolder) {
     fs::remove(folder.folder());
 }
 
+// A damaged store in a folder that a link stands for is read as empty, and
+// left as it is: no copy is made there, as no write goes there.
+TEST_F(SharedObjectTest, ADamagedStoreInALinkedFolderIsLeftWhereItIs) {
+    testing_support::TempDir outside;
+    fs::remove_all(folder.folder());
+    fs::create_directory_symlink(outside.path(), folder.folder());
+    const fs::path file = outside.path() / folder.file("mySave").filename();
+    std::ofstream(file) << "{not json";
+    SharedObject& store = SharedObject::getLocal("mySave");
+    EXPECT_TRUE(store.data.empty());
+    EXPECT_NE(store.setAsideReason(), "");
+    EXPECT_TRUE(traced("is a link, not a real folder"));
+    EXPECT_EQ(SaveStoreFolder::read(file), "{not json");
+    EXPECT_EQ(filesIn(outside.path()), 1) << "no copy made in the linked folder";
+    store.data["level"] = 4;
+    EXPECT_THROW(store.flush(), std::runtime_error);
+    EXPECT_EQ(SaveStoreFolder::read(file), "{not json");
+    fs::remove(folder.folder());
+}
+
 TEST_F(SharedObjectTest, SetAsideByTheCallerKeepsTheFile) {
     folder.write("mySave", R"({"level": {"$unknown": 1}})");
     SharedObject& store = SharedObject::getLocal("mySave");
