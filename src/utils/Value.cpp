@@ -318,11 +318,7 @@ ValueMap::ValueMap(std::initializer_list<Entry> entries) {
 }
 
 ValueMap::ValueMap(ValueMap&& other) noexcept
-    : entries_(std::move(other.entries_)),
-      holes_(std::move(other.holes_)),
-      removed_(std::exchange(other.removed_, 0)),
-      first_(std::exchange(other.first_, 0)),
-      index_(std::move(other.index_)) {
+    : entries_(std::move(other.entries_)), holes_(std::move(other.holes_)), index_(std::move(other.index_)) {
     other.clear();
 }
 
@@ -330,24 +326,14 @@ ValueMap& ValueMap::operator=(ValueMap&& other) noexcept {
     if (this != &other) {
         entries_ = std::move(other.entries_);
         holes_ = std::move(other.holes_);
-        removed_ = std::exchange(other.removed_, 0);
-        first_ = std::exchange(other.first_, 0);
         index_ = std::move(other.index_);
         other.clear();
     }
     return *this;
 }
 
-void ValueMap::closeUp() {
-    if (removed_ == 0) return;
-    platform::PositionIndex::removeMarked(entries_, holes_);
-    holes_.clear();
-    removed_ = 0;
-    first_ = 0;
-}
-
 void ValueMap::reindex() {
-    closeUp();
+    holes_.closeUp(entries_);
     if (entries_.size() < kIndexFrom) {
         index_.clear();
         return;
@@ -361,7 +347,7 @@ void ValueMap::reindex() {
 }
 
 void ValueMap::reserve(std::size_t n) {
-    entries_.reserve(n + removed_);
+    entries_.reserve(n + holes_.count());
     // An index made from now on has room for them all.
     if (index_.active() && !index_.hasRoomFor(n)) reindex();
 }
@@ -397,15 +383,15 @@ void ValueMap::set(const Value& key, Value value) {
         return;
     }
     entries_.emplace_back(key, std::move(value));
-    if (removed_ != 0) holes_.push_back(false);
+    holes_.appended();
     if (index_.active() && index_.add(entries_.size() - 1, slotHash(key))) return;
     if (entries_.size() >= kIndexFrom) reindex();  // made, or grown with the entries
 }
 
 void ValueMap::setEach(Entries entries) {
-    if (removed_ != 0) {
+    if (holes_.count() != 0) {
         // The positions move: the index is made anew below, or not needed.
-        closeUp();
+        holes_.closeUp(entries_);
         index_.clear();
     }
     if (entries_.size() + entries.size() < kIndexFrom) {
@@ -437,37 +423,21 @@ bool ValueMap::remove(const Value& key) {
     }
     index_.erase(p, slotHash(gone.first));
     entries_[p] = Entry();
-    if (removed_ == 0) holes_.assign(entries_.size(), false);
-    holes_[p] = true;
-    ++removed_;
-    first_ = liveFrom(first_);
-    // Holes at the end go at once, so that removing newest first leaves none.
-    while (removed_ != 0 && holes_.back()) {
-        entries_.pop_back();
-        holes_.pop_back();
-        --removed_;
-    }
-    if (removed_ == 0) {
-        holes_.clear();
-        first_ = 0;
-    }
-    // Closed up once the holes are as many as the entries: each removal
-    // pays for moving one entry, and walks pass at most one hole per entry.
-    if (removed_ != 0 && 2 * removed_ >= entries_.size()) reindex();
+    holes_.mark(p, entries_.size());
+    holes_.dropTrailing(entries_);
+    if (holes_.worthClosing(entries_.size())) reindex();
     return true;
 }
 
 void ValueMap::clear() {
     entries_.clear();
     holes_.clear();
-    removed_ = 0;
-    first_ = 0;
     index_.clear();
 }
 
 const ValueMap::Entry& ValueMap::entryAt(std::size_t i) const {
-    if (removed_ == 0) return entries_[i];
-    std::size_t p = first_;
+    if (holes_.count() == 0) return entries_[i];
+    std::size_t p = holes_.first();
     for (; i != 0; --i) p = liveFrom(p + 1);
     return entries_[p];
 }

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/utils/LargeBlockAllocator.h"
+#include "platform/utils/EntryHoles.h"
 #include "platform/utils/PositionIndex.h"
 #include "utils/Object.h"
 
@@ -201,7 +202,7 @@ public:
     ValueMap(ValueMap&& other) noexcept;
     ValueMap& operator=(ValueMap&& other) noexcept;
 
-    std::size_t size() const noexcept { return entries_.size() - removed_; }
+    std::size_t size() const noexcept { return entries_.size() - holes_.count(); }
     bool empty() const noexcept { return size() == 0; }
 
     const Value* find(const Value& key) const;
@@ -223,7 +224,7 @@ public:
 
     // The i-th entry in order (walks past the holes while the map has some).
     const Entry& entryAt(std::size_t i) const;
-    const_iterator begin() const noexcept { return {this, first_}; }
+    const_iterator begin() const noexcept { return {this, holes_.first()}; }
     const_iterator end() const noexcept { return {this, entries_.size()}; }
     ValueList keys() const;
     ValueList values() const;
@@ -236,20 +237,11 @@ private:
     // Indexes every entry anew (maps large enough for an index), merging the
     // keys given twice: the last value, in the first place.
     void reindex();
-    // Removes the holes, the entries keeping their order (the index is then
-    // out of date).
-    void closeUp();
     // The first position from p on that holds an entry (or the end).
-    std::size_t liveFrom(std::size_t p) const noexcept {
-        if (removed_ == 0) return p;
-        while (p < entries_.size() && holes_[p]) ++p;
-        return p;
-    }
+    std::size_t liveFrom(std::size_t p) const noexcept { return holes_.liveFrom(p, entries_.size()); }
 
     Entries entries_;                // in order, with the holes of removed entries
-    std::vector<bool> holes_;        // which entries are holes; empty when none is
-    std::size_t removed_ = 0;        // how many are
-    std::size_t first_ = 0;          // the first entry that is no hole
+    platform::EntryHoles holes_;     // of removed entries
     platform::PositionIndex index_;  // inactive below a few entries (which have no holes)
 };
 

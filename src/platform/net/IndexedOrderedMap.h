@@ -30,6 +30,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/utils/EntryHoles.h"
 #include "platform/utils/LargeBlockAllocator.h"
 #include "platform/utils/PositionIndex.h"
 
@@ -76,11 +77,7 @@ public:
         for (const value_type& entry : other) entries_.push_back(entry);
     }
     IndexedOrderedMap(IndexedOrderedMap&& other) noexcept
-        : entries_(std::move(other.entries_)),
-          holes_(std::move(other.holes_)),
-          removed_(std::exchange(other.removed_, 0)),
-          first_(std::exchange(other.first_, 0)),
-          index_(std::move(other.index_)) {
+        : entries_(std::move(other.entries_)), holes_(std::move(other.holes_)), index_(std::move(other.index_)) {
         other.clear();
     }
     IndexedOrderedMap& operator=(const IndexedOrderedMap& other) {
@@ -91,22 +88,20 @@ public:
         if (this != &other) {
             entries_ = std::move(other.entries_);
             holes_ = std::move(other.holes_);
-            removed_ = std::exchange(other.removed_, 0);
-            first_ = std::exchange(other.first_, 0);
             index_ = std::move(other.index_);
             other.clear();
         }
         return *this;
     }
 
-    iterator begin() noexcept { return {this, first_}; }
+    iterator begin() noexcept { return {this, holes_.first()}; }
     iterator end() noexcept { return {this, entries_.size()}; }
-    const_iterator begin() const noexcept { return {this, first_}; }
+    const_iterator begin() const noexcept { return {this, holes_.first()}; }
     const_iterator end() const noexcept { return {this, entries_.size()}; }
     const_iterator cbegin() const noexcept { return begin(); }
     const_iterator cend() const noexcept { return end(); }
 
-    size_type size() const noexcept { return entries_.size() - removed_; }
+    size_type size() const noexcept { return entries_.size() - holes_.count(); }
     bool empty() const noexcept { return size() == 0; }
     size_type max_size() const noexcept { return entries_.max_size(); }
     size_type capacity() const noexcept { return entries_.capacity(); }
@@ -116,7 +111,7 @@ public:
         const std::string_view k(key);
         if (auto found = locate(k); found != npos) return {iterator(this, found), false};
         entries_.emplace_back(std::forward<K>(key), std::forward<T>(t));
-        if (removed_ != 0) holes_.push_back(false);
+        holes_.appended();
         indexLast();
         return {iterator(this, entries_.size() - 1), true};
     }
@@ -177,9 +172,7 @@ public:
             Entry* place = &entries_[p];
             place->~Entry();
             new (place) Entry();
-            if (removed_ == 0) holes_.assign(entries_.size(), false);
-            holes_[p] = true;
-            ++removed_;
+            holes_.mark(p, entries_.size());
         }
         return {this, tidy(last.position_)};
     }
@@ -197,15 +190,13 @@ public:
     void clear() noexcept {
         entries_.clear();
         holes_.clear();
-        removed_ = 0;
-        first_ = 0;
         index_.clear();
     }
 
     // Makes room for n entries in all; an index made from now on has room
     // for them too, so an object read whole grows nothing while its keys go in.
     void reserve(size_type n) {
-        entries_.reserve(n + removed_);
+        entries_.reserve(n + holes_.count());
         if (index_.active() && !index_.hasRoomFor(n)) reindex();
     }
 
@@ -214,13 +205,13 @@ public:
     template <class K>
     T& appendUnindexed(K&& key, T&& t) {
         entries_.emplace_back(std::forward<K>(key), std::move(t));
-        if (removed_ != 0) holes_.push_back(false);
+        holes_.appended();
         return entries_.back().second;
     }
     // Indexes the appended entries at once and merges the keys that came
     // twice, as a reader of JSON does: the last value, in the first place.
     void indexAppended() {
-        closeUp();
+        holes_.closeUp(entries_);
         const std::size_t n = entries_.size();
         std::vector<PositionIndex::Duplicate> duplicates;
         if (n < INDEX_FROM) {
@@ -304,17 +295,9 @@ private:
     std::string_view keyAt(std::size_t position) const { return entries_[position].first; }
 
     // The first position from p on that is no hole (or the end).
-    std::size_t liveFrom(std::size_t p) const noexcept {
-        if (removed_ == 0) return p;
-        while (p < entries_.size() && holes_[p]) ++p;
-        return p;
-    }
+    std::size_t liveFrom(std::size_t p) const noexcept { return holes_.liveFrom(p, entries_.size()); }
     // The last position before p that is no hole.
-    std::size_t liveBefore(std::size_t p) const noexcept {
-        do --p;
-        while (removed_ != 0 && holes_[p]);
-        return p;
-    }
+    std::size_t liveBefore(std::size_t p) const noexcept { return holes_.liveBefore(p); }
 
     std::size_t locate(std::string_view key) const {
         const std::size_t n = entries_.size();
@@ -345,41 +328,20 @@ private:
     }
     // Closes up the holes and indexes the entries when they are enough for it.
     void reindex() {
-        closeUp();
+        holes_.closeUp(entries_);
         if (entries_.size() >= INDEX_FROM)
             buildIndex();
         else
             index_.clear();
     }
-    // Removes the holes, the entries keeping their order (the index is then
-    // out of date).
-    void closeUp() {
-        if (removed_ == 0) return;
-        PositionIndex::removeMarked(entries_, holes_);
-        holes_.clear();
-        removed_ = 0;
-        first_ = 0;
-    }
-
     // After holes were made: drops those at the end, and closes up once the
-    // holes are as many as the entries (each removal pays for moving one
-    // entry, and walks pass at most one hole per entry). Returns where the
-    // entry at position p is now (the end when p was the end).
+    // holes are as many as the entries. Returns where the entry at position p
+    // is now (the end when p was the end).
     std::size_t tidy(std::size_t p) {
-        while (removed_ != 0 && holes_.back()) {
-            entries_.pop_back();
-            holes_.pop_back();
-            --removed_;
-        }
+        holes_.dropTrailing(entries_);
         p = std::min(p, entries_.size());
-        if (removed_ == 0) {
-            holes_.clear();
-            first_ = 0;
-            return p;
-        }
-        first_ = liveFrom(first_);
-        if (2 * removed_ < entries_.size()) return p;
-        const auto before = static_cast<std::size_t>(std::count(holes_.begin(), holes_.begin() + static_cast<std::ptrdiff_t>(p), true));
+        if (!holes_.worthClosing(entries_.size())) return p;
+        const std::size_t before = holes_.before(p);
         reindex();
         return p - before;
     }
@@ -398,9 +360,7 @@ private:
     }
 
     Container entries_;             // in order, with the holes of removed entries
-    std::vector<bool> holes_;       // which entries are holes; empty when none is
-    std::size_t removed_ = 0;       // how many are
-    std::size_t first_ = 0;         // the first entry that is no hole
+    EntryHoles holes_;              // of removed entries
     mutable PositionIndex index_;   // inactive below a few entries (which have no holes)
 };
 
