@@ -29,27 +29,11 @@
 #include <thread>
 
 #include "support/TempDir.h"
+#include "support/XWindowSearch.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::optional<Window> findWindow(Display* dpy, Window w, const std::string& title) {
-    char* name = nullptr;
-    if (XFetchName(dpy, w, &name) && name) {
-        bool match = title == name;
-        XFree(name);
-        XWindowAttributes attrs;
-        if (match && XGetWindowAttributes(dpy, w, &attrs) && attrs.map_state == IsViewable) return w;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(dpy, w, &root, &parent, &children, &count)) return std::nullopt;
-    std::optional<Window> found;
-    for (unsigned int i = 0; i < count && !found; ++i) found = findWindow(dpy, children[i], title);
-    if (children) XFree(children);
-    return found;
-}
 
 // Waits for the child; nullopt when it is still running after `seconds`.
 std::optional<int> waitExit(pid_t pid, double seconds) {
@@ -90,7 +74,7 @@ TEST(GameWindow, OpensTheTitledGameWindowAndClosesWithThePlatformsCode) {
     auto deadline = Clock::now() + std::chrono::seconds(60);
     std::optional<int> early;
     while (!window && Clock::now() < deadline) {
-        window = findWindow(dpy, DefaultRootWindow(dpy), "TovakiPlenthorn");
+        window = velmora::testing::findWindow(dpy, "TovakiPlenthorn", true);
         if (!window) {
             early = waitExit(pid, 0.1);
             if (early) break;

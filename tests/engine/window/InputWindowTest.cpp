@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "input/Input.h"
 #include "support/GameRun.h"
+#include "support/XWindowSearch.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -23,22 +24,6 @@ namespace {
 
 using namespace velmora;
 
-std::optional<::Window> findWindow(Display* dpy, ::Window w, const std::string& title) {
-    char* name = nullptr;
-    if (XFetchName(dpy, w, &name) && name) {
-        bool match = title == name;
-        XFree(name);
-        if (match) return w;
-    }
-    ::Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(dpy, w, &root, &parent, &children, &count)) return std::nullopt;
-    std::optional<::Window> found;
-    for (unsigned int i = 0; i < count && !found; ++i) found = findWindow(dpy, children[i], title);
-    if (children) XFree(children);
-    return found;
-}
-
 class InputWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,7 +32,7 @@ protected:
         ASSERT_TRUE(Engine::engine) << "the game did not start";
         dpy = XOpenDisplay(nullptr);
         ASSERT_NE(dpy, nullptr);
-        auto w = findWindow(dpy, DefaultRootWindow(dpy), "TovakiPlenthorn");
+        auto w = velmora::testing::findWindow(dpy, "TovakiPlenthorn");
         ASSERT_TRUE(w) << "no game window on the X server";
         window = *w;
         // No window manager gives focus here: the test does, as a click would.

@@ -21,6 +21,8 @@
 
 #include <X11/Xlib.h>
 
+#include "support/XWindowSearch.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -34,22 +36,6 @@ namespace {
 using namespace velmora;
 using velmora::testing::Memory;
 
-std::optional<::Window> findWindow(Display* dpy, ::Window w, const std::string& title) {
-    char* name = nullptr;
-    if (XFetchName(dpy, w, &name) && name) {
-        bool match = title == name;
-        XFree(name);
-        if (match) return w;
-    }
-    ::Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(dpy, w, &root, &parent, &children, &count)) return std::nullopt;
-    std::optional<::Window> found;
-    for (unsigned int i = 0; i < count && !found; ++i) found = findWindow(dpy, children[i], title);
-    if (children) XFree(children);
-    return found;
-}
-
 class BoardWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,7 +46,7 @@ protected:
         ASSERT_TRUE(Engine::engine) << "the game did not start";
         dpy = XOpenDisplay(nullptr);
         ASSERT_NE(dpy, nullptr);
-        auto w = findWindow(dpy, DefaultRootWindow(dpy), "TovakiPlenthorn");
+        auto w = velmora::testing::findWindow(dpy, "TovakiPlenthorn");
         ASSERT_TRUE(w) << "no game window on the X server";
         window = *w;
         XMapRaised(dpy, window);
