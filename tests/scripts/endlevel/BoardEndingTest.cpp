@@ -4,6 +4,7 @@
 // is played to its end through the pointer by a player who knows every card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -58,12 +59,13 @@ struct Watch {
     }
 };
 
-// Plays the board to its end through the pointer; `lastPair` runs when one pair is left.
-void playToTheEnd(GameDriver& game, const std::function<void()>& lastPair) {
+// Plays the board to its end through the pointer; `firstPair` runs before
+// the first pair is turned, `lastPair` when one pair is left.
+void playToTheEnd(GameDriver& game, const std::function<void()>& lastPair, const std::function<void()>& firstPair = {}) {
     ASSERT_TRUE(confirmIntro(game));
     game.runFor(100);
     game.clickAt(600, 460);  // skips the show
-    bool last = false;
+    bool first = true, last = false;
     for (int guard = 0; guard < 1500 && !ended(game); ++guard) {
         ASSERT_TRUE(game.waitUntil([&] { return ended(game) || cardsOpen(); }, 8000)) << "the board stopped taking clicks";
         if (ended(game)) break;
@@ -72,9 +74,11 @@ void playToTheEnd(GameDriver& game, const std::function<void()>& lastPair) {
             game.runFor(100);
             continue;
         }
+        if (first && firstPair) firstPair();
+        first = false;
         if (!last && cardsOnBoard().size() == 2) {
             last = true;
-            lastPair();
+            if (lastPair) lastPair();
         }
         turn(game, a);
         turn(game, b);
@@ -113,29 +117,36 @@ TEST_P(BoardEndingTest, TheGoldWonWithTheLastPairBringsTheBannerOnce) {
 
 // On a try after a silver won earlier.
 TEST_P(BoardEndingTest, AGoldByATokenAfterTheEndTextsBringsTheBannerOnce) {
-    // The earlier try won silver: the level is unlocked past, its medal stored.
-    ListPtr medals = Value::list().asList();
-    medals->resize(LEVELS, Value(0.0));
-    (*medals)[std::size_t(level())] = Value(SILVER);
-    GameDriver game(options({{"MedalsPerLevel", Value(medals)}, {"LevelNumber", Value(double(level() + 1))}}));
-    Watch watch;
-    watch.attach(game);
-    // Play alone does not reach the gold this time.
-    playToTheEnd(game, [] { setGoldTarget(1e6); });
-    ASSERT_GE(watch.victoryMs, 0);
-    game.runFor(watch.victoryMs + 1300 - game.nowMs());
-    EXPECT_TRUE(watch.bannersMs.empty());
-    // A token that lands now, after the end texts, brings the gold.
-    setGoldTarget(hub("_ScoreVisual") + 1);
-    game::sayToScene("Board_LevelManager", "_customBlock___AddOneToScore", {Value(false), Value(0.0)});
-    game.runFor(1500);
-    EXPECT_EQ(game::num(game.attribute("MedalsPerLevel").asList()->at(std::size_t(level()))), 3);
-    // Another token after the gold writes nothing new and shows no second banner.
-    game::sayToScene("Board_LevelManager", "_customBlock___AddOneToScore", {Value(false), Value(0.0)});
-    game.runFor(6000);
-    ASSERT_EQ(watch.bannersMs.size(), banners());
-    if (banners()) {
-        EXPECT_NEAR(watch.bannersMs[0] - watch.victoryMs, 2500, 30);
+    // The token lands after the end texts (1 s after the victory): before the
+    // banner's moment (2.5 s), which it keeps, or after it, which brings the
+    // banner at once.
+    for (double landingMs : {1300.0, 3500.0}) {
+        SCOPED_TRACE("gold " + std::to_string(int(landingMs)) + " ms after the victory");
+        // The earlier try won silver: the level is unlocked past, its medal stored.
+        ListPtr medals = Value::list().asList();
+        medals->resize(LEVELS, Value(0.0));
+        (*medals)[std::size_t(level())] = Value(SILVER);
+        GameDriver game(options({{"MedalsPerLevel", Value(medals)}, {"LevelNumber", Value(double(level() + 1))}}));
+        Watch watch;
+        watch.attach(game);
+        // Play alone does not reach the gold this time, not even before the last pair.
+        playToTheEnd(game, {}, [] { setGoldTarget(1e6); });
+        ASSERT_GE(watch.victoryMs, 0);
+        game.runFor(watch.victoryMs + landingMs - game.nowMs());
+        EXPECT_TRUE(watch.bannersMs.empty());
+        // A token that lands now brings the gold.
+        const int landedMs = game.nowMs();
+        setGoldTarget(hub("_ScoreVisual") + 1);
+        game::sayToScene("Board_LevelManager", "_customBlock___AddOneToScore", {Value(false), Value(0.0)});
+        game.runFor(1500);
+        EXPECT_EQ(game::num(game.attribute("MedalsPerLevel").asList()->at(std::size_t(level()))), 3);
+        // Another token after the gold writes nothing new and shows no second banner.
+        game::sayToScene("Board_LevelManager", "_customBlock___AddOneToScore", {Value(false), Value(0.0)});
+        game.runFor(6000);
+        ASSERT_EQ(watch.bannersMs.size(), banners());
+        if (banners()) {
+            EXPECT_NEAR(watch.bannersMs[0] - watch.victoryMs, std::max(2500, landedMs - watch.victoryMs), 30);
+        }
     }
 }
 
