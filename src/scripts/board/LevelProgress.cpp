@@ -103,7 +103,10 @@ void LevelProgress::_customBlock_SetMedalLevelToGlobal() {
     }
     if (_Medal > entry(medals, i)) {
         (*medals)[std::size_t(i)] = Value(_Medal);
-        if (_LevelNumero > 0 && _Medal == 3) _UnlockedGoldMedal = true;
+        if (_LevelNumero > 0 && _Medal == 3) {
+            _UnlockedGoldMedal = true;
+            shoutToScene("_customEvent_GoldMedalUnlocked");
+        }
     }
     if (_LevelNumero >= gameNum("LevelNumber")) {
         _FirstWin = true;

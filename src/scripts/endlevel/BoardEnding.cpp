@@ -31,8 +31,8 @@ constexpr double TITLE_X = 64, TITLE_Y = 207, SCORE_X = 64, SCORE_Y = 227;
 // two lines pushes the score down instead of running under it.
 constexpr double END_TEXTS_TOP = 174, END_TEXTS_BOTTOM = 272, END_TEXTS_GAP = 2;
 constexpr double BANNER_X = 895, BANNER_Y = 340;
-// The banner follows the end texts by 1.5 s; a gold written later is looked for at every step.
-constexpr double BANNER_DELAY_MS = 1500, BANNER_WATCH_MS = 10;
+// The banner follows the end texts by 1.5 s (or a gold written later).
+constexpr double BANNER_DELAY_MS = 1500;
 constexpr int END_TEXT_TYPE = 5;
 
 Value gauge() { return game::sayToScene("Board_LevelManager", "_customBlock_GetSyringe"); }
@@ -60,7 +60,7 @@ void fadeBlack(double alpha, double seconds) {
 
 void BoardEnding::init() {
     _Ended = false;
-    _BannerShown = false;
+    _BannerDue = _BannerShown = false;
     setGame("Etat", Value("defaite"));
     fadeBlack(0, 0);
 }
@@ -130,14 +130,16 @@ void BoardEnding::endTexts() {
     if (flag(game::sayToScene("Level_Number", "_customBlock_GetNewHighScore"))) game::say(score, "TextHelp_Code", "_customBlock_GlowText");
     // A gold medal written by now brings its banner 1.5 s after these texts.
     // Tokens still flying (a long chain, a late virus reward) may write it
-    // later: then the banner comes as soon as it is written, once.
+    // later: then the banner comes as soon as it is written (the medal's
+    // writer says so), once.
     Script::runLater(BANNER_DELAY_MS, [this](TimedTask&) {
-        Script::runPeriodically(BANNER_WATCH_MS, [this](TimedTask& watch) {
-            if (!flag(game::sayToScene("Level_Number", "_customBlock_GetUnlockedGoldMedal"))) return;
-            watch.repeats = false;
-            showBanner();
-        });
+        _BannerDue = true;
+        if (flag(game::sayToScene("Level_Number", "_customBlock_GetUnlockedGoldMedal"))) showBanner();
     });
+}
+
+void BoardEnding::_customEvent_GoldMedalUnlocked() {
+    if (_BannerDue) showBanner();
 }
 
 void BoardEnding::showBanner() {
@@ -155,9 +157,11 @@ const velmora::ClassRecord& BoardEnding::record() {
                                                .field("_artifice1x", &T::_artifice1x, "artifice1x")
                                                .field("_artifice1y", &T::_artifice1y, "artifice1y")
                                                .field("_Ended", &T::_Ended)
+                                               .field("_BannerDue", &T::_BannerDue)
                                                .field("_BannerShown", &T::_BannerShown)
                                                .method("_customEvent_Victory", &T::_customEvent_Victory)
                                                .method("_customEvent_Looser", &T::_customEvent_Looser)
+                                               .method("_customEvent_GoldMedalUnlocked", &T::_customEvent_GoldMedalUnlocked)
                                                .registerClass();
     return r;
 }

@@ -23,12 +23,15 @@ public:
     double _artifice1x = 0, _artifice1y = 0;
     // The board's result was played (a second result changes nothing).
     bool _Ended = false;
-    // The quote's banner was shown (a new gold medal brings it once).
-    bool _BannerShown = false;
+    // The quote's banner is due (1.5 s after the end texts), and was shown
+    // (a new gold medal brings it once).
+    bool _BannerDue = false, _BannerShown = false;
 
     void init() override;
     void _customEvent_Victory();
     void _customEvent_Looser();
+    // The level's first gold was written (a token may bring it after the end texts).
+    void _customEvent_GoldMedalUnlocked();
 
     static const velmora::ClassRecord& record();
 
