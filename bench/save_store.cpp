@@ -119,29 +119,24 @@ std::size_t fieldCount(const std::string& store) {
     return store.size() <= 2 ? 0 : static_cast<std::size_t>(std::count(store.begin(), store.end(), ':'));
 }
 
-// The store opened as a new run does: read from disk and parsed.
-void BM_ReadLargeStore(benchmark::State& state) {
-    testing::SaveStoreFolder folder;
-    const std::string text = largeStore(state.range(0));
-    folder.write("mySave", text);
+// The store "mySave" opened as a new run does, at each iteration: read from
+// disk and parsed. Answers how many fields it holds.
+std::size_t readAsANewRun(benchmark::State& state) {
+    std::size_t read = 0;
     for (auto _ : state) {
         state.PauseTiming();
         testing::SaveStoreFolder::restart();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(SharedObject::getLocal("mySave").data.size());
+        read = SharedObject::getLocal("mySave").data.size();
+        benchmark::DoNotOptimize(read);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
-    state.counters["fields"] = static_cast<double>(fieldCount(text));
+    return read;
 }
-BENCHMARK(BM_ReadLargeStore)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Arg(-1)->Unit(benchmark::kMillisecond);
 
-// The store opened as a new run does and loaded into the game attributes of
-// a fresh engine; -1: the largest store of such fields the size limit allows.
-void BM_LoadLargeStore(benchmark::State& state) {
-    testing::SaveStoreFolder folder;
-    const std::string text = largeStore(state.range(0));
-    const std::size_t n = fieldCount(text);
-    folder.write("mySave", text);
+// The store "mySave" opened as a new run does and loaded into the game
+// attributes of a fresh engine, at each iteration. Answers how many
+// attributes it gave.
+std::size_t loadIntoFreshEngines(benchmark::State& state) {
     std::size_t loaded = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -156,6 +151,28 @@ void BM_LoadLargeStore(benchmark::State& state) {
         engine.reset();
         state.ResumeTiming();
     }
+    return loaded;
+}
+
+// The store opened as a new run does: read from disk and parsed.
+void BM_ReadLargeStore(benchmark::State& state) {
+    testing::SaveStoreFolder folder;
+    const std::string text = largeStore(state.range(0));
+    folder.write("mySave", text);
+    readAsANewRun(state);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    state.counters["fields"] = static_cast<double>(fieldCount(text));
+}
+BENCHMARK(BM_ReadLargeStore)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Arg(-1)->Unit(benchmark::kMillisecond);
+
+// The store opened as a new run does and loaded into the game attributes of
+// a fresh engine; -1: the largest store of such fields the size limit allows.
+void BM_LoadLargeStore(benchmark::State& state) {
+    testing::SaveStoreFolder folder;
+    const std::string text = largeStore(state.range(0));
+    const std::size_t n = fieldCount(text);
+    folder.write("mySave", text);
+    const std::size_t loaded = loadIntoFreshEngines(state);
     if (loaded != n) state.SkipWithError("not every field was loaded");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
     state.counters["fields"] = static_cast<double>(n);
@@ -188,13 +205,7 @@ void BM_ReadCollidingStore(benchmark::State& state) {
     testing::SaveStoreFolder folder;
     const std::string text = storeOf(keysFor(state));
     folder.write("mySave", text);
-    std::size_t read = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        testing::SaveStoreFolder::restart();
-        state.ResumeTiming();
-        read = SharedObject::getLocal("mySave").data.size();
-    }
+    const std::size_t read = readAsANewRun(state);
     if (read != static_cast<std::size_t>(state.range(0))) state.SkipWithError("not every field was read");
     state.SetLabel(state.range(1) ? "colliding keys" : "ordinary keys");
 }
@@ -204,20 +215,7 @@ void BM_LoadCollidingStore(benchmark::State& state) {
     testing::SaveStoreFolder folder;
     const std::string text = storeOf(keysFor(state));
     folder.write("mySave", text);
-    std::size_t loaded = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        testing::SaveStoreFolder::restart();
-        auto engine = std::make_unique<testing::BareEngine>();
-        Script::engine = engine.get();
-        state.ResumeTiming();
-        Script::loadGame("mySave");
-        state.PauseTiming();
-        loaded = engine->gameAttributes->size();
-        Script::resetStatics();
-        engine.reset();
-        state.ResumeTiming();
-    }
+    const std::size_t loaded = loadIntoFreshEngines(state);
     if (loaded != static_cast<std::size_t>(state.range(0))) state.SkipWithError("not every field was loaded");
     state.SetLabel(state.range(1) ? "colliding keys" : "ordinary keys");
     state.counters["MB"] = static_cast<double>(text.size()) / (1 << 20);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/RemovalOrders.h"
 #include "utils/TextError.h"
 
 namespace velmora {
@@ -282,14 +283,10 @@ TEST(ValueTest, MapsMatchAListThroughRemovalsInEveryOrder) {
         }
         return it == map.end();
     };
-    enum Order { OldestFirst, NewestFirst, EveryOther, Random };
-    std::vector<int> sizes;
-    for (int n = 1; n <= 20; ++n) sizes.push_back(n);
-    for (int p = 32; p <= 1024; p *= 2)
-        for (int n : {p - 1, p, p + 1}) sizes.push_back(n);
+    using namespace velmora::testing;
     std::mt19937 random(47);
-    for (int n : sizes) {
-        for (Order order : {OldestFirst, NewestFirst, EveryOther, Random}) {
+    for (int n : mapSizesToTry()) {
+        for (RemovalOrder order : REMOVAL_ORDERS) {
             SCOPED_TRACE("size " + std::to_string(n) + " order " + std::to_string(order));
             ValueMap map;
             Model model;
@@ -297,12 +294,7 @@ TEST(ValueTest, MapsMatchAListThroughRemovalsInEveryOrder) {
                 map.set(keyOf(i), i);
                 model.emplace_back(keyOf(i), Value(i));
             }
-            std::vector<int> doomed(static_cast<std::size_t>(n));
-            for (int i = 0; i < n; ++i) doomed[static_cast<std::size_t>(i)] = i;
-            if (order == NewestFirst) std::reverse(doomed.begin(), doomed.end());
-            if (order == EveryOther)
-                std::stable_partition(doomed.begin(), doomed.end(), [](int i) { return i % 2 == 0; });
-            if (order == Random) std::shuffle(doomed.begin(), doomed.end(), random);
+            std::vector<int> doomed = removalOrder(n, order, random);
             int fresh = n;
             for (std::size_t step = 0; step < doomed.size(); ++step) {
                 const int i = doomed[step];

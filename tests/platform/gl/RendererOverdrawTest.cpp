@@ -117,6 +117,17 @@ protected:
                 ASSERT_TRUE(pixelNear(*culled, x, y, whole->getPixel32(x, y), 0)) << what << " at " << x << ", " << y;
     }
 
+    // The stage drawn with culling (kept in `culled`), then without: how
+    // many pixels differ at all, the first named in `first`.
+    int cullingChanges(std::shared_ptr<BitmapData>& culled, std::string& first) {
+        renderer().setOverdrawCulling(true);
+        culled = render();
+        renderer().setOverdrawCulling(false);
+        auto whole = render();
+        renderer().setOverdrawCulling(true);
+        return differing(*culled, *whole, 0, first);
+    }
+
     std::shared_ptr<Bitmap> add(const std::shared_ptr<BitmapData>& img, double x, double y, bool smooth = true) {
         auto b = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, smooth);
         b->setX(x);
@@ -251,14 +262,10 @@ TEST_F(OverdrawTest, TexelsStayWhereTheyWereWhenPixelCentresFallOnTexelEdges) {
                             b->setScaleX(scale);
                             b->setScaleY(scale);
                         }
-                        renderer().setOverdrawCulling(true);
-                        auto culled = render();
-                        renderer().setOverdrawCulling(false);
-                        auto whole = render();
-                        renderer().setOverdrawCulling(true);
+                        std::shared_ptr<BitmapData> culled;
                         std::string first;
                         // The very same pixels, in both sampling modes.
-                        const int n = differing(*culled, *whole, 0, first);
+                        const int n = cullingChanges(culled, first);
                         if (n > 0 && failed++ < 8) {
                             keep(culled);
                             ADD_FAILURE() << (clearBorder ? "clear border" : "translucent corner")
@@ -283,13 +290,9 @@ TEST_F(OverdrawTest, TilesKeepTheirTexelsWhenPixelCentresFallOnTexelEdges) {
                 map->addTile(std::make_shared<Tile>(0, x, y, scale, scale));
                 map->addTile(std::make_shared<Tile>(0, x + 3.25, y + 2.5, scale, scale));
                 stage().addChild(map);
-                renderer().setOverdrawCulling(true);
-                auto culled = render();
-                renderer().setOverdrawCulling(false);
-                auto whole = render();
-                renderer().setOverdrawCulling(true);
+                std::shared_ptr<BitmapData> culled;
                 std::string first;
-                const int n = differing(*culled, *whole, 0, first);
+                const int n = cullingChanges(culled, first);
                 if (n > 0 && failed++ < 8) {
                     keep(culled);
                     ADD_FAILURE() << (smooth ? "smooth" : "nearest") << ", scale " << scale << " at " << x << ", " << y

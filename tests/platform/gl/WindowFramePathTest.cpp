@@ -33,6 +33,17 @@ std::shared_ptr<Bitmap> at(std::uint32_t argb, int w, int h, double x, double y)
     return b;
 }
 
+// A W x H window without vsync (frames are read back at once).
+WindowAttributes smallWindow(const char* title, int antialiasing = 0) {
+    WindowAttributes attrs;
+    attrs.width = W;
+    attrs.height = H;
+    attrs.title = title;
+    attrs.context.vsync = false;
+    attrs.context.antialiasing = antialiasing;
+    return attrs;
+}
+
 // The window's back buffer as 0xRRGGBB, top row first.
 std::vector<std::uint32_t> backBuffer() {
     std::vector<std::uint8_t> px(W * H * 4);
@@ -51,12 +62,7 @@ std::vector<std::uint32_t> backBuffer() {
 
 TEST(WindowFramePath, TheWindowShowsWhatTheFrameTextureHolds) {
     Application app("sdl");
-    WindowAttributes attrs;
-    attrs.width = W;
-    attrs.height = H;
-    attrs.title = "frame path";
-    attrs.context.vsync = false;
-    Window& window = app.createWindow(attrs);
+    Window& window = app.createWindow(smallWindow("frame path"));
     ASSERT_NE(app.renderer(), nullptr);
     Stage& stage = window.stage();
     stage.addChild(at(0xFFFF0000, 8, 8, 0, 0));    // top left
@@ -112,12 +118,7 @@ TEST(WindowFramePath, TheWindowShowsWhatTheFrameTextureHolds) {
 
 TEST(WindowFramePath, ObjectsDrawingWithTheirOwnGlCallsSeeTheTopRowFirst) {
     Application app("sdl");
-    WindowAttributes attrs;
-    attrs.width = W;
-    attrs.height = H;
-    attrs.title = "frame path";
-    attrs.context.vsync = false;
-    Window& window = app.createWindow(attrs);
+    Window& window = app.createWindow(smallWindow("frame path"));
     ASSERT_NE(app.renderer(), nullptr);
     Stage& stage = window.stage();
     stage.addChild(at(0xFFFF0000, 8, 8, 40, 0));
@@ -161,13 +162,7 @@ TEST(WindowFramePath, CullingLosesNoSampleOfAMultisampledWindow) {
     // pixel centres: an image whose pixel centres another covers still shows
     // in the samples that the other leaves, along its top row and left column.
     Application app("sdl");
-    WindowAttributes attrs;
-    attrs.width = W;
-    attrs.height = H;
-    attrs.title = "multisampled";
-    attrs.context.vsync = false;
-    attrs.context.antialiasing = 4;
-    Window& window = app.createWindow(attrs);
+    Window& window = app.createWindow(smallWindow("multisampled", 4));
     ASSERT_NE(app.renderer(), nullptr);
     ASSERT_EQ(window.backend().context().antialiasing, 4) << "the window has its samples";
     Stage& stage = window.stage();
