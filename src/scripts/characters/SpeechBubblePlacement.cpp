@@ -14,6 +14,7 @@
 #include "models/scene/TileLayer.h"
 #include "models/scene/Tileset.h"
 #include "platform/display/BitmapData.h"
+#include "scripts/characters/BoardIntroCharacter.h"
 #include "scripts/common/GameTools.h"
 
 namespace game {
@@ -119,8 +120,11 @@ Box restingBox(const velmora::Actor& a) {
 }
 
 // The board's pictures a bubble never covers: the syringe gauge, the
-// end-of-level, retry and help buttons, the red counter, the infection-type label.
-constexpr std::array<int, 6> KEEP_CLEAR_TYPES = {453, 163, 161, 582, 688, 586};
+// end-of-level, retry and help buttons, the red counter, the infection-type
+// label (the pieces the intro character places).
+using Pieces = BoardIntroCharacter;
+constexpr std::array<int, 6> KEEP_CLEAR_TYPES = {Pieces::GAUGE,       Pieces::END_BUTTON,  Pieces::RETRY_BUTTON,
+                                                 Pieces::HELP_BUTTON, Pieces::RED_COUNTER, Pieces::INFECTION_LABEL};
 
 }  // namespace
 
