@@ -15,6 +15,7 @@ packages=(
   libsdl2-dev libbox2d-dev libopenal-dev libvorbis-dev libpng-dev nlohmann-json3-dev libpugixml-dev
   libgl1-mesa-dri libegl-mesa0 libgles-dev libegl-dev xvfb xauth libx11-dev
   libfreetype-dev fonts-dejavu-core librsvg2-bin python3 libcurl4-openssl-dev lld
+  xdotool procps
 )
 # The peer frameworks of the sprite benchmark (bench/peers/), installed by its driver only:
 # neither the game, the tests nor the other benchmarks need them.
@@ -80,8 +81,10 @@ case "${1:-}" in
     cmake --build build-asan -j "$jobs" --target test_content_fuzz_seeds content_assets
     rm -rf build-fuzz/seeds
     (cd build-asan/tests/content && FUZZ_SEED_DIR="$here/build-fuzz/seeds" ./test_content_fuzz_seeds >/dev/null)
+    # Every target with the clang just installed, the single-command ones too
+    # (an older clang++ on the PATH cannot build them).
     CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
-      -DVELMORA_BENCH=OFF
+      -DVELMORA_BENCH=OFF -DVELMORA_CLANGXX="$(command -v clang++-16)"
     cmake --build build-fuzz -j "$jobs" --target scn_fuzzer fnt_fuzzer config_fuzzer mbs_reader_fuzz store_reader_fuzz
     mkdir -p build-fuzz/seeds/mbs && cp build-asan/assets/data/*.mbs tests/fuzz/corpus/mbs/* build-fuzz/seeds/mbs/
     for t in scn fnt config store; do
