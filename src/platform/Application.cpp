@@ -14,6 +14,7 @@
 #include "platform/display/Stage.h"
 #include "platform/gl/OffscreenWindowBackend.h"
 #include "platform/gl/Renderer.h"
+#include "platform/media/AudioSystem.h"
 #include "platform/net/SharedObject.h"
 #include "platform/sdl/SdlWindowBackend.h"
 
@@ -159,6 +160,9 @@ bool Application::runFrame() {
         MainThread::runPending();
         onFrame.dispatch();
         window_->stage().dispatchEnterFrame();
+        // What the frame played starts now, together and at the volume the
+        // frame left it at.
+        media::AudioSystem::startPending();
     } catch (...) {
         handleUncaughtError(std::current_exception());
     }

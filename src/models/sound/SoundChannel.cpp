@@ -58,7 +58,7 @@ SoundChannel::Instance SoundChannel::start(Sound* clip, double pos, bool loop) {
         currentClip = clip;
         transform.volume = volume * masterVolume;
         transform.pan = panning;
-        currentSound = clip->play(channelNum, pos, &transform);
+        currentSound = loop ? clip->loop(channelNum, pos, &transform) : clip->play(channelNum, pos, &transform);
         if (!currentSound) {  // no data, or 32 sounds play already
             currentClip = nullptr;
             return nullptr;
@@ -73,8 +73,12 @@ SoundChannel::Instance SoundChannel::start(Sound* clip, double pos, bool loop) {
 
 SoundChannel::Instance SoundChannel::playSound(Sound* clip, double pos) { return start(clip, pos, false); }
 
-// Loops clip by clip: each pass is a new instance that gets the channel's
-// volume and pan again.
+// One instance plays every pass: the output queues the next pass before the
+// current one runs out, so a loop wraps on the sample. (Starting a new
+// instance when the last one reports its end, pass by pass, left a gap of up
+// to a frame plus the decoding of the new start at every wrap, and let the
+// layers of one piece of music drift apart by a different gap each.) The
+// end handler stays for a run that does reach its end.
 SoundChannel::Instance SoundChannel::loopSound(Sound* clip, double pos) { return start(clip, pos, true); }
 
 void SoundChannel::looped() {

@@ -29,6 +29,13 @@ struct State {
     std::int64_t renderedFrames = 0;
     std::uint64_t generation = 0;  // which OpenAL output the buffers belong to
     std::vector<std::shared_ptr<SoundChannel>> playing;
+    std::vector<std::weak_ptr<SoundChannel>> pending;  // played, not started yet
+    struct Fading {
+        std::shared_ptr<Sound::Data> data;  // outlives the voice: its buffer is queued on the source
+        std::unique_ptr<SoundChannel::Voice> voice;
+        double until;  // on the output's clock
+    };
+    std::vector<Fading> fading;  // stopped, fading out
     // The output device being opened on another thread (see startInBackground):
     // what that thread found, taken over by the main thread in settle().
     std::thread opening;
@@ -183,6 +190,9 @@ void AudioSystem::shutdown() {
     auto playing = s.playing;
     for (auto& ch : playing) ch->stop();
     s.playing.clear();
+    s.pending.clear();
+    for (auto& f : s.fading) f.voice->stop();
+    s.fading.clear();
     if (s.context) detail::releaseAllBuffers();
     closeOpenAL(s);
     s.backend = AudioBackend::None;
@@ -213,6 +223,12 @@ void AudioSystem::update() {
     // Nothing can play before the output is open; the frame does not wait for it.
     if (r.opening.joinable() && !r.opened) return;
     State& s = state();
+    if (!s.fading.empty()) {
+        double t = s.clock();
+        auto over = std::partition(s.fading.begin(), s.fading.end(), [t](const State::Fading& f) { return f.until > t; });
+        for (auto it = over; it != s.fading.end(); ++it) it->voice->stop();
+        s.fading.erase(over, s.fading.end());
+    }
     if (s.playing.empty()) return;
     // The list can change under the events' listeners: walk a snapshot.
     auto playing = s.playing;
@@ -226,6 +242,36 @@ void AudioSystem::update() {
         release(ch.get());
     }
     for (auto& ch : ended) ch->complete();
+    startPending();
+}
+
+void AudioSystem::startPending() {
+    State& s = rawState();
+    if (s.pending.empty() || (s.opening.joinable() && !s.opened)) return;
+    state();
+    std::vector<ALuint> sources;
+    for (auto& w : s.pending)
+        if (auto ch = w.lock())
+            if (ch->isPlaying() && ch->voice_)
+                if (unsigned src = ch->voice_->source()) sources.push_back(src);
+    s.pending.clear();
+    // One call: OpenAL starts the sources in the same mix.
+    if (!sources.empty()) alSourcePlayv(static_cast<ALsizei>(sources.size()), sources.data());
+}
+
+void AudioSystem::retire(std::unique_ptr<SoundChannel::Voice> voice, std::shared_ptr<Sound::Data> data) {
+    if (!voice) return;
+    State& s = state();
+    ALint st = AL_STOPPED;
+    if (s.context && voice->source()) alGetSourcei(voice->source(), AL_SOURCE_STATE, &st);
+    if (st != AL_PLAYING) {  // nothing sounds: no fade
+        voice->stop();
+        return;
+    }
+    SoundTransform silent;
+    silent.volume = 0;
+    voice->apply(silent);
+    s.fading.push_back({std::move(data), std::move(voice), s.clock() + STOP_FADE_MS});
 }
 
 void AudioSystem::render(std::int16_t* out, int frames) {
@@ -242,6 +288,7 @@ bool AudioSystem::admit(const std::shared_ptr<SoundChannel>& channel) {
     State& s = state();
     if (static_cast<int>(s.playing.size()) >= MAX_PLAYING) return false;
     s.playing.push_back(channel);
+    s.pending.push_back(channel);
     return true;
 }
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-namespace platform::media {
+#include "platform/media/SoundChannel.h"
 
-class SoundChannel;
+namespace platform::media {
 
 enum class AudioBackend {
     None,      // not started
@@ -50,8 +50,20 @@ public:
     static double now();
 
     // Once per frame on the main thread: refills streams, restarts sources
-    // that ran dry, and dispatches "soundComplete" for sounds that ended.
+    // that ran dry, dispatches "soundComplete" for sounds that ended, ends
+    // the fades of stopped sounds, then starts what was played meanwhile
+    // (startPending).
     static void update();
+    // Starts every sound played since the last start, all on one sample: a
+    // sound begins when the frame that played it has done its work, so the
+    // layers of one piece of music started in one frame stay together, and
+    // a volume set in that frame applies from the first sample. The frame
+    // loop calls it at the end of each frame.
+    static void startPending();
+    // How long a stopped sound fades out before its source stops: cutting a
+    // sound off at full level clicks. OpenAL glides a gain change over one
+    // mix of the output; this leaves it two.
+    static constexpr double STOP_FADE_MS = 50;
 
     // Loopback only: mixes `frames` stereo 16-bit frames at LOOPBACK_RATE into
     // `out` (2 x frames samples) and advances the clock by them.
@@ -64,6 +76,9 @@ private:
     friend class SoundChannel;
     static bool admit(const std::shared_ptr<SoundChannel>& channel);  // false when 32 play
     static void release(SoundChannel* channel);
+    // Takes a stopped sound's playback over: silenced at once, stopped and
+    // freed once its fade is over (at once without OpenAL).
+    static void retire(std::unique_ptr<SoundChannel::Voice> voice, std::shared_ptr<Sound::Data> data);
     static void ensureStarted();
     static std::uint64_t generation();  // changes with every start of OpenAL
 };

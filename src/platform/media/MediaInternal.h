@@ -30,12 +30,16 @@ struct Sound::Data {
     unsigned buffer();  // the OpenAL buffer of the running output, made when missing
 };
 
+// A voice is made ready to sound but not started: the AudioSystem starts
+// the voices made since its last start together (AudioSystem::startPending).
 struct SoundChannel::Voice {
     virtual ~Voice() = default;
     virtual bool update() = 0;  // true once the sound has ended by itself
     virtual double position() = 0;
     virtual void stop() = 0;
     virtual void apply(const SoundTransform& transform) = 0;
+    // The OpenAL source to start, 0 when there is nothing to sound.
+    virtual unsigned source() const { return 0; }
 };
 
 namespace detail {

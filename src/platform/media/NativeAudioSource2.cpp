@@ -47,21 +47,42 @@ void NativeAudioSource2::dispose() {
     bufferData_.shrink_to_fit();
 }
 
-NativeAudioSource2::Piece NativeAudioSource2::readVorbisFile(int length) {
+NativeAudioSource2::Piece NativeAudioSource2::readVorbisFile(int length, int at) {
     long total = 0;
     while (total < length) {
-        long n = decoder_->read(bufferData_.data() + total, std::min<int>(length - total, READ_BYTES));
+        long n = decoder_->read(bufferData_.data() + at + total, std::min<int>(length - total, READ_BYTES));
         if (n < 1) break;  // end of stream, or a decode error that ends the piece
         total += n;
     }
     return {total, total < length};
 }
 
+// A piece that reaches the end of a pass while repetitions remain goes on
+// with the start of the next pass, so that every queued piece but the very
+// last is whole. Queuing the short end of a pass on its own (as a plain
+// refill would) leaves only that short piece between the player and an
+// underrun until the next update: with an end of a few milliseconds the
+// source ran dry and every loop restarted after a gap.
 NativeAudioSource2::Piece NativeAudioSource2::fillBuffer(unsigned buffer, std::int64_t& startFrame) {
     startFrame = decoder_->tellFrame();
     if (startFrame > std::numeric_limits<std::int32_t>::max()) throw std::runtime_error("Overflow");
-    Piece p = readVorbisFile();
-    p.amount -= p.amount % bytesPerFrame();
+    long total = 0;
+    Piece p;
+    for (;;) {
+        p = readVorbisFile(BUFFER_BYTES - static_cast<int>(total), static_cast<int>(total));
+        p.amount -= p.amount % bytesPerFrame();
+        total += p.amount;
+        if (!p.ended || loops_ <= 0 || samples_ <= 0) break;
+        // A whole pass that decodes to nothing would wrap for ever.
+        if (p.amount <= 0 && decoder_->tellFrame() == 0) break;
+        decoder_->seekFrame(0);
+        --loops_;
+        if (total >= BUFFER_BYTES) {
+            p.ended = false;
+            break;
+        }
+    }
+    p.amount = total;
     if (p.amount > 0)
         alBufferData(buffer, format_, bufferData_.data(), static_cast<ALsizei>(p.amount), decoder_->sampleRate());
     return p;
@@ -70,13 +91,6 @@ NativeAudioSource2::Piece NativeAudioSource2::fillBuffer(unsigned buffer, std::i
 NativeAudioSource2::Piece NativeAudioSource2::refill(unsigned buffer) {
     std::int64_t start = 0;
     Piece p = fillBuffer(buffer, start);
-    if (p.ended && loops_ > 0 && samples_ > 0) {
-        // The next piece starts the next pass.
-        decoder_->seekFrame(0);
-        if (p.amount <= 0) p = fillBuffer(buffer, start);
-        --loops_;
-        p.ended = false;
-    }
     if (p.amount > 0) queue(buffer, start, p.amount);
     return p;
 }
@@ -104,12 +118,24 @@ void NativeAudioSource2::flushBuffers() {
 
 void NativeAudioSource2::play() {
     if (playing_ || !handle_) return;
+    cue();
+    if (!queued_.empty()) alSourcePlay(handle_);
+}
+
+void NativeAudioSource2::cue() {
+    if (playing_ || !handle_) return;
     playing_ = true;
-    setCurrentTime(static_cast<int>(offsetMs_));
+    seekAndQueue(static_cast<int>(offsetMs_));
 }
 
 int NativeAudioSource2::setCurrentTime(int ms) {
     if (!handle_) return ms;
+    seekAndQueue(ms);
+    if (playing_ && !queued_.empty()) alSourcePlay(handle_);
+    return ms;
+}
+
+void NativeAudioSource2::seekAndQueue(int ms) {
     alSourceStop(handle_);
     flushBuffers();
     auto frame = static_cast<std::int64_t>(static_cast<double>(std::max(0, ms)) * decoder_->sampleRate() / 1000.0);
@@ -123,8 +149,6 @@ int NativeAudioSource2::setCurrentTime(int ms) {
     }
     decoder_->seekFrame(frame);
     initBuffers();
-    if (playing_ && !queued_.empty()) alSourcePlay(handle_);
-    return ms;
 }
 
 bool NativeAudioSource2::update() {
@@ -171,6 +195,7 @@ int NativeAudioSource2::getCurrentTime() {
         ++it;
     }
     std::int64_t frame = it->startFrame + std::min(left, it->frames);
+    if (samples_ > 0 && frame > samples_) frame %= samples_;  // a piece that runs on into the next pass
     return static_cast<int>(frame * 1000 / decoder_->sampleRate());
 }
 
@@ -201,12 +226,13 @@ public:
           source_(std::make_unique<VorbisDecoder>(data.bytes ? data.name : data.path, data.bytes), startMs, loops) {
         source_.init();
         applyTransform(source_.handle(), source_.channels(), t);
-        source_.play();
+        source_.cue();
     }
     bool update() override { return source_.update(); }
     double position() override { return source_.isPlaying() ? source_.getCurrentTime() : length_; }
     void stop() override { source_.stop(); }
     void apply(const SoundTransform& t) override { applyTransform(source_.handle(), source_.channels(), t); }
+    unsigned source() const override { return source_.isPlaying() ? source_.handle() : 0; }
 
 private:
     double length_;

@@ -33,6 +33,9 @@ public:
     // Refills played buffers; true once the last pass has played out.
     bool update();
     void play();
+    // Queues the first pieces as play() does, leaving the source to be
+    // started by the caller (several sources start on one sample together).
+    void cue();
     void pause();
     void stop();
 
@@ -63,9 +66,11 @@ private:
     };
     void initHandle();
     void initBuffers();
-    Piece readVorbisFile(int length = BUFFER_BYTES);
+    Piece readVorbisFile(int length = BUFFER_BYTES, int at = 0);  // into bufferData_ from byte `at`
+    // Decodes one piece, running on into the next pass while repetitions remain.
     Piece fillBuffer(unsigned buffer, std::int64_t& startFrame);
-    Piece refill(unsigned buffer);  // fillBuffer, wrapping to the start while repetitions remain
+    Piece refill(unsigned buffer);  // fillBuffer, then queues what it decoded
+    void seekAndQueue(int ms);      // stops the source and queues the pieces from `ms`
     void flushBuffers();
     void queue(unsigned buffer, std::int64_t startFrame, long amount);
     int bytesPerFrame() const { return decoder_->channels() * 2; }

@@ -19,8 +19,7 @@ void SoundChannel::stop() {
     if (!playing_) return;
     auto keep = shared_from_this();  // the playing list may hold the last reference
     endPosition_ = voice_ ? voice_->position() : 0;
-    if (voice_) voice_->stop();
-    voice_.reset();
+    AudioSystem::retire(std::move(voice_), data_);
     playing_ = false;
     AudioSystem::release(this);
 }

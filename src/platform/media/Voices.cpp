@@ -103,7 +103,6 @@ public:
         buffer_ = data.buffer();
         topUp();
         alSourcei(source_, AL_SAMPLE_OFFSET, static_cast<ALint>(startFrame));
-        alSourcePlay(source_);
     }
     ~BufferVoice() override { deleteSource(source_); }
 
@@ -131,6 +130,7 @@ public:
     }
     void stop() override { alSourceStop(source_); }
     void apply(const SoundTransform& t) override { applyTransform(source_, channels_, t); }
+    unsigned source() const override { return queued_ > 0 ? source_ : 0; }
 
 private:
     void topUp() {

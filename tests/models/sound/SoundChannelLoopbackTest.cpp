@@ -6,6 +6,7 @@
 #include "utils/motion/TweenManager.h"
 #include "platform/media/AudioSystem.h"
 #include "platform/media/Sound.h"
+#include "support/LoopedOutput.h"
 #include "support/OggWriter.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,7 @@ TEST_F(ChannelLoopback, MusicPlaysToItsEndAndIsReportedOnce) {
     writeOgg("assets/music/sound-4.ogg", testsupport::sineWave(length, 2, RATE), 2);
     Sound music(4, "Theme", true, false, 0, 1, 0, 0);
     ASSERT_TRUE(channels[6]->playSound(&music));
+    media::AudioSystem::startPending();  // the frame that played it ends
     steps(200);
     ASSERT_EQ(finishedAt.size(), 1u);
     EXPECT_EQ(finishedAt[0].first, 6);
@@ -136,4 +138,88 @@ TEST_F(ChannelLoopback, AFadeOutLowersTheOutputUnderTheMasterVolume) {
     steps(60);
     EXPECT_LT(rms(STEP * 152, frames()), 0.001);  // the fade ended at step 150
     EXPECT_DOUBLE_EQ(ch.volume, 0.0);
+}
+
+
+TEST_F(ChannelLoopback, LoopedMusicAndItsLayersStayOnTheSampleForAMinute) {
+    // A pass of 0.6 s and 17 frames: it shares no boundary with the
+    // streaming pieces or the 10 ms steps.
+    const std::int64_t pass = RATE * 6 / 10 + 17;
+    writeOgg("assets/music/sound-325.ogg", testsupport::crestTone(pass, 2, RATE, 350.0, 0.3), 2);
+    Sound base(325, "Base", true, true, 0, 1, 0, 0);
+    Sound layer(326, "Layer", true, true, 0, 1, 0, 0);
+    writeOgg("assets/music/sound-326.ogg", testsupport::crestTone(pass, 2, RATE, 350.0, 0.3), 2);
+    // One pass on its own: what every pass must sound like.
+    channels[0]->playSound(&base);
+    media::AudioSystem::startPending();
+    steps(static_cast<int>(pass / STEP) + 10);
+    std::vector<std::int16_t> once = out;
+    out.clear();
+    finishedAt.clear();
+
+    // As the game starts its music: every layer looped in one frame, the
+    // output mixing meanwhile (here 5 ms between the base and the layer).
+    channels[9]->loopSound(&base);
+    std::vector<std::int16_t> buf(RATE / 200 * 2);
+    media::AudioSystem::render(buf.data(), RATE / 200);
+    out.insert(out.end(), buf.begin(), buf.end());
+    channels[10]->loopSound(&layer);
+    media::AudioSystem::startPending();  // the frame ends
+    const std::int64_t start = frames();
+    steps(60 * 100);
+    std::vector<std::int16_t> run(out.begin() + start * 2, out.end());
+    std::vector<std::int16_t> twice(once.size());
+    for (std::size_t i = 0; i < once.size(); ++i) twice[i] = static_cast<std::int16_t>(2 * once[i]);
+    // Two layers mix and dither a few steps off twice one layer; one frame
+    // of lag would move this tone by ~480 steps.
+    EXPECT_EQ(testsupport::firstMismatch(run, twice, pass, 16), -1) << "frames into the run, with passes of " << pass;
+    EXPECT_TRUE(channels[9]->currentSound->isPlaying());
+    EXPECT_TRUE(finishedAt.empty());
+}
+
+TEST_F(ChannelLoopback, MusicStartedThenTurnedDownInOneFrameStartsSilent) {
+    // The title's start: the music is looped, turned down to 0 and faded in
+    // over 6 s, all in one frame, while the output mixes.
+    writeOgg("assets/music/sound-325.ogg", testsupport::sineWave(RATE * 2, 2, RATE), 2);
+    Sound base(325, "Base", true, true, 0, 1, 0, 0);
+    auto& ch = *channels[9];
+    ch.loopSound(&base);
+    std::vector<std::int16_t> buf(RATE / 50 * 2);
+    media::AudioSystem::render(buf.data(), RATE / 50);
+    out.insert(out.end(), buf.begin(), buf.end());
+    ch.setVolume(0);
+    ch.fadeSound(6, 0.5);
+    media::AudioSystem::startPending();
+    steps(100);
+    int loudest = 0;
+    for (std::int64_t i = 0; i < frames() * 2; ++i) loudest = std::max(loudest, std::abs(int(out[std::size_t(i)])));
+    // One second into a fade to 0.5 over 6 s the level is 1/12 of full.
+    EXPECT_LT(loudest, 32768 * 0.5 / 12 * 1.2) << "a burst before the fade";
+    EXPECT_LT(rms(0, STEP * 10), rms(STEP * 90, STEP * 100) / 4);
+}
+
+TEST_F(ChannelLoopback, ASoundCutByTheNextOnItsChannelFadesOut) {
+    writeOgg("assets/sfx/sound-212.ogg", testsupport::sineWave(RATE, 1, RATE), 1);
+    writeOgg("assets/sfx/sound-213.ogg", testsupport::silence(RATE / 2, 1), 1);
+    Sound first(212, "Virus dies", false, false, 0, 1, 0, 0);
+    Sound next(213, "Quiet", false, false, 0, 1, 0, 0);
+    first.loadGraphics();
+    next.loadGraphics();
+    auto& ch = *channels[7];
+    ch.playSound(&first);
+    media::AudioSystem::startPending();
+    steps(10);
+    // 4435 frames: 44.25 cycles of 440 Hz, the sine at its crest.
+    std::vector<std::int16_t> buf(25 * 2);
+    media::AudioSystem::render(buf.data(), 25);
+    out.insert(out.end(), buf.begin(), buf.end());
+    const std::int64_t cut = frames();
+    ch.playSound(&next);
+    media::AudioSystem::startPending();
+    steps(20);
+    int jump = 0;
+    for (std::size_t i = 2; i < out.size(); ++i) jump = std::max(jump, std::abs(out[i] - out[i - 2]));
+    EXPECT_LT(jump, 1300) << "a click where the sound was cut";
+    EXPECT_GT(rms(cut - STEP, cut), 0.2);
+    EXPECT_LT(rms(cut + static_cast<std::int64_t>(media::AudioSystem::STOP_FADE_MS * RATE / 1000), frames()), 0.0005);
 }

@@ -3,10 +3,12 @@
 #include "platform/media/NativeAudioSource2.h"
 #include "platform/media/Sound.h"
 #include "platform/media/SoundChannel.h"
+#include "support/LoopedOutput.h"
 #include "support/OggWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -99,11 +101,13 @@ TEST_F(Loopback, EffectsAndStreamsPlayToTheirEndWithTheRightDuration) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        render(RATE / 10);  // the last case's fade ends
         out.clear();
         auto data = ogg(testsupport::sineWave(c.frames, c.channels, RATE), c.channels);
         auto sound = c.stream ? Sound::fromStreamBytes("fixture.ogg", data) : Sound::fromBytes("fixture.ogg", data);
         auto ch = sound->play(0, c.loops);
         ASSERT_TRUE(ch);
+        AudioSystem::startPending();  // the frame that played it ends
         std::int64_t expected = c.frames * (c.loops + 1);
         std::int64_t endedAt = playToEnd(ch, expected + RATE);
         ASSERT_GE(endedAt, 0) << "never ended";
@@ -151,7 +155,8 @@ TEST_F(Loopback, AStreamPlaysFromAFileAndReportsItsPosition) {
     EXPECT_NEAR(at, 2700, 12);
     std::int64_t stoppedAt = renderedFrames();
     render(RATE / 10);
-    EXPECT_LT(rms(stoppedAt + CHUNK, renderedFrames()), 0.001);
+    // Silent once the stop's fade is over.
+    EXPECT_LT(rms(stoppedAt + static_cast<std::int64_t>(AudioSystem::STOP_FADE_MS * RATE / 1000), renderedFrames()), 0.001);
     EXPECT_DOUBLE_EQ(ch->position(), at);
     std::filesystem::remove_all(dir);
 }
@@ -183,6 +188,7 @@ TEST_F(Loopback, AStreamThatRanDryIsRestartedByTheNextUpdate) {
     // plays on from where it ran dry to its end.
     const std::int64_t frames = RATE * 4;
     auto ch = Sound::fromStreamBytes("music.ogg", ogg(testsupport::sineWave(frames, 2, RATE), 2))->play();
+    AudioSystem::startPending();  // the frame that played it ends
     std::vector<std::int16_t> stall(static_cast<std::size_t>(RATE * 3 * 2));
     AudioSystem::render(stall.data(), RATE * 3);
     out.insert(out.end(), stall.begin(), stall.end());
@@ -259,3 +265,87 @@ TEST_F(Loopback, StreamingSourceKeepsItsLength) {
     }
 }
 
+
+
+TEST_F(Loopback, ARepeatedStreamRunsOnIntoItsNextPassOnTheSample) {
+    // One pass is a whole streaming piece and 300 frames: cut at the end of
+    // the pass, the second piece would be 7 ms long, less than one update
+    // step, and the source would run dry before the update refilled it.
+    const std::int64_t pass = 88000 + 300;
+    auto sound = Sound::fromStreamBytes("music.ogg", ogg(testsupport::crestTone(pass, 1, RATE, 300.0, 0.5), 1));
+    // What one pass sounds like on this output.
+    sound->play();
+    AudioSystem::startPending();
+    render(pass + RATE / 10);  // the pass has ended
+    std::vector<std::int16_t> once = out;
+    out.clear();
+    const int passes = 12;
+    auto ch = sound->play(0, passes - 1);
+    AudioSystem::startPending();
+    render(pass * passes);
+    out.resize(static_cast<std::size_t>(pass * passes * 2));
+    EXPECT_EQ(testsupport::firstMismatch(out, once, pass, 16), -1);
+    EXPECT_GT(rms(0, renderedFrames()), 0.2);
+}
+
+TEST_F(Loopback, SoundsPlayedInOneFrameStartTogetherAtTheFramesEnd) {
+    // The output mixes while the frame's code runs (here: 5 ms rendered
+    // between the two plays and before the volume is set); what the frame
+    // played starts when it ends, together and at the volume it was left at.
+    const std::int64_t frames = RATE;
+    auto data = ogg(testsupport::crestTone(frames, 2, RATE, 500.0, 0.3), 2);
+    auto music = Sound::fromStreamBytes("music.ogg", data);
+    auto effect = Sound::fromBytes("effect.ogg", data);
+    music->play();
+    AudioSystem::startPending();
+    render(frames + RATE / 10);
+    std::vector<std::int16_t> once = out;
+    out.clear();
+
+    const int mixedMeanwhile = RATE / 200;
+    std::vector<std::int16_t> buf(static_cast<std::size_t>(mixedMeanwhile * 2));
+    auto a = music->play(0, 3);
+    auto quiet = music->play(0, 3);
+    AudioSystem::render(buf.data(), mixedMeanwhile);
+    out.insert(out.end(), buf.begin(), buf.end());
+    auto b = effect->play(0, 3);
+    quiet->setSoundTransform({0.0, 0.0});
+    AudioSystem::render(buf.data(), mixedMeanwhile);
+    out.insert(out.end(), buf.begin(), buf.end());
+    AudioSystem::startPending();  // the frame ends
+    // (The output dithers its last bit.)
+    EXPECT_LE(std::abs(*std::max_element(out.begin(), out.end(), [](auto x, auto y) { return std::abs(x) < std::abs(y); })), 1)
+        << "a sound started before the end of the frame that played it";
+    out.clear();
+    render(frames * 4);
+    out.resize(static_cast<std::size_t>(frames * 4 * 2));
+    // Twice one play, sample for sample, for four passes.
+    std::vector<std::int16_t> twice(once.size());
+    for (std::size_t i = 0; i < once.size(); ++i) twice[i] = static_cast<std::int16_t>(2 * once[i]);
+    EXPECT_EQ(testsupport::firstMismatch(out, twice, frames, 16), -1);
+}
+
+TEST_F(Loopback, AStoppedSoundFadesOutInsteadOfClicking) {
+    // A 440 Hz sine of 0.5 moves at most ~1030 between two samples; cut off
+    // at its crest it would drop by ~16400 at once.
+    const std::int64_t frames = RATE;
+    auto sound = Sound::fromBytes("tone.ogg", ogg(testsupport::sineWave(frames, 1, RATE), 1));
+    auto ch = sound->play();
+    AudioSystem::startPending();
+    // 4435 frames: 44.25 cycles, at the crest.
+    render(4410);
+    std::vector<std::int16_t> buf(25 * 2);
+    AudioSystem::render(buf.data(), 25);
+    out.insert(out.end(), buf.begin(), buf.end());
+    const std::int64_t cut = renderedFrames();
+    ch->stop();
+    render(RATE / 5);
+    int jump = 0;
+    for (std::size_t i = 2; i < out.size(); ++i) jump = std::max(jump, std::abs(out[i] - out[i - 2]));
+    EXPECT_LT(jump, 1300) << "a step in the output";
+    EXPECT_GT(rms(cut - CHUNK, cut, 0), 0.2);
+    // Gone within the fade.
+    const auto fadeFrames = static_cast<std::int64_t>(AudioSystem::STOP_FADE_MS * RATE / 1000);
+    EXPECT_LT(rms(cut + fadeFrames, renderedFrames()), 0.0005);
+    EXPECT_EQ(AudioSystem::playingCount(), 0);
+}
