@@ -20,7 +20,6 @@ constexpr int BASE_CHANNEL = 9;
 constexpr int LAYER_CHANNELS[] = {10, 11, 12};
 constexpr int FIRST_SPECIAL_CHANNEL = 20;
 constexpr int LAST_SPECIAL_CHANNEL = 30;
-constexpr double HIGHEST_SPECIAL = 31;
 constexpr double SPECIAL_STOP_MS = 2000;
 
 }  // namespace
@@ -72,9 +71,12 @@ void SoundManager::mixMusic() {
 
 std::optional<double> SoundManager::channelOf(const Value& special, const char* block) const {
     const double s = num(special);
-    if (!std::isfinite(s) || s < 0 || s > HIGHEST_SPECIAL) {
+    // Every number of 10 or more shares the last special channel. A negative
+    // number (or not a number) would reach below channel 20, onto the music
+    // and effect channels, or outside the channels altogether.
+    if (std::isnan(s) || s < 0) {
         platform::trace(std::string("Sound_Manager ") + block + ": special sound number " + special.toString() +
-                        " refused (special numbers are 0 to 31)");
+                        " refused (special numbers are 0 or more)");
         return std::nullopt;
     }
     return s < 10 ? FIRST_SPECIAL_CHANNEL + s : LAST_SPECIAL_CHANNEL;

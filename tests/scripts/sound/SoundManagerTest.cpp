@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "behavior/Script.h"
@@ -124,7 +125,10 @@ TEST_F(SoundManagerTest, SpecialNumbersMapOntoChannelsTwentyToThirty) {
     const Case cases[] = {{Value(0.0), Value(20.0)},  {Value(1.0), Value(21.0)},  {Value(4.0), Value(24.0)},
                           {Value(9.0), Value(29.0)},  {Value(2.5), Value(22.5)},  {Value(10.0), Value(30.0)},
                           {Value(12.0), Value(30.0)}, {Value(31.0), Value(30.0)}, {Value(), Value(20.0)},
-                          {Value(-25.0), Value()},    {Value(32.0), Value()},     {Value(-0.5), Value()}};
+                          {Value(32.0), Value(30.0)}, {Value(1000.0), Value(30.0)},
+                          {Value(std::numeric_limits<double>::infinity()), Value(30.0)},
+                          {Value(-25.0), Value()},    {Value(-0.5), Value()},
+                          {Value(std::numeric_limits<double>::quiet_NaN()), Value()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.special.toString());
         Value got = manager("_customBlock_GetChannelNumberFromSpecial", {c.special});
@@ -146,6 +150,16 @@ TEST_F(SoundManagerTest, ASpecialLoopStartsSilentAndRisesToItsVolume) {
 
     manager("_customBlock__PlayLoop", {sound(616), Value(12.0), Value(100.0)});
     EXPECT_EQ(clipOn(30), 616);
+    // Any number of 10 or more plays there, however large.
+    for (double special : {32.0, 5000.0}) {
+        Script::stopSoundOnChannel(30);
+        manager("_customBlock__PlayLoop", {sound(207), Value(special), Value(100.0)});
+        EXPECT_EQ(clipOn(30), 207) << special;
+        EXPECT_TRUE(game::flag(manager("_customBlock_IsSpecialChannelOn", {Value(special)})));
+        manager("_customBlock_StopLoop", {Value(special)});
+        game.runFor(2100);
+        EXPECT_FALSE(playing(30)) << special << " is stopped on channel 30";
+    }
     manager("_customBlock__PlayLoop", {sound(616)});
     EXPECT_EQ(clipOn(20), 616) << "no special number is special 0";
     EXPECT_TRUE(game::flag(manager("_customBlock_IsSpecialChannelOn", {Value(12.0)})));
@@ -153,7 +167,7 @@ TEST_F(SoundManagerTest, ASpecialLoopStartsSilentAndRisesToItsVolume) {
 
 TEST_F(SoundManagerTest, ASpecialNumberOutsideTheChannelsIsRefusedWithATrace) {
     for (int n = 20; n <= 30; ++n) Script::stopSoundOnChannel(n);
-    for (double special : {-25.0, 32.0}) {
+    for (double special : {-25.0, -0.5}) {
         game.clear();
         manager("_customBlock__PlayLoop", {sound(207), Value(special), Value(50.0)});
         manager("_customBlock_StopLoop", {Value(special)});
