@@ -1,5 +1,7 @@
 #include "scripts/quotes/QuoteShareButton.h"
 
+#include <cmath>
+
 #include "models/actor/Actor.h"
 #include "scripts/common/ActorField.h"
 #include "scripts/common/GameTools.h"
@@ -100,9 +102,12 @@ std::string QuoteShareButton::MakeTextUrlCompatible(const std::string& stored) {
 }
 
 std::string QuoteShareButton::ShortenText(const std::string& text, double maximum) {
-    if (static_cast<double>(text.size()) > maximum && maximum > 3)
-        return text.substr(0, static_cast<std::size_t>(maximum) - 4) + "...";
-    return text;
+    if (!(static_cast<double>(text.size()) > maximum && maximum > 3)) return text;
+    // The first (maximum - 4) characters, worked out before any unsigned
+    // arithmetic: a maximum between 3 and 4 keeps none (in unsigned numbers
+    // it wrapped round and kept the whole text, then added the dots).
+    const double keep = std::floor(maximum - 4);
+    return text.substr(0, keep > 0 ? static_cast<std::size_t>(keep) : 0) + "...";
 }
 
 const velmora::ClassRecord& QuoteShareButton::record() {

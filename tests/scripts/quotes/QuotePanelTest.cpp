@@ -437,6 +437,15 @@ TEST(ShareButtonTest, TheTableQuoteInEnglishAndPressesThatDoNothing) {
               Value("0123..."));
     EXPECT_EQ(say(button, "ShareAchievement_Code", "_customBlock_ShortenText", {Value("0123456789"), Value(3.0)}),
               Value("0123456789"));
+    // A maximum that keeps fewer than no characters keeps none, and a
+    // fractional one keeps the whole characters of (maximum - 4): never a
+    // text longer than the one given.
+    const std::pair<double, const char*> cuts[] = {{3.5, "..."}, {4.0, "..."}, {4.9, "..."}, {5.0, "0..."},
+                                                   {8.5, "0123..."}, {9.99, "01234..."}, {10.0, "0123456789"}};
+    for (const auto& [maximum, expected] : cuts)
+        EXPECT_EQ(say(button, "ShareAchievement_Code", "_customBlock_ShortenText", {Value("0123456789"), Value(maximum)}),
+                  Value(expected))
+            << "maximum " << maximum;
 }
 
 TEST(LinkButtonTest, OpensItsWebPageOnlyAndRefusesOtherAddresses) {
