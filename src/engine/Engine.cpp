@@ -492,6 +492,8 @@ Value Engine::getGroup(int id) const {
 
 bool Engine::isTransitioning() const { return (enter && enter->isActive()) || (leave && leave->isActive()); }
 
+bool Engine::isTransitioningOut() const { return leave && leave->isActive(); }
+
 void Engine::switchScene(int id, std::shared_ptr<Transition> leaveTransition,
                          std::shared_ptr<Transition> enterTransition) {
     if (isTransitioning()) {

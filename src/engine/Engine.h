@@ -345,6 +345,8 @@ public:
     void loadScene(int sceneID);
     void cleanup();
     bool isTransitioning() const;
+    // The running scene is being left: its leave transition plays.
+    bool isTransitioningOut() const;
 
     // ---- screen shake ----
     void shakeScreen(double intensity, double seconds);

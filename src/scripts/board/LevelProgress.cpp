@@ -8,6 +8,7 @@
 #include "models/scene/Scene.h"
 #include "scripts/common/GameSave.h"
 #include "scripts/common/GameTools.h"
+#include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 #include "platform/Trace.h"
 #include "utils/TimedTask.h"
@@ -141,8 +142,7 @@ void LevelProgress::switchToNextScene() {
                             " names no next scene; the board stays");
         return;
     }
-    velmora::Script::switchScene(scene->ID, velmora::Script::createFadeOut(1, Value(0)),
-                                 velmora::Script::createFadeIn(1, Value(0)));
+    switchSceneWithFades(scene->ID, 1, 1);
 }
 
 const velmora::ClassRecord& LevelProgress::record() {

@@ -3,6 +3,7 @@
 #include "behavior/Script.h"
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
+#include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
 
@@ -31,8 +32,7 @@ void RetryButton::pressed() {
     game::shoutToScene("_customEvent_SoundClick");
     fade(1.0, 0.2);
     grow(1.0, 0.2);
-    velmora::Script::reloadCurrentScene(velmora::Script::createFadeOut(0.2, Value(0)),
-                                        velmora::Script::createFadeIn(0.2, Value(0)));
+    reloadSceneWithFades(0.2, 0.2);
 }
 
 const velmora::ClassRecord& RetryButton::record() {

@@ -4,6 +4,7 @@
 #include "models/actor/Actor.h"
 #include "platform/Trace.h"
 #include "scripts/cards/CardTools.h"
+#include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 
 namespace game {
@@ -40,7 +41,7 @@ void Self::init() {
     _CharactersStockWorkBleu = newList();
     addKeyStateListener("enter", [this](bool pressed, bool, velmora::ListenerList<bool, bool>&) {
         if (!pressed || !behaviorEnabled(*this)) return;
-        Script::reloadCurrentScene(Script::createFadeOut(0.2), Script::createFadeIn(0.2));
+        reloadSceneWithFades(0.2, 0.2);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "models/GameModel.h"
 #include "models/scene/Scene.h"
 #include "platform/Trace.h"
+#include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
 
@@ -38,7 +39,7 @@ void ChapterTitleCard::moveOn() {
                         " names no next scene (" + _NextScene.toString() + "); going to the title scene");
         next = TITLE_SCENE;
     }
-    Script::switchScene(next, Script::createFadeOut(FADE_SECONDS, Value(0.0)), Script::createFadeIn(FADE_SECONDS, Value(0.0)));
+    switchSceneWithFades(next, FADE_SECONDS, FADE_SECONDS);
 }
 
 const velmora::ClassRecord& ChapterTitleCard::record() {

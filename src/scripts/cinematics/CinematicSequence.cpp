@@ -5,6 +5,7 @@
 #include "platform/Trace.h"
 #include "scripts/common/ActorField.h"
 #include "scripts/common/PresentationTools.h"
+#include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 
 namespace game {

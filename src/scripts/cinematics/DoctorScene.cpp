@@ -4,6 +4,7 @@
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
 #include "scripts/common/PresentationTools.h"
+#include "scripts/common/SceneChange.h"
 #include "scripts/common/SceneLayerFade.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"

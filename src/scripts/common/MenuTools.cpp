@@ -16,9 +16,4 @@ void fadeLayerTo(const std::string& layerName, double alpha, double seconds) {
     layer->fadeTo(alpha, static_cast<int>(seconds * 1000));
 }
 
-void switchWithFades(int sceneID, double outSeconds, double inSeconds) {
-    velmora::Script::switchScene(sceneID, velmora::Script::createFadeOut(outSeconds, velmora::Value(0)),
-                                 velmora::Script::createFadeIn(inSeconds, velmora::Value(0)));
-}
-
 }  // namespace game::menus

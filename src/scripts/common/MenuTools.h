@@ -21,7 +21,4 @@ inline velmora::Actor* ownActor(const velmora::Script& script) {
 // with a warning) to alpha over seconds.
 void fadeLayerTo(const std::string& layerName, double alpha, double seconds);
 
-// Switches scene with a fade-out and a fade-in of black.
-void switchWithFades(int sceneID, double outSeconds, double inSeconds);
-
 }  // namespace game::menus

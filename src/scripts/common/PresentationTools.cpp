@@ -40,9 +40,4 @@ Value advancePhase() {
     return sayToScene("Cine_Control", "_customBlock_GetPhase");
 }
 
-void switchSceneWithFades(int sceneID, double fadeOut, double fadeIn) {
-    velmora::Script::switchScene(sceneID, velmora::Script::createFadeOut(fadeOut, Value(0)),
-                                 velmora::Script::createFadeIn(fadeIn, Value(0)));
-}
-
 }  // namespace game

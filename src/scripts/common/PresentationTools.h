@@ -29,7 +29,4 @@ double flicker(velmora::Actor* actor, int lowPercent, int highPercent, double se
 // Tells the cinematic that a slide moved on and reads the phase it is in (null when none answers).
 velmora::Value advancePhase();
 
-// The scene's fade transitions of the game: colour 0, seconds each.
-void switchSceneWithFades(int sceneID, double fadeOut, double fadeIn);
-
 }  // namespace game

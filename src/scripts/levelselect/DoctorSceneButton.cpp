@@ -3,6 +3,7 @@
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
 #include "scripts/common/PresentationTools.h"
+#include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 
 namespace game {

@@ -8,6 +8,7 @@
 #include "platform/Trace.h"
 #include "scripts/common/GameSave.h"
 #include "scripts/common/MenuTools.h"
+#include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
 
@@ -113,7 +114,7 @@ void LevelButton::click() {
         platform::trace("Level button " + std::to_string(_level) + " names no scene to open");
         return;
     }
-    menus::switchWithFades(scene->ID, 1, 1);
+    switchSceneWithFades(scene->ID, 1, 1);
 }
 
 void LevelButton::_customBlock_Cheat() {

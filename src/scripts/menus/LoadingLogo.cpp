@@ -1,6 +1,7 @@
 #include "scripts/menus/LoadingLogo.h"
 
 #include "scripts/common/MenuTools.h"
+#include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
 
@@ -28,7 +29,7 @@ void LoadingLogo::init() {
         6000,
         [this](velmora::TimedTask&) {
             if (menus::enabled(*this) && velmora::Script::getCurrentSceneName() == "Loader")
-                menus::switchWithFades(TITLE_SCENE, 1, 0.5);
+                switchSceneWithFades(TITLE_SCENE, 1, 0.5);
         },
         logo);
 }

@@ -1,6 +1,7 @@
 #include "scripts/menus/NavigationButton.h"
 
 #include "scripts/common/GameTools.h"
+#include "scripts/common/SceneChange.h"
 #include "scripts/common/ScriptHelpers.h"
 
 namespace game {
@@ -36,8 +37,7 @@ void NavigationButton::click() {
         a->growTo(setup_.clickScale, setup_.clickScale, 0.5, ScriptHelpers::linear());
         if (setup_.litOnClick) a->fadeTo(1, 0.5, ScriptHelpers::linear());
     }
-    velmora::Script::switchScene(targetScene(), velmora::Script::createFadeOut(0.5, Value(0)),
-                                 velmora::Script::createFadeIn(0.5, Value(0)));
+    switchSceneWithFades(targetScene(), 0.5, 0.5);
 }
 
 }  // namespace game

@@ -3,9 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "scripts/common/GameSave.h"
 #include "scripts/common/GameTools.h"
 #include "scripts/common/MenuTools.h"
+#include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 
 namespace game {
@@ -64,6 +66,9 @@ void ResetConfirmationScene::_customEvent_ButtonOk() {
     // reset would keep the cleared progress as the one to put back, and its
     // answer would undo what the first one's puts back.
     if (*resetting_) return;
+    // Once Back is leaving the dialog, OK comes too late: the progress would
+    // be cleared and saved while the game goes back to the title.
+    if (velmora::Script::engine && velmora::Script::engine->isTransitioningOut()) return;
     *resetting_ = true;
     const Progress before = Progress::take();
     setGame("DisplayedLastAchievment", Value(false));
@@ -75,7 +80,7 @@ void ResetConfirmationScene::_customEvent_ButtonOk() {
     // quit right after the reset must not bring the old progress back.
     saveProgress([before, resetting = std::weak_ptr<bool>(resetting_)](bool saved) {
         if (saved) {
-            menus::switchWithFades(NEW_GAME_SCENE, 0.5, 1);
+            switchSceneWithFades(NEW_GAME_SCENE, 0.5, 1);
         } else {
             before.restore();
             // The dialog stays (unless it was left meanwhile): OK may be tried again.
@@ -84,7 +89,13 @@ void ResetConfirmationScene::_customEvent_ButtonOk() {
     });
 }
 
-void ResetConfirmationScene::_customEvent_ButtonBack() { menus::switchWithFades(TITLE_SCENE, 0.5, 0.5); }
+void ResetConfirmationScene::_customEvent_ButtonBack() {
+    // OK was chosen first: the dialog waits for the store, then starts the
+    // new game. Going back now would leave the player on the title with the
+    // progress cleared (or the new game would start after the title).
+    if (*resetting_) return;
+    switchSceneWithFades(TITLE_SCENE, 0.5, 0.5);
+}
 
 void ResetConfirmationScene::_customBlock_ResetMedalsPerLevel() {
     clearLevels("MedalsPerLevel");

@@ -3,6 +3,7 @@
 #include "scripts/common/GameSave.h"
 #include "scripts/common/GameTools.h"
 #include "scripts/common/MenuTools.h"
+#include "scripts/common/SceneChange.h"
 #include "scripts/menus/StartupScene.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
@@ -40,7 +41,7 @@ void TitleScene::init() {
                        "est conserv~x00e9.");
     });
     addKeyStateListener("enter", [this](bool pressed, bool, velmora::ListenerList<bool, bool>&) {
-        if (pressed && menus::enabled(*this)) menus::switchWithFades(TITLE_SCENE, 0.5, 0.5);
+        if (pressed && menus::enabled(*this)) switchSceneWithFades(TITLE_SCENE, 0.5, 0.5);
     });
     runPeriodically(2000, [this](velmora::TimedTask&) {
         if (menus::enabled(*this)) menus::fadeLayerTo("backCity2", percent(50, 100), 2);
