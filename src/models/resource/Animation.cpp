@@ -92,7 +92,9 @@ void Animation::loadGraphics() {
         };
         const std::int64_t cellW = cell(frameWidth), cellH = cell(frameHeight);
         // A sheet smaller than its frames leaves them (partly) empty: say so.
-        const std::int64_t rows = (frameCount + framesAcross - 1) / framesAcross;
+        // In 64 bits: a damaged grid's width (up to INT_MAX) plus the frame
+        // count does not fit an int.
+        const std::int64_t rows = (static_cast<std::int64_t>(frameCount) + framesAcross - 1) / framesAcross;
         const std::int64_t needW = std::min(frameCount, framesAcross) * cellW;
         const std::int64_t needH = rows * cellH;
         if (sheet->width() < needW || sheet->height() < needH)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
@@ -77,8 +78,19 @@ void Tileset::reloadGraphics(int subID) {
     if (Engine* engine = Engine::current()) engine->tileUpdated = true;
 }
 
+namespace {
+
+// A tile's size in the scaled image. The record's size comes from a file: a
+// damaged one times the scale may not fit an int, and no image is wider than
+// an int anyway, so it is held there (such a tile fits no image).
+int scaledCell(int size) {
+    return static_cast<int>(std::clamp(size * Engine::SCALE, 0.0, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+}  // namespace
+
 Tile::Image Tileset::convertPixels(const BitmapData& image) const {
-    const int tw = static_cast<int>(tileWidth * Engine::SCALE), th = static_cast<int>(tileHeight * Engine::SCALE);
+    const int tw = scaledCell(tileWidth), th = scaledCell(tileHeight);
     const int across = tw > 0 ? image.width() / tw : 0, down = th > 0 ? image.height() / th : 0;
     auto out = std::make_shared<BitmapData>(image.width() + 2 * across, image.height() + 2 * down, true, 0);
     for (int r = 0; r < down; ++r)
@@ -103,7 +115,7 @@ void Tileset::setupFLTileset() {
     flTileset = std::make_shared<platform::display::Tileset>(convertPixels(*pixels));
     // A frame outside the image would show pixels of no tile: such a tile is
     // traced and left out (drawn as an empty cell).
-    const int tw = static_cast<int>(tileWidth * Engine::SCALE), th = static_cast<int>(tileHeight * Engine::SCALE);
+    const int tw = scaledCell(tileWidth), th = scaledCell(tileHeight);
     const int across = tw > 0 ? pixels->width() / tw : 0, down = th > 0 ? pixels->height() / th : 0;
     for (auto& t : tiles) {
         if (!t) continue;
@@ -123,7 +135,8 @@ Rectangle Tileset::getImageSourceForTile(int tileID, int tw, int th) const {
     const double s = Engine::SCALE;
     if (Tile* t = getTile(tileID)) {
         const int col = t->frameIndex % framesAcross, row = t->frameIndex / framesAcross;
-        return Rectangle(col * tw * s + 2 * col + 1, row * th * s + 2 * row + 1, tw * s, th * s);
+        // In doubles: a damaged size times the column does not fit an int.
+        return Rectangle(double(col) * tw * s + 2.0 * col + 1, double(row) * th * s + 2.0 * row + 1, tw * s, th * s);
     }
     return Rectangle(0, 0, tw * s, th * s);
 }

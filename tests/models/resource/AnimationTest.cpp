@@ -298,3 +298,32 @@ TEST_F(AnimationTest, WithoutAGpuCopyDisposableFramesKeepTheirPixels) {
     EXPECT_EQ(a->frames[1]->getPixel32(4, 4), 0xFF000002u);
     EXPECT_FALSE(trace.contains("Can't get actor image"));
 }
+
+TEST_F(AnimationTest, DamagedGridOfHugeWidthCutsItsFramesWithoutOverflow) {
+    // Two frames in rows of 2147483647 cells: one row, both frames cut from it.
+    assets.addImage("assets/graphics/1x/sprite-17-0.png", sheet(2, 1, 8, 8));
+    Sprite s(17, 1, "Moth", 0, true);
+    Animation* a = add(s, 0, {10, 10}, true, false, 2, 2147483647, 1, 16, 8);
+    ASSERT_TRUE(a->graphicsLoaded);
+    ASSERT_EQ(a->frames.size(), 2u);
+    EXPECT_EQ(a->framesAcross, 2147483647);
+    // The frame width rounds down to 0 cells of the sheet: both frames are empty cells, never a crash.
+    for (const auto& f : a->frames) EXPECT_TRUE(f != nullptr);
+}
+
+TEST_F(AnimationTest, ReloadingOneSubIdTouchesOnlyThatAnimation) {
+    for (int k : {2, 3, 4}) assets.addImage("assets/graphics/1x/sprite-18-" + std::to_string(k) + ".png", sheet(2, 1, 8, 8));
+    Sprite s(18, 1, "Owl", 2, true);
+    for (int k : {2, 3, 4}) ASSERT_TRUE(add(s, k, {10, 10}, true, false, 2, 2, 1, 16, 8)->graphicsLoaded);
+    const auto before2 = s.animations[2]->frames[0], before3 = s.animations[3]->frames[0], before4 = s.animations[4]->frames[0];
+    s.reloadGraphics(3);
+    EXPECT_EQ(assets.requests["assets/graphics/1x/sprite-18-3.png"], 2);
+    EXPECT_EQ(assets.requests["assets/graphics/1x/sprite-18-2.png"], 1);
+    EXPECT_EQ(assets.requests["assets/graphics/1x/sprite-18-4.png"], 1);
+    // The others keep their very frames (still alive here, held by this test).
+    EXPECT_EQ(s.animations[2]->frames[0], before2);
+    EXPECT_EQ(s.animations[4]->frames[0], before4);
+    EXPECT_NE(s.animations[3]->frames[0], before3);
+    EXPECT_TRUE(before3->disposed());
+    EXPECT_FALSE(before2->disposed());
+}

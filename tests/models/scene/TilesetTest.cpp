@@ -148,3 +148,26 @@ TEST(TilesetTest, AutotileVariantsAreComposedFromQuarterTiles) {
     EXPECT_EQ(v0->getPixel32(32, 0), 0xFF000000u + 6);
     EXPECT_EQ(images[1]->getPixel32(0, 0), 0xFF000000u + 16 + 1) << "tl from quarter (1, 1)";
 }
+
+TEST(TilesetTest, DamagedHugeTileSizeLeavesEveryTileOutWithoutOverflow) {
+    test::MemoryAssets assets;
+    Data::createInMemory({}, assets);
+    const double scale = Engine::SCALE;
+    Engine::SCALE = 2;
+    Engine::IMG_BASE = "2x";
+    assets.addImage("assets/graphics/2x/tileset-5.png", BitmapData(64, 32, true, 0xFF112233u));
+    test::TraceCapture trace;
+    // Tiles of 2147483647 x 2147483647 game pixels: twice that in the 2x image.
+    Tileset set(5, 0, "Rock", 2147483647, 1, 2147483647, 2147483647, true, {});
+    set.tiles.push_back(tile(0, 2, {100}, &set));
+    set.loadGraphics();
+    Engine::SCALE = scale;
+    Engine::IMG_BASE = "1x";
+    ASSERT_TRUE(set.graphicsLoaded);
+    EXPECT_TRUE(trace.contains("Tileset 5,Rock, tile 0: frame 2 is outside its image of 0 x 0 tiles; the tile is not drawn"));
+    EXPECT_TRUE(set.sheetMap.empty());
+    // Column 2 of tiles 2147483647 wide (at scale 1): past any int, kept exact in doubles.
+    const auto rect = set.getImageSourceForTile(0, 2147483647, 2147483647);
+    EXPECT_DOUBLE_EQ(rect.x, 2147483647.0 * 2 + 2 * 2 + 1);
+    EXPECT_DOUBLE_EQ(rect.width, 2147483647.0);
+}
