@@ -67,9 +67,15 @@ GameModel::GameModel(MbsGame& game) {
     }
     collisionMap = std::move(map);
 
+    gameAttributes = readGameAttributes(game);
+}
+
+std::map<std::string, Value> GameModel::readGameAttributes(MbsGame& game) {
+    std::map<std::string, Value> out;
     Value read = AttributeValues::readMap(&game.getGameAttributes());
     if (read.isMap())
-        for (const auto& [key, value] : *read.asMap()) gameAttributes[key.toString()] = value;
+        for (const auto& [key, value] : *read.asMap()) out[key.toString()] = value;
+    return out;
 }
 
 bool GameModel::collides(int group1, int group2) {

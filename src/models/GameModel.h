@@ -74,6 +74,9 @@ public:
     static std::optional<std::vector<std::vector<bool>>> collisionMap;
     static bool collides(int group1, int group2);
 
+    // The game attributes' initial values from the game record's list (the constructor's own reading).
+    static std::map<std::string, Value> readGameAttributes(MbsGame& game);
+
     // Drops the instance and the collision map.
     static void resetStatics();
 

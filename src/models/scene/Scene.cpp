@@ -19,6 +19,7 @@
 #include "models/scene/ScnReader.h"
 #include "models/scene/TileLayer.h"
 #include "platform/Trace.h"
+#include "utils/PolyDecompBayazit.h"
 
 namespace velmora {
 
@@ -62,31 +63,14 @@ void Scene::load(MbsScene& record, const std::vector<std::uint8_t>* tileBytes) {
         }
         readJoints(record.getJoints());
         readRegions(record.getRegions());
-        readTerrainRegions(record);
-        readWireframes(record);
+        readTerrainRegions(record.getTerrainRegions());
+        readWireframes(record.getTerrain());
 
         auto tileLayers = ScnReader::readRawLayers(tileBytes, depth, geometry, tilePath(), animatedTiles);
         readAllLayers(record.getLayers(), tileLayers);
 
         retainsAtlases = record.getRetainAtlases();
-        atlases.clear();
-        if (!retainsAtlases) {
-            MbsIntList& members = record.getAtlasMembers();
-            for (int i = 0, n = members.length(); i < n; ++i) {
-                const int atlasID = members.readInt();
-                std::optional<bool> all;
-                if (GameModel::instance) {
-                    auto it = GameModel::instance->atlases.find(atlasID);
-                    if (it != GameModel::instance->atlases.end()) all = it->second.allScenes;
-                }
-                if (!all) {
-                    platform::trace("Scene " + std::to_string(ID) + ": atlas " + std::to_string(atlasID) +
-                                    " is not in the game model; left out");
-                } else if (!*all) {
-                    atlases.push_back(atlasID);
-                }
-            }
-        }
+        atlases = retainsAtlases ? std::vector<int>{} : readAtlases(record.getAtlasMembers());
         loaded = true;
     } catch (...) {
         unload();
@@ -108,174 +92,215 @@ void Scene::unload() {
 }
 
 void Scene::readActors(MbsList<MbsActorInstance>& list) {
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        MbsActorInstance& r = list.getNextObject();
-        ActorInstance a;
-        a.elementID = r.getAid();
-        a.x = r.getX();
-        a.y = r.getY();
-        a.scaleX = r.getScaleX();
-        a.scaleY = r.getScaleY();
-        a.layerID = r.getZ();
-        a.orderInLayer = r.getOrderInLayer();
-        const double angle = r.getAngle();
-        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.scaleX) || !std::isfinite(a.scaleY) ||
-            !std::isfinite(angle)) {
-            platform::trace("Scene " + std::to_string(ID) + ": placed actor " + std::to_string(a.elementID) +
-                            " has a position, scale or angle that is not a finite number; dropped");
-            continue;
-        }
-        // Whole turns change nothing, and the rest fits an int.
-        a.angle = static_cast<int>(std::fmod(angle, 360.0));
-        a.groupID = r.getGroupID();
-        a.actorID = r.getId();
-        a.isCustomized = r.getCustomized();
-        if (a.isCustomized)
-            a.behaviorValues = AttributeValues::readBehaviors(r.getSnippets());
-        if (a.scaleX == 0 || a.scaleY == 0) a.scaleX = a.scaleY = 1;
-        a.actorType = dynamic_cast<ActorType*>(find(a.actorID));
-        if (!a.actorType) {
-            platform::trace("Scene " + std::to_string(ID) + ": placed actor " + std::to_string(a.elementID) +
-                            " names actor type " + std::to_string(a.actorID) + ", which does not exist; dropped");
-            continue;
-        }
-        a.groupID = a.actorType->groupID;
-        actors.insert_or_assign(a.elementID, std::move(a));
+    for (int i = 0, n = list.length(); i < n; ++i)
+        if (auto a = readActorInstance(list.getNextObject())) actors.insert_or_assign(a->elementID, std::move(*a));
+}
+
+std::optional<ActorInstance> Scene::readActorInstance(MbsActorInstance& r) {
+    ActorInstance a;
+    a.elementID = r.getAid();
+    a.x = r.getX();
+    a.y = r.getY();
+    a.scaleX = r.getScaleX();
+    a.scaleY = r.getScaleY();
+    a.layerID = r.getZ();
+    a.orderInLayer = r.getOrderInLayer();
+    const double angle = r.getAngle();
+    if (!std::isfinite(a.scaleX) || !std::isfinite(a.scaleY) || !std::isfinite(angle)) {
+        platform::trace("Scene " + std::to_string(ID) + ": placed actor " + std::to_string(a.elementID) +
+                        " has a position, scale or angle that is not a finite number; dropped");
+        return std::nullopt;
     }
+    // Whole turns change nothing, and the rest fits an int.
+    a.angle = static_cast<int>(std::fmod(angle, 360.0));
+    a.groupID = r.getGroupID();
+    a.actorID = r.getId();
+    a.isCustomized = r.getCustomized();
+    if (a.isCustomized) a.behaviorValues = AttributeValues::readBehaviors(r.getSnippets());
+    if (a.scaleX == 0 || a.scaleY == 0) a.scaleX = a.scaleY = 1;
+    a.actorType = dynamic_cast<ActorType*>(find(a.actorID));
+    if (!a.actorType) {
+        platform::trace("Scene " + std::to_string(ID) + ": placed actor " + std::to_string(a.elementID) +
+                        " names actor type " + std::to_string(a.actorID) + ", which does not exist; dropped");
+        return std::nullopt;
+    }
+    a.groupID = a.actorType->groupID;
+    return a;
 }
 
 void Scene::readJoints(MbsDynamicList& list) {
     for (int i = 0, n = list.length(); i < n; ++i) {
         MbsDynamic value = list.readObject();
-        JointDef j;
-        auto common = [&j](MbsJoint& r) {
-            j.ID = r.getId();
-            j.name = r.getName();
-            j.actor1 = r.getActor1();
-            j.actor2 = r.getActor2();
-            j.collideConnected = r.getCollide();
-        };
-        if (value.is<MbsStickJoint>()) {
-            auto r = value.as<MbsStickJoint>();
-            common(r);
-            j.kind = JointDef::Kind::STICK;
-            j.frequencyHz = r.getFrequency();
-            j.dampingRatio = r.getDamping();
-        } else if (value.is<MbsHingeJoint>()) {
-            auto r = value.as<MbsHingeJoint>();
-            common(r);
-            j.kind = JointDef::Kind::HINGE;
-            j.enableLimit = r.getLimit();
-            j.enableMotor = r.getMotor();
-            j.lower = r.getLower();
-            j.upper = r.getUpper();
-            j.maxMotorTorque = r.getTorque();
-            j.motorSpeed = r.getSpeed();
-        } else if (value.is<MbsSlidingJoint>()) {
-            auto r = value.as<MbsSlidingJoint>();
-            common(r);
-            j.kind = JointDef::Kind::SLIDING;
-            j.enableLimit = r.getLimit();
-            j.enableMotor = r.getMotor();
-            j.lower = r.getLower();
-            j.upper = r.getUpper();
-            j.maxMotorForce = r.getForce();
-            j.motorSpeed = r.getSpeed();
-            j.axisX = r.getX();
-            j.axisY = r.getY();
-        } else {
-            platform::trace("Error: unsuppported joint type:" + value.describe());
-            continue;
-        }
+        std::optional<JointDef> j = readJoint(value);
+        if (!j) continue;
         // A joint needs both of its bodies: one whose placed actors are missing is dropped.
         // Hinge and sliding joints may hold their first actor to the ground (-1).
-        const bool toGround = j.actor2 == -1 && j.kind != JointDef::Kind::STICK;
-        if (!actors.contains(j.actor1) || (!toGround && !actors.contains(j.actor2))) {
-            platform::trace("Scene " + std::to_string(ID) + ": joint " + std::to_string(j.ID) + " joins actors " +
-                            std::to_string(j.actor1) + " and " + std::to_string(j.actor2) +
+        const bool toGround = j->actor2 == -1 && j->kind != JointDef::Kind::STICK;
+        if (!actors.contains(j->actor1) || (!toGround && !actors.contains(j->actor2))) {
+            platform::trace("Scene " + std::to_string(ID) + ": joint " + std::to_string(j->ID) + " joins actors " +
+                            std::to_string(j->actor1) + " and " + std::to_string(j->actor2) +
                             ", which are not both placed; dropped");
             continue;
         }
-        joints.insert_or_assign(j.ID, std::move(j));
+        joints.insert_or_assign(j->ID, std::move(*j));
     }
 }
 
 namespace {
 
-// The convex pieces or the circle of a region's shape; false when it is neither.
-bool readShape(MbsRegion& r, std::vector<RegionShape>& shapes, int& w, int& h, bool physics) {
-    MbsDynamic shape = r.getShape();
-    if (shape.is<MbsPolyRegion>()) {
-        auto poly = shape.as<MbsPolyRegion>();
-        w = poly.getWidth();
-        h = poly.getHeight();
-        if (!physics) return true;
-        auto result = ShapeReader::createPolygon("MbsPolyRegion", ShapeReader::readPoints(poly.getPoints()), w, h,
-                                                 "region " + r.getName());
-        if (auto* pieces = std::get_if<ShapeReader::Polygon>(&result))
-            for (auto& p : *pieces) shapes.emplace_back(p);
-        return true;
-    }
-    if (shape.is<MbsCircle>()) {
-        auto circle = shape.as<MbsCircle>();
-        const double radius = circle.getRadius();
-        // Checked by the shape factory whether or not physics runs: the
-        // size in pixels comes from the same radius.
-        auto c = ShapeFactory::circle(b2Vec2(0, 0), static_cast<float>(ShapeReader::toPhysicalUnits(radius)),
-                                      "region " + r.getName());
-        if (!c) return false;
-        w = h = static_cast<int>(radius * 2);
-        if (physics) shapes.emplace_back(*c);
-        return true;
-    }
-    return false;
+// The name of a dynamic value's type, as a trace names it.
+std::string typeName(const MbsDynamic& value) {
+    if (value.isNull()) return "null";
+    if (value.isList()) return "list";
+    return value.type() ? value.type()->getName() : "null";
 }
 
 }  // namespace
 
+std::optional<JointDef> Scene::readJoint(const MbsDynamic& value) {
+    JointDef j;
+    auto common = [&j](MbsJoint& r) {
+        j.ID = r.getId();
+        j.name = r.getName();
+        j.actor1 = r.getActor1();
+        j.actor2 = r.getActor2();
+        j.collideConnected = r.getCollide();
+    };
+    if (value.is<MbsStickJoint>()) {
+        auto r = value.as<MbsStickJoint>();
+        common(r);
+        j.kind = JointDef::Kind::STICK;
+        j.frequencyHz = r.getFrequency();
+        j.dampingRatio = r.getDamping();
+    } else if (value.is<MbsHingeJoint>()) {
+        auto r = value.as<MbsHingeJoint>();
+        common(r);
+        j.kind = JointDef::Kind::HINGE;
+        j.enableLimit = r.getLimit();
+        j.enableMotor = r.getMotor();
+        j.lower = r.getLower();
+        j.upper = r.getUpper();
+        j.maxMotorTorque = r.getTorque();
+        j.motorSpeed = r.getSpeed();
+    } else if (value.is<MbsSlidingJoint>()) {
+        auto r = value.as<MbsSlidingJoint>();
+        common(r);
+        j.kind = JointDef::Kind::SLIDING;
+        j.enableLimit = r.getLimit();
+        j.enableMotor = r.getMotor();
+        j.lower = r.getLower();
+        j.upper = r.getUpper();
+        j.maxMotorForce = r.getForce();
+        j.motorSpeed = r.getSpeed();
+        j.axisX = r.getX();
+        j.axisY = r.getY();
+    } else {
+        platform::trace("Error: unsuppported joint type:" + typeName(value));
+        return std::nullopt;
+    }
+    return j;
+}
+
+bool Scene::readRegionShape(MbsRegion& r, const std::string& what, bool physics, std::optional<double>& circleRadius) {
+    shapeList.clear();
+    circleRadius.reset();
+    MbsDynamic shape = r.getShape();
+    if (shape.is<MbsPolyRegion>()) {
+        auto poly = shape.as<MbsPolyRegion>();
+        currW = poly.getWidth();
+        currH = poly.getHeight();
+        if (!physics) return true;
+        PolyDecompBayazit outline(ShapeReader::readPoints(poly.getPoints()));
+        std::vector<PolyDecompBayazit> pieces;
+        if (!outline.points.empty()) outline.decompose(pieces);
+        for (const auto& piece : pieces) addPolygonPiece(piece, what);
+        return true;
+    }
+    if (shape.is<MbsCircle>()) {
+        const double radius = shape.as<MbsCircle>().getRadius();
+        // A circle of radius 0 is a point: kept in simple physics (its box is
+        // empty); a negative or non-finite radius is damaged data.
+        if (!std::isfinite(radius) || radius < 0) {
+            platform::trace("Shape refused (" + what + "): a circle's radius " + std::to_string(radius) +
+                            " is negative or not a finite number");
+            return false;
+        }
+        circleRadius = radius;
+        if (!physics) return true;
+        auto c = ShapeFactory::circle(b2Vec2(0, 0), static_cast<float>(ShapeReader::toPhysicalUnits(radius)), what);
+        if (!c) return false;
+        shapeList.emplace_back(*c);
+        return true;
+    }
+    platform::trace("Shape refused (" + what + "): " + shape.describe() + " is not a polygon region or a circle");
+    return false;
+}
+
+void Scene::addPolygonPiece(const PolyDecompBayazit& piece, const std::string& what) {
+    std::string text = "[";
+    for (size_t k = 0; k < piece.points.size(); ++k) text += (k ? "," : "") + piece.points[k].toString();
+    platform::trace("THE POLY: " + text + "]");
+    platform::trace(std::to_string(currW) + ", " + std::to_string(currH));
+    auto result = ShapeReader::createPolygon("MbsPolyRegion", piece.points, currW, currH, what);
+    if (auto* pieces = std::get_if<ShapeReader::Polygon>(&result))
+        for (auto& p : *pieces) shapeList.emplace_back(p);
+}
+
+void Scene::addPolygonRegion(const PolyDecompBayazit& piece) { addPolygonPiece(piece, "region"); }
+
+void Scene::addPolygonTerrain(const PolyDecompBayazit& piece) { addPolygonPiece(piece, "terrain region"); }
+
 void Scene::readRegions(MbsList<MbsRegion>& list) {
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        MbsRegion& r = list.getNextObject();
-        RegionDef d;
-        d.ID = r.getId();
-        d.name = r.getName();
-        d.x = r.getX();
-        d.y = r.getY();
-        int w = 0, h = 0;
-        if (!readShape(r, d.shapes, w, h, !Engine::NO_PHYSICS)) {
-            platform::trace("Scene " + std::to_string(ID) + ": region " + std::to_string(d.ID) + " has no shape; dropped");
-            continue;
-        }
-        if (Engine::NO_PHYSICS) d.simpleBounds = platform::display::Rectangle(0, 0, w, h);
-        regions.insert_or_assign(d.ID, std::move(d));
-    }
+    for (int i = 0, n = list.length(); i < n; ++i)
+        if (auto d = readRegion(list.getNextObject())) regions.insert_or_assign(d->ID, std::move(*d));
 }
 
-void Scene::readTerrainRegions(MbsScene& record) {
-    MbsList<MbsTerrainRegion>& list = record.getTerrainRegions();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        MbsTerrainRegion& r = list.getNextObject();
-        TerrainDef d;
-        d.ID = r.getId();
-        d.name = r.getName();
-        d.groupID = r.getGroupID();
-        d.x = ShapeReader::toPhysicalUnits(r.getX());
-        d.y = ShapeReader::toPhysicalUnits(r.getY());
-        d.fillColor = r.getColor();
-        int w = 0, h = 0;
-        // Terrain regions always get shapes, whatever the physics mode.
-        if (!readShape(r, d.shapes, w, h, true)) {
-            platform::trace("Scene " + std::to_string(ID) + ": terrain region " + std::to_string(d.ID) +
-                            " has no shape; dropped");
-            continue;
-        }
-        terrainRegions.insert_or_assign(d.ID, std::move(d));
+std::optional<RegionDef> Scene::readRegion(MbsRegion& r) {
+    RegionDef d;
+    d.ID = r.getId();
+    d.name = r.getName();
+    d.x = r.getX();
+    d.y = r.getY();
+    std::optional<double> radius;
+    if (!readRegionShape(r, "region " + d.name, !Engine::NO_PHYSICS, radius)) {
+        platform::trace("Scene " + std::to_string(ID) + ": region " + std::to_string(d.ID) + " has no shape; dropped");
+        return std::nullopt;
     }
+    d.shapes = shapeList;
+    if (Engine::NO_PHYSICS) {
+        // A circle's box is its diameter, kept whole (radius 10.25: 20.5).
+        if (radius) d.simpleBounds = platform::display::Rectangle(0, 0, *radius * 2, *radius * 2);
+        else d.simpleBounds = platform::display::Rectangle(0, 0, currW, currH);
+    }
+    return d;
 }
 
-void Scene::readWireframes(MbsScene& record) {
+void Scene::readTerrainRegions(MbsList<MbsTerrainRegion>& list) {
+    for (int i = 0, n = list.length(); i < n; ++i)
+        if (auto d = readTerrainRegion(list.getNextObject())) terrainRegions.insert_or_assign(d->ID, std::move(*d));
+}
+
+std::optional<TerrainDef> Scene::readTerrainRegion(MbsTerrainRegion& r) {
+    TerrainDef d;
+    d.ID = r.getId();
+    d.name = r.getName();
+    d.groupID = r.getGroupID();
+    d.x = ShapeReader::toPhysicalUnits(r.getX());
+    d.y = ShapeReader::toPhysicalUnits(r.getY());
+    d.fillColor = r.getColor();
+    std::optional<double> radius;
+    // Terrain regions always get shapes, whatever the physics mode.
+    if (!readRegionShape(r, "terrain region " + d.name, true, radius)) {
+        platform::trace("Scene " + std::to_string(ID) + ": terrain region " + std::to_string(d.ID) +
+                        " has no shape; dropped");
+        return std::nullopt;
+    }
+    d.shapes = shapeList;
+    return d;
+}
+
+void Scene::readWireframes(MbsList<MbsWireframe>& list) {
     if (Engine::NO_PHYSICS) return;
-    MbsList<MbsWireframe>& list = record.getTerrain();
     for (int i = 0, n = list.length(); i < n; ++i) {
         MbsWireframe& r = list.getNextObject();
         Wireframe w;
@@ -293,6 +318,34 @@ void Scene::readWireframes(MbsScene& record) {
     }
 }
 
+std::vector<int> Scene::readAtlases(MbsIntList& members) {
+    std::vector<int> out;
+    for (int i = 0, n = members.length(); i < n; ++i) {
+        const int atlasID = members.readInt();
+        std::optional<bool> all;
+        if (GameModel::instance) {
+            auto it = GameModel::instance->atlases.find(atlasID);
+            if (it != GameModel::instance->atlases.end()) all = it->second.allScenes;
+        }
+        if (!all) {
+            platform::trace("Scene " + std::to_string(ID) + ": atlas " + std::to_string(atlasID) +
+                            " is not in the game model; left out");
+        } else if (!*all) {
+            out.push_back(atlasID);
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<ColorBackground> Scene::readColorBackground(const MbsDynamic& value) {
+    if (value.is<MbsColorBackground>()) return std::make_shared<ColorBackground>(value.as<MbsColorBackground>().getColor());
+    if (value.is<MbsGradientBackground>()) {
+        auto g = value.as<MbsGradientBackground>();
+        return std::make_shared<GradientBackground>(g.getColor1(), g.getColor2());
+    }
+    return nullptr;
+}
+
 void Scene::readAllLayers(MbsDynamicList& list, std::map<int, std::shared_ptr<TileLayer>>& tileLayers) {
     const SceneGeometry geometry{sceneWidth, sceneHeight, tileWidth, tileHeight};
     // Every interactive layer holds all cells of the scene: count them before any is made.
@@ -305,13 +358,8 @@ void Scene::readAllLayers(MbsDynamicList& list, std::map<int, std::shared_ptr<Ti
     geometry.checkLayers(tileLayerCount, recordPath());
     for (int i = 0, n = list.length(); i < n; ++i) {
         MbsDynamic value = list.readObject();
-        if (value.is<MbsColorBackground>()) {
-            colorBackground = std::make_shared<ColorBackground>(value.as<MbsColorBackground>().getColor());
-            continue;
-        }
-        if (value.is<MbsGradientBackground>()) {
-            auto g = value.as<MbsGradientBackground>();
-            colorBackground = std::make_shared<GradientBackground>(g.getColor1(), g.getColor2());
+        if (auto background = readColorBackground(value)) {
+            colorBackground = std::move(background);
             continue;
         }
         if (!value.is<MbsLayer>()) continue;

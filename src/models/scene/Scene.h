@@ -6,6 +6,7 @@
 // "assets/data/scene-<ID>.scn" again on every entry, unload() drops the content.
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,11 +19,16 @@
 namespace velmora {
 
 class MbsActorInstance;
+class MbsDynamic;
 class MbsDynamicList;
+class MbsIntList;
 class MbsJoint;
 class MbsRegion;
 class MbsScene;
 class MbsSnippet;
+class MbsTerrainRegion;
+class MbsWireframe;
+class PolyDecompBayazit;
 class Tile;
 template <class T>
 class MbsList;
@@ -48,6 +54,10 @@ public:
     std::map<int, RegionDef> regions;
     std::map<int, TerrainDef> terrainRegions;
     std::vector<Tile*> animatedTiles;
+    // Work fields of load: the shapes of the region being read and the size of
+    // its polygon's box (they hold the last region's values after load).
+    std::vector<RegionShape> shapeList;
+    int currW = 0, currH = 0;
     bool loaded = false;
 
     int getID() const { return ID; }
@@ -61,12 +71,34 @@ public:
     void load(MbsScene& record, const std::vector<std::uint8_t>* tileBytes);
     void unload();
 
+    // One placed actor; none when its actor type does not exist or its
+    // position, scale or angle is not a finite number (traced).
+    std::optional<ActorInstance> readActorInstance(MbsActorInstance& record);
+    // One joint definition; none for a record that is not a joint (traced).
+    std::optional<JointDef> readJoint(const MbsDynamic& record);
+    // One region; none when its shape is missing or refused (traced).
+    std::optional<RegionDef> readRegion(MbsRegion& record);
+    // One terrain region (positions in physics units); none when its shape is missing or refused.
+    std::optional<TerrainDef> readTerrainRegion(MbsTerrainRegion& record);
+    // The atlases the scene loads besides the all-scenes atlases.
+    std::vector<int> readAtlases(MbsIntList& list);
+    // The background of an MbsColorBackground or MbsGradientBackground record; null for anything else.
+    static std::shared_ptr<ColorBackground> readColorBackground(const MbsDynamic& record);
+    // Callbacks of the polygon decomposition: one convex piece of the polygon
+    // being read (in the currW x currH box) appended to shapeList.
+    void addPolygonRegion(const PolyDecompBayazit& piece);
+    void addPolygonTerrain(const PolyDecompBayazit& piece);
+
 private:
     void readActors(MbsList<MbsActorInstance>& list);
     void readJoints(MbsDynamicList& list);
     void readRegions(MbsList<MbsRegion>& list);
-    void readTerrainRegions(MbsScene& record);
-    void readWireframes(MbsScene& record);
+    void readTerrainRegions(MbsList<MbsTerrainRegion>& list);
+    void readWireframes(MbsList<MbsWireframe>& list);
+    // The shape of a region or terrain region into shapeList; false when it
+    // is neither a polygon nor a circle, or its circle is refused.
+    bool readRegionShape(MbsRegion& record, const std::string& what, bool physics, std::optional<double>& circleRadius);
+    void addPolygonPiece(const PolyDecompBayazit& piece, const std::string& what);
     void readAllLayers(MbsDynamicList& list, std::map<int, std::shared_ptr<class TileLayer>>& tileLayers);
     Resource* find(int ID) const;
 };

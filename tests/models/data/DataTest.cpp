@@ -10,6 +10,8 @@
 #include "models/resource/AssetSource.h"
 #include "models/resource/Font.h"
 #include "models/resource/Sprite.h"
+#include "models/sound/Sound.h"
+#include "support/DataInMemory.h"
 #include "support/TraceCapture.h"
 #include "utils/TextError.h"
 
@@ -203,4 +205,43 @@ TEST_F(DataFixture, ResourcesReadTheFilesOfTheSourceTheDataWasLoadedFrom) {
     }
     EXPECT_EQ(Data::current(), nullptr);
     EXPECT_EQ(&Data::assets(), &AssetSource::platform());
+}
+
+namespace {
+
+// Resources of each kind that count their reloads (atlas 1, active).
+struct CountingSound : Sound {
+    using Sound::Sound;
+    int reloads = 0;
+    void reloadGraphics(int) override { ++reloads; }
+};
+struct CountingActorType : ActorType {
+    using ActorType::ActorType;
+    int reloads = 0;
+    void reloadGraphics(int) override { ++reloads; }
+};
+struct CountingResource : Resource {
+    using Resource::Resource;
+    int reloads = 0;
+    void reloadGraphics(int) override { ++reloads; }
+};
+
+}  // namespace
+
+TEST(DataReloadTest, ScaledReloadSkipsSoundsAndActorTypesAndInactiveAtlases) {
+    // A streamed sound decodes nothing when built.
+    auto sound = std::make_shared<CountingSound>(1, "Click", true, false, 0.0, 1.0, 0, 1);
+    auto type = std::make_shared<CountingActorType>(2, 1, "Hero", 3, -1, ActorType::BehaviorValues{},
+                                                    BodyDef{}, 0, false, true, false);
+    auto image = std::make_shared<CountingResource>(3, "Sky", 1);
+    auto hidden = std::make_shared<CountingResource>(4, "Cave", 2);
+    Data& data = Data::createInMemory({sound, type, image, hidden});
+    velmora::testing::gameWithAtlases({{1, true}, {2, false}});
+    data.reloadScaledResources();
+    EXPECT_EQ(sound->reloads, 0) << "re-decoding every sound on a resize would stall a frame";
+    EXPECT_EQ(type->reloads, 0) << "an actor type's graphics are its sprite's, reloaded as a resource of its own";
+    EXPECT_EQ(image->reloads, 1);
+    EXPECT_EQ(hidden->reloads, 0) << "its atlas is not loaded";
+    Data::resetStatics();
+    GameModel::resetStatics();
 }

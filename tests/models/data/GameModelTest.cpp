@@ -132,3 +132,24 @@ TEST_F(DataFixture, AGroupIDAboveTheLargestIsAnErrorNamingTheFileAndTheGroup) {
         }
     }
 }
+
+TEST(GameModelAttributes, ReadGameAttributesGivesTheRecordsMapAndTheConstructorKeepsTheSame) {
+    tools::MbsWriter w;
+    auto game = w.record("MbsGame");
+    auto attrs = game.list("gameAttributes");
+    attrs.add().set("key", "Language").set("value", "en");
+    attrs.add().set("key", "Level").set("value", 3);
+    attrs.add().set("key", "Ratio").set("value", 0.5);
+    w.setRoot(game);
+    MbsReader reader(&Typedefs::get(), false, true);
+    reader.readData(w.finish(), "game.mbs");
+    MbsGame record = reader.getRoot().as<MbsGame>();
+    const std::map<std::string, Value> read = GameModel::readGameAttributes(record);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read.at("Language"), Value("en"));
+    EXPECT_EQ(read.at("Level"), Value(3));
+    EXPECT_EQ(read.at("Ratio"), Value(0.5));
+    GameModel model(record);
+    EXPECT_EQ(model.gameAttributes, read);
+    GameModel::resetStatics();
+}

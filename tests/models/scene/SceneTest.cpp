@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -349,4 +350,129 @@ TEST(SceneTest, LoadsFromItsFilesAgainOnEveryEntryAndNamesAMissingFile) {
     EXPECT_EQ(scene.layers.at(4)->layerName, first->layerName);
     EXPECT_EQ(scene.actors.size(), 1u);
     EXPECT_TRUE(dynamic_cast<Layer&>(*scene.layers.at(4)).tiles->grid);
+}
+
+TEST(SceneTest, CircleRegionsInSimplePhysicsKeepTheirWholeDiameterAndAPointIsKept) {
+    Fixture f;
+    Engine::NO_PHYSICS = true;
+    auto s = f.scene();
+    auto regions = s.list("regions");
+    // radius -> bounds width and height (negative: no region)
+    const std::pair<double, double> cases[] = {{0, 0}, {10.25, 20.5}, {16, 32}, {-1, -1}, {std::nan(""), -1}};
+    int id = 1;
+    for (auto [radius, width] : cases)
+        regions.add().set("id", id++).set("name", "Round").set("shape", f.w.record("MbsCircle").set("radius", radius));
+    Scene scene = f.load(s);
+    id = 1;
+    for (auto [radius, width] : cases) {
+        SCOPED_TRACE("radius " + std::to_string(radius));
+        const int region = id++;
+        if (width < 0) {
+            EXPECT_EQ(scene.regions.count(region), 0u);
+            EXPECT_TRUE(f.trace.contains("region " + std::to_string(region) + " has no shape; dropped"));
+            continue;
+        }
+        ASSERT_EQ(scene.regions.count(region), 1u);
+        const RegionDef& d = scene.regions.at(region);
+        EXPECT_TRUE(d.shapes.empty());
+        ASSERT_TRUE(d.simpleBounds);
+        EXPECT_EQ(d.simpleBounds->x, 0);
+        EXPECT_EQ(d.simpleBounds->y, 0);
+        EXPECT_EQ(d.simpleBounds->width, width);
+        EXPECT_EQ(d.simpleBounds->height, width);
+    }
+    EXPECT_TRUE(f.trace.contains("a circle's radius -1.000000 is negative or not a finite number"));
+}
+
+TEST(SceneTest, ConcaveRegionsAreDecomposedPieceByPieceWithATraceOfEachPiece) {
+    Fixture f;
+    auto s = f.scene();
+    auto region = s.list("regions").add();
+    region.set("id", 1).set("name", "Ell").set("x", 0).set("y", 0);
+    // An L of 64 x 32: two convex pieces.
+    auto poly = f.w.record("MbsPolyRegion").set("width", 64).set("height", 32);
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {64.0, 0.0}, {64.0, 16.0}, {32.0, 16.0}, {32.0, 32.0}, {0.0, 32.0}})
+        poly.list("points").add().set("x", x).set("y", y);
+    region.set("shape", poly);
+    auto terrain = s.list("terrainRegions").add();
+    terrain.set("id", 2).set("name", "Step").set("groupID", 1);
+    terrain.set("shape", poly);
+    Scene scene = f.load(s);
+    const RegionDef& ell = scene.regions.at(1);
+    ASSERT_EQ(ell.shapes.size(), 2u);
+    EXPECT_EQ(scene.terrainRegions.at(2).shapes.size(), 2u);
+    EXPECT_EQ(f.trace.count("THE POLY: ["), 4) << "one line per convex piece, regions and terrain regions";
+    EXPECT_TRUE(f.trace.contains("64, 32"));
+    EXPECT_EQ(scene.currW, 64);
+    EXPECT_EQ(scene.currH, 32);
+    EXPECT_EQ(scene.shapeList.size(), 2u) << "the last region's shapes";
+    // Every piece lies in the region's box, centred on its middle (physics units).
+    for (const auto& piece : ell.shapes) {
+        const auto& p = std::get<b2PolygonShape>(piece);
+        for (int k = 0; k < p.m_count; ++k) {
+            EXPECT_GE(p.m_vertices[k].x, -3.2f - 1e-5f);
+            EXPECT_LE(p.m_vertices[k].x, 3.2f + 1e-5f);
+            EXPECT_GE(p.m_vertices[k].y, -1.6f - 1e-5f);
+            EXPECT_LE(p.m_vertices[k].y, 1.6f + 1e-5f);
+        }
+    }
+}
+
+TEST(SceneTest, AJointOfAnotherTypeIsTracedByItsTypeName) {
+    Fixture f;
+    auto s = f.scene();
+    Fixture::actor(s.list("actorInstances").add(), 1, 10, 1, 1, 3, 0);
+    auto joints = s.list("joints");
+    joints.add(f.w.record("MbsJoint").set("id", 3).set("actor1", 1).set("actor2", 1));
+    joints.add(f.w.record("MbsPoint"));
+    joints.add(5);
+    Scene scene = f.load(s);
+    EXPECT_TRUE(scene.joints.empty());
+    EXPECT_EQ(std::count(f.trace.lines.begin(), f.trace.lines.end(), "Error: unsuppported joint type:MbsJoint"), 1);
+    EXPECT_EQ(std::count(f.trace.lines.begin(), f.trace.lines.end(), "Error: unsuppported joint type:MbsPoint"), 1);
+    EXPECT_EQ(std::count(f.trace.lines.begin(), f.trace.lines.end(), "Error: unsuppported joint type:integer"), 1);
+    EXPECT_EQ(f.trace.count("unsuppported joint type:"), 3) << "no file address in the line";
+}
+
+TEST(SceneTest, TheScenesEventSheetReplacesASnippetOfTheSameBehaviourWithNoValues) {
+    Fixture f;
+    auto s = f.scene();
+    auto snippets = s.list("snippets");
+    snippets.add().set("enabled", true).set("id", 4).list("properties");
+    auto seven = snippets.add().set("enabled", false).set("id", 7);
+    seven.list("properties").add().set("id", 0).set("type", "number").set("value", 12.0);
+    snippets.add().set("enabled", true).set("id", 9).list("properties");
+    s.set("eventSnippetID", 7);
+    Scene scene = f.load(s);
+    ASSERT_EQ(scene.behaviorValues.size(), 3u);
+    EXPECT_EQ(scene.behaviorValues[0].first, "4");
+    EXPECT_EQ(scene.behaviorValues[1].first, "7") << "in the snippet's place";
+    EXPECT_EQ(scene.behaviorValues[2].first, "9");
+    const auto& sheet = scene.behaviorValues[1].second;
+    EXPECT_EQ(sheet->behaviorID, 7);
+    EXPECT_EQ(sheet->values->size(), 0u);
+    EXPECT_TRUE(sheet->enabled);
+}
+
+TEST(SceneTest, ColorBackgroundRecordsAndOthers) {
+    MbsWriter w;
+    auto list = w.list("dynamic");
+    list.add(w.record("MbsColorBackground").set("color", 0xFF202020u));
+    list.add(w.record("MbsGradientBackground").set("color1", 0x112233).set("color2", 0x445566));
+    list.add(w.record("MbsLayer").set("id", 1));
+    list.add(3);
+    w.setRoot(list);
+    MbsReader reader(&Typedefs::get(), false, true);
+    reader.readData(w.finish(), "scene.mbs");
+    MbsDynamicList values = reader.getRoot().asDynamicList();
+    auto plain = Scene::readColorBackground(values.readObject());
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(dynamic_cast<GradientBackground*>(plain.get()));
+    EXPECT_EQ(static_cast<std::uint32_t>(plain->bgColor), 0xFF202020u);
+    auto gradient = std::dynamic_pointer_cast<GradientBackground>(Scene::readColorBackground(values.readObject()));
+    ASSERT_TRUE(gradient);
+    EXPECT_EQ(gradient->topColor, 0x112233);
+    EXPECT_EQ(gradient->bottomColor, 0x445566);
+    EXPECT_FALSE(Scene::readColorBackground(values.readObject()));
+    EXPECT_FALSE(Scene::readColorBackground(values.readObject()));
 }
