@@ -1,5 +1,6 @@
 #include "fuzz/MbsFuzzBody.h"
 
+#include <utility>
 #include <vector>
 
 #include "io/AttributeValues.h"
@@ -45,8 +46,9 @@ void walkAttributeValues(MbsReader& reader) {
 
 void exerciseReader(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> bytes(data, data + size);
-    for (bool initStrings : {true, false}) {
-        velmora::MbsReader reader(&velmora::Typedefs::get(), false, initStrings);
+    // The third pass reads the file's own type table, when it has one.
+    for (auto [storedTypes, initStrings] : {std::pair{false, true}, std::pair{false, false}, std::pair{true, true}}) {
+        velmora::MbsReader reader(&velmora::Typedefs::get(), storedTypes, initStrings);
         try {
             (void)reader.canRead(bytes);
             reader.readData(bytes, "fuzz.mbs");

@@ -40,6 +40,8 @@ public:
 
 private:
     DumpJson typed(const MbsType* t, int at) {
+        // A field of a file's own type table may name a type the table lacks.
+        if (!t) r_.fail(at, "a field whose type the file's type table does not describe");
         if (t == &MbsTypes::BOOLEAN) return r_.readBool(at);
         if (t == &MbsTypes::INTEGER) return r_.readInt(at);
         if (t == &MbsTypes::FLOAT) return static_cast<float>(r_.readFloat(at));

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "io/mbs/ComposedType.h"
+#include "io/mbs/MbsRecords.h"
 #include "io/mbs/MbsTypes.h"
 #include "io/mbs/Typedefs.h"
 
@@ -15,6 +16,8 @@ namespace tools {
 using velmora::ComposedType;
 using velmora::MbsField;
 using velmora::MbsType;
+using velmora::MbsFieldInfo;
+using velmora::MbsTypeInfo;
 using velmora::MbsTypes;
 using velmora::Typedefs;
 
@@ -193,12 +196,13 @@ const MbsType* MbsWriter::List::elementType() const { return n_->element; }
 
 class MbsWriter::Encoder {
 public:
-    std::vector<std::uint8_t> encode(const Value& root) {
+    std::vector<std::uint8_t> encode(const Value& root, const std::vector<StoredType>* types) {
         out_.assign(24, 0);
         putInt(0, 1);
         putInt(4, Typedefs::get().getHash());
         putInt(8, 0);
         putDynamic(16, root);
+        if (types) putInt(8, typeTable(*types));
         int table = grow(4 + 4 * static_cast<int>(strings_.size()));
         putInt(12, table);
         putInt(table, static_cast<int>(strings_.size()));
@@ -213,6 +217,33 @@ public:
     }
 
 private:
+    // Count, the addresses of the MbsTypeInfo records, then each record and its field list.
+    int typeTable(const std::vector<StoredType>& types) {
+        const int n = static_cast<int>(types.size());
+        const int table = grow(4 + 4 * n);
+        putInt(table, n);
+        const int infoSize = MbsTypeInfo::SIZE, fieldSize = MbsFieldInfo::SIZE;
+        for (int i = 0; i < n; ++i) {
+            const StoredType& t = types[static_cast<std::size_t>(i)];
+            const int info = grow(infoSize);
+            putInt(table + 4 + 4 * i, info);
+            putInt(info + MbsTypeInfo::OFFSET_name, stringIndex(t.name));
+            putInt(info + MbsTypeInfo::OFFSET_parent, stringIndex(t.parent));
+            putInt(info + MbsTypeInfo::OFFSET_size, t.size);
+            if (t.fields.empty()) continue;
+            const int fields = grow(4 + fieldSize * static_cast<int>(t.fields.size()));
+            putInt(info + MbsTypeInfo::OFFSET_fieldsPointer, fields);
+            putInt(fields, static_cast<int>(t.fields.size()));
+            for (std::size_t k = 0; k < t.fields.size(); ++k) {
+                const int f = fields + 4 + fieldSize * static_cast<int>(k);
+                putInt(f + MbsFieldInfo::OFFSET_name, stringIndex(t.fields[k].name));
+                putInt(f + MbsFieldInfo::OFFSET_type, stringIndex(t.fields[k].type));
+                putInt(f + MbsFieldInfo::OFFSET_fieldAddress, t.fields[k].offset);
+            }
+        }
+        return table;
+    }
+
     int grow(int bytes) {
         std::size_t at = out_.size();
         if (at + static_cast<std::size_t>(bytes) > 0x7FFFFFF0u) refuse("the file would be larger than 2 GiB");
@@ -333,7 +364,26 @@ private:
     std::unordered_map<const void*, int> placed_;
 };
 
-std::vector<std::uint8_t> MbsWriter::finish() const { return Encoder().encode(root_); }
+std::vector<std::uint8_t> MbsWriter::finish() const {
+    return Encoder().encode(root_, typeTable_ ? &*typeTable_ : nullptr);
+}
+
+std::vector<MbsWriter::StoredType> MbsWriter::describeTypes(const velmora::MbsTypedefSet& set) {
+    std::vector<StoredType> out;
+    for (const MbsType* t : set.getTypes()) {
+        StoredType s{t->getName(), "", t->getSize(), {}};
+        if (t->isComposed()) {
+            const auto* c = static_cast<const ComposedType*>(t);
+            if (c->getParent()) s.parent = c->getParent()->getName();
+            for (const velmora::MbsField* f : c->getFields())
+                s.fields.push_back({f->getName(), f->getType()->getName(), f->getAddress()});
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+void MbsWriter::setTypeTable(std::vector<StoredType> table) { typeTable_ = std::move(table); }
 
 void MbsWriter::writeFile(const std::string& path) const {
     std::vector<std::uint8_t> bytes = finish();

@@ -28,6 +28,8 @@
 // A record set into dynamic fields or lists in several places is written once and
 // shared; a list element or embedded record is always copied inline.
 #include <cstdint>
+#include "io/mbs/MbsTypedefSet.h"
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -139,6 +141,25 @@ public:
 
     // The file's root value (a dynamic value: anything).
     void setRoot(const Value& value);
+
+    // A type as a file's own type table describes it: fields by name, type
+    // name ("integer", "MbsPoint" ...) and offset; the parent by name.
+    struct StoredField {
+        std::string name;
+        std::string type;
+        int offset = 0;
+    };
+    struct StoredType {
+        std::string name;
+        std::string parent;
+        int size = 0;
+        std::vector<StoredField> fields;
+    };
+    // The registry's types as a type table describes them, typecode by typecode.
+    static std::vector<StoredType> describeTypes(const velmora::MbsTypedefSet& set);
+    // Writes this type table into the file (entry i describes typecode i);
+    // without one the file carries none.
+    void setTypeTable(std::vector<StoredType> table);
     // The file's bytes.
     std::vector<std::uint8_t> finish() const;
     // finish() written to a file; std::runtime_error when it cannot be written.
@@ -164,6 +185,7 @@ private:
     std::vector<std::unique_ptr<RecordNode>> records_;
     std::vector<std::unique_ptr<ListNode>> lists_;
     Value root_;
+    std::optional<std::vector<StoredType>> typeTable_;
 };
 
 }  // namespace tools

@@ -1,6 +1,7 @@
 #include "io/mbs/ComposedType.h"
 
 #include "io/mbs/MbsObject.h"
+#include "io/mbs/MbsObjectList.h"
 
 namespace velmora {
 
@@ -29,10 +30,25 @@ const MbsField* ComposedType::findField(std::string_view name) const {
     return nullptr;
 }
 
+MbsField* ComposedType::findOwnField(std::string_view name) {
+    for (auto& f : fields_)
+        if (f->getName() == name) return f.get();
+    return nullptr;
+}
+
 bool ComposedType::isA(const ComposedType* other) const {
     for (const ComposedType* t = this; t; t = t->parent_)
         if (t == other) return true;
     return false;
+}
+
+void ComposedType::adoptField(std::unique_ptr<MbsField> field) {
+    ownView_.push_back(field.get());
+    fields_.push_back(std::move(field));
+}
+
+std::unique_ptr<MbsObjectList> ComposedType::createList(MbsReader* store) const {
+    return std::make_unique<MbsObjectList>(store, this, createInstance(store));
 }
 
 std::unique_ptr<MbsObject> ComposedType::createInstance(MbsReader* store) const {

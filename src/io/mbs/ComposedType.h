@@ -12,6 +12,8 @@
 
 namespace velmora {
 
+class MbsObjectList;
+
 class ComposedType : public MbsType {
 public:
     using Instantiator = std::unique_ptr<MbsObject> (*)(MbsReader* store);
@@ -30,11 +32,24 @@ public:
     std::vector<const MbsField*> allFields() const;
     // The field of this name, own or inherited; null when there is none.
     const MbsField* findField(std::string_view name) const;
+    // The type's own field of this name, to be changed; null when there is none.
+    MbsField* findOwnField(std::string_view name);
     // True when this type is `other` or derives from it.
     bool isA(const ComposedType* other) const;
 
     std::unique_ptr<MbsObject> createInstance(MbsReader* store) const override;
     bool isComposed() const override { return true; }
+    bool hasInstantiator() const { return instantiator_ != nullptr; }
+    // A list view over this type whose element view is createInstance(store)
+    // (refused, as createInstance is, for a type without instantiator).
+    std::unique_ptr<MbsObjectList> createList(MbsReader* store) const;
+
+protected:
+    // For types described by a file: the parent and the fields as stored,
+    // the size as stored (not summed).
+    void setParent(const ComposedType* parent) { parent_ = parent; }
+    void adoptField(std::unique_ptr<MbsField> field);
+    std::vector<std::unique_ptr<MbsField>>& ownedFields() { return fields_; }
 
 private:
     const ComposedType* parent_ = nullptr;

@@ -1,5 +1,7 @@
 #include "io/mbs/MbsDynamicHelper.h"
 
+#include "io/mbs/ComposedType.h"
+
 namespace velmora {
 
 MbsDynamic MbsDynamicHelper::readDynamic(MbsReader* store, int at) {
@@ -14,7 +16,10 @@ MbsDynamic MbsDynamicHelper::readDynamic(MbsReader* store, int at) {
         if (a == 0) return MbsDynamic().readFrom(store, at);
         return MbsDynamic::ofList(store, store->readListHeader(a).elementType, a, at);
     }
-    if (!t->isComposed()) store->fail(at, "Can't create an instance of type " + t->getName());
+    // A primitive where a record was expected, or a type a file's own table
+    // describes (it has no view class): no view can be made.
+    if (!t->isComposed() || !static_cast<const ComposedType*>(t)->hasInstantiator())
+        store->fail(at, "Can't create an instance of type " + t->getName());
     int a = store->readInt(p);
     store->checkRecord(a, t, p);
     return MbsDynamic::ofRecord(store, t, a, at);

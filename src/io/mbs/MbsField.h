@@ -8,6 +8,7 @@ class MbsType;
 
 class MbsField {
 public:
+    virtual ~MbsField() = default;
     MbsField(std::string name, const MbsType* type, int address, const MbsType* elementType = nullptr)
         : name_(std::move(name)), type_(type), address_(address), elementType_(elementType) {}
 
@@ -18,8 +19,11 @@ public:
     // For a list field: the element type the schema declares (the file's list
     // block carries its own); null for other fields.
     const MbsType* getElementType() const { return elementType_; }
+    // Moves the field to another offset (a type reconfigured to a stored layout).
+    void setAddress(int address) { address_ = address; }
+    virtual std::string toString() const;
 
-private:
+protected:
     std::string name_;
     const MbsType* type_;
     int address_;

@@ -7,6 +7,7 @@
 #include "io/mbs/MbsRecords.h"
 #include "io/mbs/MbsTypedefSet.h"
 #include "io/mbs/MbsTypes.h"
+#include "io/mbs/SubstituteType.h"
 
 namespace velmora {
 namespace {
@@ -71,6 +72,84 @@ void MbsReader::reset() {
     strings_.clear();
     decoded_.clear();
     typeTable_.clear();
+    subTypeMap_.clear();
+    storedTypes_.clear();
+}
+
+void MbsReader::readStoredTypes() {
+    const int table = header->getTypeTablePointer();
+    if (table == 0) fail(8, "Missing required type information");
+    if (table < 0 || table > size_ - 4) fail(8, "type table address " + std::to_string(table) + " lies outside the file");
+    const int count = readInt(table);
+    if (count < 0 || static_cast<long long>(count) * 4 > size_ - table - 4)
+        fail(table, "type table of " + std::to_string(count) + " entries runs past the end of the file");
+    const MbsType* primitives[] = {&MbsTypes::BOOLEAN, &MbsTypes::INTEGER, &MbsTypes::FLOAT,
+                                   &MbsTypes::STRING,  &MbsTypes::LIST,    &MbsTypes::DYNAMIC};
+    MbsTypeInfo info(this);
+    MbsFieldInfo fieldInfo(this);
+    std::vector<SubstituteType*> substitutes;
+    typeTable_.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const int entry = table + 4 + 4 * i;
+        const int at = readInt(entry);
+        checkRecord(at, MbsTypeInfo::mbsType(), entry);
+        info.setAddress(at);
+        const std::string& name = info.getName();
+        const std::string& parentName = info.getParent();
+        const int fieldsPointer = info.getFieldsPointer();
+        const int size = info.getSize();
+        std::vector<SubstituteField> fields;
+        if (fieldsPointer != 0) {
+            if (fieldsPointer < 0 || fieldsPointer > size_ - 4)
+                fail(at + 8, "the field list of stored type " + name + " lies outside the file");
+            const int n = readInt(fieldsPointer);
+            const int width = MbsFieldInfo::mbsType()->getSize();
+            if (n < 0 || static_cast<long long>(n) * width > size_ - fieldsPointer - 4)
+                fail(fieldsPointer, "the " + std::to_string(n) + " fields of stored type " + name +
+                                        " run past the end of the file");
+            for (int j = 0; j < n; ++j) {
+                fieldInfo.setAddress(fieldsPointer + 4 + width * j);
+                fields.emplace_back(fieldInfo.getName(), fieldInfo.getType(), fieldInfo.getFieldAddress());
+            }
+        }
+        const MbsType* type = nullptr;
+        for (const MbsType* p : primitives)
+            if (p->getName() == name) type = p;
+        if (!type) {
+            if (size < 0) fail(at + 12, "stored type " + name + " has the negative size " + std::to_string(size));
+            auto stored = std::make_unique<SubstituteType>(name, parentName, fields, size);
+            substitutes.push_back(stored.get());
+            type = stored.get();
+            storedTypes_.push_back(std::move(stored));
+        }
+        typeTable_.push_back(type);
+        subTypeMap_[name] = type;
+    }
+    for (SubstituteType* t : substitutes) t->mapTypes(subTypeMap_);
+    // A damaged table may make a type its own ancestor, or place a field
+    // outside its record: refused here, so that no walk over the types loops
+    // and no field reads past its record.
+    for (const SubstituteType* t : substitutes) {
+        std::size_t steps = 0;
+        for (const ComposedType* p = t->getParent(); p; p = p->getParent())
+            if (++steps > substitutes.size())
+                fail(8, "stored type " + t->getName() + " is its own ancestor (its parents form a cycle)");
+        for (const MbsField* f : t->getFields()) {
+            const long long end = static_cast<long long>(f->getAddress()) + (f->getType() ? f->getType()->getSize() : 0);
+            if (f->getAddress() < 0 || end > t->getSize())
+                fail(8, "field " + f->getName() + " of stored type " + t->getName() + " at offset " +
+                            std::to_string(f->getAddress()) + " lies outside its record of " +
+                            std::to_string(t->getSize()) + " bytes");
+        }
+    }
+}
+
+void MbsReader::reconfigureComposition(ComposedType& type) const {
+    auto it = subTypeMap_.find(type.getName());
+    if (it == subTypeMap_.end() || !it->second->isComposed()) return;
+    const auto* stored = static_cast<const ComposedType*>(it->second);
+    for (const MbsField* own : type.getFields())
+        if (const MbsField* s = stored->findField(own->getName())) type.findOwnField(own->getName())->setAddress(s->getAddress());
 }
 
 void MbsReader::readData(std::span<const std::uint8_t> bytes, std::string sourceName) {
@@ -89,8 +168,6 @@ void MbsReader::readData(std::vector<std::uint8_t> bytes, std::string sourceName
             fail(0, "Can't read mbs. Missing header (the file has " + std::to_string(size_) + " bytes, the header needs 24).");
         if (header->getVersion() != 1) fail(0, "Can't read mbs. Wrong version.");
         if (header->getTypeTableHash() != typedefSet_->getHash()) fail(4, "Can't read mbs. Wrong typedef info.");
-        if (readStoredTypeInformation_)
-            fail(8, "Can't read mbs. Stored type information is not supported; files are read with the registry's schema.");
 
         stringTableAddress_ = header->getStringTablePointer();
         if (stringTableAddress_ < 0 || stringTableAddress_ > size_ - 4)
@@ -103,7 +180,8 @@ void MbsReader::readData(std::vector<std::uint8_t> bytes, std::string sourceName
         if (initStringList_)
             for (int i = 0; i < count; ++i) decodeString(i);
 
-        typeTable_ = typedefSet_->getTypes();
+        if (readStoredTypeInformation_) readStoredTypes();
+        else typeTable_ = typedefSet_->getTypes();
     } catch (...) {
         // Nothing of a refused file stays prepared.
         reset();

@@ -10,6 +10,7 @@
 // (the first fault met), never in a read outside the buffer.
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,15 +18,19 @@
 #include <vector>
 
 #include "io/mbs/MbsError.h"
+#include "io/mbs/MbsIO.h"
 
 namespace velmora {
 
+class ComposedType;
 class MbsDynamic;
 class MbsHeader;
 class MbsType;
 class MbsTypedefSet;
 
-class MbsReader {
+// Final, so that the views' reads through an MbsReader pointer are direct
+// (inlined) calls, not calls through the MbsIO table.
+class MbsReader final : public MbsIO {
 public:
     static constexpr int HEADER_SIZE = 24;
     // Deepest nesting of lists, maps and records that a walk over a file follows.
@@ -45,39 +50,50 @@ public:
     MbsDynamic getRoot();
     MbsHeader& getHeader() { return *header; }
 
-    int readInt(int at) const {
+    int readInt(int at) const override {
         if (at < 0 || at > size_ - 4) [[unlikely]]
             failRead(at, 4);
         std::uint32_t v;
         std::memcpy(&v, bytes_ + at, 4);
         return static_cast<int>(__builtin_bswap32(v));
     }
-    double readFloat(int at) const {
+    double readFloat(int at) const override {
         std::uint32_t bits = static_cast<std::uint32_t>(readInt(at));
         float f;
         std::memcpy(&f, &bits, 4);
         return f;
     }
-    bool readBool(int at) const {
+    bool readBool(int at) const override {
         if (at < 0 || at >= size_) [[unlikely]]
             failRead(at, 1);
         return bytes_[at] != 0;
     }
     // The text of the string-table entry whose index is stored at `at`;
     // decoded on first use and kept (the reference stays valid for the reader's life).
-    const std::string& readString(int at) const;
+    const std::string& readString(int at) const override;
     // The type whose typecode is stored at `at`.
-    const MbsType* readTypecode(int at) const;
+    const MbsType* readTypecode(int at) const override;
 
-    bool isReader() const { return true; }
-    bool isWriter() const { return false; }
+    bool isReader() const override { return true; }
+    bool isWriter() const override { return false; }
     // The write side of the store: a data file is only read.
-    [[noreturn]] void writeInt(int at, int value);
-    [[noreturn]] void writeBool(int at, bool value);
-    [[noreturn]] void writeFloat(int at, double value);
-    [[noreturn]] void writeString(int at, const std::string& value);
-    [[noreturn]] void writeTypecode(int at, const MbsType* type);
-    [[noreturn]] int allocate(int size);
+    [[noreturn]] void writeInt(int at, int value) override;
+    [[noreturn]] void writeBool(int at, bool value) override;
+    [[noreturn]] void writeFloat(int at, double value) override;
+    [[noreturn]] void writeString(int at, const std::string& value) override;
+    [[noreturn]] void writeTypecode(int at, const MbsType* type) override;
+    [[noreturn]] int allocate(int size) override;
+
+    // With stored type information: the file's record types by name (empty otherwise).
+    const std::map<std::string, const MbsType*>& subTypeMap() const { return subTypeMap_; }
+    // Moves each own field of `type` to the offset the file's stored type of
+    // the same name gives for the field of the same name; fields the stored
+    // type lacks keep their offsets. Nothing changes without stored type
+    // information or when the file has no type of that name. The registry's
+    // types are shared by every reader and are not changed: the caller passes
+    // a type of its own. Record views read at offsets fixed when they are
+    // compiled; a reconfigured type serves walks over its field descriptors.
+    void reconfigureComposition(ComposedType& type) const;
 
     // A header pre-check that raises nothing: no value when `bytes` would pass
     // readData's header checks, else the message of the first check that fails.
@@ -133,6 +149,7 @@ private:
     [[noreturn]] void failRead(int at, int width) const;
     void decodeString(int index) const;
     void reset();
+    void readStoredTypes();
 
     const MbsTypedefSet* typedefSet_;
     bool readStoredTypeInformation_;
@@ -145,6 +162,9 @@ private:
     mutable std::vector<std::string> strings_;
     mutable std::vector<std::uint8_t> decoded_;
     std::vector<const MbsType*> typeTable_;
+    std::map<std::string, const MbsType*> subTypeMap_;
+    // The types the file's type table describes (owned by the reader).
+    std::vector<std::unique_ptr<MbsType>> storedTypes_;
     std::unique_ptr<MbsHeader> header;
     std::shared_ptr<const void> lifetime_ = std::make_shared<char>(0);
     mutable int depth_ = 0;

@@ -439,7 +439,7 @@ TEST(SceneTest, TheScenesEventSheetReplacesASnippetOfTheSameBehaviourWithNoValue
     auto s = f.scene();
     auto snippets = s.list("snippets");
     snippets.add().set("enabled", true).set("id", 4).list("properties");
-    auto seven = snippets.add().set("enabled", false).set("id", 7);
+    auto seven = snippets.add().set("enabled", true).set("id", 7);
     seven.list("properties").add().set("id", 0).set("type", "number").set("value", 12.0);
     snippets.add().set("enabled", true).set("id", 9).list("properties");
     s.set("eventSnippetID", 7);
