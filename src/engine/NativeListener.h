@@ -14,16 +14,16 @@ struct NativeListener {
     static constexpr int TYPE_GAMECENTER = 3;
     static constexpr int TYPE_KEYBOARD = 4;
 
-    NativeListener(int kind, int eventType, NativeFunction fn)
-        : eventKind(kind), type(eventType), listener(std::move(fn)) {}
+    NativeListener(int metaType, int type, NativeFunction fn)
+        : metaType(metaType), type(type), fn(std::move(fn)) {}
 
     // Calls the function for every queued event of its kind and type (ads
     // with no argument, the others with the event's text); the queue stays.
     void checkEvents(const EventMaster& master) const;
 
-    int eventKind;
-    int type;
-    NativeFunction listener;
+    int metaType;  // the kind: TYPE_ADS, TYPE_GAMECENTER or TYPE_KEYBOARD
+    int type;      // the event constant it waits for
+    NativeFunction fn;
 };
 
 }  // namespace velmora

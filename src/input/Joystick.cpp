@@ -76,37 +76,27 @@ void Joystick::start() {
     auto add = [this](const std::string& type, platform::display::Listener l) {
         listenerIds_.push_back(stage_->addEventListener(type, std::move(l)));
     };
+    using platform::display::MouseEvent;
+    using platform::display::TouchEvent;
     if (platform::ui::Multitouch::supportsTouchEvents) {
-        using platform::display::TouchEvent;
         platform::ui::Multitouch::inputMode = "touchPoint";
-        add(TouchEvent::TOUCH_BEGIN, [this](Event& e) {
-            auto& t = static_cast<TouchEvent&>(e);
-            onBegin(t.stageX, t.stageY, t.touchPointID);
-        });
-        add(TouchEvent::TOUCH_MOVE, [this](Event& e) {
-            auto& t = static_cast<TouchEvent&>(e);
-            onMove(t.stageX, t.stageY, t.touchPointID);
-        });
-        add(TouchEvent::TOUCH_END, [this](Event& e) {
-            auto& t = static_cast<TouchEvent&>(e);
-            onEnd(t.stageX, t.stageY, t.touchPointID);
-        });
+        add(TouchEvent::TOUCH_BEGIN, [this](Event& e) { onTouchBegin(static_cast<TouchEvent&>(e)); });
+        add(TouchEvent::TOUCH_MOVE, [this](Event& e) { onTouchMove(static_cast<TouchEvent&>(e)); });
+        add(TouchEvent::TOUCH_END, [this](Event& e) { onTouchEnd(static_cast<TouchEvent&>(e)); });
     } else {
-        using platform::display::MouseEvent;
-        add(MouseEvent::MOUSE_DOWN, [this](Event& e) {
-            auto& m = static_cast<MouseEvent&>(e);
-            onBegin(m.stageX, m.stageY, 0);
-        });
-        add(MouseEvent::MOUSE_MOVE, [this](Event& e) {
-            auto& m = static_cast<MouseEvent&>(e);
-            onMove(m.stageX, m.stageY, 0);
-        });
-        add(MouseEvent::MOUSE_UP, [this](Event& e) {
-            auto& m = static_cast<MouseEvent&>(e);
-            onEnd(m.stageX, m.stageY, 0);
-        });
+        add(MouseEvent::MOUSE_DOWN, [this](Event& e) { onMouseDown(static_cast<MouseEvent&>(e)); });
+        add(MouseEvent::MOUSE_MOVE, [this](Event& e) { onMouseMove(static_cast<MouseEvent&>(e)); });
+        add(MouseEvent::MOUSE_UP, [this](Event& e) { onMouseUp(static_cast<MouseEvent&>(e)); });
     }
 }
+
+// The stage's events, fed to the input entries: a touch by its id, the mouse as touch 0.
+void Joystick::onTouchBegin(const platform::display::TouchEvent& e) { onBegin(e.stageX, e.stageY, e.touchPointID); }
+void Joystick::onTouchMove(const platform::display::TouchEvent& e) { onMove(e.stageX, e.stageY, e.touchPointID); }
+void Joystick::onTouchEnd(const platform::display::TouchEvent& e) { onEnd(e.stageX, e.stageY, e.touchPointID); }
+void Joystick::onMouseDown(const platform::display::MouseEvent& e) { onBegin(e.stageX, e.stageY, 0); }
+void Joystick::onMouseMove(const platform::display::MouseEvent& e) { onMove(e.stageX, e.stageY, 0); }
+void Joystick::onMouseUp(const platform::display::MouseEvent& e) { onEnd(e.stageX, e.stageY, 0); }
 
 void Joystick::stop() {
     if (stage_ && Engine::stage == stage_)

@@ -17,7 +17,9 @@
 
 namespace platform::display {
 class Bitmap;
+class MouseEvent;
 class Stage;
+class TouchEvent;
 }  // namespace platform::display
 
 namespace velmora {
@@ -50,6 +52,14 @@ public:
     void onBegin(double x, double y, int touchID);
     void onMove(double x, double y, int touchID);
     void onEnd(double x, double y, int touchID);
+    // The stage handlers start() subscribes: touches where the platform has
+    // them, else the mouse (touch id 0).
+    void onTouchBegin(const platform::display::TouchEvent& event);
+    void onTouchMove(const platform::display::TouchEvent& event);
+    void onTouchEnd(const platform::display::TouchEvent& event);
+    void onMouseDown(const platform::display::MouseEvent& event);
+    void onMouseMove(const platform::display::MouseEvent& event);
+    void onMouseUp(const platform::display::MouseEvent& event);
     void start();
     void stop();
 

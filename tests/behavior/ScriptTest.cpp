@@ -104,7 +104,7 @@ TEST_F(ScriptTest, RegistrationsGoToTheirListsAndLeaveWithTheActor) {
     EXPECT_EQ(me.collisionListenerCount, 1);
     EXPECT_EQ(other.positionListenerCount, 2);
     ASSERT_EQ(engine.nativeListeners.size(), 1u);
-    EXPECT_EQ(engine.nativeListeners[0]->eventKind, NativeListener::TYPE_ADS);
+    EXPECT_EQ(engine.nativeListeners[0]->metaType, NativeListener::TYPE_ADS);
 
     me.removeAllListeners();  // killed or recycled
     EXPECT_EQ(me.whenUpdatedListeners.size(), 0u);

@@ -96,6 +96,32 @@ TEST_F(JoystickTest, EqualRadiiAndRemovalAndMissingImages) {
     EXPECT_TRUE(h.trace.contains("On-screen joystick 2: no image \"assets/data/inner-joystick.png\""));
 }
 
+// The stage handlers under their names: the mouse drives a joystick as
+// touch 0, a touch by its own id.
+TEST_F(JoystickTest, TheStageHandlersFeedTheInputEntries) {
+    using platform::display::MouseEvent;
+    Joystick::addJoystick(1, 200, 200);
+    Joystick* j = Joystick::get(1);
+    ASSERT_TRUE(j);
+    j->onMouseDown(MouseEvent(MouseEvent::MOUSE_DOWN, 205, 200));
+    EXPECT_TRUE(j->isPressed);
+    EXPECT_EQ(j->joystickTouchID, 0);
+    j->onMouseMove(MouseEvent(MouseEvent::MOUSE_MOVE, 200, 210));
+    EXPECT_NEAR(j->joystickDistance, 0.5, 1e-9);
+    EXPECT_NEAR(j->joystickDirection, 90, 1e-9);
+    j->onTouchEnd(TouchEvent(TouchEvent::TOUCH_END, 4, 200, 210));  // not the driving touch
+    EXPECT_TRUE(j->isPressed);
+    j->onMouseUp(MouseEvent(MouseEvent::MOUSE_UP, 200, 210));
+    EXPECT_FALSE(j->isPressed);
+
+    j->onTouchBegin(TouchEvent(TouchEvent::TOUCH_BEGIN, 4, 190, 200));
+    EXPECT_EQ(j->joystickTouchID, 4);
+    j->onTouchMove(TouchEvent(TouchEvent::TOUCH_MOVE, 4, 200, 190));
+    EXPECT_NEAR(j->joystickDirection, 270, 1e-9);
+    j->onTouchEnd(TouchEvent(TouchEvent::TOUCH_END, 4, 200, 190));
+    EXPECT_EQ(j->joystickTouchID, -1);
+}
+
 TEST_F(JoystickTest, ShowWherePressedMovesItsCentreInsideItsRegion) {
     Joystick::addJoystick(3, 50, 50, Joystick::showWherePressed, 0, 240, 320, 240, true);
     Joystick* j = Joystick::get(3);
@@ -131,6 +157,9 @@ TEST(EventMaster, QueuedEventsReachTheirListenersInOrder) {
         ads += static_cast<int>(args.empty());
         return Value();
     });
+    EXPECT_EQ(score.metaType, EventMaster::TYPE_GAMECENTER);
+    EXPECT_EQ(ad.type, VelmoraEvent::AD_LOADED);
+    EXPECT_TRUE(static_cast<bool>(ad.fn));
     for (auto* l : {&score, &readyListener, &ad}) l->checkEvents(master);
     EXPECT_EQ(scores, (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(ready, 1);

@@ -13,17 +13,17 @@ void EventMaster::clear() {
 }
 
 void NativeListener::checkEvents(const EventMaster& master) const {
-    auto it = master.eventTable.find(eventKind);
+    auto it = master.eventTable.find(metaType);
     if (it == master.eventTable.end()) return;
     // A listener may post more: the walk covers the events queued when it began.
     const std::vector<VelmoraEvent> events = it->second;
     for (const VelmoraEvent& e : events) {
-        if (e.type != type || !listener) continue;
-        if (eventKind == TYPE_ADS)
-            listener({});
+        if (e.type != type || !fn) continue;
+        if (metaType == TYPE_ADS)
+            fn({});
         else {
             const Value text(e.data1);
-            listener(Args(&text, 1));
+            fn(Args(&text, 1));
         }
     }
 }
