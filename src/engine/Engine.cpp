@@ -851,14 +851,19 @@ void Engine::drawTileLayers() {
 void Engine::onFocus() {
     if (inFocus) return;
     inFocus = true;
-    invokeListeners(whenFocusChangedListeners, false);
+    focusChanged(false);
 }
 
 void Engine::onFocusLost() {
     if (!inFocus) return;
     inFocus = false;
-    invokeListeners(whenFocusChangedListeners, true);
+    // What the player held is let go in another window, where this one never
+    // hears the release: let go here, without counting as a click.
+    Input::onFocusLost();
+    focusChanged(true);
 }
+
+void Engine::focusChanged(bool lost) { invokeListeners(whenFocusChangedListeners, lost); }
 
 // Full screen, the window's notifications, the screen reload and zoom: EngineScreen.cpp.
 

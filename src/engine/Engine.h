@@ -387,6 +387,8 @@ public:
     // ---- window and stage notifications ----
     void onFocus();
     void onFocusLost();
+    // Tells the focus listeners (lost: the window lost the focus).
+    void focusChanged(bool lost);
     void onWindowResize();
     void onWindowRestore();
     void onWindowMaximize();

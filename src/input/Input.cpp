@@ -26,7 +26,7 @@ bool Input::rightMouseDown = false, Input::rightMousePressed = false, Input::rig
 bool Input::middleMouseDown = false, Input::middleMousePressed = false, Input::middleMouseReleased = false;
 bool Input::mouseWheel = false;
 int Input::mouseWheelDelta = 0;
-Input::ButtonPlace Input::_mouseAtButton = Input::ButtonPlace::NONE;
+std::deque<Input::PointerEdge> Input::_pointerEdges;
 std::optional<std::map<std::string, platform::display::TouchEvent>> Input::multiTouchPoints;
 int Input::numTouches = 0;
 bool Input::swipedLeft = false, Input::swipedRight = false, Input::swipedUp = false, Input::swipedDown = false;
@@ -102,21 +102,102 @@ void pointerAt(double stageX, double stageY) {
     if (Engine::screenScaleY != 0) Input::mouseY = (stageY - Engine::screenOffsetY) / Engine::screenScaleY;
 }
 
-// A button acts where it went down or up. Events reach the input between
-// steps, and a frame may bring a move and a press together (a touch always
-// does), in either order: the step must not see the press at the pointer's
-// place of the last step, nor at a place the pointer reached after it. The
-// step sees one place, and the press decides it: the last press since the
-// last step wins over every release, so that two quick taps press the second
-// place, not the first one again; without a press, the first release does.
-void pointerAtPress(const MouseEvent& event) {
-    Input::_mouseAtButton = Input::ButtonPlace::PRESS;
-    pointerAt(event.stageX, event.stageY);
+// The button edges the next step sees, already shown in the flags, and the
+// one place they happened at.
+struct ShownEdges {
+    std::vector<Input::PointerEdge> edges;
+    bool placed = false;
+    double x = 0, y = 0;
+};
+ShownEdges shown;
+
+struct ButtonFlags {
+    bool& down;
+    bool& pressed;
+    bool& released;
+};
+ButtonFlags flagsOf(int button) {
+    if (button == 1) return {Input::rightMouseDown, Input::rightMousePressed, Input::rightMouseReleased};
+    if (button == 2) return {Input::middleMouseDown, Input::middleMousePressed, Input::middleMouseReleased};
+    return {Input::mouseDown, Input::mousePressed, Input::mouseReleased};
 }
-void pointerAtRelease(const MouseEvent& event) {
-    if (Input::_mouseAtButton != Input::ButtonPlace::NONE) return;
-    Input::_mouseAtButton = Input::ButtonPlace::RELEASE;
-    pointerAt(event.stageX, event.stageY);
+
+// A button's latest edge that no step has gone past yet (waiting or shown).
+const Input::PointerEdge* lastEdge(int button) {
+    for (auto it = Input::_pointerEdges.rbegin(); it != Input::_pointerEdges.rend(); ++it)
+        if (it->button == button) return &*it;
+    for (auto it = shown.edges.rbegin(); it != shown.edges.rend(); ++it)
+        if (it->button == button) return &*it;
+    return nullptr;
+}
+
+// The button held once every edge so far is seen.
+bool heldAfterAll(int button) {
+    const Input::PointerEdge* e = lastEdge(button);
+    return e ? e->kind == Input::PointerEdge::PRESS : flagsOf(button).down;
+}
+
+// Whether the flags can show the edge with those shown already: one place
+// per step, and per button a press, a release, or a press then a release.
+// A release then a press of one button would read as a press that was also
+// released (a click where nobody clicked).
+bool fitsShown(const Input::PointerEdge& e) {
+    if (e.kind == Input::PointerEdge::LIFT) return true;
+    if (shown.placed && (shown.x != e.stageX || shown.y != e.stageY)) return false;
+    for (const Input::PointerEdge& s : shown.edges)
+        if (s.button == e.button && (e.kind == Input::PointerEdge::PRESS || s.kind != Input::PointerEdge::PRESS))
+            return false;
+    return true;
+}
+
+void show(const Input::PointerEdge& e) {
+    ButtonFlags f = flagsOf(e.button);
+    switch (e.kind) {
+        case Input::PointerEdge::PRESS: f.down = f.pressed = true; break;
+        case Input::PointerEdge::RELEASE:
+            f.down = false;
+            f.released = true;
+            break;
+        case Input::PointerEdge::LIFT: f.down = false; break;
+    }
+    if (e.kind != Input::PointerEdge::LIFT) {
+        shown.placed = true;
+        shown.x = e.stageX;
+        shown.y = e.stageY;
+        pointerAt(e.stageX, e.stageY);
+    }
+    shown.edges.push_back(e);
+}
+
+// An edge is shown at once when the flags can show it, else waits its turn.
+void arrive(const Input::PointerEdge& e) {
+    if (Input::_pointerEdges.empty() && fitsShown(e))
+        show(e);
+    else
+        Input::_pointerEdges.push_back(e);
+}
+
+// A second down without an up is no press.
+void buttonDown(int button, const MouseEvent& event) {
+    if (heldAfterAll(button)) return;
+    arrive({button, Input::PointerEdge::PRESS, event.stageX, event.stageY});
+}
+
+// An up without a down still counts as a release, once: a second up of a
+// button already let go since the last step adds nothing.
+void buttonUp(int button, const MouseEvent& event) {
+    if (!heldAfterAll(button))
+        if (const Input::PointerEdge* last = lastEdge(button); last && last->kind != Input::PointerEdge::PRESS) return;
+    arrive({button, Input::PointerEdge::RELEASE, event.stageX, event.stageY});
+}
+
+// After a step: the waiting edges the flags can show together, in order.
+void showWaitingEdges() {
+    shown = ShownEdges{};
+    while (!Input::_pointerEdges.empty() && fitsShown(Input::_pointerEdges.front())) {
+        show(Input::_pointerEdges.front());
+        Input::_pointerEdges.pop_front();
+    }
 }
 
 void setKey(int code, bool held) {
@@ -180,6 +261,21 @@ std::string hatID(int device, bool horizontal, int side) {
     return joyPrefix(device) + name;
 }
 
+// How hard a device holds one input: 0 when it does not (indices past the
+// end of its state read as not held).
+double inputPressure(const JoystickState& s, const JoystickButton& b) {
+    if (b.a.size() < 3) return 0;
+    const auto index = static_cast<std::size_t>(std::max(0, b.a[2]));
+    const int direction = b.a.size() > 3 ? b.a[3] : 0;
+    if (b.a[1] == 0)
+        return index < s.axisState.size() && s.axisState[index] == direction && direction != 0
+                   ? std::fabs(index < s.axisPressure.size() ? s.axisPressure[index] : 0.0)
+                   : 0;
+    if (b.a[1] == 1) return index < 2 && s.hatState[index] == direction && direction != 0 ? 1 : 0;
+    if (b.a[1] == 2) return index < s.buttonState.size() && s.buttonState[index] ? 1 : 0;
+    return 0;
+}
+
 }  // namespace
 
 JoystickState::~JoystickState() {
@@ -213,10 +309,10 @@ void Input::enable() {
     add(MouseEvent::MOUSE_DOWN, [](Event& e) { onMouseDown(static_cast<MouseEvent&>(e)); });
     add(MouseEvent::MOUSE_UP, [](Event& e) { onMouseUp(static_cast<MouseEvent&>(e)); });
     add(MouseEvent::MOUSE_WHEEL, [](Event& e) { onMouseWheel(static_cast<MouseEvent&>(e)); });
-    add(MouseEvent::RIGHT_MOUSE_DOWN, [](Event&) { onRightMouseDown(); });
-    add(MouseEvent::RIGHT_MOUSE_UP, [](Event&) { onRightMouseUp(); });
-    add(MouseEvent::MIDDLE_MOUSE_DOWN, [](Event&) { onMiddleMouseDown(); });
-    add(MouseEvent::MIDDLE_MOUSE_UP, [](Event&) { onMiddleMouseUp(); });
+    add(MouseEvent::RIGHT_MOUSE_DOWN, [](Event& e) { onRightMouseDown(static_cast<MouseEvent&>(e)); });
+    add(MouseEvent::RIGHT_MOUSE_UP, [](Event& e) { onRightMouseUp(static_cast<MouseEvent&>(e)); });
+    add(MouseEvent::MIDDLE_MOUSE_DOWN, [](Event& e) { onMiddleMouseDown(static_cast<MouseEvent&>(e)); });
+    add(MouseEvent::MIDDLE_MOUSE_UP, [](Event& e) { onMiddleMouseUp(static_cast<MouseEvent&>(e)); });
 
     if (platform::ui::Multitouch::supportsTouchEvents) {
         multiTouchPoints.emplace();
@@ -246,7 +342,6 @@ void Input::enable() {
     _swipeDirection = -1;
     swipedLeft = swipedRight = swipedUp = swipedDown = false;
     mouseX = mouseY = 0;
-    _mouseAtButton = ButtonPlace::NONE;
     accelX = accelY = accelZ = 0;
     numTouches = 0;
     _enabled = true;
@@ -269,7 +364,6 @@ void Input::update() {
         auto at = st->mousePosition();
         pointerAt(at.x, at.y);
     }
-    _mouseAtButton = ButtonPlace::NONE;
 
     while (!_controlsToReset.empty()) {
         std::shared_ptr<Control> c = std::move(_controlsToReset.back());
@@ -282,6 +376,7 @@ void Input::update() {
     rightMousePressed = rightMouseReleased = false;
     middleMousePressed = middleMouseReleased = false;
     mouseWheelDelta = 0;
+    showWaitingEdges();
 }
 
 void Input::unsubscribe() {
@@ -302,7 +397,8 @@ void Input::resetStatics() {
     middleMouseDown = middleMousePressed = middleMouseReleased = false;
     mouseWheel = false;
     mouseWheelDelta = 0;
-    _mouseAtButton = ButtonPlace::NONE;
+    _pointerEdges.clear();
+    shown = ShownEdges{};
     accelX = accelY = accelZ = 0;
     multiTouchPoints.reset();
     numTouches = 0;
@@ -341,30 +437,12 @@ void Input::onKeyUp(const KeyboardEvent& event) {
     runEngineList(&Engine::whenAnyKeyReleasedListeners, static_cast<const Event*>(&event));
 }
 
-void Input::onMouseDown(const MouseEvent& event) {
-    if (mouseDown) return;
-    mouseDown = mousePressed = true;
-    pointerAtPress(event);
-}
-void Input::onMouseUp(const MouseEvent& event) {
-    mouseDown = false;
-    mouseReleased = true;
-    pointerAtRelease(event);
-}
-void Input::onRightMouseDown() {
-    if (!rightMouseDown) rightMouseDown = rightMousePressed = true;
-}
-void Input::onRightMouseUp() {
-    rightMouseDown = false;
-    rightMouseReleased = true;
-}
-void Input::onMiddleMouseDown() {
-    if (!middleMouseDown) middleMouseDown = middleMousePressed = true;
-}
-void Input::onMiddleMouseUp() {
-    middleMouseDown = false;
-    middleMouseReleased = true;
-}
+void Input::onMouseDown(const MouseEvent& event) { buttonDown(0, event); }
+void Input::onMouseUp(const MouseEvent& event) { buttonUp(0, event); }
+void Input::onRightMouseDown(const MouseEvent& event) { buttonDown(1, event); }
+void Input::onRightMouseUp(const MouseEvent& event) { buttonUp(1, event); }
+void Input::onMiddleMouseDown(const MouseEvent& event) { buttonDown(2, event); }
+void Input::onMiddleMouseUp(const MouseEvent& event) { buttonUp(2, event); }
 
 void Input::onMouseWheel(const MouseEvent& event) {
     mouseWheel = true;
@@ -386,6 +464,29 @@ void Input::onTouchEnd(const TouchEvent& event) {
     runEngineList(&Engine::whenMTEndListeners, static_cast<const Event*>(&event));
     if (multiTouchPoints) multiTouchPoints->erase(std::to_string(event.touchPointID));
     numTouches -= 1;
+}
+
+void Input::onFocusLost() {
+    // Let go in another window: no release edge, so nothing acts as if the
+    // player had released the button over it.
+    for (int button = 0; button < 3; ++button)
+        if (heldAfterAll(button)) arrive({button, PointerEdge::LIFT, 0, 0});
+    for (std::size_t code = 0; code < _key.size(); ++code) {
+        if (!_key[code]) continue;
+        _key[code] = false;
+        controlReleased(controlOfKey(static_cast<int>(code)));
+    }
+    // Touch points left down end: their end listeners hear it, as from the
+    // platform, so that nothing waits for a finger that is gone.
+    if (multiTouchPoints) {
+        const auto points = *multiTouchPoints;
+        multiTouchPoints->clear();
+        for (const auto& [id, last] : points) {
+            TouchEvent end(TouchEvent::TOUCH_END, last.touchPointID, last.stageX, last.stageY);
+            runEngineList(&Engine::whenMTEndListeners, static_cast<const Event*>(&end));
+        }
+    }
+    numTouches = 0;
 }
 
 void Input::onSwipe(double dx, double dy) {
@@ -546,27 +647,27 @@ void Input::controlReleased(Control* control) {
     runKeyListeners(*control, false, true);
 }
 
-void Input::controlStateUpdated(Control* control) {
-    if (!control) return;
+double Input::heldPressure(const Control* control) {
     double p = 0;
     for (int code : control->keys)
         if (keyHeld(code)) p = 1;
     for (JoystickButton* b : control->buttons) {
-        if (!b || b->a.size() < 3) continue;
-        auto it = _joyState.find(b->a[0]);
-        if (it == _joyState.end()) continue;
-        const JoystickState& s = *it->second;
-        const auto index = static_cast<std::size_t>(std::max(0, b->a[2]));
-        const int direction = b->a.size() > 3 ? b->a[3] : 0;
-        if (b->a[1] == 0) {
-            if (index < s.axisState.size() && s.axisState[index] == direction)
-                p = std::max(p, std::fabs(index < s.axisPressure.size() ? s.axisPressure[index] : 0.0));
-        } else if (b->a[1] == 1) {
-            if (index < 2 && s.hatState[index] == direction) p = 1;
-        } else if (b->a[1] == 2) {
-            if (index < s.buttonState.size() && s.buttonState[index]) p = 1;
+        if (!b) continue;
+        // Ids without the device prefix are shared by every device: any of
+        // them holding the input holds it.
+        if (multipleGamepadsEnabled) {
+            if (auto it = _joyState.find(b->a.empty() ? 0 : b->a[0]); it != _joyState.end())
+                p = std::max(p, inputPressure(*it->second, *b));
+        } else {
+            for (const auto& [device, state] : _joyState) p = std::max(p, inputPressure(*state, *b));
         }
     }
+    return p;
+}
+
+void Input::controlStateUpdated(Control* control) {
+    if (!control) return;
+    const double p = heldPressure(control);
     control->pressure = p;
     if (p > 0 && !control->down)
         controlPressed(control, p);
@@ -667,6 +768,9 @@ void Input::onJoyAxisMove(JoystickState& state, int axis, double value) {
     }
     const int old = state.axisState[index];
     const int device = state.id;
+    // The state first: a release asks every device whether it still holds the control.
+    state.axisState[index] = cur;
+    state.axisPressure[index] = value;
     if (cur != old) {
         if (old != 0) joyRelease(axisID(device, axis, old));
         if (cur != 0) joyPress(axisID(device, axis, cur), std::fabs(value));
@@ -674,8 +778,6 @@ void Input::onJoyAxisMove(JoystickState& state, int axis, double value) {
         auto it = _joyControlMap.find(axisID(device, axis, cur));
         if (it != _joyControlMap.end()) it->second->pressure = std::fabs(value);
     }
-    state.axisState[index] = cur;
-    state.axisPressure[index] = value;
 }
 
 void Input::onJoyHatMove(JoystickState& state, int, int position) {
@@ -683,6 +785,9 @@ void Input::onJoyHatMove(JoystickState& state, int, int position) {
     const int x = position & J::HAT_LEFT ? -1 : position & J::HAT_RIGHT ? 1 : 0;
     const int y = position & J::HAT_UP ? -1 : position & J::HAT_DOWN ? 1 : 0;
     const int oldX = state.hatState[0], oldY = state.hatState[1];
+    // The state first: a release asks every device whether it still holds the control.
+    state.hatState[0] = x;
+    state.hatState[1] = y;
     if (x != oldX) {
         if (oldX != 0) joyRelease(hatID(state.id, true, oldX));
         if (x != 0) joyPress(hatID(state.id, true, x), 1.0);
@@ -691,8 +796,6 @@ void Input::onJoyHatMove(JoystickState& state, int, int position) {
         if (oldY != 0) joyRelease(hatID(state.id, false, oldY));
         if (y != 0) joyPress(hatID(state.id, false, y), 1.0);
     }
-    state.hatState[0] = x;
-    state.hatState[1] = y;
 }
 
 void Input::onJoyButtonDown(JoystickState& state, int button) {
@@ -720,7 +823,15 @@ void Input::joyPress(const std::string& id, double pressure) {
 
 void Input::joyRelease(const std::string& id) {
     auto it = _joyControlMap.find(id);
-    if (it != _joyControlMap.end()) controlReleased(it->second.get());
+    // A control is held while some device holds one of its inputs: a second
+    // pad on the same shared id, or another input mapped to it, keeps it.
+    if (it != _joyControlMap.end()) {
+        Control* c = it->second.get();
+        if (const double p = heldPressure(c); p > 0 && c->down)
+            c->pressure = p;
+        else
+            controlReleased(c);
+    }
     runEngineList(&Engine::whenAnyGamepadReleasedListeners, id);
 }
 
@@ -763,10 +874,27 @@ void Input::unmapJoystickFromControl(const std::string& controlName) {
     controlStateUpdated(c);
 }
 
+namespace {
+// Empties every mapping; gives the controls that had controller inputs.
+std::vector<std::shared_ptr<Control>> dropJoystickMappings() {
+    std::vector<std::shared_ptr<Control>> had;
+    for (auto& [name, c] : Input::_controlMap) {
+        if (!c->buttons.empty()) had.push_back(c);
+        c->buttons.clear();
+    }
+    for (auto& [id, c] : Input::_joyControlMap)
+        if (std::find(had.begin(), had.end(), c) == had.end()) had.push_back(c);
+    Input::_joyControlMap.clear();
+    Input::_joySensitivity = Input::DEFAULT_JOY_SENSITIVITY;
+    return had;
+}
+}  // namespace
+
 void Input::clearJoystickConfig() {
-    for (auto& [name, c] : _controlMap) c->buttons.clear();
-    _joyControlMap.clear();
-    _joySensitivity = DEFAULT_JOY_SENSITIVITY;
+    // The controls are recomputed: one held through an input that is no
+    // longer mapped would otherwise stay held for good, its release mapping
+    // to nothing.
+    for (const std::shared_ptr<Control>& c : dropJoystickMappings()) controlStateUpdated(c.get());
 }
 
 void Input::setJoySensitivity(double value) {
@@ -793,45 +921,63 @@ void Input::saveJoystickConfig(const std::string& name) {
     });
 }
 
+namespace {
+// Puts a loaded mapping in place; entries that name no control are skipped, with a trace.
+void applyJoystickMapping(const ValueMap& data, const std::string& store) {
+    if (data.size() == 0) return;
+    Value map = data.get(Value("_joyControlMap"));
+    if (!map.isMap()) {
+        platform::traceAt("The controller mapping \"" + store + "\" has no map of inputs: nothing loaded",
+                          inputPos("loadJoystickConfig"));
+    } else {
+        for (const auto& [key, controlName] : *map.asMap()) {
+            const std::string id = stripPrefix(key.isString() ? key.asString() : key.toString());
+            const std::string cname = controlName.isString() ? controlName.asString() : controlName.toString();
+            auto c = Input::_controlMap.find(cname);
+            if (c == Input::_controlMap.end()) {
+                platform::traceAt("The controller mapping \"" + store + "\" maps \"" + id +
+                                      "\" to the undefined control \"" + cname + "\": skipped",
+                                  inputPos("loadJoystickConfig"));
+                continue;
+            }
+            Input::_joyControlMap[id] = c->second;
+            c->second->buttons.push_back(JoystickButton::fromID(id));
+        }
+    }
+    Value s = data.get(Value("_joySensitivity"));
+    const double v = s.isNumber() ? s.toFloat() : -1;
+    if (v >= 0 && v < 1) {
+        Input::_joySensitivity = v;
+    } else {
+        platform::traceAt("The controller mapping \"" + store + "\" holds the dead zone " + s.toString() +
+                              ": 0.12 is used",
+                          inputPos("loadJoystickConfig"));
+        Input::_joySensitivity = Input::DEFAULT_JOY_SENSITIVITY;
+    }
+}
+}  // namespace
+
 void Input::loadJoystickConfig(const std::string& name) {
-    clearJoystickConfig();
+    // The controls the old mapping reached and those the new one reaches are
+    // recomputed once the mapping is in: a control is held exactly while a
+    // device holds one of its inputs, and one held through both mappings
+    // sees no release and press in between.
+    auto touched = std::make_shared<std::vector<std::shared_ptr<Control>>>(dropJoystickMappings());
+    auto recompute = [touched] {
+        for (auto& [id, c] : _joyControlMap)
+            if (std::find(touched->begin(), touched->end(), c) == touched->end()) touched->push_back(c);
+        for (const std::shared_ptr<Control>& c : *touched) controlStateUpdated(c.get());
+    };
     if (!mapStore) {
         platform::traceAt("loadJoystickConfig refused: no save store", inputPos("loadJoystickConfig"));
+        recompute();
         return;
     }
     auto data = std::make_shared<ValueMap>();
     const std::string store = "_jc-" + name;
-    mapStore->loadMap(*data, store, [data, store](bool) {
-        if (data->size() == 0) return;
-        Value map = data->get(Value("_joyControlMap"));
-        if (!map.isMap()) {
-            platform::traceAt("The controller mapping \"" + store + "\" has no map of inputs: nothing loaded",
-                              inputPos("loadJoystickConfig"));
-        } else {
-            for (const auto& [key, controlName] : *map.asMap()) {
-                const std::string id = stripPrefix(key.isString() ? key.asString() : key.toString());
-                const std::string cname = controlName.isString() ? controlName.asString() : controlName.toString();
-                auto c = _controlMap.find(cname);
-                if (c == _controlMap.end()) {
-                    platform::traceAt("The controller mapping \"" + store + "\" maps \"" + id +
-                                          "\" to the undefined control \"" + cname + "\": skipped",
-                                      inputPos("loadJoystickConfig"));
-                    continue;
-                }
-                _joyControlMap[id] = c->second;
-                c->second->buttons.push_back(JoystickButton::fromID(id));
-            }
-        }
-        Value s = data->get(Value("_joySensitivity"));
-        const double v = s.isNumber() ? s.toFloat() : -1;
-        if (v >= 0 && v < 1) {
-            _joySensitivity = v;
-        } else {
-            platform::traceAt("The controller mapping \"" + store + "\" holds the dead zone " + s.toString() +
-                                  ": 0.12 is used",
-                              inputPos("loadJoystickConfig"));
-            _joySensitivity = DEFAULT_JOY_SENSITIVITY;
-        }
+    mapStore->loadMap(*data, store, [data, store, recompute](bool) {
+        applyJoystickMapping(*data, store);
+        recompute();
     });
 }
 

@@ -10,6 +10,7 @@
 // game code asks for controls, never for raw keys.
 //
 // Class-level state only: reset by resetStatics (a full game reload).
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,21 +53,30 @@ struct JoystickState {
 class Input {
 public:
     // ---- mouse (root-view pixels: game pixels times Engine::SCALE) ----
-    // The pointer as the next step sees it: where the last left-button press
-    // since the last step happened, if there is one, else where the first
-    // release since then happened, else where the pointer was at the end of
-    // the last step. So a press acts where it happened, whatever moves and
-    // releases come before or after it within one frame.
+    // The pointer as the step sees it: where the edges it sees happened, or,
+    // without an edge, where the pointer was at the end of the last step.
     static double mouseX, mouseY;
     static bool mouseDown, mousePressed, mouseReleased;
     static bool rightMouseDown, rightMousePressed, rightMouseReleased;
     static bool middleMouseDown, middleMousePressed, middleMouseReleased;
     static bool mouseWheel;        // a wheel event has ever arrived
     static int mouseWheelDelta;    // the last wheel event's delta in this step
-    // Whose place mouseX, mouseY hold until the step ends: none (the
-    // pointer's), a release's, or a press's, which no release replaces.
-    enum class ButtonPlace { NONE, RELEASE, PRESS };
-    static ButtonPlace _mouseAtButton;
+
+    // A button edge: a button (0 left, 1 right, 2 middle) went down or up at
+    // a place (window pixels), or was let go without a click (LIFT: the
+    // window lost the focus while it was held).
+    struct PointerEdge {
+        enum Kind { PRESS, RELEASE, LIFT };
+        int button;
+        Kind kind;
+        double stageX, stageY;
+    };
+    // A step sees one pointer place and one press and one release per
+    // button: edges of a frame that the flags cannot show together (a
+    // release on A then a press on B, a press and a release at two places)
+    // wait here, in order, each for a later step, so that every edge acts
+    // where it happened and none is seen twice.
+    static std::deque<PointerEdge> _pointerEdges;
 
     // ---- touch, swipe, accelerometer ----
     // The latest event of each touch point by its id in decimal; set by enable().
@@ -106,16 +116,19 @@ public:
     static void onKeyUp(const platform::display::KeyboardEvent& event);
     static void onMouseDown(const platform::display::MouseEvent& event);
     static void onMouseUp(const platform::display::MouseEvent& event);
-    static void onRightMouseDown();
-    static void onRightMouseUp();
-    static void onMiddleMouseDown();
-    static void onMiddleMouseUp();
+    static void onRightMouseDown(const platform::display::MouseEvent& event);
+    static void onRightMouseUp(const platform::display::MouseEvent& event);
+    static void onMiddleMouseDown(const platform::display::MouseEvent& event);
+    static void onMiddleMouseUp(const platform::display::MouseEvent& event);
     static void onMouseWheel(const platform::display::MouseEvent& event);
     static void onTouchBegin(const platform::display::TouchEvent& event);
     static void onTouchMove(const platform::display::TouchEvent& event);
     static void onTouchEnd(const platform::display::TouchEvent& event);
     // dx, dy: the swipe's extent, y growing downwards.
     static void onSwipe(double dx, double dy);
+    // The window lost the focus (the engine's onFocusLost): held buttons are
+    // let go without a click, held keys released, touch points lifted.
+    static void onFocusLost();
 
     // ---- named controls ----
     static void define(const std::string& name, const std::vector<int>& keys);
@@ -134,6 +147,9 @@ public:
     static void controlPressed(Control* control, double pressure);
     static void controlReleased(Control* control);
     static void controlStateUpdated(Control* control);
+    // How hard the inputs mapped to a control hold it now (keys held, and
+    // controller inputs held by a connected device): 0 when none does.
+    static double heldPressure(const Control* control);
     // One control per entry of Config::keys.
     static void loadInputConfig();
 

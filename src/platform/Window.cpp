@@ -95,12 +95,14 @@ void Window::notifyActivate() {
 
 void Window::notifyDeactivate() {
     // Keys and buttons let go in another window never report their release
-    // here: released now, so that nothing stays held for good.
-    for (int key : std::set<int>(heldKeys_)) notifyKey(key, false);
-    for (MouseButton button : std::set<MouseButton>(heldButtons_)) notifyMouseButton(false, button);
+    // here: released now, so that nothing stays held for good. The focus loss
+    // is told first, so that its listeners know these releases for what they
+    // are (no click: the player did not let go over anything here).
     active_ = false;
     display::Event e(display::Event::DEACTIVATE);
     stage_->dispatchEvent(e);
+    for (int key : std::set<int>(heldKeys_)) notifyKey(key, false);
+    for (MouseButton button : std::set<MouseButton>(heldButtons_)) notifyMouseButton(false, button);
     onDeactivate.dispatch();
 }
 

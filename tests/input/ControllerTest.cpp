@@ -233,6 +233,65 @@ TEST_F(ControllerTest, DamagedStoredMappingsAreSkippedWithATrace) {
     EXPECT_EQ(h->trace.lines.size(), 1u);
 }
 
+// A control is held exactly while some device holds one of its inputs: two
+// pads on the shared ids, one let go or unplugged, and mappings cleared or
+// loaded while a mapped button is held.
+TEST_F(ControllerTest, AControlIsHeldWhileSomeDeviceHoldsOneOfItsInputs) {
+    Input::define("fire", {});
+    Input::mapJoystickButton("0", "fire");
+    const int secondIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 1);
+    ASSERT_GE(secondIndex, 0) << SDL_GetError();
+    pump();
+    ASSERT_EQ(Input::_joyState.size(), 2u);
+    int secondID = 0;
+    for (const auto& [device, state] : Input::_joyState)
+        if (device != id) secondID = device;
+    SDL_Joystick* second = SDL_JoystickFromInstanceID(secondID);
+    ASSERT_NE(second, nullptr);
+
+    SDL_JoystickSetVirtualButton(device, 0, SDL_PRESSED);
+    SDL_JoystickSetVirtualButton(second, 0, SDL_PRESSED);
+    pump();
+    ASSERT_TRUE(Input::check("fire"));
+    SDL_JoystickSetVirtualButton(device, 0, SDL_RELEASED);
+    pump();
+    EXPECT_TRUE(Input::check("fire"));  // the second pad still holds it
+    SDL_JoystickSetVirtualButton(device, 0, SDL_PRESSED);
+    pump();
+    ASSERT_EQ(SDL_JoystickDetachVirtual(secondIndex), 0);  // unplugged while holding
+    pump();
+    EXPECT_TRUE(Input::check("fire"));  // the first pad still holds it
+    SDL_JoystickSetVirtualButton(device, 0, SDL_RELEASED);
+    pump();
+    EXPECT_FALSE(Input::check("fire"));
+    EXPECT_EQ(log, (std::vector<std::string>{"+0", "+0", "-0", "+0", "-0", "-0"}));
+
+    // Cleared while held: released, not held for good.
+    Input::mapJoystickButton("3", "fire");
+    Input::saveJoystickConfig("pad");
+    SDL_JoystickSetVirtualButton(device, 3, SDL_PRESSED);
+    pump();
+    ASSERT_TRUE(Input::check("fire"));
+    h->frame(11);
+    Input::clearJoystickConfig();
+    EXPECT_FALSE(Input::check("fire"));
+    EXPECT_TRUE(Input::released("fire"));
+    // Loaded while held: the mapping that holds it presses it, one that does
+    // not leaves it released, the same one loaded again changes nothing.
+    h->frame(10);
+    Input::loadJoystickConfig("pad");
+    EXPECT_TRUE(Input::check("fire"));
+    h->frame(10);
+    Input::loadJoystickConfig("pad");
+    EXPECT_TRUE(Input::check("fire"));
+    EXPECT_FALSE(Input::released("fire") || Input::pressed("fire"));
+    Input::loadJoystickConfig("never");
+    EXPECT_FALSE(Input::check("fire"));
+    SDL_JoystickSetVirtualButton(device, 3, SDL_RELEASED);
+    pump();
+    EXPECT_FALSE(Input::check("fire"));
+}
+
 TEST(JoystickButton, IdsParse) {
     EXPECT_EQ(JoystickButton::fromID("+axis 2")->a, (std::vector<int>{0, 0, 2, 1}));
     EXPECT_EQ(JoystickButton::fromID("-axis 1")->a, (std::vector<int>{0, 0, 1, -1}));

@@ -5,6 +5,7 @@
 // root view's pixels, touch, swipes, the wheel and the script API's queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -94,39 +95,43 @@ TEST_F(InputTest, APressAndReleaseBetweenStepsAreSeenOnceByTheNextStep) {
 
 // Two buttons side by side, A then B; the pointer rests on A for a step
 // (the button up, or held since a press on A), then one frame brings the
-// events of a row in that order: a button edge acts where it happened,
-// whatever moves come before or after it in the frame. The press decides: the
-// last press of the frame wins over every release; without a press, the
-// first release does.
-TEST_F(InputTest, AButtonActsWherePressedWhateverTheOrderOfTheEventsOfItsFrame) {
+// events of a row in that order. Every edge acts where it happened, in
+// order: a step sees one place, and a press and a release at one place at
+// most; what it cannot show waits for the steps after it, so a release on A
+// is A's, a press on B is B's, and nothing is heard twice.
+TEST_F(InputTest, EveryButtonEdgeActsWhereItHappenedInOrder) {
+    using Told = std::vector<int>;
+    struct Step {
+        Told a, b;
+    };
     struct Row {
         const char* events;  // "a", "b", "c": the pointer moves there; "d" down, "u" up
-        std::vector<int> toldA, toldB;
-        double pressedX;      // Script::getMousePressedX after the frame (-1: no press)
+        std::vector<Step> steps;
+        double pressedX;      // Script::getMousePressedX at the end (-1: no press)
         bool held = false;    // the button is held on A when the frame begins
     };
     // The pointer's places in window pixels: A's centre, B's centre, neither.
     const std::map<char, double> place{{'a', 120}, {'b', 160}, {'c', 300}};
     const Row rows[] = {
-        {"bdu", {-1}, {1, 3, 5}, 160},  // a click just after the move onto B (a touch's tap)
-        {"bd", {-1}, {1, 3}, 160},
-        {"db", {3}, {}, 120},           // pressed on A, then away to B within the frame
-        {"dub", {3, 5}, {}, 120},
-        {"bdcu", {-1}, {1, 3, 5}, 160},  // the release far away keeps the press's place
-        {"cbd", {-1}, {1, 3}, 160},
-        {"dbdu", {3, 5}, {}, 120},  // a second down without an up is no press
-        // Released on A, then pressed on B: the press is B's.
-        {"ubd", {-1}, {1, 3, 5}, 160, true},
-        {"ubdu", {-1}, {1, 3, 5}, 160, true},
-        {"ubdcu", {-1}, {1, 3, 5}, 160, true},
-        // Two quick taps, on A then on B (a touch, a fast mouse): B is pressed.
-        {"dubd", {-1}, {1, 3, 5}, 160},
-        {"dubdu", {-1}, {1, 3, 5}, 160},
-        {"dubducd", {-1}, {}, 300},  // three presses: the last one's place
-        // Releases alone: the first one's place.
-        {"ub", {5}, {}, -1, true},
-        {"bu", {-1}, {1, 5}, -1, true},
-        {"ubu", {5}, {}, -1, true},
+        {"bdu", {{{-1}, {1, 3, 5}}}, 160},  // a click just after the move onto B (a touch's tap)
+        {"bd", {{{-1}, {1, 3}}, {{}, {4}}}, 160},
+        {"db", {{{3}, {}}, {{-1}, {1, 4}}}, 120},  // pressed on A, then away to B within the frame
+        {"dub", {{{3, 5}, {}}, {{-1}, {1}}}, 120},
+        {"bdcu", {{{-1}, {1, 3}}, {{}, {-1}}}, 160},  // released far away: not over B
+        {"cbd", {{{-1}, {1, 3}}, {{}, {4}}}, 160},
+        {"dbdu", {{{3}, {}}, {{-1}, {1, 5}}}, 120},  // a second down without an up is no press
+        // Released on A, then pressed on B: A hears its release, B its press only.
+        {"ubd", {{{5}, {}}, {{-1}, {1, 3}}, {{}, {4}}}, 160, true},
+        {"ubdu", {{{5}, {}}, {{-1}, {1, 3, 5}}}, 160, true},
+        {"ubdcu", {{{5}, {}}, {{-1}, {1, 3}}, {{}, {-1}}}, 160, true},
+        // Two quick taps, on A then on B (a touch, a fast mouse): both click.
+        {"dubd", {{{3, 5}, {}}, {{-1}, {1, 3}}, {{}, {4}}}, 160},
+        {"dubdu", {{{3, 5}, {}}, {{-1}, {1, 3, 5}}}, 160},
+        {"dubducd", {{{3, 5}, {}}, {{-1}, {1, 3, 5}}, {{}, {-1}}}, 300},
+        // Releases alone; a second up adds nothing.
+        {"ub", {{{5}, {}}, {{-1}, {1}}}, -1, true},
+        {"bu", {{{-1}, {1, 5}}}, -1, true},
+        {"ubu", {{{5}, {}}, {{-1}, {1}}}, -1, true},
     };
     h.frame(11);
     Region* a = h.engine().regions->createBoxRegion(100, 100, 40, 40);
@@ -140,38 +145,201 @@ TEST_F(InputTest, AButtonActsWherePressedWhateverTheOrderOfTheEventsOfItsFrame) 
         MouseEvent e(MouseEvent::MOUSE_MOVE, x, 120);
         h.stage->dispatchEvent(e);
     };
+    // As the window sends a button: at the pointer's place.
+    auto button = [&](bool down) {
+        auto at = h.stage->mousePosition();
+        MouseEvent m(down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP, at.x, at.y);
+        h.stage->dispatchEvent(m);
+    };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.events);
         // At rest on A, the button up or held.
-        if (Input::mouseDown) mouse(MouseEvent::MOUSE_UP);
+        if (Input::mouseDown) button(false);
         moveTo(place.at('a'));
-        if (r.held) {
-            MouseEvent down(MouseEvent::MOUSE_DOWN, place.at('a'), 120);
-            h.stage->dispatchEvent(down);
-        }
+        if (r.held) button(true);
         h.frame(10);
         h.frame(10);
-        toldA.clear();
-        toldB.clear();
+        ASSERT_TRUE(Input::_pointerEdges.empty());
         Script::mpx = -1;
         for (const char* e = r.events; *e; ++e) {
-            if (*e == 'd' || *e == 'u') {
-                // As the window sends a button: at the pointer's place.
-                auto at = h.stage->mousePosition();
-                MouseEvent m(*e == 'd' ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP, at.x, at.y);
-                h.stage->dispatchEvent(m);
-            } else {
+            if (*e == 'd' || *e == 'u')
+                button(*e == 'd');
+            else
                 moveTo(place.at(*e));
-            }
         }
-        h.frame(10);
-        EXPECT_EQ(toldA, r.toldA);
-        EXPECT_EQ(toldB, r.toldB);
+        for (std::size_t i = 0; i < r.steps.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i + 1));
+            toldA.clear();
+            toldB.clear();
+            h.frame(10);
+            EXPECT_EQ(toldA, r.steps[i].a);
+            EXPECT_EQ(toldB, r.steps[i].b);
+        }
+        EXPECT_TRUE(Input::_pointerEdges.empty());
         EXPECT_EQ(Script::getMousePressedX(), r.pressedX);
         // The next step sees the pointer where it is now.
         h.frame(10);
         EXPECT_EQ(Script::getMouseX(), h.stage->mousePosition().x);
     }
+}
+
+// Held on A, one frame brings its release, a move to B and a press there; the
+// real release on B comes a frame later. A hears its release; B its press,
+// then its release once: a button that acts on release clicks once, each.
+TEST_F(InputTest, AReleaseOnAThenAPressOnBAreHeardEachOnceWhereTheyHappened) {
+    h.frame(11);
+    Region* a = h.engine().regions->createBoxRegion(100, 100, 40, 40);
+    Region* b = h.engine().regions->createBoxRegion(140, 100, 40, 40);
+    int releasedOnA = 0, releasedOnB = 0, pressedOnB = 0;
+    a->mouseOverListeners.add([&](int s, auto&) { releasedOnA += s == 5; });
+    b->mouseOverListeners.add([&](int s, auto&) {
+        releasedOnB += s == 5;
+        pressedOnB += s == 3;
+    });
+    std::vector<double> releasedAt;
+    h.engine().whenMouseReleasedListeners.add([&](ListenerList<>&) { releasedAt.push_back(Script::mrx); });
+    auto at = [&](const std::string& type, double x) {
+        h.stage->setMousePosition(x, 120);
+        MouseEvent e(type, x, 120);
+        h.stage->dispatchEvent(e);
+    };
+    at(MouseEvent::MOUSE_DOWN, 120);
+    h.frame(10);
+    h.frame(10);
+    at(MouseEvent::MOUSE_UP, 120);
+    at(MouseEvent::MOUSE_MOVE, 160);
+    at(MouseEvent::MOUSE_DOWN, 160);
+    h.frame(10);
+    EXPECT_EQ(releasedOnA, 1);
+    EXPECT_EQ(releasedOnB, 0);
+    EXPECT_TRUE(Input::mousePressed && !Input::mouseReleased);  // the press, for the next step
+    at(MouseEvent::MOUSE_UP, 160);
+    h.frame(10);
+    h.frame(10);
+    h.frame(10);
+    EXPECT_EQ(releasedOnA, 1);
+    EXPECT_EQ(pressedOnB, 1);
+    EXPECT_EQ(releasedOnB, 1);
+    EXPECT_EQ(releasedAt, (std::vector<double>{120, 160}));
+    EXPECT_FALSE(Input::mouseDown);
+}
+
+// The right and middle buttons act where they went down and up, each edge
+// in its order with the left button's: a press and a move in one frame are
+// seen at the press; two buttons at two places take a step each.
+TEST_F(InputTest, TheOtherButtonsActWhereTheyHappenedAndTwoButtonsInOrder) {
+    h.frame(11);
+    struct Seen {
+        bool left, right, middle;
+        double x;
+    };
+    std::vector<Seen> seen;
+    h.engine().whenUpdatedListeners.add([&](double, ListenerList<double>&) {
+        if (Input::mousePressed || Input::rightMousePressed || Input::middleMousePressed || Input::mouseReleased ||
+            Input::rightMouseReleased || Input::middleMouseReleased)
+            seen.push_back({Input::mousePressed || Input::mouseReleased,
+                            Input::rightMousePressed || Input::rightMouseReleased,
+                            Input::middleMousePressed || Input::middleMouseReleased, Script::getMouseX()});
+    });
+    auto at = [&](const std::string& type, double x) {
+        h.stage->setMousePosition(x, 120);
+        MouseEvent e(type, x, 120);
+        h.stage->dispatchEvent(e);
+    };
+    at(MouseEvent::MOUSE_MOVE, 50);
+    h.frame(10);
+    // A right press on the way: seen where it happened, not where the pointer
+    // was at the last step nor where it went after.
+    at(MouseEvent::MOUSE_MOVE, 70);
+    at(MouseEvent::RIGHT_MOUSE_DOWN, 70);
+    at(MouseEvent::MOUSE_MOVE, 90);
+    h.frame(10);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].right && !seen[0].left);
+    EXPECT_EQ(seen[0].x, 70);
+    EXPECT_TRUE(Input::rightMouseDown);
+    // Middle press and release at two places: two steps, two places.
+    seen.clear();
+    at(MouseEvent::MIDDLE_MOUSE_DOWN, 90);
+    at(MouseEvent::MIDDLE_MOUSE_UP, 110);
+    h.frame(10);
+    h.frame(10);
+    EXPECT_FALSE(Input::middleMouseDown);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].x, 90);
+    EXPECT_EQ(seen[1].x, 110);
+    // Two buttons: the right released and the left pressed at one place share
+    // a step; a left release elsewhere takes the next.
+    seen.clear();
+    at(MouseEvent::RIGHT_MOUSE_UP, 130);
+    at(MouseEvent::MOUSE_DOWN, 130);
+    at(MouseEvent::MOUSE_UP, 150);
+    h.frame(10);
+    h.frame(10);
+    h.frame(10);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].left && seen[0].right);
+    EXPECT_EQ(seen[0].x, 130);
+    EXPECT_TRUE(seen[1].left && !seen[1].right);
+    EXPECT_EQ(seen[1].x, 150);
+    EXPECT_FALSE(Input::mouseDown || Input::rightMouseDown || Input::middleMouseDown);
+}
+
+// Focus lost while things are held: the buttons go up without a release (no
+// click anywhere, whatever the window sends after), the keys' controls are
+// released, touch points end; after the focus is back a click counts again.
+TEST_F(InputTest, AFocusLossLetsGoOfWhatIsHeldWithoutAClick) {
+    Input::define("fire", {70});
+    h.frame(11);
+    Region* button = h.engine().regions->createBoxRegion(100, 100, 40, 40);
+    std::vector<int> told;
+    button->mouseOverListeners.add([&](int s, auto&) { told.push_back(s); });
+    int released = 0, touchesEnded = 0;
+    h.engine().whenMouseReleasedListeners.add([&](ListenerList<>&) { ++released; });
+    h.engine().whenMTEndListeners.add([&](const platform::display::Event*, auto&) { ++touchesEnded; });
+    h.stage->setMousePosition(120, 120);
+    for (const std::string& type : {MouseEvent::MOUSE_MOVE, MouseEvent::MOUSE_DOWN, MouseEvent::RIGHT_MOUSE_DOWN}) {
+        MouseEvent e(type, 120, 120);
+        h.stage->dispatchEvent(e);
+    }
+    key(70, true);
+    TouchEvent touch(TouchEvent::TOUCH_BEGIN, 3, 120, 120);
+    h.stage->dispatchEvent(touch);
+    h.frame(10);
+    h.frame(10);
+    ASSERT_TRUE(Input::mouseDown && Input::rightMouseDown && Input::check("fire"));
+    ASSERT_EQ(Input::numTouches, 1);
+    told.clear();
+
+    platform::display::Event deactivate(platform::display::Event::DEACTIVATE);
+    h.stage->dispatchEvent(deactivate);
+    // The ups the window sends as it lets go of what was held.
+    key(70, false);
+    mouse(MouseEvent::MOUSE_UP);
+    mouse(MouseEvent::RIGHT_MOUSE_UP);
+    EXPECT_FALSE(Input::mouseDown || Input::rightMouseDown);
+    EXPECT_FALSE(Input::mouseReleased || Input::rightMouseReleased);
+    EXPECT_FALSE(Input::check("fire"));
+    EXPECT_TRUE(Input::released("fire"));
+    EXPECT_EQ(Input::numTouches, 0);
+    EXPECT_TRUE(Input::multiTouchPoints->empty());
+    EXPECT_EQ(touchesEnded, 1);
+    h.frame(10);
+    h.frame(10);
+    EXPECT_EQ(released, 0);
+    EXPECT_EQ(std::count(told.begin(), told.end(), 5), 0);
+    EXPECT_EQ(std::count(told.begin(), told.end(), 4), 0);
+
+    platform::display::Event activate(platform::display::Event::ACTIVATE);
+    h.stage->dispatchEvent(activate);
+    for (const std::string& type : {MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP}) {
+        MouseEvent e(type, 120, 120);
+        h.stage->dispatchEvent(e);
+    }
+    told.clear();
+    h.frame(10);
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(told, (std::vector<int>{3, 5}));
 }
 
 TEST_F(InputTest, KeyRepeatsReachOnlyTheAnyKeyListenersAndCodesOutOfRangeAreDropped) {

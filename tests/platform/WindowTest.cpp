@@ -114,6 +114,7 @@ TEST(Window, InputReachesTheStageAndFocusLossReleasesWhatIsHeld) {
             seen.push_back(e.type() + " " + std::to_string(static_cast<int>(m.stageX)) + "," +
                            std::to_string(static_cast<int>(m.stageY)) + (m.delta ? " " + std::to_string(m.delta) : ""));
         });
+    w.stage().addEventListener("deactivate", [&seen](Event&) { seen.push_back("deactivate"); });
     for (const auto& type : {"touchBegin", "touchMove", "touchEnd"})
         w.stage().addEventListener(type, [&seen](Event& e) {
             auto& t = static_cast<TouchEvent&>(e);
@@ -134,14 +135,16 @@ TEST(Window, InputReachesTheStageAndFocusLossReleasesWhatIsHeld) {
     w.notifyTouch(platform::TouchPhase::End, 7, 31, 40);
     EXPECT_TRUE(w.keyDown(65));
     EXPECT_TRUE(w.buttonDown(platform::MouseButton::Right));
-    // Focus goes to another window: what is held is released first.
+    // Focus goes to another window: told first, so that its listeners know
+    // the releases that follow for a let-go, not a click.
     w.notifyDeactivate();
     w.notifyDeactivate();
     EXPECT_FALSE(w.keyDown(65));
     EXPECT_FALSE(w.buttonDown(platform::MouseButton::Right));
     EXPECT_EQ(seen, (std::vector<std::string>{"mouseMove 10,20", "keyDown 65", "keyDown 65 repeat", "rightMouseDown 10,20",
                                               "middleMouseDown 10,20", "middleMouseUp 10,20", "mouseWheel 10,20 -2",
-                                              "touchBegin 7 30", "touchEnd 7 31", "keyUp 65", "rightMouseUp 10,20"}));
+                                              "touchBegin 7 30", "touchEnd 7 31", "deactivate", "keyUp 65",
+                                              "rightMouseUp 10,20", "deactivate"}));
 
     EXPECT_TRUE(w.cursorVisible());
     w.setCursorVisible(false);
