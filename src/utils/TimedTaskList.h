@@ -13,9 +13,12 @@ public:
     using TaskPtr = std::shared_ptr<TimedTask>;
 
     void add(TaskPtr task);
-    // Removes the first occurrence; whether it was there.
+    // Removes the first occurrence; whether it was there. During the step
+    // walk the task is marked done instead and leaves the list as the walk
+    // ends, so the walk's place in the list never moves under it.
     bool remove(const TimedTask& task);
-    // Removes every task bound to the actor (the actor is recycled or removed).
+    // Removes every task bound to the actor (the actor is recycled or
+    // removed); during the walk as remove does.
     void removeTasksOf(const Object& actor);
     void clear() { tasks_.clear(); }
     std::size_t size() const noexcept { return tasks_.size(); }
@@ -38,6 +41,7 @@ public:
 
 private:
     std::vector<TaskPtr> tasks_;
+    int walking_ = 0;  // > 0 while update walks the list
 };
 
 }  // namespace velmora

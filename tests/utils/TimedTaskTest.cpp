@@ -190,5 +190,48 @@ TEST_F(TimedTaskTest, ExtremeDelaysDoNotOverflow) {
     EXPECT_GT(far->timer, 0);
 }
 
+
+TEST_F(TimedTaskTest, TasksRemovedByAnEarlierTaskOfTheStepLeaveNoDueTaskBehind) {
+    // The actor's tasks stand before the task that retires the actor, once
+    // one of them, once two side by side; a due task and a task added during
+    // the step come after. Each of those runs in this step.
+    for (int bound : {1, 2}) {
+        SCOPED_TRACE(bound);
+        TimedTaskList tasks;
+        FakeActor actor;
+        std::vector<std::string> ran;
+        std::vector<TimedTaskList::TaskPtr> ofActor;
+        for (int i = 0; i < bound; ++i)
+            ofActor.push_back(tasks.runLater(1000, [&](TimedTask&) { ran.push_back("actor"); }, &actor));
+        tasks.runLater(0, [&](TimedTask&) {
+            ran.push_back("retire");
+            tasks.removeTasksOf(actor);
+            tasks.runLater(0, [&](TimedTask&) { ran.push_back("added"); });
+        });
+        auto removed = tasks.runLater(0, [&](TimedTask&) { ran.push_back("removed"); });
+        tasks.runLater(0, [&](TimedTask&) {
+            ran.push_back("due");
+            tasks.remove(*removed);  // already ran: nothing else moves
+        });
+        tasks.update(10, host);
+        EXPECT_EQ(ran, (std::vector<std::string>{"retire", "removed", "due", "added"}));
+        EXPECT_EQ(tasks.size(), 0u);
+        for (auto& t : ofActor) EXPECT_TRUE(t->done);
+    }
+    // A removal that goes ahead of the walk leaves the removed task uncalled.
+    TimedTaskList tasks;
+    std::vector<std::string> ran;
+    TimedTaskList::TaskPtr later;
+    tasks.runLater(0, [&](TimedTask&) {
+        ran.push_back("first");
+        EXPECT_TRUE(tasks.remove(*later));
+    });
+    later = tasks.runLater(0, [&](TimedTask&) { ran.push_back("later"); });
+    tasks.runLater(0, [&](TimedTask&) { ran.push_back("last"); });
+    tasks.update(10, host);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "last"}));
+    EXPECT_EQ(tasks.size(), 0u);
+}
+
 }  // namespace
 }  // namespace velmora
