@@ -280,6 +280,7 @@ std::size_t Value::hash() const noexcept {
         case 3: {
             double d = std::get<3>(v_);
             if (d == 0) d = 0;  // -0.0 and 0.0 are the same key
+            if (std::isnan(d)) d = std::numeric_limits<double>::quiet_NaN();  // and so are all NaNs
             return mix(std::hash<double>()(d));
         }
         case 4: return std::hash<std::string>()(std::get<4>(v_));
@@ -296,8 +297,18 @@ namespace {
 // Maps this small are searched entry by entry: an index would cost more.
 constexpr std::size_t kIndexFrom = 12;
 
+// Whether two map keys are the same key. As the values' == except that NaN is
+// the same key as NaN (any NaN): with == alone a NaN key is never found again,
+// so every set() of it adds an entry and every look-up walks them all.
+bool sameKey(const Value& a, const Value& b) noexcept {
+    if (a == b) return true;
+    return a.type() == Value::Type::Float && b.type() == Value::Type::Float && std::isnan(a.toFloat()) &&
+           std::isnan(b.toFloat());
+}
+
 // The index's hash of a key, keyed per process (see PositionIndex); equal
-// keys hash alike: an Int and the Float of the same number, -0.0 and 0.0.
+// keys hash alike: an Int and the Float of the same number, -0.0 and 0.0,
+// every NaN.
 std::uint32_t slotHash(const Value& key) noexcept {
     using platform::PositionIndex;
     switch (key.type()) {
@@ -306,6 +317,7 @@ std::uint32_t slotHash(const Value& key) noexcept {
         case Value::Type::Float: {
             double d = key.toFloat();
             if (d == 0) d = 0;
+            if (std::isnan(d)) d = std::numeric_limits<double>::quiet_NaN();
             return PositionIndex::hashWord(std::bit_cast<std::uint64_t>(d));
         }
         default: return PositionIndex::hashWord(key.hash());  // null, true, false, identities
@@ -339,8 +351,8 @@ void ValueMap::reindex() {
         return;
     }
     auto hashAt = [this](std::size_t i) { return slotHash(entries_[i].first); };
-    auto sameKey = [this](std::size_t i, std::size_t j) { return entries_[i].first == entries_[j].first; };
-    auto duplicates = index_.build(entries_.size(), entries_.capacity(), hashAt, sameKey);
+    auto sameAt = [this](std::size_t i, std::size_t j) { return sameKey(entries_[i].first, entries_[j].first); };
+    auto duplicates = index_.build(entries_.size(), entries_.capacity(), hashAt, sameAt);
     if (duplicates.empty()) return;
     platform::PositionIndex::mergeDuplicates(entries_, duplicates);
     reindex();
@@ -354,11 +366,11 @@ void ValueMap::reserve(std::size_t n) {
 
 std::ptrdiff_t ValueMap::indexOf(const Value& key) const {
     if (index_.active()) {
-        std::size_t i = index_.find(slotHash(key), [&](std::size_t p) { return entries_[p].first == key; });
+        std::size_t i = index_.find(slotHash(key), [&](std::size_t p) { return sameKey(entries_[p].first, key); });
         return i == platform::PositionIndex::npos ? -1 : static_cast<std::ptrdiff_t>(i);
     }
     for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
+        if (sameKey(entries_[i].first, key)) return static_cast<std::ptrdiff_t>(i);
     return -1;
 }
 

@@ -160,6 +160,8 @@ TEST(ValueJsonTest, DamagedEncodingsAreRefusedWithTheirPlace) {
         {R"({"$map": [[1]]})", "not a pair"},
         {R"({"$map": [[[1], 2]]})", "a map key is a list"},
         {R"({"$map": [[1, 2], [1.0, 3]]})", "is there twice"},
+        // NaN is one key in a map, as -0.0 and 0.0 are.
+        {R"({"$map": [[{"$float": "NaN"}, 2], [{"$float": "NaN"}, 3]]})", "is there twice"},
         {R"({"a": 1, "$float": "NaN"})", "the tag \"$float\" stands among the keys"},
         {R"([1, {"b": [2, 3000000000]}])", "at [1].b[1]: the whole number 3000000000 is outside the Int range"},
         {R"(-2147483649)", "outside the Int range"},

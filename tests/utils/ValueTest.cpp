@@ -415,6 +415,28 @@ TEST(ValueTest, KeysChosenToCollideKeepProbesShort) {
 
 // A value removed from a map may hold the last reference to that map: the
 // removal finishes with the map in order before the value goes.
+// A map key of NaN is found again (any NaN, as -0.0 is 0.0): a script's set()
+// with a computed NaN replaces the value, in small maps and indexed ones.
+TEST(ValueTest, NaNIsOneMapKey) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double otherNan = -std::numeric_limits<double>::signaling_NaN();
+    for (int others : {0, 3, 40}) {
+        ValueMap m;
+        for (int i = 0; i < others; ++i) m.set(Value("k" + std::to_string(i)), Value(i));
+        m.set(Value(nan), Value(1));
+        m.set(Value(std::sqrt(-1.0)), Value(2));
+        m.set(Value(otherNan), Value(3));
+        EXPECT_EQ(m.size(), static_cast<std::size_t>(others) + 1) << others << " other keys";
+        ASSERT_NE(m.find(Value(nan)), nullptr) << others;
+        EXPECT_EQ(m.get(Value(otherNan)), Value(3)) << others;
+        EXPECT_TRUE(m.remove(Value(nan))) << others;
+        EXPECT_FALSE(m.exists(Value(nan))) << others;
+        EXPECT_EQ(m.size(), static_cast<std::size_t>(others));
+    }
+    // Values still compare as numbers do: NaN is not equal to NaN.
+    EXPECT_FALSE(Value(nan) == Value(nan));
+}
+
 TEST(ValueTest, RemovingTheLastOwnerOfAMapFromItFinishesFirst) {
     for (int size : {3, 40}) {
         SCOPED_TRACE(size);
