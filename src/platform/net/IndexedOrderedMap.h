@@ -232,6 +232,8 @@ public:
 
     // The hash index, for its statistics.
     const PositionIndex& positionIndex() const noexcept { return index_; }
+    // The holes of removed entries, for their statistics.
+    const EntryHoles& entryHoles() const noexcept { return holes_; }
 
     // Same entries in the same order.
     friend bool operator==(const IndexedOrderedMap& a, const IndexedOrderedMap& b) {

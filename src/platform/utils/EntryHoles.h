@@ -21,29 +21,45 @@ public:
     // What is moved from is left without holes, as its entries are.
     EntryHoles(EntryHoles&& other) noexcept
         : marked_(std::move(other.marked_)),
+          skip_(std::move(other.skip_)),
           count_(std::exchange(other.count_, 0)),
           first_(std::exchange(other.first_, 0)) {
         other.marked_.clear();
+        other.skip_.clear();
     }
     EntryHoles& operator=(EntryHoles&& other) noexcept {
         if (this != &other) {
             marked_ = std::move(other.marked_);
+            skip_ = std::move(other.skip_);
             count_ = std::exchange(other.count_, 0);
             first_ = std::exchange(other.first_, 0);
             other.marked_.clear();
+            other.skip_.clear();
         }
         return *this;
     }
 
     // How many entries are holes.
     std::size_t count() const noexcept { return count_; }
+    // How many jumps over holes the look-ups have made so far (a statistic).
+    std::size_t jumps() const noexcept { return jumps_; }
     // The first position that is no hole.
     std::size_t first() const noexcept { return first_; }
     // The first position from p on that is no hole (or n, the entries' count).
+    // Each hole keeps a position further on to jump to, shortened to the live
+    // entry found at each look-up: walks that start again and again inside the
+    // same run of holes (the entry after one just removed, removing newest
+    // first, the second entry each time) pass each hole about once, not once
+    // per look-up.
     std::size_t liveFrom(std::size_t p, std::size_t n) const noexcept {
         if (count_ == 0) return p;
-        while (p < n && marked_[p]) ++p;
-        return p;
+        std::size_t live = p;
+        while (live < n && marked_[live]) {
+            live = skip_[live];
+            ++jumps_;
+        }
+        while (p < live && p < n && marked_[p]) p = std::exchange(skip_[p], live);
+        return live;
     }
     // The last position before p that is no hole.
     std::size_t liveBefore(std::size_t p) const noexcept {
@@ -59,12 +75,18 @@ public:
 
     // An entry was appended (it is no hole).
     void appended() {
-        if (count_ != 0) marked_.push_back(false);
+        if (count_ == 0) return;
+        marked_.push_back(false);
+        skip_.push_back(0);
     }
     // The entry at p, of n, was emptied: it is a hole now.
     void mark(std::size_t p, std::size_t n) {
-        if (count_ == 0) marked_.assign(n, false);
+        if (count_ == 0) {
+            marked_.assign(n, false);
+            skip_.assign(n, 0);
+        }
         marked_[p] = true;
+        skip_[p] = p + 1;
         ++count_;
     }
     // After marking: drops the holes at the end of `entries`, so that
@@ -74,6 +96,7 @@ public:
         while (count_ != 0 && marked_.back()) {
             entries.pop_back();
             marked_.pop_back();
+            skip_.pop_back();
             --count_;
         }
         if (count_ == 0)
@@ -95,12 +118,17 @@ public:
     }
     void clear() noexcept {
         marked_.clear();
+        skip_.clear();
         count_ = 0;
         first_ = 0;
     }
 
 private:
     std::vector<bool> marked_;  // which entries are holes; empty when none is
+    // For a hole, a later position up to which every position is a hole (kept
+    // shortened by liveFrom, hence mutable); beside marked_, empty with it.
+    mutable std::vector<std::size_t> skip_;
+    mutable std::size_t jumps_ = 0;
     std::size_t count_ = 0;
     std::size_t first_ = 0;
 };

@@ -166,6 +166,29 @@ TEST(IndexedOrderedMapTest, RemovingKeysOneByOneKeepsTheIndex) {
     }
 }
 
+// Removing keys one by one passes each hole about once in every order, also
+// where each removal starts again inside a long run of holes: newest first
+// while the newest stays, and the second entry (found by walking from the
+// first) again and again.
+TEST(IndexedOrderedMapTest, RemovalsPassEachHoleAboutOnce) {
+    constexpr int n = 4096;
+    const char* names[] = {"newest first, keeping the newest", "the second entry each time",
+                           "oldest first", "every other"};
+    for (int order = 0; order < 4; ++order) {
+        SCOPED_TRACE(names[order]);
+        Map map;
+        for (int i = 0; i < n; ++i) map[key(i)] = i;
+        for (int j = 0; j < n - 1; ++j) {
+            if (order == 0) ASSERT_EQ(map.erase(key(n - 2 - j)), 1u);
+            if (order == 1) map.erase(std::next(map.begin()));
+            if (order == 2) ASSERT_EQ(map.erase(key(j)), 1u);
+            if (order == 3) ASSERT_EQ(map.erase(key(j < n / 2 ? 2 * j : 2 * (j - n / 2) + 1)), 1u);
+        }
+        ASSERT_EQ(map.size(), 1u);
+        EXPECT_LE(map.entryHoles().jumps(), 8u * n);
+    }
+}
+
 // A store's object read whole: keys given twice keep their last value in
 // their first place, before and after removals left holes.
 TEST(IndexedOrderedMapTest, AppendedKeysGivenTwiceMerge) {
