@@ -128,9 +128,15 @@ std::size_t checkDepth(std::string_view text) {
 // Builds the parsed value as the library's own reader does, except that
 // objects take their keys without looking each one up and index them all
 // when they close (a key met twice keeps its last value, in its first place,
-// as with the library's reader), and the outermost object makes room for
-// all its keys before the first goes in: a store of a million fields then
-// never grows, copies nor probes its entries one by one while it is read.
+// as with the library's reader): a store of a million fields then never
+// probes its entries one by one while it is read.
+// Room is made only for fields the parser has read: an object full of
+// entries folds the keys given twice (indexing what came so far) before it
+// grows, so a key repeated a million times holds one entry, and the
+// outermost object grows towards the count of fields the text seems to hold
+// (checkDepth) and no further, so a store of valid fields ends with room for
+// exactly them while a damaged text that only looks like many fields is
+// refused having held room for the few read before the fault.
 class StoreBuilder {
 public:
     using Json = SharedObject::Json;
@@ -147,12 +153,14 @@ public:
     bool start_object(std::size_t) {
         const bool outermost = open_.empty();
         add(Json::value_t::object);
-        if (outermost) last_->get_ref<Json::object_t&>().reserve(outerKeys_);
+        if (outermost) last_->get_ref<Json::object_t&>().reserve(std::min(outerKeys_, kFirstRoom));
         open_.push_back(last_);
         return true;
     }
     bool key(std::string& name) {
-        element_ = &open_.back()->get_ref<Json::object_t&>().appendUnindexed(name, Json());
+        auto& object = open_.back()->get_ref<Json::object_t&>();
+        if (object.size() == object.capacity()) makeRoom(object, open_.size() == 1);
+        element_ = &object.appendUnindexed(name, Json());
         return true;
     }
     bool end_object() {
@@ -175,6 +183,21 @@ public:
     }
 
 private:
+    // The outermost object's first room; it grows from there as fields come.
+    static constexpr std::size_t kFirstRoom = 64;
+    // Below this many entries an object grows without folding first.
+    static constexpr std::size_t kFoldFrom = 1024;
+
+    void makeRoom(Json::object_t& object, bool outermost) {
+        if (object.size() >= kFoldFrom) {
+            object.indexAppended();  // keys given twice folded: the values before them are complete
+            if (object.size() < object.capacity()) return;
+        }
+        std::size_t room = std::max<std::size_t>(2 * object.size(), 16);
+        if (outermost && outerKeys_ > object.size()) room = std::min(room, outerKeys_);
+        object.reserve(room);
+    }
+
     template <class V>
     bool add(V&& value) {
         if (open_.empty()) {
@@ -231,16 +254,34 @@ using FileText = std::vector<char, LargeBlockAllocator<char>>;
 // std::runtime_error when it exists but cannot be read, is not a regular
 // file (opened without blocking, so a named pipe cannot hang the caller) or
 // is too large.
-FileText readFile(const std::string& path, bool& exists) {
+// A store reached through a link (the file, or the store folder itself) is
+// not read: what the link points to is not the game's, and its fields would
+// then be written into the store's folder. The link is left where it is.
+struct ThroughLink : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+FileText readFile(const std::string& folder, const std::string& fileName, bool& exists) {
     exists = false;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) {
+    const std::string path = folder + fileName;
+    struct stat st {};
+    if (::lstat(withoutSlash(folder).c_str(), &st) != 0) {
         if (errno == ENOENT) return {};
+    } else if (S_ISLNK(st.st_mode)) {
+        exists = ::stat(path.c_str(), &st) == 0;
+        if (exists) throw ThroughLink("the folder " + inQuotes(folder) + " is a link, not a real folder");
+        return {};
+    }
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.get() < 0) {
+        const int error = errno;
+        if (error == ENOENT) return {};
         exists = true;
-        throw std::runtime_error("cannot open it: " + errnoText(errno));
+        if (error == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            throw ThroughLink(inQuotes(path) + " is a link, not the store's own file");
+        throw std::runtime_error("cannot open it: " + errnoText(error));
     }
     exists = true;
-    struct stat st {};
     if (::fstat(fd.get(), &st) != 0) throw std::runtime_error("cannot read it: " + errnoText(errno));
     if (!S_ISREG(st.st_mode)) throw std::runtime_error(std::string("not a regular file but ") + kindOfFile(st.st_mode));
     constexpr std::size_t limit = SharedObject::MAX_FILE_BYTES;
@@ -645,9 +686,14 @@ void SharedObject::read() {
     writer().waitFor(folder_, fileName_);
     bool exists = false;
     try {
-        const FileText text = readFile(path_, exists);
+        const FileText text = readFile(folder_, fileName_, exists);
         if (!exists) return;
         data = parse(std::string_view(text.data(), text.size()));
+    } catch (const ThroughLink& e) {
+        data = Json::object();
+        setAsideReason_ = e.what();
+        trace("Save store " + inQuotes(name_) + " is not read: " + e.what() +
+              "; it starts from the defaults, and the link is left where it is");
     } catch (const std::runtime_error& e) {
         setAside(e.what());
     }

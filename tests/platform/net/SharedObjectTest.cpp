@@ -188,7 +188,6 @@ TEST_F(SharedObjectTest, WhatIsNotARegularFileIsSetAsideWithoutWaitingOnIt) {
         // Opening a named pipe for reading would wait for a writer for ever.
         {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a named pipe"},
         {"folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "a folder"},
-        {"link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "a device"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -207,6 +206,49 @@ TEST_F(SharedObjectTest, WhatIsNotARegularFileIsSetAsideWithoutWaitingOnIt) {
         EXPECT_EQ(store.flush(), SharedObject::FlushStatus::FLUSHED);
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.file("mySave"))));
     }
+}
+
+// A store reached through a link is not read (what the link points to is not
+// the game's, and its fields would then be written into the store's folder):
+// the game starts from its defaults with a trace naming the link, and the
+// link stays where it is, as does what it points to.
+TEST_F(SharedObjectTest, AStoreIsNeverReadThroughALink) {
+    testing_support::TempDir outside;
+    const fs::path elsewhere = outside.path() / "elsewhere.json";
+    std::ofstream(elsewhere) << R"({"level":9})";
+    struct Row {
+        const char* what;
+        std::function<void()> make;
+        fs::path link;
+    } rows[] = {
+        {"the store file a link to a store elsewhere",
+         [&] { fs::create_symlink(elsewhere, folder.file("mySave")); }, folder.file("mySave")},
+        {"the store file a link to a device", [&] { fs::create_symlink("/dev/zero", folder.file("mySave")); },
+         folder.file("mySave")},
+        {"the store folder a link to a folder with a store",
+         [&] {
+             fs::remove_all(folder.folder());
+             fs::copy_file(elsewhere, outside.path() / folder.file("mySave").filename());
+             fs::create_directory_symlink(outside.path(), folder.folder());
+         },
+         folder.folder()},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SaveStoreFolder::restart();
+        fs::remove_all(folder.folder());
+        fs::create_directories(folder.folder());
+        r.make();
+        trace.clear();
+
+        SharedObject& store = SharedObject::getLocal("mySave");
+        EXPECT_TRUE(store.data.empty()) << store.data.dump();
+        EXPECT_NE(store.setAsideReason().find("is a link"), std::string::npos) << store.setAsideReason();
+        EXPECT_TRUE(traced("is a link")) << "the trace names the link";
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(r.link))) << "the link is left where it is";
+        EXPECT_EQ(SaveStoreFolder::read(elsewhere), R"({"level":9})");
+    }
+    fs::remove_all(folder.folder());  // a link to a folder: only the link goes
 }
 
 TEST_F(SharedObjectTest, AFlushNeverWritesThroughALink) {
@@ -535,6 +577,8 @@ TEST_F(SharedObjectTest, AHostileStoreIsSetAsideWithoutRoomForFieldsItDoesNotHol
         filled("{", ",\"\":0"),
         filled("{\"a\":0", ",,\"\":0"),
         filled("{\"a\":0,", "\"\"::0,"),
+        // A key the parser refuses at once (a bad escape), then fields it never reaches.
+        filled("{\"\\x\":0", ",\"\":0"),
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 12));
@@ -548,6 +592,23 @@ TEST_F(SharedObjectTest, AHostileStoreIsSetAsideWithoutRoomForFieldsItDoesNotHol
         EXPECT_LT(platform::largeblock::peakMappedBytes() - before, 2 * SharedObject::MAX_FILE_BYTES);
         fs::remove(folder.file("mySave").string() + ".corrupt");
     }
+}
+
+// A valid store of one key given again and again, to the largest size the
+// limit allows: it loads as that one field, and the copies are folded as they
+// come rather than all held until the object closes.
+TEST_F(SharedObjectTest, AKeyGivenAgainAndAgainIsHeldOnce) {
+    std::string text = "{\"a\":0";
+    for (int i = 1; text.size() + 16 <= SharedObject::MAX_FILE_BYTES; ++i) text += ",\"a\":" + std::to_string(i % 10);
+    text += ",\"b\":1}";
+    folder.write("mySave", text);
+    const std::size_t before = platform::largeblock::mappedBytes();
+    platform::largeblock::resetPeak();
+    SharedObject& store = SharedObject::getLocal("mySave");
+    EXPECT_EQ(store.setAsideReason(), "");
+    ASSERT_EQ(store.data.size(), 2u);
+    EXPECT_EQ(store.data.begin().key(), "a");
+    EXPECT_LT(platform::largeblock::peakMappedBytes() - before, 2 * SharedObject::MAX_FILE_BYTES);
 }
 
 TEST_F(SharedObjectTest, ParseRefusesHostileTextsWithAReason) {
