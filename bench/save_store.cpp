@@ -222,6 +222,60 @@ void BM_LoadCollidingStore(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCollidingStore)->Args({160'000, 0})->Args({160'000, 1})->Unit(benchmark::kMillisecond);
 
+// A saved map whose keys are all NaN (a script's map keyed by a computed
+// NaN, saved): NaN is one key, so the second is "there twice" and the field
+// is left out; the load must not walk every NaN entry for every key.
+void BM_LoadNaNKeyStore(benchmark::State& state) {
+    testing::SaveStoreFolder folder;
+    std::string text = R"({"level":1,"byNaN":{"$map":[)";
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        text += (i ? "," : "") + std::string(R"([{"$float":"NaN"},)") + std::to_string(i % 100) + "]";
+    text += "]}}";
+    folder.write("mySave", text);
+    loadIntoFreshEngines(state);
+    state.counters["MB"] = static_cast<double>(text.size()) / (1 << 20);
+}
+BENCHMARK(BM_LoadNaNKeyStore)->Arg(40'000)->Arg(80'000)->Unit(benchmark::kMillisecond);
+
+// A store's object emptied key by key down to one, in each order: 0 oldest
+// first, 1 newest first keeping the newest, 2 the second entry each time,
+// 3 every other, 4 at random.
+void BM_StoreObjectEraseInOrder(benchmark::State& state) {
+    using Json = SharedObject::Json;
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const int order = static_cast<int>(state.range(1));
+    const std::vector<std::string> keys = bench::ordinaryKeys(n);
+    std::vector<std::size_t> doomed(n - 1);
+    for (std::size_t j = 0; j + 1 < n; ++j)
+        doomed[j] = order == 0 ? j : order == 1 ? n - 2 - j : order == 2 ? j + 1
+                  : order == 3 ? (j < n / 2 ? 2 * j : 2 * (j - n / 2) + 1) : j;
+    if (order == 4) {
+        std::uint32_t seed = 1;
+        for (std::size_t j = doomed.size(); j > 1; --j) {
+            seed = seed * 1103515245u + 12345u;
+            std::swap(doomed[j - 1], doomed[seed % j]);
+        }
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Json object = Json::object();
+        for (std::size_t i = 0; i < n; ++i) object[keys[i]] = static_cast<int>(i);
+        state.ResumeTiming();
+        if (order == 2) {
+            // As a walk finds it: the entry after the first.
+            for (std::size_t j = 1; j < n; ++j) object.erase(std::next(object.begin()));
+        } else {
+            for (std::size_t i : doomed) object.erase(keys[i]);
+        }
+        if (object.size() != 1) state.SkipWithError("not one key left");
+    }
+    const char* names[] = {"oldest first", "newest first, keeping the newest", "the second entry each time",
+                           "every other", "at random"};
+    state.SetLabel(names[order]);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * (n - 1)));
+}
+BENCHMARK(BM_StoreObjectEraseInOrder)->ArgsProduct({{160'000}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
+
 // A file of '{' and colons names no field: it is set aside having made the
 // process hold about its own size.
 void BM_ReadColonStore(benchmark::State& state) {
