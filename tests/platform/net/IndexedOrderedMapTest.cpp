@@ -179,10 +179,12 @@ TEST(IndexedOrderedMapTest, RemovalsPassEachHoleAboutOnce) {
         Map map;
         for (int i = 0; i < n; ++i) map[key(i)] = i;
         for (int j = 0; j < n - 1; ++j) {
-            if (order == 0) ASSERT_EQ(map.erase(key(n - 2 - j)), 1u);
-            if (order == 1) map.erase(std::next(map.begin()));
-            if (order == 2) ASSERT_EQ(map.erase(key(j)), 1u);
-            if (order == 3) ASSERT_EQ(map.erase(key(j < n / 2 ? 2 * j : 2 * (j - n / 2) + 1)), 1u);
+            if (order == 1) {
+                map.erase(std::next(map.begin()));
+                continue;
+            }
+            const int doomed = order == 0 ? n - 2 - j : order == 2 ? j : j < n / 2 ? 2 * j : 2 * (j - n / 2) + 1;
+            ASSERT_EQ(map.erase(key(doomed)), 1u) << doomed;
         }
         ASSERT_EQ(map.size(), 1u);
         EXPECT_LE(map.entryHoles().jumps(), 8u * n);
