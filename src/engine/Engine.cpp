@@ -8,7 +8,6 @@
 #include "behavior/Script.h"
 #include "engine/ActorRegistry.h"
 #include "engine/Config.h"
-#include "engine/PhysicsDebugDraw.h"
 #include "engine/StatsOverlay.h"
 #include "engine/Universal.h"
 #include "graphics/G.h"
@@ -59,7 +58,6 @@ int Engine::screenHeightHalf = 0;
 int Engine::sceneWidth = 0;
 int Engine::sceneHeight = 0;
 bool Engine::DEBUG_DRAW = false;
-std::unique_ptr<PhysicsDebugDraw> Engine::debugDrawer;
 bool Engine::NO_PHYSICS = false;
 bool Engine::limitCameraToScene = true;
 double Engine::cameraX = 0;
@@ -323,7 +321,6 @@ void Engine::resetStatics() {
     screenWidthHalf = screenHeightHalf = 0;
     sceneWidth = sceneHeight = 0;
     DEBUG_DRAW = false;
-    debugDrawer.reset();
     NO_PHYSICS = false;
     cameraX = cameraY = 0;
     paused = false;
@@ -880,7 +877,7 @@ void Engine::setColorBackground(const ColorBackground* background) {
 }
 
 void Engine::clearDebugDrawing() {
-    if (debugDrawer) debugDrawer->clear();
+    if (debugLayer) debugLayer->graphics().clear();
 }
 
 }  // namespace velmora
