@@ -73,8 +73,7 @@ protected:
         engine.initPhysics();
         registry = std::make_unique<ActorRegistry>(engine);
         for (int g = 0; g < 8; ++g) registry->addGroup(g, "G" + std::to_string(g));
-        testLayers.add(layer);
-        registry->setLayers(&testLayers);
+        registry->addLayer(layer);
     }
 
     void TearDown() override {
@@ -124,7 +123,6 @@ protected:
 
     BareEngine engine;
     TestLayer layer{1, "Main", 0};
-    TestLayers testLayers;
     std::unique_ptr<ActorRegistry> registry;
 };
 
