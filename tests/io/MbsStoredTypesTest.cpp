@@ -125,10 +125,11 @@ TEST(MbsStoredTypesTest, TheRegistrysTableReadsBackTypeByType) {
 
 TEST(MbsStoredTypesTest, AStoredTypeThatDiffersIsLinkedByNameAndReconfiguresATypeOfTheSameName) {
     Table table = MbsWriter::describeTypes(Typedefs::get());
-    // The file's point has y first, then x, and a third field.
+    // The file's point has y first, then x (the same size: the records that
+    // hold a point keep room for it, as the reader checks).
     auto& point = entry(table, "MbsPoint");
-    point.size = 12;
-    point.fields = {{"y", "float", 0}, {"x", "float", 4}, {"z", "float", 8}};
+    point.size = 8;
+    point.fields = {{"y", "float", 0}, {"x", "float", 4}};
     // A circle whose parent and one field's type name no entry carries.
     auto& circle = entry(table, "MbsCircle");
     circle.parent = "NoSuchShape";
@@ -139,7 +140,7 @@ TEST(MbsStoredTypesTest, AStoredTypeThatDiffersIsLinkedByNameAndReconfiguresATyp
     const auto* storedPoint = dynamic_cast<const SubstituteType*>(reader->subTypeMap().at("MbsPoint"));
     ASSERT_TRUE(storedPoint);
     EXPECT_NE(storedPoint, MbsPoint::mbsType()) << "the file's type, not the registry's";
-    EXPECT_EQ(storedPoint->getSize(), 12);
+    EXPECT_EQ(storedPoint->getSize(), 8);
     EXPECT_EQ(storedPoint->findField("x")->getAddress(), 4);
     const auto* storedCircle = dynamic_cast<const SubstituteType*>(reader->subTypeMap().at("MbsCircle"));
     ASSERT_TRUE(storedCircle);
