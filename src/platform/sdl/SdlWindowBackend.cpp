@@ -24,11 +24,35 @@ bool envSet(const char* name) {
 
 // Without a desktop, SDL falls back to its invisible "offscreen" driver and the
 // game would run unseen with a core busy: refuse at once instead, unless a
-// driver was asked for explicitly.
-void requireDisplay() {
-    if (envSet("SDL_VIDEODRIVER")) return;
-    if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY"))
+// driver was asked for explicitly. Only the drivers the environment names are
+// tried: a Wayland attempt without a runtime folder makes the Wayland library
+// print its own error before ours, about a display the player never asked for.
+// Returns the drivers to try, for the message when none of them starts.
+std::string requireDisplay() {
+    if (envSet("SDL_VIDEODRIVER")) return {};
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    bool waylandReachable = envSet("WAYLAND_DISPLAY") && (wayland[0] == '/' || envSet("XDG_RUNTIME_DIR"));
+    std::string drivers;
+    if (envSet("DISPLAY")) drivers = "x11";
+    if (waylandReachable) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty()) {
+        if (envSet("WAYLAND_DISPLAY"))
+            throw std::runtime_error("no display: WAYLAND_DISPLAY is set but XDG_RUNTIME_DIR is not, and DISPLAY is not set; "
+                                     "the game needs a desktop session");
         throw std::runtime_error("no display: DISPLAY and WAYLAND_DISPLAY are not set; the game needs a desktop session");
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return drivers;
+}
+
+std::string displayNames() {
+    std::string names;
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!envSet(var)) continue;
+        if (!names.empty()) names += ", ";
+        names += std::string(var) + "=" + std::getenv(var);
+    }
+    return names;
 }
 
 void refuseInvisibleDriver() {
@@ -71,9 +95,13 @@ void SdlWindowBackend::open(Window& window, const WindowAttributes& a) {
     window_ = &window;
     context_ = a.context;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        requireDisplay();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        std::string drivers = requireDisplay();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            if (!drivers.empty())
+                throw std::runtime_error("no display: cannot reach " + displayNames() + " (" + SDL_GetError() +
+                                         "); the game needs a desktop session");
             throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
+        }
         ownsVideo_ = true;
         try {
             refuseInvisibleDriver();

@@ -243,35 +243,56 @@ TEST(GameWindow, StartsFromAnotherFolder) {
 }
 
 // Without a desktop the game says so on one line and ends at once, instead of
-// running unseen on an invisible video driver.
+// running unseen on an invisible video driver; that line comes first, with no
+// error of a display library the environment never named before it.
 TEST(GameWindow, WithoutADisplayEndsAtOnceWithAClearMessage) {
-    testing_support::TempDir dir;
-    const std::string err = (dir.path() / "stderr.txt").string();
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(TOVAKI_RUN_DIR) != 0) _exit(90);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("SDL_VIDEODRIVER");
-        if (!freopen(err.c_str(), "w", stderr)) _exit(92);
-        execl(TOVAKI_EXE, TOVAKI_EXE, static_cast<char*>(nullptr));
-        _exit(91);
+    struct Case {
+        const char* what;
+        const char* display;
+        const char* wayland;
+        bool runtimeDir;
+    };
+    const Case cases[] = {
+        {"nothing set", nullptr, nullptr, false},
+        {"an X display nobody serves", ":77", nullptr, false},
+        {"a Wayland name without a runtime folder", nullptr, "wayland-77", false},
+        {"both, without a runtime folder", ":77", "wayland-77", false},
+        {"a Wayland name nobody serves", nullptr, "wayland-77", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir dir;
+        const std::string err = (dir.path() / "stderr.txt").string();
+        const std::string runtime = dir.path().string();
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(TOVAKI_RUN_DIR) != 0) _exit(90);
+            unsetenv("SDL_VIDEODRIVER");
+            if (c.display) setenv("DISPLAY", c.display, 1); else unsetenv("DISPLAY");
+            if (c.wayland) setenv("WAYLAND_DISPLAY", c.wayland, 1); else unsetenv("WAYLAND_DISPLAY");
+            if (c.runtimeDir) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
+            if (!freopen(err.c_str(), "w", stderr)) _exit(92);
+            execl(TOVAKI_EXE, TOVAKI_EXE, static_cast<char*>(nullptr));
+            _exit(91);
+        }
+        ASSERT_GE(pid, 0);
+        auto code = waitExit(pid, 20);
+        if (!code) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        ASSERT_TRUE(code) << "the game kept running without a display";
+        EXPECT_NE(*code, 0);
+        std::FILE* f = std::fopen(err.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        std::string text;
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, f)) text += buf;
+        std::fclose(f);
+        const std::string firstLine = text.substr(0, text.find('\n'));
+        EXPECT_NE(firstLine.find("no display: "), std::string::npos) << text;
+        EXPECT_EQ(text.find("XDG_RUNTIME_DIR is invalid"), std::string::npos) << text;
     }
-    ASSERT_GE(pid, 0);
-    auto code = waitExit(pid, 20);
-    if (!code) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    ASSERT_TRUE(code) << "the game kept running without a display";
-    EXPECT_NE(*code, 0);
-    std::FILE* f = std::fopen(err.c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    std::string text;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, f)) text += buf;
-    std::fclose(f);
-    EXPECT_NE(text.find("no display: "), std::string::npos) << text;
 }
 
 TEST(GameWindow, TheFirstSceneDrawsItsBackgroundAndItsActorsArt) {
