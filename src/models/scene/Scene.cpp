@@ -166,6 +166,14 @@ std::optional<JointDef> Scene::readJoint(const MbsDynamic& value) {
         j.actor2 = r.getActor2();
         j.collideConnected = r.getCollide();
     };
+    // Hinges and sliding joints both carry a range and a motor.
+    auto limitAndMotor = [&j](auto& r) {
+        j.enableLimit = r.getLimit();
+        j.enableMotor = r.getMotor();
+        j.lower = r.getLower();
+        j.upper = r.getUpper();
+        j.motorSpeed = r.getSpeed();
+    };
     if (value.is<MbsStickJoint>()) {
         auto r = value.as<MbsStickJoint>();
         common(r);
@@ -175,23 +183,15 @@ std::optional<JointDef> Scene::readJoint(const MbsDynamic& value) {
     } else if (value.is<MbsHingeJoint>()) {
         auto r = value.as<MbsHingeJoint>();
         common(r);
+        limitAndMotor(r);
         j.kind = JointDef::Kind::HINGE;
-        j.enableLimit = r.getLimit();
-        j.enableMotor = r.getMotor();
-        j.lower = r.getLower();
-        j.upper = r.getUpper();
         j.maxMotorTorque = r.getTorque();
-        j.motorSpeed = r.getSpeed();
     } else if (value.is<MbsSlidingJoint>()) {
         auto r = value.as<MbsSlidingJoint>();
         common(r);
+        limitAndMotor(r);
         j.kind = JointDef::Kind::SLIDING;
-        j.enableLimit = r.getLimit();
-        j.enableMotor = r.getMotor();
-        j.lower = r.getLower();
-        j.upper = r.getUpper();
         j.maxMotorForce = r.getForce();
-        j.motorSpeed = r.getSpeed();
         j.axisX = r.getX();
         j.axisY = r.getY();
     } else {
