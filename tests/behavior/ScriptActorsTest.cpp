@@ -168,7 +168,7 @@ protected:
     Value hero;
 };
 
-TEST_F(ScriptActorsTest, CreateActorPutsEachLayerOrderOnItsLayerAndRefusesBadNumbers) {
+TEST_F(ScriptActorsTest, CreateActorPutsEachOrderOnItsLayerRefusingBadOnes) {
     ASSERT_TRUE(hero.objectAs<ActorType>());
     struct Row {
         double order;
@@ -209,7 +209,7 @@ TEST_F(ScriptActorsTest, CreateActorPutsEachLayerOrderOnItsLayerAndRefusesBadNum
     EXPECT_EQ(Script::getLastCreatedActor(), nullptr);
 }
 
-TEST_F(ScriptActorsTest, ARecycledActorComesBackFromItsPoolAndListsAreCopiesOfWeakReferences) {
+TEST_F(ScriptActorsTest, ARecycledActorComesBackAndListsAreWeakCopies) {
     Actor* first = Script::createRecycledActor(hero, 10, 10, 1);
     ASSERT_TRUE(first);
     EXPECT_EQ(layerOf(first), "Middle");
@@ -249,7 +249,7 @@ TEST_F(ScriptActorsTest, ARecycledActorComesBackFromItsPoolAndListsAreCopiesOfWe
     EXPECT_EQ(Script::getActor(1e12), nullptr);  // clamped, no such actor
 }
 
-TEST_F(ScriptActorsTest, PassingThroughTerrainEndsContinuousCollisionOnlyWithTheLastBullet) {
+TEST_F(ScriptActorsTest, PassingTerrainEndsBulletModeOnlyWithTheLastBullet) {
     Actor* a = Script::createActor(hero, 0, 0, 0);
     Actor* b = Script::createActor(hero, 100, 0, 0);
     ASSERT_TRUE(a && b && a->getBody() && b->getBody());
@@ -387,7 +387,7 @@ TEST_F(ScriptActorsTest, TheGroupOfAnActorsSideOfACollision) {
     Engine::NO_PHYSICS = false;
 }
 
-TEST_F(ScriptActorsTest, SceneChangeWithScriptTransitionsAndAnActorForTheNextScene) {
+TEST_F(ScriptActorsTest, SceneChangeWithTransitionsAndAnActorForTheNext) {
     harness->trace.clear();
     EXPECT_EQ(Script::createFadeOut(NaN), nullptr);
     EXPECT_TRUE(traced("createFadeOut refused: the duration is NaN"));
@@ -413,7 +413,7 @@ TEST_F(ScriptActorsTest, SceneChangeWithScriptTransitionsAndAnActorForTheNextSce
 
 // Every shaped-effect creator makes its effect, refuses a NaN duration, and
 // each one carries a scene change through to its end.
-TEST_F(ScriptActorsTest, ShapedTransitionCreatorsMakeTheirEffectsAndRefuseBadDurations) {
+TEST_F(ScriptActorsTest, ShapedTransitionCreatorsRefuseBadDurations) {
     using Make = std::function<std::shared_ptr<Transition>(double)>;
     const std::pair<const char*, Make> creators[] = {
         {"BlindsTransition", [](double s) { return Script::createBlindsIn(s); }},
@@ -447,7 +447,7 @@ TEST_F(ScriptActorsTest, ShapedTransitionCreatorsMakeTheirEffectsAndRefuseBadDur
     }
 }
 
-TEST_F(ScriptActorsTest, TheDrawingLayerFollowsTheActorsLayerOrTheSceneAboveTheHud) {
+TEST_F(ScriptActorsTest, TheDrawingLayerFollowsTheActorOrSitsAboveTheHud) {
     ASSERT_TRUE(engine().g);
     Actor* a = Script::createActor(hero, 0, 0, 1);
     ASSERT_TRUE(a && a->layer);

@@ -41,7 +41,7 @@ protected:
 
 };
 
-TEST_F(ScriptSoundTest, PlaySoundTakesTheFirstFreeChannelAndABusyOrPausedOneIsSkipped) {
+TEST_F(ScriptSoundTest, PlaySoundTakesTheFirstFreeChannelSkippingBusyOnes) {
     auto clip = effect(3, 500);
     auto other = effect(4);
     for (int i = 0; i < 32; ++i) Script::playSound(clip.get());

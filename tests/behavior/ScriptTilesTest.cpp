@@ -142,7 +142,7 @@ TEST_P(ScriptTilesTest, ASolidCellSetTwiceKeepsOneCollision) {
     EXPECT_EQ(collisions(), 0);
 }
 
-TEST_P(ScriptTilesTest, CellsOutsideTheGridAndEmptyCellsChangeNothing) {
+TEST_P(ScriptTilesTest, OutsideAndEmptyCellsChangeNothing) {
     Engine& e = engine();
     struct Cell {
         double row, col;
@@ -201,7 +201,7 @@ TEST_P(ScriptTilesTest, CellQueries) {
     EXPECT_EQ(Script::getTileHeight(), 32);
 }
 
-TEST_P(ScriptTilesTest, TheTileBehindAContactOnACellBorderFollowsTheNormal) {
+TEST_P(ScriptTilesTest, TheTileAtACellBorderFollowsTheNormal) {
     // Column 1 holds the solid tile, column 2 the spike; the point lies on
     // their border x = 64 (6.4 physics units).
     Script::setTileAt(0, 1, layer, TILESET, SOLID);
@@ -259,7 +259,7 @@ using ScriptLayersTest = ScriptTilesTest;
 INSTANTIATE_TEST_SUITE_P(SimplePhysics, ScriptLayersTest, ::testing::Values(PhysicsMode::SIMPLE_PHYSICS),
                          [](const auto&) { return "Simple"; });
 
-TEST_P(ScriptLayersTest, AddedLayersTakeTheNextIDAndTheirPlace) {
+TEST_P(ScriptLayersTest, AddedLayersTakeTheNextIDAndPlace) {
     Engine& e = engine();
     const int before = e.master->numChildren();
     Script::addTileLayer("Added", 0);
@@ -305,7 +305,7 @@ TEST_P(ScriptLayersTest, ShowHideFadeAndOpacity) {
     EXPECT_EQ(Script::getTileLayerOpacity(nullptr), 0);
 }
 
-TEST_P(ScriptLayersTest, ScrollFactorsAndSpeedsFromScriptsAreChecked) {
+TEST_P(ScriptLayersTest, ScriptScrollFactorsAreChecked) {
     Script::setScrollFactorForLayer(layer, 0.5, 0.25);
     EXPECT_EQ(layer->scrollFactorX, 0.5);
     EXPECT_EQ(layer->scrollFactorY, 0.25);

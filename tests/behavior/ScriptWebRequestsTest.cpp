@@ -77,7 +77,7 @@ protected:
     testing::EngineHarness h;
 };
 
-TEST_F(ScriptWebRequestTest, AGetCallsItsListenerWithTheAnswerOnTheMainThreadBetweenFrames) {
+TEST_F(ScriptWebRequestTest, AGetAnswersOnTheMainThreadBetweenFrames) {
     std::vector<std::string> answers;
     std::thread::id ranOn;
     Script::visitURL(server.url("/greeting"), [&](const Value& data) {
@@ -138,7 +138,7 @@ TEST_F(ScriptWebRequestTest, AnImageLoadsIntoABitmapData) {
     EXPECT_EQ(cannotOpenLines(), 0);
 }
 
-TEST_F(ScriptWebRequestTest, APostStillRunningAfterHalfASecondNeverCallsItsListener) {
+TEST_F(ScriptWebRequestTest, APostRunningAfterHalfASecondCallsNoListener) {
     // The same slow page: the GET waits for it, the POST is closed at 500 ms.
     bool visited = false, posted = false;
     Script::visitURL(server.url("/slow"), [&](const Value& data) { visited = data.toString() == "late"; });
@@ -158,7 +158,7 @@ TEST_F(ScriptWebRequestTest, APostStillRunningAfterHalfASecondNeverCallsItsListe
     EXPECT_EQ(cannotOpenLines(), 0);  // closing is no failure
 }
 
-TEST_F(ScriptWebRequestTest, RequestsThatCannotBeMadeOrFailAreTracedAndCallNoListener) {
+TEST_F(ScriptWebRequestTest, FailedRequestsAreTracedAndCallNoListener) {
     int called = 0;
     auto count = [&](const Value&) { ++called; };
     for (const char* url : {"ftp://127.0.0.1/a", "file:///etc/passwd", "javascript:alert(1)", "", "127.0.0.1/a",
@@ -197,7 +197,7 @@ TEST_F(ScriptWebRequestTest, AListenerErrorIsTracedAndTheFramesGoOn) {
     h.frame(16);
 }
 
-TEST(ScriptWebRequestEndTest, RequestsStillRunningWhenTheEngineGoesNeverCallTheirListeners) {
+TEST(ScriptWebRequestEndTest, RequestsRunningAtTheEngineEndCallNoListener) {
     MainThread::discardPending();
     LocalHttpServer server{answer};
     bool called = false;

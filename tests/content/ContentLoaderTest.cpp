@@ -98,7 +98,7 @@ void PrintTo(const BrokenSource& c, std::ostream* os) { *os << c.what; }
 
 class ContentLoaderErrors : public ::testing::TestWithParam<BrokenSource> {};
 
-TEST_P(ContentLoaderErrors, NameTheFileAndThePath) {
+TEST_P(ContentLoaderErrors, NameFileAndPath) {
     const BrokenSource& c = GetParam();
     ContentFolder folder;
     folder.set(c.file, c.text);
@@ -122,11 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSource{"misspelt layer field", "scenes/start.json",
                      R"({"id": 4, "name": "Start", "layers": [{"name": "main", "opacty": 50}]})",
                      "content/scenes/start.json", "/layers/0/opacty", "unknown field"},
-        BrokenSource{"dangling sprite of an actor type", "resources/art.json",
+        BrokenSource{"actor type of no known sprite", "resources/art.json",
                      R"({"sprites": [{"id": 1001, "name": "Dot", "animations": [{"image": "dot.svg"}]}],
                          "actorTypes": [{"id": 12, "name": "Button", "sprite": 1002}]})",
                      "content/resources/art.json", "/actorTypes/0/sprite", "no sprite resource has ID 1002"},
-        BrokenSource{"dangling actor type of a placed actor", "scenes/start.json",
+        BrokenSource{"placed actor of no known type", "scenes/start.json",
                      R"({"id": 4, "name": "Start", "layers": [{"name": "main"}],
                          "actors": [{"type": 13, "layer": "main", "x": 0, "y": 0}]})",
                      "content/scenes/start.json", "/actors/0/type", "no actortype resource has ID 13"},
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSource{"duplicate resource ID", "resources/more.json",
                      R"({"backgrounds": [{"id": 1001, "name": "Again", "frames": ["dot.svg"]}]})",
                      "content/resources/more.json", "/backgrounds/0/id", "duplicate resource ID 1001"},
-        BrokenSource{"unknown layer of a placed actor", "scenes/start.json",
+        BrokenSource{"placed actor on no known layer", "scenes/start.json",
                      R"({"id": 4, "name": "Start", "layers": [{"name": "main"}],
                          "actors": [{"type": 12, "layer": "mian", "x": 0, "y": 0}]})",
                      "content/scenes/start.json", "/actors/0/layer", "no layer of this scene is named \"mian\""},
@@ -148,12 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "layers": [{"name": "main"}]})",
                      "content/scenes/start.json", "/behaviors/Sound_Manager/StartWithoutMusic",
                      "has no attribute \"StartWithoutMusic\""},
-        BrokenSource{"attribute value of the wrong type", "scenes/start.json",
+        BrokenSource{"attribute of the wrong type", "scenes/start.json",
                      R"({"id": 4, "name": "Start", "behaviors": {"Sound_Manager": {"StartWithoutLevelMusic": 1}},
                          "layers": [{"name": "main"}]})",
                      "content/scenes/start.json", "/behaviors/Sound_Manager/StartWithoutLevelMusic",
                      "expected true or false"},
-        BrokenSource{"scene attribute naming no scene", "scenes/start.json",
+        BrokenSource{"scene attribute of no scene", "scenes/start.json",
                      R"({"id": 4, "name": "Start", "layers": [{"name": "main"}],
                          "actors": [{"type": 12, "layer": "main", "x": 0, "y": 0,
                                      "behaviors": {"SelectionLevel": {"SCENE": 99}}}]})",
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({"id": 9, "name": "Other", "width": 64, "height": 64, "layers": [{"name": "main",
                          "tiles": {"tileset": 3001, "legend": {"a": 0}, "rows": ["aa", "aaa"]}}]})",
                      "content/scenes/other.json", "/layers/0/tiles/rows/1", "more cells than the scene's 2 columns"},
-        BrokenSource{"tile code missing from the legend", "scenes/other.json",
+        BrokenSource{"tile code not in the legend", "scenes/other.json",
                      R"({"id": 9, "name": "Other", "layers": [{"name": "main",
                          "tiles": {"tileset": 3001, "legend": {"a": 0}, "rows": ["a.b"]}}]})",
                      "content/scenes/other.json", "/layers/0/tiles/rows/0", "the legend has no 'b'"},
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({"id": 9, "name": "Other", "layers": [{"name": "main",
                          "tiles": {"tileset": 3001, "legend": {"a": 2}, "rows": ["a"]}}]})",
                      "content/scenes/other.json", "/layers/0/tiles/legend/a", "no tile 2 in tileset 3001"},
-        BrokenSource{"joint naming a missing placed actor", "scenes/other.json",
+        BrokenSource{"joint naming a missing actor", "scenes/other.json",
                      R"({"id": 9, "name": "Other", "layers": [{"name": "main"}],
                          "actors": [{"type": 12, "layer": "main", "x": 0, "y": 0}, {"type": 12, "layer": "main", "x": 9, "y": 0}],
                          "joints": [{"kind": "stick", "actors": [0, 5]}]})",
@@ -197,11 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({"tilesets": [{"id": 3001, "name": "T", "image": "dot.svg", "tileWidth": 4, "tileHeight": 8,
                          "across": 2, "down": 1, "tiles": [{"tile": 1, "image": "dot.svg", "autotile": 4}]}]})",
                      "content/resources/tiles.json", "/tilesets/0/tiles/0/autotile", "no autotile format has ID 4"},
-        BrokenSource{"animated tile without its image", "resources/tiles.json",
+        BrokenSource{"animated tile without image", "resources/tiles.json",
                      R"({"tilesets": [{"id": 3001, "name": "T", "image": "dot.svg", "tileWidth": 4, "tileHeight": 8,
                          "across": 2, "down": 1, "tiles": [{"tile": 0, "durations": [100, 100]}]}]})",
                      "content/resources/tiles.json", "/tilesets/0/tiles/0", "missing field \"image\""},
-        BrokenSource{"special tile that is neither animated nor an autotile", "resources/tiles.json",
+        BrokenSource{"special tile of neither kind", "resources/tiles.json",
                      R"({"tilesets": [{"id": 3001, "name": "T", "image": "dot.svg", "tileWidth": 4, "tileHeight": 8,
                          "across": 2, "down": 1, "tiles": [{"tile": 1, "durations": [100]}]}]})",
                      "content/resources/tiles.json", "/tilesets/0/tiles/0", "animated (two or more durations) or an autotile"},

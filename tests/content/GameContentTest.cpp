@@ -367,7 +367,7 @@ TEST(GameContent, EverySceneHasTheSoundManagerAndTheLayersItsCodeNames) {
     expectOnlyKnownGaps(faults, knownGaps);
 }
 
-TEST(GameContent, BoardsStartTheirSheetThenTheSoundManagerThenTheBoardBehaviours) {
+TEST(GameContent, BoardsStartSheetThenSoundManagerThenBoardBehaviours) {
     // The rules need "GamePlay" set by the board manager after the sheet cleared it,
     // and the sound manager's start to see the board's music choice.
     const std::vector<std::string> boardOrder = {"Sound_Manager", "Board_LevelManager", "Board_CardsShow",

@@ -92,7 +92,7 @@ TEST_P(ScreenTextLayout, MenusDialogsCinematicsAndTitleCards) {
     EXPECT_GT(screens, 60);
 }
 
-TEST_P(ScreenTextLayout, TheLevelSelectionWithEveryQuoteAndTheRecoveryOffer) {
+TEST_P(ScreenTextLayout, LevelSelectionQuotesAndRecovery) {
     {
         GameDriver::Options o = options();
         o.startScene = LEVEL_SELECTION;
@@ -191,7 +191,7 @@ TEST_P(ScreenTextLayout, EveryBoardsIntroPlayVictoryAndBubbles) {
 // Board 0 replayed and won in one chain (10 points, its gold target): the
 // gauge writes the score beside the syringe, and below it the level's best
 // score when there is one, whether the victory beats it or not.
-TEST_P(ScreenTextLayout, TheGaugesScoreTextsAfterAVictoryWithAndWithoutABestScore) {
+TEST_P(ScreenTextLayout, GaugeScoresAfterAVictory) {
     constexpr int GAUGE = 453, STAR = 486;
     for (double best : {0.0, 6.0, 15.0}) {
         const std::string name = best == 0 ? "a first victory"

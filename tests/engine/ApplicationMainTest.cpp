@@ -141,7 +141,7 @@ TEST_F(ApplicationMainTest, RootPathIsPrefixedAsItStands) {
     EXPECT_EQ(ManifestResources::preloadLibraryNames, std::vector<std::string>{"default"});
 }
 
-TEST_F(ApplicationMainTest, StartUpMarksThePreloadListShowsThePreloaderAndBuildsTheEngineWhenLoaded) {
+TEST_F(ApplicationMainTest, StartUpPreloadsThenBuildsTheEngineWhenLoaded) {
     writeManifest();
     Json config = rootConfig();
     ApplicationMain::create(&config);
@@ -182,7 +182,7 @@ TEST_F(ApplicationMainTest, AMissingManifestEndsStartUpWithAnErrorNamingIt) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(ApplicationMainTest, AnErrorBuildingTheEngineEndsTheGameWhateverTheReleaseMode) {
+TEST_F(ApplicationMainTest, AnEngineBuildErrorEndsTheGameInEveryReleaseMode) {
     for (bool release : {true, false}) {
         SCOPED_TRACE(release ? "release" : "debug");
         ApplicationMain::resetStatics();
@@ -212,7 +212,7 @@ TEST_F(ApplicationMainTest, AnErrorBuildingTheEngineEndsTheGameWhateverTheReleas
     }
 }
 
-TEST_F(ApplicationMainTest, FullReloadRunsListenersFirstThenResetsClassValuesAndRebuilds) {
+TEST_F(ApplicationMainTest, FullReloadRunsListenersThenResetsAndRebuilds) {
     writeManifest();
     Json config = rootConfig();
     ApplicationMain::create(&config);

@@ -222,7 +222,7 @@ TEST_F(ConfigTest, ReloadOfReleaseModeSwitchesTracingAndFlagFalseSkipsReactions)
     EXPECT_EQ(Config::stageWidth, 2);
 }
 
-TEST_F(ConfigTest, TextThatIsNotJsonIsAnErrorNamingTheFileAndKeepsThePreviousValues) {
+TEST_F(ConfigTest, NonJsonTextIsAnErrorNamingTheFileAndKeepsOldValues) {
     Config::loadFromString(R"({"stageWidth": 640})");
     for (const char* bad : {"{\"stageWidth\": ", "[1, 2]", ""}) {
         try {
@@ -239,7 +239,7 @@ TEST_F(ConfigTest, TextThatIsNotJsonIsAnErrorNamingTheFileAndKeepsThePreviousVal
 // Numbers that become ints or window sizes: a value out of their range is an
 // error naming the file, the field and the value, and the last file stays in
 // force (no reload reaction runs).
-TEST_F(ConfigTest, NumbersOutOfTheirRangeAreErrorsNamingTheFieldAndKeepThePreviousValues) {
+TEST_F(ConfigTest, OutOfRangeNumbersAreErrorsNamingTheFieldKeepingOld) {
     struct Case {
         const char* text;
         const char* expect;

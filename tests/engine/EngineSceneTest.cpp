@@ -35,7 +35,7 @@ public:
 
 }  // namespace
 
-TEST(EngineSceneTest, TheLeaveEffectIsCleanedUpEvenWhenTheEnterEffectIsComplete) {
+TEST(EngineSceneTest, TheLeaveEffectIsCleanedUpWhenTheEnterOneIsComplete) {
     EngineHarness h;
     Engine& e = h.engine();
     struct Case {

@@ -223,7 +223,7 @@ TEST_F(EngineScreenTest, AReloadWithTheSameSizeAndScaleRunsNoListener) {
     EXPECT_EQ(Engine::unzoomedScaleX, view->scaleX());
 }
 
-TEST_F(EngineScreenTest, AfterAScaleChangeDrawingListenersDrawAndMeasureAtTheNewScale) {
+TEST_F(EngineScreenTest, AfterAScaleChangeListenersDrawAtTheNewScale) {
     // The minimal game has no atlas that loads it by itself.
     e().g->defaultFont->loadGraphics();
     ASSERT_TRUE(e().g->defaultFont->graphicsLoaded);

@@ -419,7 +419,7 @@ protected:
     int physicsMode() const override { return PhysicsMode::SIMPLE_PHYSICS; }
 };
 
-TEST_F(GameRuntimeSimplePhysicsTest, AHeroFallsOntoTheSolidTilesWhoseGridActorEndsWithTheScene) {
+TEST_F(GameRuntimeSimplePhysicsTest, AHeroLandsOnTilesWhoseGridEndsWithTheScene) {
     Engine& e = engine();
     ASSERT_TRUE(Engine::NO_PHYSICS);
     ASSERT_EQ(Engine::engine->scene->ID, 3);

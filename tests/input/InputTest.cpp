@@ -342,7 +342,7 @@ TEST_F(InputTest, AFocusLossLetsGoOfWhatIsHeldWithoutAClick) {
     EXPECT_EQ(told, (std::vector<int>{3, 5}));
 }
 
-TEST_F(InputTest, KeyRepeatsReachOnlyTheAnyKeyListenersAndCodesOutOfRangeAreDropped) {
+TEST_F(InputTest, RepeatsReachOnlyAnyKeyListenersAndBadCodesDrop) {
     Input::define("fire", {70});
     Input::define("far", {7000});
     Edges& fire = watch("fire");
@@ -481,7 +481,7 @@ TEST_F(InputTest, ControlsPressedFromCodeRunTheirListenersAtOnceOnlyAfterThePoll
     EXPECT_EQ(log, "task keys(01) ");
 }
 
-TEST_F(InputTest, AConfigurationReloadChangingKeysTwiceLeavesNoKeyOnADroppedControl) {
+TEST_F(InputTest, AReloadChangingKeysTwiceLeavesNoKeyOnADroppedControl) {
     Config::loadFromString(R"({"keys": {"up": ["UP"], "jump": ["SPACE"], "bad": ["NOPE", "B"]}})", false);
     Input::loadInputConfig();
     EXPECT_TRUE(h.trace.contains("Unknown key name \"NOPE\" for the control \"bad\": not mapped"));

@@ -123,7 +123,7 @@ TEST(MbsStoredTypesTest, TheRegistrysTableReadsBackTypeByType) {
     EXPECT_EQ(again.readObject().as<MbsPoint>().getY(), -2.0);
 }
 
-TEST(MbsStoredTypesTest, AStoredTypeThatDiffersIsLinkedByNameAndReconfiguresATypeOfTheSameName) {
+TEST(MbsStoredTypesTest, ADifferingStoredTypeReconfiguresTheNamedType) {
     Table table = MbsWriter::describeTypes(Typedefs::get());
     // The file's point has y first, then x (the same size: the records that
     // hold a point keep room for it, as the reader checks).

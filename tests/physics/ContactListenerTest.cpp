@@ -240,7 +240,7 @@ TEST_F(RegionContactTest, RecycledActorInsideIsReportedLeaving) {
     EXPECT_TRUE(a.regionContacts.empty());
 }
 
-TEST_F(RegionContactTest, RegionFarOutsideTheScreenStillSeesActorsThatAlwaysSimulate) {
+TEST_F(RegionContactTest, RegionFarOffScreenSeesActorsThatAlwaysSimulate) {
     Region& r = region(1500, 1500, 100, 100);
     boundsAround(0, 0, 640, 480);
     Actor& a = actor(type(10, 3), 1534, 1534);

@@ -44,7 +44,7 @@ TEST_F(RegionTest, EntriesAndExitsWithinOneStepFollowTheQueueRules) {
     EXPECT_FALSE(r.containsActor(&c));
 }
 
-TEST_F(RegionTest, EntriesAreReportedLastQueuedFirstAndAListenerErrorDoesNotStopTheOthers) {
+TEST_F(RegionTest, EntriesAreReportedLastFirstAndAListenerErrorStopsNone) {
     physicsWorld();
     TraceRecorder trace;
     Region& r = *regions->createBoxRegion(0, 0, 10, 10);
@@ -75,7 +75,7 @@ TEST_F(RegionTest, AnActorWithoutAnIDIsIgnored) {
 
 // ---------------------------------------------------------------- simple physics
 
-TEST_F(RegionTest, SimplePhysicsActorEntersThroughTheMaskSweepAndLeavesWhenTheMasksPart) {
+TEST_F(RegionTest, SimpleActorEntersByTheMaskSweepAndLeavesWhenMasksPart) {
     simplePhysics();
     Region& r = *regions->createBoxRegion(200, 100, 40, 40);
     listen(r);

@@ -39,7 +39,7 @@ platform::HeadlessWindowBackend& headless(platform::Window& w) {
     return dynamic_cast<platform::HeadlessWindowBackend&>(w.backend());
 }
 
-TEST(WindowAttributes, StartUpConfigurationOverridesWindowThenContextAttributesByName) {
+TEST(WindowAttributes, StartUpConfigOverridesWindowThenContextByName) {
     platform::TraceOutput saved = platform::setTraceOutput([](std::string_view, const platform::SourcePos&) {});
     WindowAttributes a = gameWindow();
     a.applyOverrides(Json::parse(R"({"width": 800, "vsync": false, "title": "Other", "antialiasing": 0,

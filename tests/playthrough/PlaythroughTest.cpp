@@ -540,7 +540,7 @@ std::string listed(const std::vector<std::string>& lines) {
 
 class PlaythroughTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(PlaythroughTest, FromAFreshStoreToTheClosingQuoteAndANewGame) {
+TEST_P(PlaythroughTest, FromAFreshStoreToTheEndAndANewGame) {
     Player player(GetParam());
     player.campaign();
     if (!HasFatalFailure()) player.ending();
@@ -557,7 +557,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, PlaythroughTest, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 1 ? "French" : "English"; });
 
 // A fresh store: the recovery offer, then level 10 opens with levels 0 to 9 gold.
-TEST(PlaythroughRecoveryTest, TheRecoveryOfferOpensLevel10WithTheLevelsBeforeItGold) {
+TEST(PlaythroughRecoveryTest, TheRecoveryOfferOpensLevel10WithGoldBeforeIt) {
     Player player(0);
     ASSERT_TRUE(player.game.waitForScene(TITLE, 10000));
     player.game.runFor(300);

@@ -349,7 +349,7 @@ std::uint32_t expectedAt(int x, int y, int cx, int cy, const std::vector<const A
     return gradientAt(y);
 }
 
-TEST_P(CameraScrollTest, EveryLayerShowsItsPartOfTheSceneAndTheScreenStaysInsideIt) {
+TEST_P(CameraScrollTest, LayersShowTheirPartInsideTheScene) {
     const std::vector<const Actor*> actors = {Engine::engine->actors.get()->getActor(0), Engine::engine->actors.get()->getActor(1)};
     ASSERT_TRUE(actors[0] && actors[1]);
     struct Case {
@@ -400,7 +400,7 @@ Box boxOf(const BitmapData& picture, std::uint32_t rgb, int width = SCREEN_W) {
     return b;
 }
 
-TEST_P(CameraScrollTest, AtAHalfPixelCameraTilesJoinWithoutSeamsAndSnapToWholePixels) {
+TEST_P(CameraScrollTest, HalfPixelCameraTilesJoinAndSnap) {
     Actor* hero = Engine::engine->actors.get()->getActor(0);
     ASSERT_TRUE(hero);
     hero->setXY(150.25, 250.25);
@@ -430,7 +430,7 @@ TEST_P(CameraScrollTest, AtAHalfPixelCameraTilesJoinWithoutSeamsAndSnapToWholePi
     EXPECT_EQ(far.x1 - far.x0, TILE);
 }
 
-TEST_P(CameraScrollTest, TheCameraFollowsALabelledActorAcrossTheSceneUpToItsEdges) {
+TEST_P(CameraScrollTest, CameraFollowsAnActorToTheEdges) {
     Engine& e = *Engine::engine;
     Actor* hero = Engine::engine->actors.get()->getActor(0);
     const Actor* other = Engine::engine->actors.get()->getActor(1);
@@ -504,7 +504,7 @@ Grid dotGrid(const BitmapData& picture) {
     return g;
 }
 
-TEST_P(CameraScrollTest, AScrollingRepeatedBackgroundStaysSeamlessAcrossItsWrap) {
+TEST_P(CameraScrollTest, RepeatedBackgroundWrapsSeamlessly) {
     auto* dots = dynamic_cast<BackgroundLayer*>(Engine::engine->layers.getLayerByName("Dots"));
     ASSERT_TRUE(dots);
     auto* scrolling = dynamic_cast<ScrollingBitmap*>(dots->getBitmap().get());
@@ -551,7 +551,7 @@ protected:
     int initSceneID() const override { return 2; }
 };
 
-TEST_P(CameraSceneStartTest, AFrameDrawnBeforeTheFirstStepShowsWhereTheCameraIs) {
+TEST_P(CameraSceneStartTest, FirstFrameShowsWhereTheCameraIs) {
     // The set-up's frame of 10 ms ran no step (a step needs more than its 10 ms).
     ASSERT_EQ(Engine::cameraX, SCENE_W - SCREEN_W);
     ASSERT_EQ(Engine::cameraY, SCENE_H - SCREEN_H);

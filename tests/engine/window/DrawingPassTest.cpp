@@ -297,7 +297,7 @@ TEST_F(DrawingPassTest, AnActorDrawsAboveItsLayersActorsAndBelowTheNextLayer) {
     EXPECT_TRUE(is(*picture, 108, 108, ORANGE));
 }
 
-TEST_F(DrawingPassTest, AnOrdinaryActorsDrawingMovesWithTheCameraAndAHudActorsDoesNot) {
+TEST_F(DrawingPassTest, ActorDrawingMovesWithTheCameraAndHudDrawingDoesNot) {
     Actor* ordinary = actor(0);
     Actor* hud = actor(2);
     ASSERT_TRUE(ordinary && hud);
@@ -324,7 +324,7 @@ TEST_F(DrawingPassTest, AnOrdinaryActorsDrawingMovesWithTheCameraAndAHudActorsDo
     EXPECT_TRUE(is(*picture, 255, 25, CYAN)) << "the HUD actor's drawing stays on the screen";
 }
 
-TEST_F(DrawingPassTest, AStillFrameIsNotDrawnAgainAndEachChangeIsDrawnInTheNextFrame) {
+TEST_F(DrawingPassTest, AStillFrameIsNotRedrawnAndAChangeIsDrawnNextFrame) {
     // The engine's view on the window's own stage, drawn as the application loop draws it.
     platform::Window& window = *app->window();
     window.stage().addChild(harness->root);

@@ -61,7 +61,7 @@ protected:
     std::optional<velmora::testing::GameRun> game;
 };
 
-TEST_F(GameStartupTest, TheConfiguredFirstSceneLoadsWithItsLayersBackgroundAndActors) {
+TEST_F(GameStartupTest, TheFirstSceneLoadsWithLayersBackgroundAndActors) {
     ASSERT_TRUE(Engine::engine) << "the root view built no engine";
     Engine& e = *Engine::engine;
     EXPECT_EQ(e.sceneID, 4);

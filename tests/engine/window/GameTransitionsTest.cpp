@@ -133,7 +133,7 @@ protected:
     std::optional<velmora::testing::GameRun> game;
 };
 
-TEST_F(GameTransitionsTest, AFadeOutCoversTheOldSceneAndAFadeInUncoversTheNewOneThenBothAreGone) {
+TEST_F(GameTransitionsTest, FadeOutCoversTheOldAndFadeInUncoversTheNew) {
     ASSERT_TRUE(Engine::engine);
     Engine& e = *Engine::engine;
     Pictures scenes = references();
@@ -193,7 +193,7 @@ TEST_F(GameTransitionsTest, AFadeOutCoversTheOldSceneAndAFadeInUncoversTheNewOne
     if (HasFailure()) keepForFailure(*picture);
 }
 
-TEST_F(GameTransitionsTest, ACrossfadeShowsTheOldScenesLastPictureFadingOverTheNewOne) {
+TEST_F(GameTransitionsTest, ACrossfadeFadesTheOldPictureOverTheNewScene) {
     ASSERT_TRUE(Engine::engine);
     Engine& e = *Engine::engine;
     Pictures scenes = references();

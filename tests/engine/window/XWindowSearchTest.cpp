@@ -32,7 +32,7 @@ int countOwnError(Display*, XErrorEvent*) {
     return w;
 }
 
-TEST(XWindowSearch, AWindowGoneBeforeItsNameIsReadIsNotFoundAndTheCallersHandlerComesBack) {
+TEST(XWindowSearch, AWindowGoneBeforeItsNameIsReadIsNotFound) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
     Display* dpy = XOpenDisplay(nullptr);
     Display* other = XOpenDisplay(nullptr);

@@ -51,7 +51,7 @@ protected:
     testing::EngineHarness h;
 };
 
-TEST_F(ShadersTest, EveryEffectIsMadeByNameAndEnablesDisablesAndKeepsUniformsWithoutGl) {
+TEST_F(ShadersTest, EveryEffectIsMadeByNameAndKeepsUniformsWithoutGl) {
     EXPECT_FALSE(GLUtil::textureMaxSize.has_value()) << "no GL, no limit";
     const std::vector<std::pair<std::string, std::vector<Value>>> effects = {
         {"ScanlineShader", {}},   {"SepiaShader", {}},   {"GrayscaleShader", {}}, {"InvertShader", {}},

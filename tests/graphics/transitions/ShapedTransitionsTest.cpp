@@ -72,7 +72,7 @@ protected:
     EngineHarness h;
 };
 
-TEST_F(ShapedTransitionsTest, BlindsOutGrowStripsAtTheLeftOfEachSlotAndInShrinksThemToTheRight) {
+TEST_F(ShapedTransitionsTest, BlindsOutGrowStripsLeftAndInShrinksThemRight) {
     BlindsTransition out("out", 0.2, 10, 0xFF00FF00);
     out.start();
     EXPECT_EQ(out.rect->parent(), e().transitionLayer.get());
@@ -223,7 +223,7 @@ TEST_F(ShapedTransitionsTest, SlideMovesBothPicturesByHalfTheScreenAtHalfTime) {
     }
 }
 
-TEST_F(ShapedTransitionsTest, AReusedSlideKeepsItsSpriteAndStartsFromTheStartAgain) {
+TEST_F(ShapedTransitionsTest, AReusedSlideKeepsItsSpriteAndStartsAgain) {
     auto slide = std::make_shared<SlideTransition>(e().master, e().colorLayer, 0.1, "left");
     e().enter = slide;
     slide->start();
@@ -252,7 +252,7 @@ TEST_F(ShapedTransitionsTest, AReusedSlideKeepsItsSpriteAndStartsFromTheStartAga
     e().enter = nullptr;
 }
 
-TEST_F(ShapedTransitionsTest, PixelizeLaysOutCentredBlocksEachTheColourOfItsCentre) {
+TEST_F(ShapedTransitionsTest, PixelizeLaysOutCentredBlocksOfTheirCentreColour) {
     // A picture whose every pixel differs from its neighbours.
     BitmapData scene(640, 480, true, 0);
     for (int y = 0; y < 480; ++y)
@@ -357,7 +357,7 @@ const Effect effects[] = {
 
 class EffectSceneChangeTest : public ShapedTransitionsTest, public ::testing::WithParamInterface<Effect> {};
 
-TEST_P(EffectSceneChangeTest, AsLeaveAndAsEnterEffectTheChangeCompletesAndLeavesNothingBehind) {
+TEST_P(EffectSceneChangeTest, ChangeCompletesCleanly) {
     const Effect& effect = GetParam();
     // The scenes the engine went to, in order, as seen after each frame.
     std::vector<int> loads;
@@ -401,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(Effects, EffectSceneChangeTest, ::testing::ValuesIn(eff
                              return n;
                          });
 
-TEST_F(ShapedTransitionsTest, AnInvalidDirectionCompletesAtOnceEvenWhenTheEngineResetsIt) {
+TEST_F(ShapedTransitionsTest, AnInvalidDirectionCompletesAtOnceEvenOnAReset) {
     auto blinds = std::make_shared<BlindsTransition>("sideways", 5);
     EXPECT_TRUE(blinds->isComplete());
     EXPECT_EQ(e().sceneID, 0);

@@ -105,7 +105,7 @@ TEST_F(ActorCollisionTest, AMoveIntoAnotherActorStopsFlushAndBothHearIt) {
     EXPECT_TRUE(b.simpleCollisions.empty());
 }
 
-TEST_F(ActorCollisionTest, AgainstTheTileGridAHorizontalAndAVerticalHitMakeTwoEvents) {
+TEST_F(ActorCollisionTest, TileGridHorizontalAndVerticalHitsMakeTwoEvents) {
     auto grid = std::make_shared<Grid>(320, 128, 32, 32);
     grid->setRect(0, 3, 10, 1);  // the floor: y 96..128
     grid->setRect(5, 0, 1, 3);   // a wall: x 160..192
@@ -357,7 +357,7 @@ protected:
     Actor* block = nullptr;
 };
 
-TEST_F(SimplePhysicsInTheEngineTest, ActorsFallRunLandAndStopThroughTheEnginesSteps) {
+TEST_F(SimplePhysicsInTheEngineTest, ActorsFallRunLandAndStopInEngineSteps) {
     Engine& engine = harness->engine();
     ASSERT_TRUE(Engine::NO_PHYSICS);
     for (Actor* a : {faller, runner, block}) {

@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(ActorRegistryTest, TheDrawingPassRunsEachActorsListenersOnItsLayerFromResetSettings) {
+TEST_F(ActorRegistryTest, TheDrawingPassRunsListenersOnTheirLayerFromReset) {
     // The idle frame has an image, so that the actor's own drawing shows.
     sprite->animations[0]->frames[0] = std::make_shared<platform::display::BitmapData>(32, 32, true, 0xFF00FF00);
     Actor& a = card(100, 50);
@@ -91,7 +91,7 @@ TEST_F(ActorRegistryTest, PlacedActorsStartAfterTheLoadWithTheirCreatedListeners
     EXPECT_TRUE(engine.actorsToCreate.empty());
 }
 
-TEST_F(ActorRegistryTest, PlacedActorsTakeTheirOrderEvenFromDuplicateOrGappedData) {
+TEST_F(ActorRegistryTest, PlacedActorsTakeTheirOrderFromDuplicateOrGappedData) {
     struct Case {
         std::vector<int> orders;    // orderInLayer of placed IDs 1, 2, 3 in that order
         std::vector<int> expected;  // IDs from the bottom child up
@@ -246,7 +246,7 @@ TEST_F(ActorRegistryTest, GroupLookUps) {
     EXPECT_EQ(registry->getGroupByName("Cards")->sID, "[Group 5,Cards]");
 }
 
-TEST_F(ActorRegistryTest, TheEngineStepRunsTheActorPassAndTheFrameEndRemovesTheDead) {
+TEST_F(ActorRegistryTest, TheStepRunsTheActorPassAndFrameEndRemovesTheDead) {
     Actor& a = card();
     Actor& b = card(200, 100);
     Ref<Actor> refA(a);

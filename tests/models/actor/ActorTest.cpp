@@ -17,7 +17,7 @@ class ActorTest : public ActorFixture {};
 
 // ---------------------------------------------------------------- lifecycle
 
-TEST_F(ActorTest, DieRunsOwnThenTypeThenGroupListenersOnceAndDropsRecordedListeners) {
+TEST_F(ActorTest, DieRunsOwnTypeThenGroupListenersOnceAndDropsThem) {
     Actor& a = card();
     Actor& b = card(300, 100);
     std::vector<std::string> order;

@@ -95,7 +95,7 @@ TEST(ImageBackgroundTest, UnloadKeepsAtLeastOneFrameAndEmptyImagesAreNotTiled) {
     }
 }
 
-TEST(ImageBackgroundTest, ReloadingRebuildsEveryLayerOfTheRunningSceneShowingIt) {
+TEST(ImageBackgroundTest, ReloadingRebuildsEveryLayerOfTheSceneShowingIt) {
     // The running engine whose layers show the backgrounds; its game's files
     // take the background's images too.
     velmora::testing::EngineHarness h;

@@ -133,7 +133,7 @@ TEST_F(DataFixture, AGroupIDAboveTheLargestIsAnErrorNamingTheFileAndTheGroup) {
     }
 }
 
-TEST(GameModelAttributes, ReadGameAttributesGivesTheRecordsMapAndTheConstructorKeepsTheSame) {
+TEST(GameModelAttributes, ReadGameAttributesGivesTheMapTheConstructorKeeps) {
     tools::MbsWriter w;
     auto game = w.record("MbsGame");
     auto attrs = game.list("gameAttributes");

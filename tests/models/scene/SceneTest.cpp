@@ -352,7 +352,7 @@ TEST(SceneTest, LoadsFromItsFilesAgainOnEveryEntryAndNamesAMissingFile) {
     EXPECT_TRUE(dynamic_cast<Layer&>(*scene.layers.at(4)).tiles->grid);
 }
 
-TEST(SceneTest, CircleRegionsInSimplePhysicsKeepTheirWholeDiameterAndAPointIsKept) {
+TEST(SceneTest, SimpleCircleRegionsKeepTheirWholeDiameterAndAPoint) {
     Fixture f;
     Engine::NO_PHYSICS = true;
     auto s = f.scene();
@@ -434,7 +434,7 @@ TEST(SceneTest, AJointOfAnotherTypeIsTracedByItsTypeName) {
     EXPECT_EQ(f.trace.count("unsuppported joint type:"), 3) << "no file address in the line";
 }
 
-TEST(SceneTest, TheScenesEventSheetReplacesASnippetOfTheSameBehaviourWithNoValues) {
+TEST(SceneTest, TheEventSheetReplacesTheSameBehavioursSnippet) {
     Fixture f;
     auto s = f.scene();
     auto snippets = s.list("snippets");

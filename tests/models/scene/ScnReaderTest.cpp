@@ -110,7 +110,7 @@ TEST(ScnReaderTest, MissingFileGivesNoLayersAndSceneSizeRoundsDown) {
     EXPECT_EQ(layers.at(1)->numRows, 7);
 }
 
-TEST(ScnReaderTest, OverlongRunStopsAtTheLastCellAndStatedBlockSizeKeepsTheNextBlockAligned) {
+TEST(ScnReaderTest, OverlongRunStopsAtTheLastCellAndBlocksStayAligned) {
     Fixture f;
     ScnBytes b;
     // Block 1 says 20 bytes: one whole run plus 4 stray bytes that are not a run.

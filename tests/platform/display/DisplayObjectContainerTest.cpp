@@ -84,7 +84,7 @@ TEST(DisplayObjectContainerTest, AddingMovesBetweenParentsAndRefusesCycles) {
     EXPECT_EQ(p2->addChild(nullptr), nullptr);
 }
 
-TEST(DisplayObjectContainerTest, ChildrenOutliveTheirParentWithoutDanglingBackPointers) {
+TEST(DisplayObjectContainerTest, ChildrenOutliveTheirParentWithoutDangling) {
     auto kid = named("k");
     {
         auto parent = named("p");
@@ -146,7 +146,7 @@ TEST(DisplayObjectContainerTest, EnterFrameListenerMayRemoveItsOwnObject) {
 // The stage walks its tree for "enterFrame" only while some object listens:
 // the count of listening objects follows adding, removing, removing all and
 // destruction, and objects deep in the tree still hear the frame.
-TEST(DisplayObjectContainerTest, EnterFrameReachesListeningObjectsWhateverWayListenersCameAndWent) {
+TEST(DisplayObjectContainerTest, EnterFrameReachesEveryListeningObject) {
     const std::size_t before = DisplayObject::enterFrameListeners();
     auto stage = std::make_shared<Stage>(100, 100);
     auto outer = named("outer"), inner = named("inner");

@@ -64,7 +64,7 @@ TEST_F(BitmapDrawTest, ContainerIsDrawnWithoutItsOwnTransformButWithTheMatrix) {
     EXPECT_TRUE(pixelNear(*img, 13, 5, 0x00000000, 0));
 }
 
-TEST_F(BitmapDrawTest, DrawKeepsPixelsOutsideTheClipAndAppliesColourTransformAndBlend) {
+TEST_F(BitmapDrawTest, DrawKeepsOutsideTheClipAndAppliesTransformAndBlend) {
     auto img = std::make_shared<BitmapData>(8, 8, true, 0xFF0000FF);
     auto red = std::make_shared<BitmapData>(8, 8, true, 0xFFFF0000);
     Rectangle clip(0, 0, 4, 8);

@@ -52,7 +52,7 @@ TEST_F(FullScreenPassTest, ProgramsReportWhatWentWrongInsteadOfThrowing) {
     EXPECT_FALSE(unlinked.log().empty());
 }
 
-TEST_F(FullScreenPassTest, APassTakesTheFrameAndDrawsItThroughItsProgramOrUnchanged) {
+TEST_F(FullScreenPassTest, APassDrawsTheFrameThroughItsProgramOrUnchanged) {
     auto shape = std::make_shared<Shape>();
     shape->graphics().beginFill(0xFF8000);
     shape->graphics().drawRect(0, 0, 32, 64);

@@ -72,7 +72,7 @@ TEST(OffscreenWindowBackend, TheApplicationDrawsItsStageWithoutADisplayServer) {
     EXPECT_TRUE(PixelTest::pixelNear(*frame, 38, 28, 0xFF336699, 0));
 }
 
-TEST(OffscreenWindowBackend, TheLoopShowsTheStageBeforeTheFirstFrameAndSavesTheChosenFrame) {
+TEST(OffscreenWindowBackend, TheLoopShowsTheStageFirstAndSavesTheChosenFrame) {
     // What the stage holds when the loop starts is shown at once; the first
     // frame's work (here: adding a square) is shown in the second.
     testing_support::TempDir dir;

@@ -59,7 +59,7 @@ struct CallerTarget {
 
 }  // namespace
 
-TEST_F(FramePathTest, AFrameForTheCallersFramebufferIsCopiedThereTopRowFirstAndCounted) {
+TEST_F(FramePathTest, ACallersFramebufferGetsTheFrameTopRowFirstAndCounted) {
     auto red = solid(8, 8, 0xFFFF0000);
     stage().addChild(at(red, 0, 0));
     stage().addChild(at(red, 56, 40));

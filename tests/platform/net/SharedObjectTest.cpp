@@ -364,7 +364,7 @@ TEST_F(SharedObjectTest, FlushRefusesWhatCouldNotBeReadBack) {
     EXPECT_FALSE(fs::exists(folder.folder()) && filesIn(folder.folder()) > 0) << "nothing is written";
 }
 
-TEST_F(SharedObjectTest, WritesGoOnAWorkerAndCompleteOnTheThreadThatRunsCompletions) {
+TEST_F(SharedObjectTest, WritesGoOnAWorkerAndCompleteOnTheCallersThread) {
     SharedObject& store = SharedObject::getLocal("mySave");
     std::vector<std::string> results;
     std::vector<std::thread::id> threads;
@@ -416,7 +416,7 @@ TEST_F(SharedObjectTest, ASynchronousFlushRunsBesideTheWriterThread) {
     EXPECT_EQ(filesIn(folder.folder()), 2) << "no temporary file is left";
 }
 
-TEST_F(SharedObjectTest, AStoreOpenedAgainFindsItsLastWriteAndOldCompletionsAreDropped) {
+TEST_F(SharedObjectTest, AReopenedStoreFindsItsLastWriteDroppingOldDones) {
     SharedObject& store = SharedObject::getLocal("mySave");
     bool ran = false;
     store.data["level"] = 8;
@@ -565,7 +565,7 @@ TEST_F(SharedObjectTest, TheOutermostObjectHasRoomForItsFieldsExactly) {
 // Texts of the largest size the limit allows that only look like many
 // fields (colons, keys without values, commas without fields): the reader
 // sets them aside having held no more memory than about the file's text.
-TEST_F(SharedObjectTest, AHostileStoreIsSetAsideWithoutRoomForFieldsItDoesNotHold) {
+TEST_F(SharedObjectTest, AHostileStoreIsSetAsideReservingNoRoomForIt) {
     auto filled = [](std::string text, const std::string& unit) {
         while (text.size() + unit.size() <= SharedObject::MAX_FILE_BYTES) text += unit;
         return text;

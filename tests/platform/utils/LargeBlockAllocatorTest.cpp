@@ -12,7 +12,7 @@ namespace {
 using platform::LargeBlockAllocator;
 using platform::largeblock::MAPPED_FROM;
 
-TEST(LargeBlockAllocatorTest, BlocksOfEverySizeHoldTheirBytesAndLargeOnesStartOnAHugePage) {
+TEST(LargeBlockAllocatorTest, BlocksHoldTheirBytesAndLargeOnesUseHugePages) {
     LargeBlockAllocator<std::uint64_t> allocator;
     for (std::size_t bytes : {std::size_t{8}, MAPPED_FROM - 8, MAPPED_FROM, 3 * MAPPED_FROM + 8}) {
         SCOPED_TRACE(bytes);

@@ -62,7 +62,7 @@ TEST(BoardLevelManagerTest, TheCommittedBoardScenesAreTheOnesTheLevelsGive) {
     EXPECT_EQ(std::system(command.c_str()), 0) << "run tools/boards/make_boards.py after changing content/levels.json";
 }
 
-TEST(BoardLevelManagerTest, EveryBoardRunsItsSheetThenTheSoundsThenTheBoardAndPlaysFromItsStart) {
+TEST(BoardLevelManagerTest, EveryBoardRunsSheetSoundsBoardAndPlaysFromStart) {
     GameDriver game;
     for (int level = 0; level <= 36; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
@@ -147,7 +147,7 @@ TEST(BoardLevelManagerTest, HelpWithoutAPageLaunchesTheMemorisationAtOnce) {
 
 // A first game: board 0's help page is still locked, so the OK opens it and
 // the memorisation waits until the player closes it.
-TEST(BoardLevelManagerTest, ALockedHelpPageOpensAfterTheOkAndItsCloseButtonStartsTheMemorisation) {
+TEST(BoardLevelManagerTest, ALockedHelpPageCloseStartsTheMemorisation) {
     GameDriver game(onBoard(BOARD0));
     ASSERT_TRUE(clickOk(game));
     ASSERT_TRUE(game.waitUntil([&] { return game.attribute("HelpShown").toBool(); }, 1000)) << "no help page opened";
@@ -168,7 +168,7 @@ TEST(BoardLevelManagerTest, ALockedHelpPageOpensAfterTheOkAndItsCloseButtonStart
 }
 
 // Board 0: 8 cards, 0.2 s apart, 5 s face up: the phase lasts 8 x 0.2 + 5.3 s.
-TEST(BoardLevelManagerTest, TheMemorisationLastsItsSuccessionAndDurationWithAShrinkingTimeBar) {
+TEST(BoardLevelManagerTest, TheMemorisationLastsItsTimeWithAShrinkingBar) {
     GameDriver game(withHelpSeen(onBoard(BOARD0)));
     game.runFor(150);
     Actor* bar = game.actorOfType(TIME_BAR);
@@ -285,7 +285,7 @@ TEST(BoardLevelManagerTest, TheEndOfABoardIsDecidedOnceAndClosesTheCards) {
 
 // Board 3 asks for 7 points: with no card left, 7 wins and 6 loses; with
 // cards left (all infected), no score wins.
-TEST(BoardLevelManagerTest, TheTargetScoreWinsOnAnEmptyBoardAndOnePointLessLoses) {
+TEST(BoardLevelManagerTest, TheTargetWinsOnAnEmptyBoardAndOneLessLoses) {
     struct Case {
         double score;
         bool cardsLeft;

@@ -305,7 +305,7 @@ protected:
     }
 };
 
-TEST_P(BoardsSoakTest, BothPlayersEndTheBoardOnceWithItsInfectionInOrder) {
+TEST_P(BoardsSoakTest, BothPlayersEndTheBoardOnceInOrder) {
     sweep(GetParam(), 1, 2, {Player::Perfect, Player::Random});
 }
 
@@ -322,7 +322,7 @@ TEST_P(BoardsSoakTest, DISABLED_TwentySeeds) {
 INSTANTIATE_TEST_SUITE_P(Boards, BoardsSoakTest, ::testing::Range(0, 37),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
-TEST(BoardsMissOnPurposeTest, APlayerWhoMissesOnPurposeLosesLevel3AndHearsOneLooser) {
+TEST(BoardsMissOnPurposeTest, MissingOnPurposeLosesLevel3WithOneSting) {
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Outcome run = play(3, seed, Player::MissOnPurpose);

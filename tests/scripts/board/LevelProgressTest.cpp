@@ -58,7 +58,7 @@ TEST(LevelProgressTest, TheVisualScoreEarnsOneMedalStepAtEachTarget) {
     EXPECT_TRUE(game.storeText().empty());
 }
 
-TEST(LevelProgressTest, AScoreThatPassesTwoTargetsGivesOnlyTheHigherMedalAndTheGaugeAddsTheLowerStars) {
+TEST(LevelProgressTest, PassingTwoTargetsGivesTheHigherMedalAndAllStars) {
     GameDriver game(board());
     Actor* gauge = placeGauge(game);
     ASSERT_NE(gauge, nullptr);
@@ -69,7 +69,7 @@ TEST(LevelProgressTest, AScoreThatPassesTwoTargetsGivesOnlyTheHigherMedalAndTheG
     EXPECT_EQ(game::getValue(gauge, "Syringe_Code", "_Stars").asList()->size(), 3u);
 }
 
-TEST(LevelProgressTest, AWonBoardSavesItsMedalBestScoreAndTheNextLevelAndTheButtonLeadsToTheNextBoard) {
+TEST(LevelProgressTest, AWonBoardSavesMedalBestAndNextAndLeadsThere) {
     GameDriver::Options options = board();
     options.seed = 3;
     GameDriver game(options);
@@ -103,7 +103,7 @@ TEST(LevelProgressTest, AWonBoardSavesItsMedalBestScoreAndTheNextLevelAndTheButt
     EXPECT_FALSE(game.traced("Error"));
 }
 
-TEST(LevelProgressTest, AMedalReachedAfterTheFirstSaveOfTheBoardReachesTheStore) {
+TEST(LevelProgressTest, AMedalAfterTheBoardsFirstSaveReachesTheStore) {
     for (bool leaveAtOnce : {false, true}) {
         SCOPED_TRACE(leaveAtOnce ? "left at once" : "saved by its own write");
         GameDriver game(board());
@@ -152,7 +152,7 @@ TEST(LevelProgressTest, AVictoryWhoseSaveFailsTellsThePlayerAndStillLeadsOn) {
     EXPECT_TRUE(game.waitForScene(BOARD_1, 5000));
 }
 
-TEST(LevelProgressTest, TheWriteBackKeepsTheBestOfEachLevelAndUnlocksOnlyAFirstWin) {
+TEST(LevelProgressTest, TheWriteBackKeepsBestsAndUnlocksOnlyAFirstWin) {
     struct Row {
         const char* what;
         int scene;
@@ -206,7 +206,7 @@ std::string shortListsStore() {
     return R"({"LevelNumber": 0, "MedalsPerLevel": [3], "ScorePerLevel": [4, "x", true]})";
 }
 
-TEST(LevelProgressTest, ShortProgressListsFromTheStoreAreRepairedBeforeUseAndSavedWhole) {
+TEST(LevelProgressTest, ShortProgressListsAreRepairedAndSavedWhole) {
     GameDriver::Options options;
     options.store = shortListsStore();
     GameDriver game(options);
@@ -233,7 +233,7 @@ TEST(LevelProgressTest, ShortProgressListsFromTheStoreAreRepairedBeforeUseAndSav
     EXPECT_EQ(saved["ScorePerLevel"][2], 0);
 }
 
-TEST(LevelProgressTest, MissingProgressListsOrListsOfAnotherKindStartAgainEmpty) {
+TEST(LevelProgressTest, MissingOrMistypedProgressListsStartEmpty) {
     GameDriver::Options options = board();
     options.attributes = {{"MedalsPerLevel", Value("broken")}, {"ScorePerLevel", Value()}};
     GameDriver game(options);
@@ -247,7 +247,7 @@ TEST(LevelProgressTest, MissingProgressListsOrListsOfAnotherKindStartAgainEmpty)
     EXPECT_EQ(listAt("ScorePerLevel", 0), GOLD_0);
 }
 
-TEST(LevelProgressTest, TheRightArrowSkipsToTheNextBoardOnlyOutsideAReleaseAndNeverSaves) {
+TEST(LevelProgressTest, TheRightArrowSkipsOutsideAReleaseAndNeverSaves) {
     const bool release = Config::releaseMode;
     {
         GameDriver game(board());

@@ -52,7 +52,7 @@ TEST(CardDealerTest, EveryHomeCardsTwinSitsOnAWorkCardAndASeedGivesOneDeal) {
     EXPECT_NE(dealOf(), first);
 }
 
-TEST(CardDealerTest, AWorkCardLeftWithoutATwinLeavesTheBoardAndEmptyStocksAreSkipped) {
+TEST(CardDealerTest, ATwinlessWorkCardLeavesAndEmptyStocksAreSkipped) {
     CardBoard board;
     ASSERT_TRUE(board.dealt());
     // A fresh set of four persons, and one home card gone before the deal.

@@ -132,7 +132,7 @@ TEST(CardHintTest, BacksShowTheWorstHealthAmongTheSameShapeCardsOfTheOtherSide) 
     }
 }
 
-TEST(CardHintTest, HoldingAPressTiltsTheSameShapeCardsAndTheReleaseDoesNotTurnTheCard) {
+TEST(CardHintTest, AHeldPressTiltsSameShapeCardsAndTheReleaseTurnsNone) {
     for (int scene : {BOARD_0, HINT_BOARD}) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         const bool hints = scene == HINT_BOARD;

@@ -65,7 +65,7 @@ std::vector<Placement::Card> othersThan(const std::vector<Box>& cards, std::size
     return out;
 }
 
-TEST(SpeechBubblePlacementTest, OnEveryBoardTheBubbleLeavesItsCardFreeAndStaysOnScreen) {
+TEST(SpeechBubblePlacementTest, BubblesLeaveTheirCardFreeAndStayOnScreen) {
     const auto all = boards();
     ASSERT_EQ(all.size(), 37u);
     for (std::size_t level = 0; level < all.size(); ++level) {
@@ -106,7 +106,7 @@ TEST(SpeechBubblePlacementTest, WhereRoomAllowsTheBubbleCoversNoOtherCard) {
 }
 
 // A face-up card (the first of the turn) weighs more than face-down ones.
-TEST(SpeechBubblePlacementTest, TheBubbleAvoidsTheCardTheOtherHalfOfTheTurnShows) {
+TEST(SpeechBubblePlacementTest, TheBubbleAvoidsTheTurnsOtherCard) {
     const Box card{194, 207, 246, 271};
     const Box faceUpAbove{194, 139, 246, 203};
     const Box faceDownBelow1{136, 275, 188, 339}, faceDownBelow2{194, 275, 246, 339};
@@ -161,7 +161,7 @@ std::vector<std::string> misplaced(const Box& b, const Box& card,
 // On every board of the level design, as its scene lays it out with the
 // buttons, gauge, counter, help button and label in place: the bubble of
 // each of its cards (any card may hold a speaker of the bubble pair).
-TEST(SpeechBubblePlacementTest, OnEveryBoardEachCardsBubbleStaysInThePanelAndLeavesTheButtonsVisible) {
+TEST(SpeechBubblePlacementTest, BubblesStayInThePanelLeavingButtonsVisible) {
     GameDriver::Options o;
     o.attributes = {{"MaxHelpV", Value(4)}, {"MaxHelpR", Value(6)}, {"LevelNumber", Value(37)}};
     GameDriver game(o);
@@ -209,7 +209,7 @@ void lastToSpeak(Actor* card) {
 // the syringe gauge), board 4's right-hand card of the bottom row (under the
 // card, past the panel, over the infection label and the help button), and
 // board 27's, where neither above nor below has room.
-TEST(SpeechBubbleTest, InPlayTheBubblesByTheButtonsStayInThePanelAndLeaveThemVisible) {
+TEST(SpeechBubbleTest, InPlayBubblesByTheButtonsLeaveThemVisible) {
     struct Case {
         int scene;
         bool bottomRow;

@@ -43,7 +43,7 @@ std::string textOf(GameDriver& game, std::size_t which) {
     return actors[which]->label ? actors[which]->label->get_text() : std::string();
 }
 
-TEST(TitleCardTest, ACardShowsItsTextsInThePlayersLanguageAndMovesOnAfterTwoAndAHalfSeconds) {
+TEST(TitleCardTest, ACardShowsItsTextsInTheLanguageAndGoesAfter2500Ms) {
     for (double language : {0.0, 1.0}) {
         GameDriver game;
         game.setAttribute("Langage", Value(language));

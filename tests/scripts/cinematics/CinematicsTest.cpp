@@ -156,7 +156,7 @@ TEST(CinematicTest, TheIntroSlideOpensOnItsPicturesInStep) {
     EXPECT_DOUBLE_EQ(slide->realScaleX, 1.0);
 }
 
-TEST(CinematicTest, FrenchCaptionsAloneCountAndAnEmptyFrenchListFallsBackToEnglish) {
+TEST(CinematicTest, FrenchCaptionsAloneCountAndAnEmptyListUsesEnglish) {
     {
         GameDriver game(at(INTRO, 1));
         game.runFor(150);

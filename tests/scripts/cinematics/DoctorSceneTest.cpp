@@ -33,7 +33,7 @@ bool sceneFlag(const char* field) {
     return game::flag(Script::engine->behaviors.getAttribute("SceneEvents_124", field));
 }
 
-TEST(DoctorSceneTest, TheLastCaptionEndsTheCampaignInTheQuoteSceneWithTheClosingBanner) {
+TEST(DoctorSceneTest, TheLastCaptionEndsInTheQuoteSceneWithTheBanner) {
     GameDriver::Options options;
     options.startScene = DOCTOR_SCENE;
     options.attributes = {{"LevelNumber", Value(12.0)}, {"GamePlay", Value(true)}};
@@ -98,7 +98,7 @@ TEST(DoctorSceneTest, TheLastCaptionEndsTheCampaignInTheQuoteSceneWithTheClosing
     EXPECT_FALSE(game.traced("Error"));
 }
 
-TEST(DoctorSceneTest, AnInvisibleDoctorLeavesTheIntroCharacterAloneAfterOneSecond) {
+TEST(DoctorSceneTest, AnInvisibleDoctorLeavesTheIntroAloneAfterASecond) {
     GameDriver::Options options;
     options.startScene = BOARD_0;
     GameDriver game(options);

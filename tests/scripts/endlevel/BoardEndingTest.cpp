@@ -101,7 +101,7 @@ protected:
     std::size_t banners() const { return level() > 0 ? 1 : 0; }
 };
 
-TEST_P(BoardEndingTest, TheGoldWonWithTheLastPairBringsTheBannerOnce) {
+TEST_P(BoardEndingTest, GoldByTheLastPairBringsTheBannerOnce) {
     GameDriver game(options());
     Watch watch;
     watch.attach(game);
@@ -116,7 +116,7 @@ TEST_P(BoardEndingTest, TheGoldWonWithTheLastPairBringsTheBannerOnce) {
 }
 
 // On a try after a silver won earlier.
-TEST_P(BoardEndingTest, AGoldByATokenAfterTheEndTextsBringsTheBannerOnce) {
+TEST_P(BoardEndingTest, GoldByALateTokenBringsTheBannerOnce) {
     // The token lands after the end texts (1 s after the victory): before the
     // banner's moment (2.5 s), which it keeps, or after it, which brings the
     // banner at once.

@@ -61,7 +61,7 @@ void playPerfectly(GameDriver& game, Memory& memory) {
     }
 }
 
-TEST(EndOfLevelTest, TheScriptedPlayerWinsBoard0WithGoldAndTheEndButtonLeadsToBoard1WithTheProgressSaved) {
+TEST(EndOfLevelTest, AGoldOnBoard0AndTheEndButtonLeadToBoard1Saved) {
     GameDriver game(onBoard(BOARD_0, 3));
     EXPECT_EQ(etat(), "defaite") << "a board counts as lost until it is won";
     Memory memory;
@@ -174,7 +174,7 @@ TEST(EndOfLevelTest, ADamagedStoreLoadsAndAVictoryRepairsTheProgressLists) {
     }
 }
 
-TEST(EndOfLevelTest, ADefeatShakesTheScreenDrainsTheGaugeTurnsTheStarsAndSetsTheRetryButtonPulsing) {
+TEST(EndOfLevelTest, ADefeatShakesDrainsTurnsStarsAndPulsesRetry) {
     GameDriver game(onBoard(BOARD_0));
     ASSERT_TRUE(confirmAndPlace(game));
     Actor* gauge = game.actorOfType(GAUGE_TYPE);
@@ -217,7 +217,7 @@ TEST(EndOfLevelTest, ADefeatShakesTheScreenDrainsTheGaugeTurnsTheStarsAndSetsThe
     EXPECT_TRUE(game.storeText().empty()) << "a lost board saves nothing";
 }
 
-TEST(EndOfLevelTest, APressOnTheEndButtonBeforeTheVictoryIsRefusedWithAShortShake) {
+TEST(EndOfLevelTest, AnEndPressBeforeTheVictoryIsRefusedWithAShake) {
     GameDriver game(onBoard(BOARD_0));
     ASSERT_TRUE(confirmAndPlace(game));
     Actor* end = game.actorOfType(END_BUTTON);
@@ -274,7 +274,7 @@ TEST(EndOfLevelTest, TheHoverLookOfTheButtonsFollowsTheirRules) {
     EXPECT_FALSE(entered(end, "ActorEvents_163")) << "the won button keeps its pulse";
 }
 
-TEST(EndOfLevelTest, TheRetryButtonRestartsTheBoardAtAnyTimeUnlessAHelpPageIsShown) {
+TEST(EndOfLevelTest, RetryRestartsTheBoardUnlessAHelpPageIsShown) {
     GameDriver game(onBoard(BOARD_0));
     ASSERT_TRUE(confirmAndPlace(game));
     Actor* retry = game.actorOfType(RETRY);
@@ -293,7 +293,7 @@ TEST(EndOfLevelTest, TheRetryButtonRestartsTheBoardAtAnyTimeUnlessAHelpPageIsSho
     EXPECT_EQ(game.actorOfType(RETRY), nullptr) << "the board starts again from its intro";
 }
 
-TEST(EndOfLevelTest, TheHelpButtonOpensThePageOfTheLevelsInfectionUntilTheBoardIsWon) {
+TEST(EndOfLevelTest, HelpOpensTheInfectionsPageUntilTheBoardIsWon) {
     GameDriver game(withHelpSeen(onBoard(BOARD_3)));
     ASSERT_TRUE(confirmAndPlace(game));
     game.waitUntil([&] { return !game.attribute("HelpShown").toBool(); }, 100);
@@ -320,7 +320,7 @@ TEST(EndOfLevelTest, TheHelpButtonOpensThePageOfTheLevelsInfectionUntilTheBoardI
 
 // Board 0 has no infection: its type answers -1, whose page is the rule page
 // on the score and medals (the how-to-play page is the one the OK opens on a first visit).
-TEST(EndOfLevelTest, OnTheInfectionFreeBoard0TheHelpButtonOpensTheScoreAndMedalsPage) {
+TEST(EndOfLevelTest, OnBoard0HelpOpensTheScoreAndMedalsPage) {
     constexpr int HOW_TO_PLAY = 558, SCORE_AND_MEDALS = 653;
     GameDriver game(withHelpSeen(onBoard(BOARD_0)));
     ASSERT_TRUE(confirmAndPlace(game));
@@ -335,7 +335,7 @@ TEST(EndOfLevelTest, OnTheInfectionFreeBoard0TheHelpButtonOpensTheScoreAndMedals
 
 // After the OK: the buttons, the counter and the gauge at 500 ms, then the
 // help button (unless no help is unlocked) and the infection's name at 1 s.
-TEST(EndOfLevelTest, TheIntroCharacterPlacesTheBoardsPiecesThenTheHelpButtonAndTheVirusName) {
+TEST(EndOfLevelTest, TheIntroPlacesPiecesThenHelpAndTheVirusName) {
     struct Case {
         const char* what;
         int scene;

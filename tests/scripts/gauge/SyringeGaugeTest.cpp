@@ -90,7 +90,7 @@ TEST(SyringeGaugeTest, StarsAppearBesideTheFillOneMedalAtATime) {
     EXPECT_EQ(game.shoutCount("_customEvent_StarRe"), 1);
 }
 
-TEST(SyringeGaugeTest, GoldWithoutEarlierMedalsBringsAllThreeStarsThatFlyToTheVictoryPoint) {
+TEST(SyringeGaugeTest, AFirstGoldBringsThreeStarsToTheVictoryPoint) {
     GameDriver game(board());
     Actor* gauge = placeGauge(game);
     ASSERT_NE(gauge, nullptr);
@@ -113,7 +113,7 @@ TEST(SyringeGaugeTest, GoldWithoutEarlierMedalsBringsAllThreeStarsThatFlyToTheVi
                                                        "_customEvent_StarMi"}));
 }
 
-TEST(SyringeGaugeTest, ADefeatDrainsTheColumnOverItsStepsAndTurnsTheStarsIntoViruses) {
+TEST(SyringeGaugeTest, ADefeatDrainsTheColumnAndTurnsStarsIntoViruses) {
     GameDriver game(board());
     Actor* gauge = placeGauge(game);
     ASSERT_NE(gauge, nullptr);
@@ -167,7 +167,7 @@ TEST(SyringeGaugeTest, TheScoreTextsShowOnceGoldIsReachedWithTheBestScoreBelow) 
 // top leaves: the texts stand right of the syringe, below the stars of the
 // full column, the best score under every line of the score, the widest
 // numbers of the game's boards included.
-TEST(SyringeGaugeTest, TheScoreTextsStandBesideTheSyringeBelowTheStarsOneUnderTheOther) {
+TEST(SyringeGaugeTest, TheScoreTextsStandBesideTheSyringeBelowTheStars) {
     struct Row {
         double best, score;
     };

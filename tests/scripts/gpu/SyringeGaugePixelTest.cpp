@@ -53,7 +53,7 @@ protected:
     std::shared_ptr<platform::display::BitmapData> last;
 };
 
-TEST_F(SyringeGaugePixelTest, TheColumnShowsTheScoreInOrangeAndTheRedTokensInYellow) {
+TEST_F(SyringeGaugePixelTest, TheColumnShowsScoreOrangeAndRedTokensYellow) {
     ASSERT_TRUE(Engine::engine);
     Engine::engine->switchScene(BOARD_0);
     for (int i = 0; i < 300 && (!Engine::engine->scene || Engine::engine->scene->ID != BOARD_0); ++i)

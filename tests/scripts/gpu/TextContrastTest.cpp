@@ -87,7 +87,7 @@ double captionContrast(GameDriver& game, Actor& caption) {
     return (std::max(text, back) + 0.05) / (std::min(text, back) + 0.05);
 }
 
-TEST(TextContrast, CaptionsOfTheBoardsAndCinematicsStandOutFromWhatIsBehindThem) {
+TEST(TextContrast, BoardAndCinematicCaptionsStandOutFromTheirBackground) {
     // The first and the last board (whose intro closes the campaign), the intro
     // cinematic and the doctor scene.
     for (int scene : {140, 176, 2, 124})

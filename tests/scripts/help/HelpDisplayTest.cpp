@@ -104,7 +104,7 @@ protected:
     std::unique_ptr<GameDriver> game;
 };
 
-TEST_F(HelpTest, OpeningSlidesThePageInWithItsControlsAndClosingRemovesEverything) {
+TEST_F(HelpTest, OpeningSlidesThePageInAndClosingRemovesEverything) {
     start(0, 4, 6);
     // The scene's own text actors (the quote panel's) stay after the help closes.
     std::map<int, size_t> before;
@@ -316,7 +316,7 @@ TEST_F(HelpTest, AnUnknownLanguageLeavesTheTextsEmptyAndPlacesNoSketch) {
     EXPECT_EQ(field(page, "GluedActors").asList()->size(), 3u);  // two arrows and the close button
 }
 
-TEST_F(HelpTest, OnlyTheFirstPageOfAnOpeningIsDimmedWhenItIsAnotherInfectionsPage) {
+TEST_F(HelpTest, OnlyTheFirstPageIsDimmedWhenAnotherInfectionsPage) {
     auto alphas = [&](Actor* page) {
         std::vector<double> out;
         for (const Value& item : *field(page, "LinkedActors").asList())

@@ -13,7 +13,7 @@ using game::HelpPageLists;
 
 bool unlocked(int page) { return HelpPageLists::_customBlock_GlobalHasHelpBeenShown(Script::getActorType(page)); }
 
-TEST(HelpPageListsTest, PagesUnlockFromTheEndOfTheVirusListAndTheStartOfTheRuleList) {
+TEST(HelpPageListsTest, PagesUnlockFromVirusListEndAndRuleListStart) {
     GameDriver game;
     if (Script::getActorType(556).isNull()) GTEST_SKIP() << "the help page actor types are not in the game data";
     const int virus[] = {556, 552, 554, 550, 566};

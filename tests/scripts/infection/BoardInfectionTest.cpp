@@ -37,7 +37,7 @@ std::set<Actor*> spreadOnce(InfectionBoard& board, double type, Actor** start = 
     return added(InfectionBoard::infectedCards(), before);
 }
 
-TEST(BoardInfectionTest, InfectingACardPutsAVirusOnItListsItAndMakesItsTwinSick) {
+TEST(BoardInfectionTest, InfectingACardPutsAVirusOnItAndMakesItsTwinSick) {
     InfectionBoard board;
     ASSERT_TRUE(board.ready(0));
     Actor* x = InfectionBoard::innerCard();
@@ -125,7 +125,7 @@ TEST(BoardInfectionTest, RedTokensLeftAfterAMissHoldWidespreadAndSeriousBack) {
     }
 }
 
-TEST(BoardInfectionTest, SeriousInfectsEachNeighbourWithChanceOneThirdAndReplaysBySeed) {
+TEST(BoardInfectionTest, SeriousInfectsNeighboursAtOneThirdBySeed) {
     std::map<std::uint32_t, std::set<int>> counts;
     std::set<std::size_t> sizes;
     for (std::uint32_t seed = 1; seed <= 8; ++seed) {
@@ -188,7 +188,7 @@ TEST(BoardInfectionTest, AnUnknownTypeSpreadsNothingAndAJustHealedCardIsSpared) 
     EXPECT_EQ(InfectionBoard::infectedCards().size(), 2u);
 }
 
-TEST(BoardInfectionTest, StartInfectionsDrawOnlyWorkCardsThatMayBeInfectedAtRandom) {
+TEST(BoardInfectionTest, StartInfectionsDrawOnlyInfectableWorkCards) {
     InfectionBoard board(3, BOARD2);
     ASSERT_TRUE(board.ready(0));
     // More draws than work cards stop when the candidates run out.
@@ -266,7 +266,7 @@ bool isRedToken(Actor* t) { return t->getAnimation() == "Red"; }
 // cards beside the pair heal, their twins are well again, each virus dies and
 // sends one red token to the counter the board placed itself, and the counter
 // counts exactly one per virus.
-TEST(BoardInfectionTest, APairHealsTheInfectedCardsBesideItAndEachVirusSendsOneRedTokenToTheCounter) {
+TEST(BoardInfectionTest, APairHealsNeighboursAndEachVirusSendsARedToken) {
     for (std::size_t infectedBeside : {1u, 2u}) {
         SCOPED_TRACE(std::to_string(infectedBeside) + " infected cards beside the pair");
         InfectionBoard board(4, BOARD2);
@@ -329,7 +329,7 @@ TEST(BoardInfectionTest, APairHealsTheInfectedCardsBesideItAndEachVirusSendsOneR
     }
 }
 
-TEST(BoardInfectionTest, ADyingVirusIgnoresASecondKillAndTheQueueKeepsLaterHeals) {
+TEST(BoardInfectionTest, ADyingVirusIgnoresASecondKillAndKeepsLaterHeals) {
     InfectionBoard board(5, BOARD2);
     ASSERT_TRUE(board.ready(0));
     std::vector<Actor*> cs = CardBoard::cards();

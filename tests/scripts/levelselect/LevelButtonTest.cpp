@@ -136,7 +136,7 @@ void PrintTo(const RecoveryCase& c, std::ostream* os) { *os << "level " << c.lev
 
 class RecoveryTest : public ::testing::TestWithParam<RecoveryCase> {};
 
-TEST_P(RecoveryTest, TheArmedOfferGivesGoldBelowTheClickedLevelAndOpensIt) {
+TEST_P(RecoveryTest, TheArmedOfferGoldsBelowAndOpensTheLevel) {
     const RecoveryCase c = GetParam();
     GameDriver game(onLevels(0));
     game.step(2);

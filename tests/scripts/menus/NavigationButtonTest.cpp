@@ -12,7 +12,7 @@ namespace {
 constexpr int TITLE = 3;
 constexpr int NEW_GAME_BUTTON = 108;
 
-TEST(NavigationButtonTest, TheNewGameButtonAsksForAResetOnlyWhenThereIsProgress) {
+TEST(NavigationButtonTest, NewGameAsksForAResetOnlyWhenThereIsProgress) {
     struct Row {
         Value levelNumber;
         int scene;

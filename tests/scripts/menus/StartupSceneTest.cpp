@@ -51,7 +51,7 @@ void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
 
 class StartUpTest : public ::testing::TestWithParam<StoreCase> {};
 
-TEST_P(StartUpTest, TheGameStartsWithTheSoundValuesAndTheSessionFlagsReset) {
+TEST_P(StartUpTest, SoundValuesAndSessionFlagsReset) {
     const StoreCase& c = GetParam();
     GameDriver::Options options;
     options.store = c.store;

@@ -145,7 +145,7 @@ protected:
     Point pointer{320, 400};
 };
 
-TEST_F(QuotePanelHoverTest, FromButtonToNeighbouringButtonInEveryDirectionQuicklyAndSlowly) {
+TEST_F(QuotePanelHoverTest, FromButtonToNeighbourInEveryDirectionAndSpeed) {
     // The grid's neighbours: the same row side by side, and the rows above and below.
     std::vector<std::pair<Actor*, Actor*>> pairs;
     for (Actor* a : buttons)
@@ -166,7 +166,7 @@ TEST_F(QuotePanelHoverTest, FromButtonToNeighbouringButtonInEveryDirectionQuickl
     }
 }
 
-TEST_F(QuotePanelHoverTest, ARandomWalkOverButtonsAndTheSpaceBetweenThemAtEverySpeed) {
+TEST_F(QuotePanelHoverTest, ARandomWalkOverButtonsAndGapsAtEverySpeed) {
     std::mt19937 random(38);
     std::vector<Point> places;
     for (Actor* b : buttons) {

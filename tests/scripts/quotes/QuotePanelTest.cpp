@@ -74,7 +74,7 @@ std::vector<double> numbers(const Value& list) {
 
 // ---- the quote table ------------------------------------------------------
 
-TEST(QuoteTableTest, TheBuiltTableHoldsSeventyFourQuotesWithinTheirBudgetsAndFonts) {
+TEST(QuoteTableTest, TheTableHolds74QuotesWithinBudgetsAndFonts) {
     GameDriver game(at(LEVEL_SELECTION));
     Actor* holder = game::createOnLayer(SHARE_FIRST, 10, 10, "achievment");
     ASSERT_TRUE(holder);

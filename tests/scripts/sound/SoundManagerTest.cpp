@@ -50,7 +50,7 @@ protected:
     GameDriver game;
 };
 
-TEST_F(SoundManagerTest, TheSceneStartSetsTheBaseLayerAndSilencesTheInfectionLayers) {
+TEST_F(SoundManagerTest, TheSceneStartSetsTheBaseAndSilencesInfections) {
     EXPECT_DOUBLE_EQ(fadeTarget(9), 0.5);
     for (int n : {10, 11, 12}) EXPECT_DOUBLE_EQ(fadeTarget(n), 0) << "channel " << n;
     EXPECT_FALSE(game::gameFlag("HelpShown"));
@@ -67,7 +67,7 @@ TEST_F(SoundManagerTest, ASceneWithoutLevelMusicSilencesTheBaseLayer) {
     EXPECT_DOUBLE_EQ(channel(9).volume, 0) << "the infection brings in the upper layers only";
 }
 
-TEST_F(SoundManagerTest, LeftOverSpecialLoopsStopAfterTwoSecondsUnlessStartedAgain) {
+TEST_F(SoundManagerTest, LeftOverSpecialLoopsStopAfter2sUnlessRestarted) {
     manager("_customBlock__PlayLoop", {sound(616), Value(3.0), Value(50.0)});
     game.runFor(1900);
     EXPECT_TRUE(playing(25));
@@ -180,7 +180,7 @@ TEST_F(SoundManagerTest, ASpecialNumberOutsideTheChannelsIsRefusedWithATrace) {
     EXPECT_TRUE(managerField("SpecialChannels").asList()->empty());
 }
 
-TEST_F(SoundManagerTest, ExitSceneFadesTheBaseLayerAndStopsEverySpecialTwoSecondsLater) {
+TEST_F(SoundManagerTest, ExitSceneFadesTheBaseAndStopsSpecials2sLater) {
     manager("_customBlock__PlayLoop", {sound(616), Value(1.0), Value(50.0)});
     manager("_customBlock__PlayLoop", {sound(207), Value(4.0), Value(50.0)});
     game::shoutToScene("_customEvent_ExitScene");

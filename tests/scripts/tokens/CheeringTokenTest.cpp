@@ -19,7 +19,7 @@ GameDriver::Options board0() {
     return options;
 }
 
-TEST(CheeringTokenTest, ATokenIsCentredOnItsPointAndLandsOnItsTargetAt700MsWithThreeSparks) {
+TEST(CheeringTokenTest, ATokenLandsOnItsTargetAt700MsWithThreeSparks) {
     GameDriver game(board0());
     game.runFor(200);
     // The board's intro character clears "animationScore" on every step it
@@ -126,7 +126,7 @@ TEST(CheeringTokenTest, FlightsMoveTheTokenTheyAreSentToNotTheLastCreatedActor) 
     }
 }
 
-TEST(CheeringTokenTest, ARedTokenRaisesTheCountFiftyMillisecondsBeforeItLandsOnTheCounter) {
+TEST(CheeringTokenTest, ARedTokenRaisesTheCount50MsBeforeItLands) {
     GameDriver game(board0());
     game.runFor(200);
     Actor* counter = placeCounter(game);
@@ -149,7 +149,7 @@ TEST(CheeringTokenTest, ARedTokenRaisesTheCountFiftyMillisecondsBeforeItLandsOnT
     EXPECT_NEAR(sparks[0]->getYCenter(), cy, 8);
 }
 
-TEST(CheeringTokenTest, AnEvaporatingTokenDriftsLeftFadesAndGoesWithAFalseClickAndAShake) {
+TEST(CheeringTokenTest, AnEvaporatingTokenDriftsFadesAndGoesWithAShake) {
     GameDriver game(board0());
     game.runFor(200);
     Actor* token = createOn(TOKEN, 300, 300, "bulle");

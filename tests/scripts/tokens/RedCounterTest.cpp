@@ -26,7 +26,7 @@ int redTokens(GameDriver& game) {
     return int(std::count_if(tokens.begin(), tokens.end(), [](Actor* t) { return t->getAnimation() == "Red"; }));
 }
 
-TEST(RedCounterTest, TheCounterStartsHiddenRegistersItselfAndPutsItsCountBesideIt) {
+TEST(RedCounterTest, TheCounterStartsHiddenAndPutsItsCountBesideIt) {
     for (bool noRedBonus : {false, true}) {
         SCOPED_TRACE(noRedBonus ? "level without red bonus" : "level with red bonus");
         GameDriver game(board0());

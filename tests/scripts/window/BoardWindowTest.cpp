@@ -173,7 +173,7 @@ protected:
     std::vector<std::string> shouts;
 };
 
-TEST_F(BoardWindowTest, ClicksOnTheWindowWinBoard0AndTheEndButtonLeadsToBoard1WithTheProgressSaved) {
+TEST_F(BoardWindowTest, ClicksWinBoard0AndTheEndButtonLeadsToBoard1Saved) {
     ASSERT_NO_FATAL_FAILURE(winBoard0());
     // The end-of-level button turns green; a click on it leads to board 1 with the progress saved.
     Actor* end = game::lastLiveActorOfType(163);
@@ -192,7 +192,7 @@ TEST_F(BoardWindowTest, ClicksOnTheWindowWinBoard0AndTheEndButtonLeadsToBoard1Wi
 
 // The player presses retry at once after the victory, before any timed task
 // of the board could run, then quits: the game started again finds the win.
-TEST_F(BoardWindowTest, AVictoryLeftAtOnceByTheRetryButtonIsThereWhenTheGameStartsAgain) {
+TEST_F(BoardWindowTest, AVictoryLeftByRetryAtOnceIsKeptForTheNextStart) {
     ASSERT_NO_FATAL_FAILURE(winBoard0());
     Actor* retry = game::lastLiveActorOfType(161);
     ASSERT_NE(retry, nullptr);

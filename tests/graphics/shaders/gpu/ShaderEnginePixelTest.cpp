@@ -83,7 +83,7 @@ protected:
     std::shared_ptr<BitmapData> reference;
 };
 
-TEST_F(ShaderEnginePixelTest, AnEnabledShaderProcessesEveryFrameAndTheHudCanStayUnshaded) {
+TEST_F(ShaderEnginePixelTest, AShaderProcessesEveryFrameAndTheHudCanStayOut) {
     InvertShader invert;
     invert.enable();
     for (int i = 0; i < 2; ++i) {
@@ -100,7 +100,7 @@ TEST_F(ShaderEnginePixelTest, AnEnabledShaderProcessesEveryFrameAndTheHudCanStay
     EXPECT_TRUE(looks(*show(), inverted, 5, 5));
 }
 
-TEST_F(ShaderEnginePixelTest, ReloadingTheScreenRebuildsThePassesAndDisablingGivesThePictureBack) {
+TEST_F(ShaderEnginePixelTest, AScreenReloadRebuildsPassesAndDisablingUndoes) {
     GrayscaleShader grey;
     InvertShader invert;
     invert.enable();

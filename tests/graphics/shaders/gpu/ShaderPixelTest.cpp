@@ -219,7 +219,7 @@ TEST_F(ShaderPixelTest, ScanlineAtScaleTwoBlanksRowsZeroAndOneOfEveryFour) {
     EXPECT_TRUE(pixelNear(*img, 12, 2, RED));
 }
 
-TEST_F(ShaderPixelTest, ChainsRunInOrderAndAPassRendersIntoTheNextOnlyWhenItIsActive) {
+TEST_F(ShaderPixelTest, ChainsRunInOrderAndOnlyActivePassesRender) {
     const std::uint32_t redTint = rgb(0.5, 0, 0.5);  // red tinted half to blue
     TintShader tint(0x0000FF, 0.5);
     GrayscaleShader grey;
@@ -254,7 +254,7 @@ TEST_F(ShaderPixelTest, ACircleOfCombinedShadersStopsWithATrace) {
     expectSpots(*img, same);  // a, then b, then the frame
 }
 
-TEST_F(ShaderPixelTest, AFragmentThatDoesNotCompileIsTracedAndThePicturePassesUnchanged) {
+TEST_F(ShaderPixelTest, ABadFragmentIsTracedAndThePicturePassesUnchanged) {
     testing::TraceRecorder trace;
     InlineShader broken("void main() { gl_FragColor = oops; }");
     EXPECT_TRUE(broken.model->bypassed());
@@ -338,7 +338,7 @@ TEST_F(ShaderPixelTest, UniformsAreSentWhenSetAndOnlyWhenTheProgramHasThem) {
     EXPECT_EQ(s.getProperty("arr"), 1);
 }
 
-TEST_F(ShaderPixelTest, TimeGrowsByTimeScaleTimesTheFrameAndTweensReachTheProgram) {
+TEST_F(ShaderPixelTest, TimeGrowsByTimeScaleAndTweensReachTheProgram) {
     InlineShader s(showing("uniform float uTime;", "uTime"));
     s.setTimeScale(0.5);
     EXPECT_TRUE(pixelNear(*through(s), 5, 5, 0xFF080000, 0));
@@ -353,7 +353,7 @@ protected:
     ShaderResolutionPixelTest() : ShaderPixelTest(128, 96) {}
 };
 
-TEST_F(ShaderResolutionPixelTest, ResolutionIsInStagePixelsAndTheGamesOwnAtARootScaleOfTwo) {
+TEST_F(ShaderResolutionPixelTest, ResolutionIsInStagePixelsAtARootScaleOfTwo) {
     Engine::screenScaleX = Engine::screenScaleY = 2;
     InlineShader s("precision mediump float; varying vec2 vTexCoord; uniform vec2 uResolution; uniform vec2 uResolutionUs;"
                    "void main() { gl_FragColor = vec4(uResolution / 255.0, uResolutionUs.x / 255.0, 1.0);"

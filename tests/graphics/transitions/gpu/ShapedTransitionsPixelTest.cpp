@@ -234,7 +234,7 @@ protected:
     std::shared_ptr<BitmapData> first, second, last;
 };
 
-TEST_F(ShapedTransitionsPixelTest, CircleInAtHalfTimeShowsTheSceneInTheMiddleAndTheColourAtTheCorners) {
+TEST_F(ShapedTransitionsPixelTest, CircleInAtHalfTimeShowsTheSceneInTheMiddle) {
     auto circle = std::make_shared<CircleTransition>("in", 0.2, 0xFF000000 | COVER);
     e().switchScene(2, nullptr, circle);
     auto picture = until(2, [&] { return circle->radius && circle->radius->time == 100; });
@@ -257,7 +257,7 @@ TEST_F(ShapedTransitionsPixelTest, CircleInAtHalfTimeShowsTheSceneInTheMiddleAnd
         EXPECT_TRUE(near(picture->getPixel(x, y), COVER)) << x << ", " << y;
 }
 
-TEST_F(ShapedTransitionsPixelTest, PixelizePaintsEachBlockWithItsCentrePixelAndSizeOneIsTheSceneItself) {
+TEST_F(ShapedTransitionsPixelTest, PixelizePaintsEachBlockWithItsCentrePixel) {
     // Fifteen all along: the blocks are checked against the scene's own picture.
     auto coarse = std::make_shared<PixelizeTransition>(10, 15, 15);
     e().switchScene(2, nullptr, coarse);
@@ -289,7 +289,7 @@ TEST_F(ShapedTransitionsPixelTest, PixelizePaintsEachBlockWithItsCentrePixelAndS
     EXPECT_EQ(off, 0);
 }
 
-TEST_F(ShapedTransitionsPixelTest, SlideAtHalfTimeShowsTheTwoScenesMeetingInTheMiddle) {
+TEST_F(ShapedTransitionsPixelTest, SlideAtHalfTimeShowsTheScenesMeetingMidway) {
     auto slide = std::make_shared<SlideTransition>(e().master, e().colorLayer, 0.2, "left");
     e().switchScene(2, nullptr, slide);
     auto picture = until(2, [&] { return slide->nsm_xy && slide->nsm_xy->time == 100; });
@@ -306,7 +306,7 @@ TEST_F(ShapedTransitionsPixelTest, SlideAtHalfTimeShowsTheTwoScenesMeetingInTheM
     EXPECT_EQ(off, 0);
 }
 
-TEST_F(ShapedTransitionsPixelTest, EachCaptureStartsFromAClearImageOnTheGpuAndOnTheCpu) {
+TEST_F(ShapedTransitionsPixelTest, EachCaptureStartsClearOnTheGpuAndTheCpu) {
     auto square = [](double size, std::uint32_t rgb) {
         auto s = std::make_shared<platform::display::Shape>();
         s->graphics().beginFill(rgb);
@@ -350,7 +350,7 @@ const Effect effects[] = {
 
 class EffectPixelTest : public ShapedTransitionsPixelTest, public ::testing::WithParamInterface<Effect> {};
 
-TEST_P(EffectPixelTest, AsLeaveAndEnterEffectTheNewSceneIsLeftAsItIs) {
+TEST_P(EffectPixelTest, LeaveAndEnterLeaveTheNewSceneAsItIs) {
     auto leave = GetParam().make(e());
     auto enter = GetParam().make(e());
     auto picture = changeTo(2, leave, enter);
