@@ -69,7 +69,7 @@ void MbsReader::reset() {
     bytes_ = nullptr;
     size_ = 0;
     stringTableAddress_ = 0;
-    strings_.clear();
+    stringTable_.clear();
     decoded_.clear();
     typeTable_.clear();
     subTypeMap_.clear();
@@ -175,7 +175,7 @@ void MbsReader::readData(std::vector<std::uint8_t> bytes, std::string sourceName
         int count = readInt(stringTableAddress_);
         if (count < 0 || static_cast<long long>(count) * 4 > size_ - stringTableAddress_ - 4)
             fail(stringTableAddress_, "string table of " + std::to_string(count) + " entries runs past the end of the file");
-        strings_.assign(static_cast<std::size_t>(count), std::string());
+        stringTable_.assign(static_cast<std::size_t>(count), std::string());
         decoded_.assign(static_cast<std::size_t>(count), 0);
         if (initStringList_)
             for (int i = 0; i < count; ++i) decodeString(i);
@@ -200,17 +200,17 @@ void MbsReader::decodeString(int index) const {
     const std::uint8_t* text = bytes_ + a + 4;
     if (!validUtf8(text, static_cast<std::size_t>(length)))
         fail(a + 4, "string " + std::to_string(index) + " is not valid UTF-8");
-    strings_[static_cast<std::size_t>(index)].assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+    stringTable_[static_cast<std::size_t>(index)].assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
     decoded_[static_cast<std::size_t>(index)] = 1;
 }
 
 const std::string& MbsReader::readString(int at) const {
     int index = readInt(at);
-    if (index < 0 || index >= static_cast<int>(strings_.size()))
-        fail(at, "string index " + std::to_string(index) + " is outside the string table of " + std::to_string(strings_.size()) +
+    if (index < 0 || index >= static_cast<int>(stringTable_.size()))
+        fail(at, "string index " + std::to_string(index) + " is outside the string table of " + std::to_string(stringTable_.size()) +
                      " entries");
     if (!decoded_[static_cast<std::size_t>(index)]) decodeString(index);
-    return strings_[static_cast<std::size_t>(index)];
+    return stringTable_[static_cast<std::size_t>(index)];
 }
 
 int MbsReader::decodedStringCount() const {

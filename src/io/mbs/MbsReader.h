@@ -117,7 +117,9 @@ public:
     const std::uint8_t* bytes() const { return bytes_; }
     const MbsTypedefSet* typedefSet() const { return typedefSet_; }
     const std::vector<const MbsType*>& typeTable() const { return typeTable_; }
-    int stringCount() const { return static_cast<int>(strings_.size()); }
+    int stringCount() const { return static_cast<int>(stringTable_.size()); }
+    // Where the file's string table starts (the header's string-table pointer).
+    int stringTableAddress() const { return stringTableAddress_; }
     // Strings decoded so far.
     int decodedStringCount() const;
 
@@ -159,7 +161,7 @@ private:
     const std::uint8_t* bytes_ = nullptr;
     int size_ = 0;
     int stringTableAddress_ = 0;
-    mutable std::vector<std::string> strings_;
+    mutable std::vector<std::string> stringTable_;
     mutable std::vector<std::uint8_t> decoded_;
     std::vector<const MbsType*> typeTable_;
     std::map<std::string, const MbsType*> subTypeMap_;
