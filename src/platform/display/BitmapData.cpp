@@ -73,6 +73,12 @@ BitmapData::~BitmapData() = default;
 
 void BitmapData::touch() { version_ = nextVersion(); }
 
+void BitmapData::setGpuTexture(std::unique_ptr<GpuTexture> texture) {
+    const bool dropped = gpu_ && !texture;
+    gpu_ = std::move(texture);
+    if (dropped) touch();
+}
+
 void BitmapData::setDrawBackend(BitmapDrawBackend* backend) { backend_ = backend; }
 BitmapDrawBackend* BitmapData::drawBackend() { return backend_; }
 

@@ -120,7 +120,9 @@ public:
     void touch();
 
     GpuTexture* gpuTexture() const { return gpu_.get(); }
-    void setGpuTexture(std::unique_ptr<GpuTexture> texture) { gpu_ = std::move(texture); }
+    // Dropping the GPU copy gives a new version: an image that lives on the
+    // GPU only is no longer drawn, and a still frame showing it must change.
+    void setGpuTexture(std::unique_ptr<GpuTexture> texture);
     // The CPU version that the GPU copy holds.
     std::uint64_t gpuVersion() const { return gpuVersion_; }
     void setGpuVersion(std::uint64_t v) { gpuVersion_ = v; }

@@ -184,14 +184,15 @@ public:
         d.add(static_cast<int>(map.tiles().size()));
         for (const auto& t : map.tiles()) {
             d.add(t->visible);
-            if (!t->visible) continue;
+            // A hidden tile draws nothing, but where it reaches decides
+            // whether the map clips its shown tiles to its rectangle.
             d.add(t->id);
             d.add(t->x);
             d.add(t->y);
             d.add(t->scaleX);
             d.add(t->scaleY);
             d.add(t->rotation);
-            d.add(t->alpha);
+            if (t->visible) d.add(t->alpha);
             if (t->tileset) tileset(t->tileset.get());
             const Tileset* ts = t->tileset ? t->tileset.get() : map.tileset().get();
             if (const Rectangle* r = ts ? ts->getRect(t->id) : nullptr) d.add(*r);

@@ -219,5 +219,39 @@ TEST(FrameSignature, AnObjectDrawingItselfCountsByWhatItSaysItWouldDraw) {
     EXPECT_EQ(s.signature(), s.signature());
 }
 
+TEST(FrameSignature, AHiddenTileDecidesWhetherItsMapClips) {
+    // A map clips its tiles to its own rectangle when some tile reaches out
+    // of it, shown or not: a hidden tile moved out of the map (or back in)
+    // changes where the shown ones are cut.
+    Scene s;
+    s.tiles->setX(0.5);
+    s.tiles->getTileAt(0)->visible = false;
+    const std::uint64_t inside = s.signature();
+    s.tiles->getTileAt(0)->x = 30;
+    const std::uint64_t outside = s.signature();
+    EXPECT_NE(outside, inside) << "a hidden tile moved out of the map";
+    s.tiles->getTileAt(0)->x = 2;
+    EXPECT_EQ(s.signature(), inside) << "and back";
+    s.tiles->getTileAt(0)->scaleX = 10;
+    EXPECT_NE(s.signature(), inside) << "a hidden tile grown out of the map";
+}
+
+struct FakeGpuCopy : GpuTexture {};
+
+TEST(FrameSignature, AnImageOnTheGpuOnlyThatLosesItsCopyChangesIt) {
+    // Without its CPU pixels an image shows only through its GPU copy:
+    // dropping that copy changes what is drawn.
+    Scene s;
+    s.image->setGpuTexture(std::make_unique<FakeGpuCopy>());
+    s.image->disposeSoftwareBuffer();
+    const std::uint64_t before = s.signature();
+    s.image->setGpuTexture(nullptr);
+    EXPECT_NE(s.signature(), before);
+    // Giving an image a copy changes no picture.
+    const std::uint64_t dropped = s.signature();
+    s.image->setGpuTexture(std::make_unique<FakeGpuCopy>());
+    EXPECT_EQ(s.signature(), dropped);
+}
+
 }  // namespace
 }  // namespace platform::display
