@@ -1290,6 +1290,11 @@ struct Renderer::Impl {
                 ++hidden;
                 continue;
             }
+            // A smoothed quad is never drawn smaller: its texture coordinates
+            // are interpolated from its corners, and new corners move them in
+            // their last bits, enough to tip a bilinear weight by a level
+            // (large images shown small, where the coordinates carry few
+            // bits of the texel's fraction). It is only left out whole.
             if (anyCovered) {
                 // The rows and columns of the quad's pixels not yet covered.
                 int top = -1, bottom = -1, left = r.x + r.w, right = r.x - 1;
@@ -1318,11 +1323,16 @@ struct Renderer::Impl {
                 if (bottom < 0) bottom = top;
                 for (int y = top + 1; y < bottom && (left > r.x || right < r.x + r.w - 1); ++y) uncovered(y, left, right);
                 // Drawn smaller: edges on pixel boundaries around what is left,
-                // texels following the edges.
-                const float nx0 = std::max(f.x0, static_cast<float>(left)), nx1 = std::min(f.x1, static_cast<float>(right + 1));
-                const float ny0 = std::max(f.y0, static_cast<float>(top)), ny1 = std::min(f.y1, static_cast<float>(bottom + 1));
-                if ((nx0 != f.x0 || nx1 != f.x1 || ny0 != f.y0 || ny1 != f.y1) &&
-                    (batchSmooth || clearOfTexelEdges(f, left, right, top, bottom))) {
+                // texels following the edges. Only a side with covered pixels
+                // at it moves: at the frame's or the scissor's edge (where r
+                // was cut to the bounds) the rasteriser cuts the quad anyway,
+                // and moving an edge there saves nothing.
+                const float nx0 = left > r.x ? std::max(f.x0, static_cast<float>(left)) : f.x0;
+                const float nx1 = right < r.x + r.w - 1 ? std::min(f.x1, static_cast<float>(right + 1)) : f.x1;
+                const float ny0 = top > r.y ? std::max(f.y0, static_cast<float>(top)) : f.y0;
+                const float ny1 = bottom < r.y + r.h - 1 ? std::min(f.y1, static_cast<float>(bottom + 1)) : f.y1;
+                if (!batchSmooth && (nx0 != f.x0 || nx1 != f.x1 || ny0 != f.y0 || ny1 != f.y1) &&
+                    clearOfTexelEdges(f, left, right, top, bottom)) {
                     const float su = (f.u1 - f.u0) / (f.x1 - f.x0), sv = (f.v1 - f.v0) / (f.y1 - f.y0);
                     const float nu0 = nx0 == f.x0 ? f.u0 : f.u0 + (nx0 - f.x0) * su;
                     const float nu1 = nx1 == f.x1 ? f.u1 : f.u0 + (nx1 - f.x0) * su;
@@ -1357,10 +1367,15 @@ struct Renderer::Impl {
             const double cl = f.x0 + (0.5 + eu - f.u0 * tw) * ku - 0.5, cr = f.x0 + (1.5 - eu - f.u0 * tw) * ku - 0.5;
             double v = f.v0 * th + (y0 + 0.5 - f.y0) * sv - 0.5;  // the sample's row, in texels, less half a texel
             for (int y = y0; y <= y1; ++y, v += sv) {
+                // Every row pair the sample may fall in: far minified (a margin
+                // over a texel), more than the two at the margin's ends.
                 const int ta = std::clamp(floorInt(v - ev), -1, spans.h - 1) + 1;
                 const int tb = std::clamp(floorInt(v + ev), -1, spans.h - 1) + 1;
-                const int a = std::max(spans.first[static_cast<std::size_t>(ta)], spans.first[static_cast<std::size_t>(tb)]);
-                const int b = std::min(spans.last[static_cast<std::size_t>(ta)], spans.last[static_cast<std::size_t>(tb)]);
+                int a = spans.first[static_cast<std::size_t>(ta)], b = spans.last[static_cast<std::size_t>(ta)];
+                for (int t = ta + 1; t <= tb && a <= b; ++t) {
+                    a = std::max<int>(a, spans.first[static_cast<std::size_t>(t)]);
+                    b = std::min<int>(b, spans.last[static_cast<std::size_t>(t)]);
+                }
                 if (a > b) continue;
                 const int pl = a > -1 ? std::max(xl, ceilInt(cl + a * ku)) : xl;
                 const int pr = b < spans.w - 1 ? std::min(xr, ceilInt(cr + b * ku) - 1) : xr;

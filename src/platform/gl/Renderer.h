@@ -54,7 +54,7 @@ public:
     void expectCustomDrawing();
 
     // On (the default), quads of a batch that later quads of full alpha
-    // cover are left out, or drawn smaller (unsmoothed ones only where no
+    // cover are left out, or drawn smaller (unsmoothed ones only, where no
     // pixel centre they keep is near a texel edge), which changes no pixel;
     // nothing is left out in a multisampled window. Off, every quad is drawn
     // whole (to compare the two).

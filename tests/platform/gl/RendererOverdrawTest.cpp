@@ -354,3 +354,154 @@ TEST_F(OverdrawTest, DrawingIntoAnImageGivesTheSamePictureWithCulling) {
                 }
     EXPECT_EQ(failed, 0) << "cases that differ";
 }
+
+TEST_F(OverdrawTest, PartlyCoveredImagesKeepEveryLevelAtAnyPlaceAndScale) {
+    // A copy covering one side of another, at places and scales whose
+    // texture coordinates round (a third, 1.37, 0.83 ...): the part of the
+    // lower copy still seen must take the very same levels as when it is
+    // drawn whole, smoothed or not.
+    const double scales[] = {1, 1.37, 0.83, 1.0 / 3, 2.9, 0.6};
+    const double places[] = {0, 0.3, 0.5, 0.71};
+    struct Side {
+        const char* name;
+        double dx, dy;  // where the cover is, in units of the lower copy's size
+    };
+    const Side sides[] = {{"left", -0.6, 0}, {"right", 0.6, 0}, {"top", 0, -0.55}, {"bottom", 0, 0.55},
+                          {"corner", 0.5, 0.45}};
+    int failed = 0;
+    auto check = [&](bool smooth, double scale, const std::shared_ptr<Bitmap>& lower, const char* side) {
+        std::shared_ptr<BitmapData> culled;
+        std::string first;
+        const int n = cullingChanges(culled, first);
+        if (n > 0 && failed++ < 8) {
+            keep(culled);
+            ADD_FAILURE() << (smooth ? "smooth" : "nearest") << ", scale " << scale << " at " << lower->x() << ", "
+                          << lower->y() << ", covered at the " << side << ": " << n << " pixels differ, first " << first;
+        }
+    };
+    auto img = stripes(false);
+    for (bool smooth : {true, false})
+        for (double scale : scales)
+            for (double place : places)
+                for (const auto& side : sides) {
+                    stage().removeChildren();
+                    auto lower = add(img, 30 + place, 25 + place * 0.7, smooth);
+                    auto upper = add(img, lower->x() + side.dx * 32 * scale, lower->y() + side.dy * 24 * scale, smooth);
+                    for (auto& b : {lower, upper}) {
+                        b->setScaleX(scale);
+                        b->setScaleY(scale);
+                    }
+                    check(smooth, scale, lower, side.name);
+                }
+    // A large image (an atlas of pictures, a background) shown small, where
+    // texture coordinates carry fewer bits of the texel's fraction, at many
+    // places.
+    auto wide = std::make_shared<BitmapData>(1200, 300, true, 0);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 1200; ++x) {
+            const auto r = static_cast<std::uint32_t>(x * 7 % 256), g = static_cast<std::uint32_t>(y * 13 % 256);
+            wide->setPixel32(x, y, 0xFF000000u | (r << 16) | (g << 8) | ((x + y) % 2 ? 0xFFu : 0u));
+        }
+    wide->setPixel32(0, 0, 0x80FF0000);
+    for (bool smooth : {true, false})
+        for (double scale : {0.05, 0.0713, 0.1})
+            for (int place = 0; place < 24; ++place)
+                for (const auto& side : sides) {
+                    stage().removeChildren();
+                    auto lower = add(wide, 20 + place * 0.137, 20 + place * 0.291, smooth);
+                    auto upper = add(wide, lower->x() + side.dx * 1200 * scale, lower->y() + side.dy * 300 * scale, smooth);
+                    for (auto& b : {lower, upper}) {
+                        b->setScaleX(scale);
+                        b->setScaleY(scale * 1.9);
+                    }
+                    check(smooth, scale, lower, side.name);
+                }
+    EXPECT_EQ(failed, 0) << "cases that differ";
+}
+
+TEST_F(OverdrawTest, ImagesCrossingTheFrameOrAClipEdgeAreNotCutThere) {
+    // The rasteriser cuts a quad at the frame's edge and the scissor anyway:
+    // culling must not redraw it cut there (new texture coordinates, other
+    // levels) once some later quad covered something.
+    int failed = 0;
+    auto img = stripes(false);
+    struct Place {
+        const char* name;
+        double x, y;
+    };
+    const Place places[] = {{"left edge", -17.3, 30.4}, {"right edge", 80.3, 30.4}, {"top edge", 30.3, -13.6},
+                            {"bottom edge", 30.3, 67.7}};
+    for (bool smooth : {true, false})
+        for (double scale : {1.0, 1.37, 0.83})
+            for (const auto& [name, x, y] : places) {
+                stage().removeChildren();
+                add(img, x, y, smooth)->setScaleX(scale);
+                // A cover elsewhere over another copy: something is covered.
+                add(img, 5.2, 5.6, smooth);
+                add(img, 7.4, 6.1, smooth);
+                std::shared_ptr<BitmapData> culled;
+                std::string first;
+                const int n = cullingChanges(culled, first);
+                if (n > 0 && failed++ < 8) {
+                    keep(culled);
+                    ADD_FAILURE() << (smooth ? "smooth" : "nearest") << ", scale " << scale << ", across the " << name
+                                  << ": " << n << " pixels differ, first " << first;
+                }
+            }
+    // A tile map clipped to its rectangle (a tile reaches out of it): the
+    // scissor's edge.
+    for (bool smooth : {true, false}) {
+        stage().removeChildren();
+        auto set = std::make_shared<Tileset>(stripes(false), std::vector<Rectangle>{{0, 0, 32, 24}});
+        auto map = std::make_shared<Tilemap>(50, 40, set, smooth);
+        map->setX(10.5);
+        map->setY(8.25);
+        map->addTile(std::make_shared<Tile>(0, 30.3, 20.6, 1.37, 1.37));
+        map->addTile(std::make_shared<Tile>(0, 1.2, 1.7));
+        map->addTile(std::make_shared<Tile>(0, 4.4, 3.1));
+        stage().addChild(map);
+        std::shared_ptr<BitmapData> culled;
+        std::string first;
+        const int n = cullingChanges(culled, first);
+        if (n > 0 && failed++ < 8) {
+            keep(culled);
+            ADD_FAILURE() << (smooth ? "smooth" : "nearest") << " tile across its map's clip: " << n
+                          << " pixels differ, first " << first;
+        }
+    }
+    EXPECT_EQ(failed, 0) << "cases that differ";
+}
+
+TEST_F(OverdrawTest, FarMinifiedCoversSampleEveryTexelRowAndColumnTheyReach) {
+    // An image thousands of texels long drawn a few pixels long: a pixel's
+    // samples may fall anywhere in a band of texel rows, and where a clear
+    // row lies in that band the cover shows what is under it.
+    for (bool columns : {false, true})
+        for (bool smooth : {true, false}) {
+            stage().removeChildren();
+            const int longSide = 4000, shortSide = 16;
+            auto img = columns ? std::make_shared<BitmapData>(longSide, shortSide, true, 0xFFD02020)
+                               : std::make_shared<BitmapData>(shortSide, longSide, true, 0xFFD02020);
+            // Two clear texel rows (columns) where one pixel samples.
+            if (columns)
+                img->fillRect({1099, 0, 2, shortSide}, 0x00000000);
+            else
+                img->fillRect({0, 1099, shortSide, 2}, 0x00000000);
+            // The copy under it is of the same texture (one batch): the long
+            // image at a scale whose sample there is opaque.
+            auto lower = add(img, 20, 10, smooth);
+            auto cover = add(img, 20, 10, smooth);
+            if (columns) {
+                lower->setScaleX(1.0 / 100);
+                cover->setScaleX(1.0 / 200);
+            } else {
+                lower->setScaleY(1.0 / 100);
+                cover->setScaleY(1.0 / 200);
+            }
+            const std::string what = std::string(columns ? "clear columns" : "clear rows") + (smooth ? ", smooth" : ", nearest");
+            expectSameFrame(what);
+            auto frame = render();
+            const std::uint32_t seen = columns ? frame->getPixel32(25, 12) : frame->getPixel32(22, 15);
+            EXPECT_EQ(seen, 0xFFD02020u) << what << ": the lower copy shows through the clear texels";
+        }
+}
