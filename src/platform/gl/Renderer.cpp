@@ -25,6 +25,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Tilemap.h"
+#include "platform/gl/OverdrawCulling.h"
 #include "platform/gl/Tessellator.h"
 
 namespace platform::display {
@@ -394,71 +395,6 @@ Tint tintFor(const ColorTransform& ct, const FilterList& filters) {
     if (!ct.isIdentity()) m = first ? ColorMatrix::fromTransform(ct) : m.then(ColorMatrix::fromTransform(ct));
     t.matrix = m;
     return t;
-}
-
-// Where an image covers what is under it whole, for any sampling: for each
-// pair of adjacent texel rows (t, t + 1), t from -1 to h - 1 with rows
-// clamped at the edges as the sampler clamps them, the columns c (-1 to
-// w - 1, clamped the same way) whose bilinear footprint (texels c and c + 1
-// of both rows) has full alpha. One run per row pair, the longest; -1 and
-// w - 1 stand for the clamped outside. A nearest sample reads one texel of
-// that footprint, so the same runs hold for it.
-struct OpaqueSpans {
-    int w = 0, h = 0;
-    std::vector<std::int16_t> first, last;  // index t + 1; first > last: no run
-
-    static std::shared_ptr<const OpaqueSpans> of(const std::uint32_t* px, int w, int h) {
-        if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return nullptr;
-        auto opaqueAt = [&](int x, int y) {
-            x = std::clamp(x, 0, w - 1);
-            y = std::clamp(y, 0, h - 1);
-            return (px[static_cast<std::size_t>(y) * w + x] >> 24) == 0xFF;
-        };
-        auto s = std::make_shared<OpaqueSpans>();
-        s->w = w;
-        s->h = h;
-        s->first.assign(static_cast<std::size_t>(h) + 1, 1);
-        s->last.assign(static_cast<std::size_t>(h) + 1, 0);
-        // Both texels c and c + 1 opaque in a row, per row (clamped columns).
-        std::vector<std::uint8_t> pairs(static_cast<std::size_t>(w + 1) * h);
-        bool any = false;
-        for (int y = 0; y < h; ++y)
-            for (int c = -1; c < w; ++c) {
-                const bool both = opaqueAt(c, y) && opaqueAt(c + 1, y);
-                pairs[static_cast<std::size_t>(y) * (w + 1) + (c + 1)] = both;
-                any = any || both;
-            }
-        if (!any) return nullptr;
-        for (int t = -1; t < h; ++t) {
-            const std::uint8_t* r0 = &pairs[static_cast<std::size_t>(std::clamp(t, 0, h - 1)) * (w + 1)];
-            const std::uint8_t* r1 = &pairs[static_cast<std::size_t>(std::clamp(t + 1, 0, h - 1)) * (w + 1)];
-            int best = 0, bestFirst = 0, run = 0;
-            for (int i = 0; i <= w; ++i) {
-                run = r0[i] && r1[i] ? run + 1 : 0;
-                if (run > best) {
-                    best = run;
-                    bestFirst = i - run + 1;
-                }
-            }
-            if (best > 0) {
-                s->first[static_cast<std::size_t>(t + 1)] = static_cast<std::int16_t>(bestFirst - 1);
-                s->last[static_cast<std::size_t>(t + 1)] = static_cast<std::int16_t>(bestFirst - 1 + best - 1);
-            }
-        }
-        return s;
-    }
-};
-
-// Rounding to int without a library call; far values are held at +-1e9.
-int floorInt(double v) {
-    v = std::clamp(v, -1e9, 1e9);
-    const int i = static_cast<int>(v);
-    return i - (static_cast<double>(i) > v);
-}
-int ceilInt(double v) {
-    v = std::clamp(v, -1e9, 1e9);
-    const int i = static_cast<int>(v);
-    return i + (static_cast<double>(i) < v);
 }
 
 // The GPU copy of an image.
@@ -1101,8 +1037,12 @@ struct Renderer::Impl {
         std::size_t count = vertices;
         if (cullingOn && batchQuads && !copying && !target.multisampled && !batchOpaque &&
             batchBlend == BlendMode::NORMAL && batchSpans &&
-            !(batchFeatures & (MATRIX | CLAMP | REPEAT)) && count >= 8)
-            count = cullHidden(count);
+            !(batchFeatures & (MATRIX | CLAMP | REPEAT)) && count >= 8) {
+            const IRect clip = scissor.intersect(IRect{0, 0, target.w, target.h});
+            count = culling.cull({vdata.data(), vertexWords(batchFeatures), count, *batchSpans, batchSmooth, clip.x,
+                                  clip.y, clip.w, clip.h},
+                                 building.hidden);
+        }
         if (count == 0) return;
         if (!stateValid || boundProgram != p->id) {
             glUseProgram(p->id);
@@ -1172,228 +1112,9 @@ struct Renderer::Impl {
 
     // ---- overdraw --------------------------------------------------------------
 
-    // A pixel written by a quad of full alpha under normal blending takes the
-    // quad's colour whatever was under it: an earlier quad of the batch whose
-    // pixels are all so covered by later ones changes nothing in the frame,
-    // and one covered along whole rows or columns at its sides can be drawn
-    // smaller. Only axis-aligned quads take part; the pixels covered are those
-    // whose sample footprint lies within the image's opaque texels, with
-    // margins for GL's snapping of positions to 1/256 pixel.
     bool cullingOn = true;
-    std::vector<std::uint64_t> coverBits;  // the covered pixels of the batch's bounds, one row of words each
-    std::vector<std::uint8_t> hiddenQuad;
+    OverdrawCulling culling;
 
-    // One quad of the batch in target pixels and texels: corners (x0, y0) to
-    // (x1, y1) and the texels drawn there.
-    struct FlatQuad {
-        float x0, y0, x1, y1, u0, v0, u1, v1;
-        bool opaque;  // full alpha in its vertex colour
-    };
-    // Whether quad q of the batch is an unturned, unmirrored rectangle
-    // (and not far outside any target).
-    bool flatQuad(const std::uint32_t* w, int words, FlatQuad& f) const {
-        auto at = [&](int vtx, int k) { return std::bit_cast<float>(w[vtx * words + k]); };
-        f = {at(0, 0), at(0, 1), at(2, 0), at(2, 1), at(0, 2), at(0, 3), at(2, 2), at(2, 3), (w[4] >> 24) == 0xFF};
-        return f.x0 < f.x1 && f.y0 < f.y1 && f.u0 < f.u1 && f.v0 < f.v1 && f.x0 > -1e6f && f.x1 < 1e6f &&
-               f.y0 > -1e6f && f.y1 < 1e6f && at(1, 0) == f.x1 && at(1, 1) == f.y0 &&
-               at(3, 0) == f.x0 && at(3, 1) == f.y1 && at(1, 2) == f.u1 && at(1, 3) == f.v0 && at(3, 2) == f.u0 &&
-               at(3, 3) == f.v1;
-    }
-
-    // Leaves out, or draws smaller, the quads of the open batch (count
-    // vertices) that later quads of full alpha cover; returns the vertices kept.
-    std::size_t cullHidden(std::size_t count) {
-        const int words = vertexWords(batchFeatures);
-        const std::size_t quadWords = static_cast<std::size_t>(words) * 4;
-        const std::size_t quads = count / 4;
-        std::uint32_t* base = vdata.data();
-        constexpr double kPx = 1.0 / 64;  // pixel margin: beyond GL's snapping of positions
-        // The pixels a quad may reach: centres within its edges, give or take the margin.
-        auto reach = [&](const FlatQuad& f) {
-            const int l = ceilInt(f.x0 - 0.5 - kPx), t = ceilInt(f.y0 - 0.5 - kPx);
-            const int r = floorInt(f.x1 - 0.5 + kPx), b = floorInt(f.y1 - 0.5 + kPx);
-            return IRect{l, t, r - l + 1, b - t + 1};
-        };
-        // Only quads before the last one of full alpha can be covered.
-        std::size_t lastOpaque = quads;
-        FlatQuad f{};
-        for (std::size_t q = quads; q-- > 1;)
-            if (flatQuad(base + q * quadWords, words, f) && f.opaque) {
-                lastOpaque = q;
-                break;
-            }
-        if (lastOpaque == quads) return count;
-        IRect bounds;
-        bool anyBounds = false;
-        for (std::size_t q = 0; q <= lastOpaque; ++q) {
-            if (!flatQuad(base + q * quadWords, words, f)) continue;
-            const IRect r = reach(f);
-            if (!anyBounds) {
-                bounds = r;
-                anyBounds = true;
-            } else {
-                const int l = std::min(bounds.x, r.x), t = std::min(bounds.y, r.y);
-                bounds = {l, t, std::max(bounds.x + bounds.w, r.x + r.w) - l, std::max(bounds.y + bounds.h, r.y + r.h) - t};
-            }
-        }
-        bounds = bounds.intersect(scissor).intersect(IRect{0, 0, target.w, target.h});
-        if (bounds.empty()) return count;
-        // A spare word at the end of each row: a run of up to 64 bits is read as two words.
-        const std::size_t rowWords = static_cast<std::size_t>(bounds.w + 63) / 64 + 1;
-        coverBits.assign(rowWords * static_cast<std::size_t>(bounds.h), 0);
-        hiddenQuad.assign(lastOpaque + 1, 0);
-        auto row = [&](int y) { return coverBits.data() + static_cast<std::size_t>(y - bounds.y) * rowWords; };
-        // The bits [x, x + n) of a row (n <= 64), as the low bits of a word.
-        auto bitsAt = [](const std::uint64_t* r, int x, int n) {
-            const int wi = x >> 6, sh = x & 63;
-            std::uint64_t v = r[wi] >> sh;
-            if (sh) v |= r[wi + 1] << (64 - sh);
-            return n == 64 ? v : v & ((std::uint64_t{1} << n) - 1);
-        };
-        auto setBits = [](std::uint64_t* r, int a, int b) {  // [a, b], inclusive
-            for (int wi = a >> 6; wi <= b >> 6; ++wi) {
-                const int lo = std::max(a - wi * 64, 0), hi = std::min(b - wi * 64, 63);
-                const std::uint64_t m = (hi == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1) &
-                                        ~((std::uint64_t{1} << lo) - 1);
-                r[wi] |= m;
-            }
-        };
-        // Nearest sampling takes the texel a pixel centre falls in, and the
-        // texture coordinates of a quad drawn smaller differ from the whole
-        // quad's in their last bits: a centre on a texel edge (or within GL's
-        // rounding and position snapping of one) could take the neighbouring
-        // texel. So an unsmoothed quad is drawn smaller only when the centres
-        // of the pixels it keeps (columns l..rr, rows t..b) lie clear of
-        // texel edges, by the margins of the coverage below.
-        auto clearOfTexelEdges = [&](const FlatQuad& f, int l, int rr, int t, int b) {
-            const double tw = batchSpans->w, th = batchSpans->h;
-            const double su = (f.u1 - f.u0) * tw / (f.x1 - f.x0), sv = (f.v1 - f.v0) * th / (f.y1 - f.y0);
-            auto clear = [](double origin, double step, int from, int to, double margin) {
-                for (int p = from; p <= to; ++p) {
-                    const double c = origin + (p + 0.5) * step;  // the centre's place, in texels
-                    if (std::abs(c - std::round(c)) <= margin) return false;
-                }
-                return true;
-            };
-            return clear(f.u0 * tw - f.x0 * su, su, l, rr, 1.0 / 64 + su / 128) &&
-                   clear(f.v0 * th - f.y0 * sv, sv, t, b, 1.0 / 64 + sv / 128);
-        };
-        const OpaqueSpans& spans = *batchSpans;
-        bool anyCovered = false;
-        int hidden = 0;
-        for (std::size_t q = lastOpaque + 1; q-- > 0;) {
-            std::uint32_t* qw = base + q * quadWords;
-            if (!flatQuad(qw, words, f)) continue;
-            const IRect r = reach(f).intersect(bounds);
-            if (r.empty()) {  // nothing of it inside the clip
-                hiddenQuad[q] = 1;
-                ++hidden;
-                continue;
-            }
-            // A smoothed quad is never drawn smaller: its texture coordinates
-            // are interpolated from its corners, and new corners move them in
-            // their last bits, enough to tip a bilinear weight by a level
-            // (large images shown small, where the coordinates carry few
-            // bits of the texel's fraction). It is only left out whole.
-            if (anyCovered) {
-                // The rows and columns of the quad's pixels not yet covered.
-                int top = -1, bottom = -1, left = r.x + r.w, right = r.x - 1;
-                auto uncovered = [&](int y, int& l, int& rr) {
-                    const std::uint64_t* bits = row(y);
-                    bool found = false;
-                    for (int x = r.x - bounds.x, end = x + r.w; x < end; x += 64) {
-                        const int n = std::min(64, end - x);
-                        const std::uint64_t open = ~bitsAt(bits, x, n) & (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1);
-                        if (!open) continue;
-                        l = std::min(l, bounds.x + x + std::countr_zero(open));
-                        rr = std::max(rr, bounds.x + x + 63 - std::countl_zero(open));
-                        found = true;
-                    }
-                    return found;
-                };
-                for (int y = r.y; y < r.y + r.h && top < 0; ++y)
-                    if (uncovered(y, left, right)) top = y;
-                if (top < 0) {
-                    hiddenQuad[q] = 1;
-                    ++hidden;
-                    continue;
-                }
-                for (int y = r.y + r.h - 1; y > top && bottom < 0; --y)
-                    if (uncovered(y, left, right)) bottom = y;
-                if (bottom < 0) bottom = top;
-                for (int y = top + 1; y < bottom && (left > r.x || right < r.x + r.w - 1); ++y) uncovered(y, left, right);
-                // Drawn smaller: edges on pixel boundaries around what is left,
-                // texels following the edges. Only a side with covered pixels
-                // at it moves: at the frame's or the scissor's edge (where r
-                // was cut to the bounds) the rasteriser cuts the quad anyway,
-                // and moving an edge there saves nothing.
-                const float nx0 = left > r.x ? std::max(f.x0, static_cast<float>(left)) : f.x0;
-                const float nx1 = right < r.x + r.w - 1 ? std::min(f.x1, static_cast<float>(right + 1)) : f.x1;
-                const float ny0 = top > r.y ? std::max(f.y0, static_cast<float>(top)) : f.y0;
-                const float ny1 = bottom < r.y + r.h - 1 ? std::min(f.y1, static_cast<float>(bottom + 1)) : f.y1;
-                if (!batchSmooth && (nx0 != f.x0 || nx1 != f.x1 || ny0 != f.y0 || ny1 != f.y1) &&
-                    clearOfTexelEdges(f, left, right, top, bottom)) {
-                    const float su = (f.u1 - f.u0) / (f.x1 - f.x0), sv = (f.v1 - f.v0) / (f.y1 - f.y0);
-                    const float nu0 = nx0 == f.x0 ? f.u0 : f.u0 + (nx0 - f.x0) * su;
-                    const float nu1 = nx1 == f.x1 ? f.u1 : f.u0 + (nx1 - f.x0) * su;
-                    const float nv0 = ny0 == f.y0 ? f.v0 : f.v0 + (ny0 - f.y0) * sv;
-                    const float nv1 = ny1 == f.y1 ? f.v1 : f.v0 + (ny1 - f.y0) * sv;
-                    const float xs[4] = {nx0, nx1, nx1, nx0}, ys[4] = {ny0, ny0, ny1, ny1};
-                    const float us[4] = {nu0, nu1, nu1, nu0}, vs[4] = {nv0, nv0, nv1, nv1};
-                    for (int k = 0; k < 4; ++k) {
-                        std::uint32_t* vw = qw + k * words;
-                        vw[0] = std::bit_cast<std::uint32_t>(xs[k]);
-                        vw[1] = std::bit_cast<std::uint32_t>(ys[k]);
-                        vw[2] = std::bit_cast<std::uint32_t>(us[k]);
-                        vw[3] = std::bit_cast<std::uint32_t>(vs[k]);
-                    }
-                }
-            }
-            if (!f.opaque) continue;
-            // The pixels it covers (from its whole rectangle: the part left
-            // out above was covered already).
-            const double tw = spans.w, th = spans.h;
-            const double su = (f.u1 - f.u0) * tw / (f.x1 - f.x0), sv = (f.v1 - f.v0) * th / (f.y1 - f.y0);  // texels a pixel
-            const double eu = 1.0 / 64 + su / 128, ev = 1.0 / 64 + sv / 128;  // texel margins
-            const int y0 = std::max(bounds.y, ceilInt(f.y0 + kPx - 0.5));
-            const int y1 = std::min(bounds.y + bounds.h - 1, floorInt(f.y1 - kPx - 0.5));
-            const int xl = std::max(bounds.x, ceilInt(f.x0 + kPx - 0.5));
-            const int xr = std::min(bounds.x + bounds.w - 1, floorInt(f.x1 - kPx - 0.5));
-            // Columns c in [a, b] are opaque footprints: a pixel is covered
-            // when its sample u is in [a + 0.5, b + 1.5), with the margin,
-            // that is from ceil(cl + a / su) to ceil(cr + b / su) - 1; a run
-            // from -1 or to w - 1 stays open at the clamped edge.
-            const double ku = 1 / su;
-            const double cl = f.x0 + (0.5 + eu - f.u0 * tw) * ku - 0.5, cr = f.x0 + (1.5 - eu - f.u0 * tw) * ku - 0.5;
-            double v = f.v0 * th + (y0 + 0.5 - f.y0) * sv - 0.5;  // the sample's row, in texels, less half a texel
-            for (int y = y0; y <= y1; ++y, v += sv) {
-                // Every row pair the sample may fall in: far minified (a margin
-                // over a texel), more than the two at the margin's ends.
-                const int ta = std::clamp(floorInt(v - ev), -1, spans.h - 1) + 1;
-                const int tb = std::clamp(floorInt(v + ev), -1, spans.h - 1) + 1;
-                int a = spans.first[static_cast<std::size_t>(ta)], b = spans.last[static_cast<std::size_t>(ta)];
-                for (int t = ta + 1; t <= tb && a <= b; ++t) {
-                    a = std::max<int>(a, spans.first[static_cast<std::size_t>(t)]);
-                    b = std::min<int>(b, spans.last[static_cast<std::size_t>(t)]);
-                }
-                if (a > b) continue;
-                const int pl = a > -1 ? std::max(xl, ceilInt(cl + a * ku)) : xl;
-                const int pr = b < spans.w - 1 ? std::min(xr, ceilInt(cr + b * ku) - 1) : xr;
-                if (pl > pr) continue;
-                setBits(row(y), pl - bounds.x, pr - bounds.x);
-                anyCovered = true;
-            }
-        }
-        building.hidden += hidden;
-        if (hidden == 0) return count;
-        std::size_t kept = 0;
-        for (std::size_t q = 0; q < quads; ++q) {
-            if (q <= lastOpaque && hiddenQuad[q]) continue;
-            if (kept != q) std::memmove(base + kept * quadWords, base + q * quadWords, quadWords * sizeof(std::uint32_t));
-            ++kept;
-        }
-        return kept * 4;
-    }
     bool copying = false;  // the open batch replaces what is under it (the frame copied to the window)
 
     // One textured quad: corners p0..p3 (clockwise from the top-left), uv rectangle, clamp rectangle.

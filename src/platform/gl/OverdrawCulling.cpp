@@ -1,0 +1,305 @@
+#include "platform/gl/OverdrawCulling.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace platform::display {
+
+namespace {
+
+// Rounding to int without a library call; far values are held at +-1e9.
+int floorToInt(double v) {
+    v = std::clamp(v, -1e9, 1e9);
+    const int i = static_cast<int>(v);
+    return i - (static_cast<double>(i) > v);
+}
+int ceilToInt(double v) {
+    v = std::clamp(v, -1e9, 1e9);
+    const int i = static_cast<int>(v);
+    return i + (static_cast<double>(i) < v);
+}
+
+// Pixels x..x+w-1, y..y+h-1.
+struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    PixelBox intersect(const PixelBox& o) const {
+        const int l = std::max(x, o.x), t = std::max(y, o.y);
+        const int r = std::min(x + w, o.x + o.w), b = std::min(y + h, o.y + o.h);
+        return {l, t, std::max(0, r - l), std::max(0, b - t)};
+    }
+    PixelBox unite(const PixelBox& o) const {
+        const int l = std::min(x, o.x), t = std::min(y, o.y);
+        return {l, t, std::max(x + w, o.x + o.w) - l, std::max(y + h, o.y + o.h) - t};
+    }
+};
+
+// One quad of the batch in target pixels and texels: corners (x0, y0) to
+// (x1, y1) and the texels drawn there.
+struct FlatQuad {
+    float x0, y0, x1, y1, u0, v0, u1, v1;
+    bool opaque;  // full alpha in its vertex colour
+};
+
+// Whether the quad at w is an unturned, unmirrored rectangle (and not far
+// outside any target). Only those take part.
+bool flatQuad(const std::uint32_t* w, int words, FlatQuad& f) {
+    auto at = [&](int vtx, int k) { return std::bit_cast<float>(w[vtx * words + k]); };
+    f = {at(0, 0), at(0, 1), at(2, 0), at(2, 1), at(0, 2), at(0, 3), at(2, 2), at(2, 3), (w[4] >> 24) == 0xFF};
+    return f.x0 < f.x1 && f.y0 < f.y1 && f.u0 < f.u1 && f.v0 < f.v1 && f.x0 > -1e6f && f.x1 < 1e6f &&
+           f.y0 > -1e6f && f.y1 < 1e6f && at(1, 0) == f.x1 && at(1, 1) == f.y0 && at(3, 0) == f.x0 &&
+           at(3, 1) == f.y1 && at(1, 2) == f.u1 && at(1, 3) == f.v0 && at(3, 2) == f.u0 && at(3, 3) == f.v1;
+}
+
+constexpr double kPx = 1.0 / 64;  // pixel margin: beyond GL's snapping of positions to 1/256 pixel
+
+// The pixels a quad may reach: centres within its edges, give or take the margin.
+PixelBox reachedPixels(const FlatQuad& f) {
+    const int l = ceilToInt(f.x0 - 0.5 - kPx), t = ceilToInt(f.y0 - 0.5 - kPx);
+    const int r = floorToInt(f.x1 - 0.5 + kPx), b = floorToInt(f.y1 - 0.5 + kPx);
+    return {l, t, r - l + 1, b - t + 1};
+}
+
+// The texel margin of a sample: GL's rounding and position snapping move a
+// pixel centre's texture coordinate by up to about this many texels, given
+// the texels a pixel (`perPixel`).
+double texelMargin(double perPixel) { return 1.0 / 64 + perPixel / 128; }
+
+// The bits [x, x + n) of a row (n <= 64), as the low bits of a word.
+std::uint64_t bitsAt(const std::uint64_t* r, int x, int n) {
+    const int wi = x >> 6, sh = x & 63;
+    std::uint64_t v = r[wi] >> sh;
+    if (sh) v |= r[wi + 1] << (64 - sh);
+    return n == 64 ? v : v & ((std::uint64_t{1} << n) - 1);
+}
+
+void setBits(std::uint64_t* r, int a, int b) {  // [a, b], inclusive
+    for (int wi = a >> 6; wi <= b >> 6; ++wi) {
+        const int lo = std::max(a - wi * 64, 0), hi = std::min(b - wi * 64, 63);
+        const std::uint64_t m =
+            (hi == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1) & ~((std::uint64_t{1} << lo) - 1);
+        r[wi] |= m;
+    }
+}
+
+// Nearest sampling takes the texel a pixel centre falls in, and the texture
+// coordinates of a quad drawn smaller differ from the whole quad's in their
+// last bits: a centre on a texel edge (or within GL's rounding and position
+// snapping of one) could take the neighbouring texel. So an unsmoothed quad
+// is drawn smaller only when the centres of the pixels it keeps (columns
+// l..r, rows t..b) lie clear of texel edges, by the margins of the coverage.
+bool clearOfTexelEdges(const FlatQuad& f, const OpaqueSpans& spans, int l, int r, int t, int b) {
+    const double tw = spans.w, th = spans.h;
+    const double su = (f.u1 - f.u0) * tw / (f.x1 - f.x0), sv = (f.v1 - f.v0) * th / (f.y1 - f.y0);
+    auto clear = [](double origin, double step, int from, int to, double margin) {
+        for (int p = from; p <= to; ++p) {
+            const double c = origin + (p + 0.5) * step;  // the centre's place, in texels
+            if (std::abs(c - std::round(c)) <= margin) return false;
+        }
+        return true;
+    };
+    return clear(f.u0 * tw - f.x0 * su, su, l, r, texelMargin(su)) &&
+           clear(f.v0 * th - f.y0 * sv, sv, t, b, texelMargin(sv));
+}
+
+// Moves the quad's edges to x0..x1, y0..y1 (inside its own), its texels
+// following them.
+void drawSmaller(std::uint32_t* qw, int words, const FlatQuad& f, float nx0, float nx1, float ny0, float ny1) {
+    const float su = (f.u1 - f.u0) / (f.x1 - f.x0), sv = (f.v1 - f.v0) / (f.y1 - f.y0);
+    const float nu0 = nx0 == f.x0 ? f.u0 : f.u0 + (nx0 - f.x0) * su;
+    const float nu1 = nx1 == f.x1 ? f.u1 : f.u0 + (nx1 - f.x0) * su;
+    const float nv0 = ny0 == f.y0 ? f.v0 : f.v0 + (ny0 - f.y0) * sv;
+    const float nv1 = ny1 == f.y1 ? f.v1 : f.v0 + (ny1 - f.y0) * sv;
+    const float xs[4] = {nx0, nx1, nx1, nx0}, ys[4] = {ny0, ny0, ny1, ny1};
+    const float us[4] = {nu0, nu1, nu1, nu0}, vs[4] = {nv0, nv0, nv1, nv1};
+    for (int k = 0; k < 4; ++k) {
+        std::uint32_t* vw = qw + k * words;
+        vw[0] = std::bit_cast<std::uint32_t>(xs[k]);
+        vw[1] = std::bit_cast<std::uint32_t>(ys[k]);
+        vw[2] = std::bit_cast<std::uint32_t>(us[k]);
+        vw[3] = std::bit_cast<std::uint32_t>(vs[k]);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const OpaqueSpans> OpaqueSpans::of(const std::uint32_t* px, int w, int h) {
+    if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return nullptr;
+    auto opaqueAt = [&](int x, int y) {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        return (px[static_cast<std::size_t>(y) * w + x] >> 24) == 0xFF;
+    };
+    auto s = std::make_shared<OpaqueSpans>();
+    s->w = w;
+    s->h = h;
+    s->first.assign(static_cast<std::size_t>(h) + 1, 1);
+    s->last.assign(static_cast<std::size_t>(h) + 1, 0);
+    // Both texels c and c + 1 opaque in a row, per row (clamped columns).
+    std::vector<std::uint8_t> pairs(static_cast<std::size_t>(w + 1) * h);
+    bool any = false;
+    for (int y = 0; y < h; ++y)
+        for (int c = -1; c < w; ++c) {
+            const bool both = opaqueAt(c, y) && opaqueAt(c + 1, y);
+            pairs[static_cast<std::size_t>(y) * (w + 1) + (c + 1)] = both;
+            any = any || both;
+        }
+    if (!any) return nullptr;
+    for (int t = -1; t < h; ++t) {
+        const std::uint8_t* r0 = &pairs[static_cast<std::size_t>(std::clamp(t, 0, h - 1)) * (w + 1)];
+        const std::uint8_t* r1 = &pairs[static_cast<std::size_t>(std::clamp(t + 1, 0, h - 1)) * (w + 1)];
+        int best = 0, bestFirst = 0, run = 0;
+        for (int i = 0; i <= w; ++i) {
+            run = r0[i] && r1[i] ? run + 1 : 0;
+            if (run > best) {
+                best = run;
+                bestFirst = i - run + 1;
+            }
+        }
+        if (best > 0) {
+            s->first[static_cast<std::size_t>(t + 1)] = static_cast<std::int16_t>(bestFirst - 1);
+            s->last[static_cast<std::size_t>(t + 1)] = static_cast<std::int16_t>(bestFirst - 1 + best - 1);
+        }
+    }
+    return s;
+}
+
+// The quads are walked from the last one down, each judged against the
+// pixels that the quads of full alpha after it cover (only axis-aligned ones
+// take part); a pixel counts as covered when its sample footprint lies within
+// the image's opaque texels, with margins for GL's snapping of positions.
+std::size_t OverdrawCulling::cull(const Batch& batch, int& hidden) {
+    const int words = batch.words;
+    const std::size_t quadWords = static_cast<std::size_t>(words) * 4;
+    const std::size_t quads = batch.count / 4;
+    std::uint32_t* base = batch.vertices;
+    const OpaqueSpans& spans = batch.spans;
+    // Only quads before the last one of full alpha can be covered.
+    std::size_t lastOpaque = quads;
+    FlatQuad f{};
+    for (std::size_t q = quads; q-- > 1;)
+        if (flatQuad(base + q * quadWords, words, f) && f.opaque) {
+            lastOpaque = q;
+            break;
+        }
+    if (lastOpaque == quads) return batch.count;
+    PixelBox bounds;
+    bool anyBounds = false;
+    for (std::size_t q = 0; q <= lastOpaque; ++q) {
+        if (!flatQuad(base + q * quadWords, words, f)) continue;
+        bounds = anyBounds ? bounds.unite(reachedPixels(f)) : reachedPixels(f);
+        anyBounds = true;
+    }
+    bounds = bounds.intersect({batch.clipX, batch.clipY, batch.clipW, batch.clipH});
+    if (bounds.empty()) return batch.count;
+    // A spare word at the end of each row: a run of up to 64 bits is read as two words.
+    const std::size_t rowWords = static_cast<std::size_t>(bounds.w + 63) / 64 + 1;
+    coverBits_.assign(rowWords * static_cast<std::size_t>(bounds.h), 0);
+    hiddenQuad_.assign(lastOpaque + 1, 0);
+    auto row = [&](int y) { return coverBits_.data() + static_cast<std::size_t>(y - bounds.y) * rowWords; };
+    bool anyCovered = false;
+    int leftOut = 0;
+    for (std::size_t q = lastOpaque + 1; q-- > 0;) {
+        std::uint32_t* qw = base + q * quadWords;
+        if (!flatQuad(qw, words, f)) continue;
+        const PixelBox r = reachedPixels(f).intersect(bounds);
+        if (r.empty()) {  // nothing of it inside the clip
+            hiddenQuad_[q] = 1;
+            ++leftOut;
+            continue;
+        }
+        if (anyCovered) {
+            // The rows and columns of the quad's pixels not yet covered.
+            int top = -1, bottom = -1, left = r.x + r.w, right = r.x - 1;
+            auto uncovered = [&](int y, int& l, int& rr) {
+                const std::uint64_t* bits = row(y);
+                bool found = false;
+                for (int x = r.x - bounds.x, end = x + r.w; x < end; x += 64) {
+                    const int n = std::min(64, end - x);
+                    const std::uint64_t open =
+                        ~bitsAt(bits, x, n) & (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1);
+                    if (!open) continue;
+                    l = std::min(l, bounds.x + x + std::countr_zero(open));
+                    rr = std::max(rr, bounds.x + x + 63 - std::countl_zero(open));
+                    found = true;
+                }
+                return found;
+            };
+            for (int y = r.y; y < r.y + r.h && top < 0; ++y)
+                if (uncovered(y, left, right)) top = y;
+            if (top < 0) {
+                hiddenQuad_[q] = 1;
+                ++leftOut;
+                continue;
+            }
+            for (int y = r.y + r.h - 1; y > top && bottom < 0; --y)
+                if (uncovered(y, left, right)) bottom = y;
+            if (bottom < 0) bottom = top;
+            for (int y = top + 1; y < bottom && (left > r.x || right < r.x + r.w - 1); ++y) uncovered(y, left, right);
+            // Drawn smaller: edges on pixel boundaries around what is left,
+            // texels following the edges. Only a side with covered pixels at
+            // it moves: at the frame's or the scissor's edge (where r was cut
+            // to the bounds) the rasteriser cuts the quad anyway, and moving
+            // an edge there saves nothing. A smoothed quad is never drawn
+            // smaller: its texture coordinates are interpolated from its
+            // corners, and new corners move them in their last bits, enough
+            // to tip a bilinear weight by a level (large images shown small,
+            // where the coordinates carry few bits of the texel's fraction).
+            // It is only left out whole.
+            const float nx0 = left > r.x ? std::max(f.x0, static_cast<float>(left)) : f.x0;
+            const float nx1 = right < r.x + r.w - 1 ? std::min(f.x1, static_cast<float>(right + 1)) : f.x1;
+            const float ny0 = top > r.y ? std::max(f.y0, static_cast<float>(top)) : f.y0;
+            const float ny1 = bottom < r.y + r.h - 1 ? std::min(f.y1, static_cast<float>(bottom + 1)) : f.y1;
+            if (!batch.smooth && (nx0 != f.x0 || nx1 != f.x1 || ny0 != f.y0 || ny1 != f.y1) &&
+                clearOfTexelEdges(f, spans, left, right, top, bottom))
+                drawSmaller(qw, words, f, nx0, nx1, ny0, ny1);
+        }
+        if (!f.opaque) continue;
+        // The pixels it covers (from its whole rectangle: the part left out
+        // above was covered already).
+        const double tw = spans.w, th = spans.h;
+        const double su = (f.u1 - f.u0) * tw / (f.x1 - f.x0), sv = (f.v1 - f.v0) * th / (f.y1 - f.y0);  // texels a pixel
+        const double eu = texelMargin(su), ev = texelMargin(sv);
+        const int y0 = std::max(bounds.y, ceilToInt(f.y0 + kPx - 0.5));
+        const int y1 = std::min(bounds.y + bounds.h - 1, floorToInt(f.y1 - kPx - 0.5));
+        const int xl = std::max(bounds.x, ceilToInt(f.x0 + kPx - 0.5));
+        const int xr = std::min(bounds.x + bounds.w - 1, floorToInt(f.x1 - kPx - 0.5));
+        // Columns c in [a, b] are opaque footprints: a pixel is covered when
+        // its sample u is in [a + 0.5, b + 1.5), with the margin, that is
+        // from ceil(cl + a / su) to ceil(cr + b / su) - 1; a run from -1 or
+        // to w - 1 stays open at the clamped edge.
+        const double ku = 1 / su;
+        const double cl = f.x0 + (0.5 + eu - f.u0 * tw) * ku - 0.5, cr = f.x0 + (1.5 - eu - f.u0 * tw) * ku - 0.5;
+        double v = f.v0 * th + (y0 + 0.5 - f.y0) * sv - 0.5;  // the sample's row, in texels, less half a texel
+        for (int y = y0; y <= y1; ++y, v += sv) {
+            // Every row pair the sample may fall in: far minified (a margin
+            // over a texel), more than the two at the margin's ends.
+            const int ta = std::clamp(floorToInt(v - ev), -1, spans.h - 1) + 1;
+            const int tb = std::clamp(floorToInt(v + ev), -1, spans.h - 1) + 1;
+            int a = spans.first[static_cast<std::size_t>(ta)], b = spans.last[static_cast<std::size_t>(ta)];
+            for (int t = ta + 1; t <= tb && a <= b; ++t) {
+                a = std::max<int>(a, spans.first[static_cast<std::size_t>(t)]);
+                b = std::min<int>(b, spans.last[static_cast<std::size_t>(t)]);
+            }
+            if (a > b) continue;
+            const int pl = a > -1 ? std::max(xl, ceilToInt(cl + a * ku)) : xl;
+            const int pr = b < spans.w - 1 ? std::min(xr, ceilToInt(cr + b * ku) - 1) : xr;
+            if (pl > pr) continue;
+            setBits(row(y), pl - bounds.x, pr - bounds.x);
+            anyCovered = true;
+        }
+    }
+    hidden += leftOut;
+    if (leftOut == 0) return batch.count;
+    std::size_t kept = 0;
+    for (std::size_t q = 0; q < quads; ++q) {
+        if (q <= lastOpaque && hiddenQuad_[q]) continue;
+        if (kept != q) std::memmove(base + kept * quadWords, base + q * quadWords, quadWords * sizeof(std::uint32_t));
+        ++kept;
+    }
+    return kept * 4;
+}
+
+}  // namespace platform::display
