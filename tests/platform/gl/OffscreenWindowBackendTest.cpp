@@ -7,13 +7,17 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/Application.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/display/Tilemap.h"
 #include "platform/gl/Renderer.h"
 #include "support/PixelTest.h"
 #include "support/TempDir.h"
@@ -168,5 +172,73 @@ TEST(OffscreenWindowBackend, AFrameLeftUndrawnIsThePictureAFullRedrawGives) {
             for (int x = 0; x < shown->width(); ++x) off += shown->getPixel32(x, y) != redrawn->getPixel32(x, y);
         EXPECT_EQ(off, 0) << what << ": pixels of the frame left as it was that a full redraw changes";
         EXPECT_NE(redrawn->getPixel32(15, 15), 0xFF336699u) << what << ": the group's region reaches the moved child";
+    }
+}
+
+TEST(OffscreenWindowBackend, StillFramesFollowHiddenTilesAndDroppedGpuCopies) {
+    // Changes that show though nothing shown moved: a hidden tile moved out
+    // of its map (which then clips its shown tiles to its rectangle, cut at
+    // a half pixel), and an image that lives on the GPU only losing its copy.
+    struct Case {
+        const char* what;
+        std::function<void(display::Sprite& root)> setUp;
+        std::function<void()> change;
+    };
+    std::shared_ptr<display::Tile> hiddenTile;
+    std::shared_ptr<display::BitmapData> gpuOnly;
+    const Case cases[] = {
+        {"a hidden tile moved out of its map",
+         [&](display::Sprite& root) {
+             auto set = std::make_shared<display::Tileset>(std::make_shared<display::BitmapData>(8, 8, true, 0xFFFF0000),
+                                                           std::vector<display::Rectangle>{{0, 0, 8, 8}});
+             auto map = std::make_shared<display::Tilemap>(12, 12, set, false);
+             map->setX(0.5);
+             map->setY(4.5);
+             map->addTile(std::make_shared<display::Tile>(0, 0, 0));
+             map->addTile(std::make_shared<display::Tile>(0, 4, 4));
+             hiddenTile = std::make_shared<display::Tile>(0, 2, 2);
+             hiddenTile->visible = false;
+             map->addTile(hiddenTile);
+             root.addChild(map);
+         },
+         [&] { hiddenTile->x = 20; }},
+        {"an image on the GPU only losing its copy",
+         [&](display::Sprite& root) {
+             gpuOnly = std::make_shared<display::BitmapData>(8, 8, true, 0xFF00FF00);
+             auto b = std::make_shared<display::Bitmap>(gpuOnly);
+             b->setX(3);
+             b->setY(3);
+             root.addChild(b);
+         },
+         [&] { gpuOnly->setGpuTexture(nullptr); }},
+    };
+    for (const auto& [what, setUp, change] : cases) {
+        Application app("offscreen");
+        Window& w = app.createWindow(smallWindow());
+        setUp(*app.displayRoot());
+        ASSERT_TRUE(app.runFrame());
+        if (gpuOnly) {
+            ASSERT_NE(gpuOnly->gpuTexture(), nullptr) << what;
+            gpuOnly->disposeSoftwareBuffer();
+            ASSERT_TRUE(app.runFrame());
+        }
+        auto before = app.renderer()->readPixels();
+        change();
+        ASSERT_TRUE(app.runFrame());
+        auto shown = app.renderer()->readPixels();
+        w.invalidate();
+        ASSERT_TRUE(app.runFrame());
+        auto redrawn = app.renderer()->readPixels();
+        ASSERT_TRUE(before && shown && redrawn);
+        int off = 0, changed = 0;
+        for (int y = 0; y < shown->height(); ++y)
+            for (int x = 0; x < shown->width(); ++x) {
+                off += shown->getPixel32(x, y) != redrawn->getPixel32(x, y);
+                changed += before->getPixel32(x, y) != redrawn->getPixel32(x, y);
+            }
+        EXPECT_EQ(off, 0) << what << ": pixels of the frame left as it was that a full redraw changes";
+        EXPECT_GT(changed, 0) << what << ": the change shows";
+        gpuOnly.reset();
+        hiddenTile.reset();
     }
 }

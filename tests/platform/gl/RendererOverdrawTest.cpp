@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -504,4 +505,95 @@ TEST_F(OverdrawTest, FarMinifiedCoversSampleEveryTexelRowAndColumnTheyReach) {
             const std::uint32_t seen = columns ? frame->getPixel32(25, 12) : frame->getPixel32(22, 15);
             EXPECT_EQ(seen, 0xFFD02020u) << what << ": the lower copy shows through the clear texels";
         }
+}
+
+TEST_F(OverdrawTest, HiddenAndClearCoversLeaveWhatIsUnderThem) {
+    // Covers that draw nothing, or nothing of full alpha, over a copy of the
+    // same image (one batch): the copy stays, whole, in both sampling modes.
+    struct Case {
+        const char* name;
+        std::function<void(Bitmap& cover)> hide;
+    };
+    const Case cases[] = {
+        {"hidden", [](Bitmap& c) { c.setVisible(false); }},
+        {"of alpha 0", [](Bitmap& c) { c.setAlpha(0); }},
+        {"in a hidden container",
+         [this](Bitmap& c) {
+             auto box = std::make_shared<Sprite>();
+             box->setVisible(false);
+             stage().removeChild(&c);
+             box->addChild(c.sharedFromThis());
+             stage().addChild(box);
+         }},
+        {"scaled to nothing", [](Bitmap& c) { c.setScaleX(0); }},
+    };
+    for (bool smooth : {true, false})
+        for (const auto& [name, hide] : cases) {
+            stage().removeChildren();
+            auto img = stripes(false);
+            auto lower = add(img, 20.5, 20.25, smooth);
+            auto cover = add(img, 8, 8, smooth);
+            cover->setScaleX(2);
+            cover->setScaleY(2);
+            hide(*cover);
+            const std::string what = std::string("a cover ") + name + (smooth ? ", smooth" : ", nearest");
+            expectSameFrame(what);
+            EXPECT_EQ(hidden, 0) << what;
+        }
+    // Tiles of one map: a hidden tile, and one of alpha 0, over another.
+    for (bool smooth : {true, false})
+        for (bool alphaZero : {false, true}) {
+            stage().removeChildren();
+            auto set = std::make_shared<Tileset>(stripes(false), std::vector<Rectangle>{{0, 0, 32, 24}});
+            auto map = std::make_shared<Tilemap>(96, 80, set, smooth);
+            map->addTile(std::make_shared<Tile>(0, 20.5, 20.25));
+            auto cover = std::make_shared<Tile>(0, 8, 8, 2, 2);
+            if (alphaZero)
+                cover->alpha = 0;
+            else
+                cover->visible = false;
+            map->addTile(cover);
+            stage().addChild(map);
+            const std::string what = std::string(alphaZero ? "a tile of alpha 0" : "a hidden tile") + (smooth ? ", smooth" : ", nearest");
+            expectSameFrame(what);
+            EXPECT_EQ(hidden, 0) << what;
+        }
+}
+
+TEST_F(OverdrawTest, DrawingIntoAnImageWithAClipGivesTheSamePictureWithCulling) {
+    // BitmapData.draw with a clipping rectangle at fractional edges: the
+    // scissor's edge crosses the lower copy, which a later one covers in part.
+    int failed = 0;
+    for (bool smooth : {false, true})
+        for (double scale : {0.75, 1.37})
+            for (const Rectangle& clip : {Rectangle(10.5, 9.25, 30, 20), Rectangle(3, 2, 21.5, 40.75)}) {
+                auto tree = std::make_shared<Sprite>();
+                auto img = stripes(false);
+                auto lower = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, smooth);
+                lower->setX(6.3);
+                lower->setY(5.6);
+                auto upper = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, smooth);
+                upper->setX(20.1);
+                upper->setY(14.7);
+                for (auto& b : {lower, upper}) {
+                    b->setScaleX(scale);
+                    b->setScaleY(scale);
+                    tree->addChild(b);
+                }
+                std::shared_ptr<BitmapData> pictures[2];
+                for (bool on : {true, false}) {
+                    renderer().setOverdrawCulling(on);
+                    pictures[on] = std::make_shared<BitmapData>(70, 60, true, 0xFF202030);
+                    pictures[on]->draw(*tree, nullptr, nullptr, BlendMode::NORMAL, &clip, smooth);
+                }
+                renderer().setOverdrawCulling(true);
+                std::string first;
+                const int n = differing(*pictures[1], *pictures[0], 0, first);
+                if (n > 0 && failed++ < 8) {
+                    keep(pictures[1]);
+                    ADD_FAILURE() << (smooth ? "smooth" : "nearest") << ", scale " << scale << ", clip at " << clip.x
+                                  << ", " << clip.y << ": " << n << " pixels differ, first " << first;
+                }
+            }
+    EXPECT_EQ(failed, 0) << "cases that differ";
 }
