@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display/Bitmap.h"
@@ -68,6 +69,20 @@ std::shared_ptr<BitmapData> stripes(bool clearBorder) {
     } else {
         img->setPixel32(0, 0, 0x80FF0000);
     }
+    return img;
+}
+
+// A large image (an atlas of pictures, a background) to be shown small,
+// where texture coordinates carry few bits of the texel's fraction: every
+// texel unlike its neighbours, full alpha but for a translucent corner.
+std::shared_ptr<BitmapData> atlas() {
+    auto img = std::make_shared<BitmapData>(1200, 300, true, 0);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 1200; ++x) {
+            const auto r = static_cast<std::uint32_t>(x * 7 % 256), g = static_cast<std::uint32_t>(y * 13 % 256);
+            img->setPixel32(x, y, 0xFF000000u | (r << 16) | (g << 8) | ((x + y) % 2 ? 0xFFu : 0u));
+        }
+    img->setPixel32(0, 0, 0x80FF0000);
     return img;
 }
 
@@ -135,6 +150,21 @@ protected:
         b->setY(y);
         stage().addChild(b);
         return b;
+    }
+
+    // The tree drawn into a w x h image (through clip, when given) with
+    // culling, then without: how many pixels differ, the first named in
+    // `first`; the culled picture is kept for the failure picture.
+    int drawingChanges(const DisplayObject& tree, int w, int h, const Rectangle* clip, bool smooth, std::string& first) {
+        std::shared_ptr<BitmapData> pictures[2];
+        for (bool on : {true, false}) {
+            renderer().setOverdrawCulling(on);
+            pictures[on] = std::make_shared<BitmapData>(w, h, true, 0xFF202030);
+            pictures[on]->draw(tree, nullptr, nullptr, BlendMode::NORMAL, clip, smooth);
+        }
+        renderer().setOverdrawCulling(true);
+        keep(pictures[1]);
+        return differing(*pictures[1], *pictures[0], 0, first);
     }
 
     int hidden = 0;
@@ -337,17 +367,9 @@ TEST_F(OverdrawTest, DrawingIntoAnImageGivesTheSamePictureWithCulling) {
                         b->setScaleY(scale);
                         tree->addChild(b);
                     }
-                    std::shared_ptr<BitmapData> pictures[2];
-                    for (bool on : {true, false}) {
-                        renderer().setOverdrawCulling(on);
-                        pictures[on] = std::make_shared<BitmapData>(110, 90, true, 0xFF202030);
-                        pictures[on]->draw(*tree);
-                    }
-                    renderer().setOverdrawCulling(true);
                     std::string first;
-                    const int n = differing(*pictures[1], *pictures[0], 0, first);
+                    const int n = drawingChanges(*tree, 110, 90, nullptr, false, first);
                     if (n > 0 && failed++ < 8) {
-                        keep(pictures[1]);
                         ADD_FAILURE() << (smooth ? "smooth" : "nearest") << ", scale " << scale << " at " << lower->x()
                                       << ", " << lower->y() << ", copy " << (dir > 0 ? "after" : "before") << ": " << n
                                       << " pixels differ, first " << first;
@@ -397,13 +419,7 @@ TEST_F(OverdrawTest, PartlyCoveredImagesKeepEveryLevelAtAnyPlaceAndScale) {
     // A large image (an atlas of pictures, a background) shown small, where
     // texture coordinates carry fewer bits of the texel's fraction, at many
     // places.
-    auto wide = std::make_shared<BitmapData>(1200, 300, true, 0);
-    for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 1200; ++x) {
-            const auto r = static_cast<std::uint32_t>(x * 7 % 256), g = static_cast<std::uint32_t>(y * 13 % 256);
-            wide->setPixel32(x, y, 0xFF000000u | (r << 16) | (g << 8) | ((x + y) % 2 ? 0xFFu : 0u));
-        }
-    wide->setPixel32(0, 0, 0x80FF0000);
+    auto wide = atlas();
     for (bool smooth : {true, false})
         for (double scale : {0.05, 0.0713, 0.1})
             for (int place = 0; place < 24; ++place)
@@ -425,7 +441,17 @@ TEST_F(OverdrawTest, ImagesCrossingTheFrameOrAClipEdgeAreNotCutThere) {
     // culling must not redraw it cut there (new texture coordinates, other
     // levels) once some later quad covered something.
     int failed = 0;
-    auto img = stripes(false);
+    struct Picture {
+        const char* name;
+        std::shared_ptr<BitmapData> img;
+        double sx, sy;
+    };
+    // Small images at scales that round, and a large one shown small.
+    const Picture pictures[] = {{"stripes", stripes(false), 1.0, 1.0},
+                                {"stripes", stripes(false), 1.37, 1.0},
+                                {"stripes", stripes(false), 0.83, 1.0},
+                                {"atlas", atlas(), 0.05, 0.095},
+                                {"atlas", atlas(), 0.0713, 0.135}};
     struct Place {
         const char* name;
         double x, y;
@@ -433,20 +459,27 @@ TEST_F(OverdrawTest, ImagesCrossingTheFrameOrAClipEdgeAreNotCutThere) {
     const Place places[] = {{"left edge", -17.3, 30.4}, {"right edge", 80.3, 30.4}, {"top edge", 30.3, -13.6},
                             {"bottom edge", 30.3, 67.7}};
     for (bool smooth : {true, false})
-        for (double scale : {1.0, 1.37, 0.83})
+        for (const auto& [picture, img, sx, sy] : pictures)
             for (const auto& [name, x, y] : places) {
                 stage().removeChildren();
-                add(img, x, y, smooth)->setScaleX(scale);
-                // A cover elsewhere over another copy: something is covered.
-                add(img, 5.2, 5.6, smooth);
-                add(img, 7.4, 6.1, smooth);
+                // A copy across the edge; far from it, in the top left
+                // corner, a small cover over another small copy, so that
+                // something is covered.
+                struct Copy {
+                    double x, y, scale;
+                };
+                for (const auto& [px, py, k] : {Copy{x, y, 1}, Copy{2.2, 2.6, 0.25}, Copy{3.4, 3.1, 0.25}}) {
+                    auto b = add(img, px, py, smooth);
+                    b->setScaleX(sx * k);
+                    b->setScaleY(sy * k);
+                }
                 std::shared_ptr<BitmapData> culled;
                 std::string first;
                 const int n = cullingChanges(culled, first);
                 if (n > 0 && failed++ < 8) {
                     keep(culled);
-                    ADD_FAILURE() << (smooth ? "smooth" : "nearest") << ", scale " << scale << ", across the " << name
-                                  << ": " << n << " pixels differ, first " << first;
+                    ADD_FAILURE() << (smooth ? "smooth " : "nearest ") << picture << ", scale " << sx << ", across the "
+                                  << name << ": " << n << " pixels differ, first " << first;
                 }
             }
     // A tile map clipped to its rectangle (a tile reaches out of it): the
@@ -563,37 +596,32 @@ TEST_F(OverdrawTest, HiddenAndClearCoversLeaveWhatIsUnderThem) {
 TEST_F(OverdrawTest, DrawingIntoAnImageWithAClipGivesTheSamePictureWithCulling) {
     // BitmapData.draw with a clipping rectangle at fractional edges: the
     // scissor's edge crosses the lower copy, which a later one covers in part.
+    struct Picture {
+        const char* name;
+        std::shared_ptr<BitmapData> img;
+        double sx, sy;
+    };
+    const Picture pictures[] = {{"stripes", stripes(false), 0.75, 0.75},
+                                {"stripes", stripes(false), 1.37, 1.37},
+                                {"atlas", atlas(), 0.05, 0.095}};
     int failed = 0;
     for (bool smooth : {false, true})
-        for (double scale : {0.75, 1.37})
+        for (const auto& [name, img, sx, sy] : pictures)
             for (const Rectangle& clip : {Rectangle(10.5, 9.25, 30, 20), Rectangle(3, 2, 21.5, 40.75)}) {
                 auto tree = std::make_shared<Sprite>();
-                auto img = stripes(false);
-                auto lower = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, smooth);
-                lower->setX(6.3);
-                lower->setY(5.6);
-                auto upper = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, smooth);
-                upper->setX(20.1);
-                upper->setY(14.7);
-                for (auto& b : {lower, upper}) {
-                    b->setScaleX(scale);
-                    b->setScaleY(scale);
+                for (const auto& [x, y] : {std::pair{6.3, 5.6}, std::pair{20.1, 14.7}}) {
+                    auto b = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, smooth);
+                    b->setX(x);
+                    b->setY(y);
+                    b->setScaleX(sx);
+                    b->setScaleY(sy);
                     tree->addChild(b);
                 }
-                std::shared_ptr<BitmapData> pictures[2];
-                for (bool on : {true, false}) {
-                    renderer().setOverdrawCulling(on);
-                    pictures[on] = std::make_shared<BitmapData>(70, 60, true, 0xFF202030);
-                    pictures[on]->draw(*tree, nullptr, nullptr, BlendMode::NORMAL, &clip, smooth);
-                }
-                renderer().setOverdrawCulling(true);
                 std::string first;
-                const int n = differing(*pictures[1], *pictures[0], 0, first);
-                if (n > 0 && failed++ < 8) {
-                    keep(pictures[1]);
-                    ADD_FAILURE() << (smooth ? "smooth" : "nearest") << ", scale " << scale << ", clip at " << clip.x
-                                  << ", " << clip.y << ": " << n << " pixels differ, first " << first;
-                }
+                const int n = drawingChanges(*tree, 70, 60, &clip, smooth, first);
+                if (n > 0 && failed++ < 8)
+                    ADD_FAILURE() << (smooth ? "smooth " : "nearest ") << name << ", scale " << sx << ", clip at "
+                                  << clip.x << ", " << clip.y << ": " << n << " pixels differ, first " << first;
             }
     EXPECT_EQ(failed, 0) << "cases that differ";
 }
