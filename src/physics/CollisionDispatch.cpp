@@ -84,17 +84,19 @@ void CollisionDispatch::handleCollision(Engine& engine, Actor& actor, Collision&
     const auto pair = std::make_pair(p1, p2);
     if (engine.collisionPairs.count(pair)) return;
 
+    Collision::Delivery delivery;
     const bool types = typeA > -1 || typeB > -1;
     const bool groups = keyA > 0 && keyB > 0;
-    // The reversed view is taken before any listener runs: a listener may end
-    // the contact, which returns the event to the pool.
+    // The reversed view is taken before any listener runs, from the event as
+    // it was found.
     SwitchedView switched(event);
     Collision* reversed = nullptr;
     if ((types && typeA != typeB && listening(engine, typeB, typeA)) ||
         (groups && keyA != keyB && listening(engine, keyB, keyA)))
         reversed = switched.get();
-    // Stops when a listener has ended this event's contact (it is back in the pool).
-    auto gone = [&] { return event.thisActor != &actor; };
+    // Stops when a listener took this actor out of the scene (the event itself
+    // stays whole for the whole delivery, see Collision::Delivery).
+    auto gone = [&] { return actor.recycled || actor.destroyed; };
     if (types) {
         if (!event.otherCollidedWithTerrain) dispatch(engine, typeA, typeB, &event);
         if (typeA != typeB && reversed) dispatch(engine, typeB, typeA, reversed);

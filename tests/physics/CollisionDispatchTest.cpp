@@ -152,5 +152,53 @@ TEST_F(CollisionDispatchTest, TerrainReportingSkipsItsOwnTypeList) {
     EXPECT_EQ(actorFirst, 1);
 }
 
+TEST_F(CollisionDispatchTest, AListenerThatEndsTheContactLeavesTheEventWholeForTheNextOnes) {
+    ActorType& five = type(5, 3);
+    ActorType& ground = type(11, 3, b2_staticBody);
+    world().world().SetGravity(b2Vec2(0, 10));
+    Actor& crate = actor(five, 100, 69);
+    Actor& floor = actor(ground, 0, 100, "wide");
+    step();
+    ASSERT_EQ(crate.contactCount, 1);
+
+    struct Seen {
+        const CollisionActor* thisActor;
+        const CollisionActor* otherActor;
+        bool fromBottom;
+    };
+    std::vector<Seen> own, byType;
+    // The first listener switches to an animation with other shapes: the
+    // body is refitted and its contact ends.
+    crate.collisionListeners.add([&](Collision* e, ListenerList<Collision*>&) {
+        own.push_back({e->thisActor, e->otherActor, e->thisFromBottom});
+        crate.switchAnimation(crate.getAnimation() == "idle" ? "pair" : "idle");
+    });
+    crate.collisionListeners.add([&](Collision* e, ListenerList<Collision*>&) {
+        own.push_back({e->thisActor, e->otherActor, e->thisFromBottom});
+    });
+    crate.collisionListenerCount = 2;
+    // The same in one list of the engine's: the first ends the contact.
+    onEngine(5, 11, [&](Collision* e) {
+        byType.push_back({e->thisActor, e->otherActor, e->thisFromBottom});
+        crate.switchAnimation(crate.getAnimation() == "idle" ? "pair" : "idle");
+    });
+    onEngine(5, 11, [&](Collision* e) { byType.push_back({e->thisActor, e->otherActor, e->thisFromBottom}); });
+    step();
+    ASSERT_EQ(own.size(), 2u);
+    for (const Seen& s : own) {
+        EXPECT_EQ(s.thisActor, &crate);
+        EXPECT_EQ(s.otherActor, &floor);
+        EXPECT_TRUE(s.fromBottom);
+    }
+    ASSERT_EQ(byType.size(), 2u);
+    for (const Seen& s : byType) {
+        EXPECT_EQ(s.thisActor, &crate);
+        EXPECT_EQ(s.otherActor, &floor);
+        EXPECT_TRUE(s.fromBottom);
+    }
+    EXPECT_TRUE(crate.collisions.empty());
+    EXPECT_EQ(floor.contactCount, 0);
+}
+
 }  // namespace
 }  // namespace velmora::testing

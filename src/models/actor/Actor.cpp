@@ -629,12 +629,24 @@ void Actor::switchAnimation(const std::string& animName, bool force) {
     cacheWidth = frameW;
     cacheHeight = frameH;
 
-    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) {
-        realX = getX(false);
-        realY = getY(false);
-        updateBodyScale();
+    // The body's image box follows every animation change, refitted or not:
+    // the screen-bounds rule reads it at every step.
+    if (body) {
+        if (BodyData* bd = PhysicsWorld::data(body)) {
+            bd->origin.Set(static_cast<float>(-origin.x / Engine::physicsScale),
+                           static_cast<float>(-origin.y / Engine::physicsScale));
+            bd->size.Set(static_cast<float>(cacheWidth / Engine::physicsScale),
+                         static_cast<float>(cacheHeight / Engine::physicsScale));
+        }
     }
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) updateBodyScale();
     setOriginPoint(static_cast<int>(origin.x), static_cast<int>(origin.y));
+    // realX, realY hold the origin point, where the body is, and not the
+    // collision box's left and top edges: taking those here would make a
+    // smoothly moving actor jump back by half its size at every animation
+    // change, and a region following it would be misplaced for a step.
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body)
+        resetReal(body->GetPosition().x * Engine::physicsScale, body->GetPosition().y * Engine::physicsScale);
     updateChildrenPositions();
     updateMatrix = true;
     a->reset();
@@ -853,6 +865,8 @@ bool Actor::defaultShapeChanged() const {
         if (!defs || defs->size() != 1) return true;
         const FixtureDef& d = defs->begin()->second;
         if (d.isSensor != fixture->IsSensor()) return true;
+        const FixtureData* fd = PhysicsWorld::data(fixture);
+        if (d.groupID != (fd ? fd->groupID : 3)) return true;
         return !sameShape(d.shape, fixture->GetShape());
     }
     return defs && !defs->empty();
@@ -1340,11 +1354,14 @@ void Actor::updateTweenScaleXY() {
 // ---------------------------------------------------------------- collisions
 
 void Actor::deliverCollision(Collision& event) {
+    // A listener may end the contact (an animation change that refits the
+    // body, recycling either actor) or move this actor: the event stays whole
+    // until the delivery is over, so every listener gets the same event.
+    Collision::Delivery delivery;
     lastCollided = static_cast<Actor*>(event.otherActor);
     Engine::invokeListeners(collisionListeners, &event);
-    // A listener that ended the contact (or recycled this actor) has sent the
-    // event back to its pool: nothing is left to report.
-    if (event.thisActor != this || !engine) return;
+    // An actor that a listener took out of the scene reports nothing more.
+    if (recycled || destroyed || !engine) return;
     CollisionDispatch::handleCollision(*engine, *this, event);
 }
 

@@ -29,6 +29,7 @@
 #include "models/actor/PhysicsMode.h"
 #include "models/collision/CollisionActor.h"
 #include "models/resource/PhysicsDefs.h"
+#include <box2d/b2_polygon_shape.h>
 #include "platform/display/BitmapFilter.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/Matrix.h"
@@ -400,6 +401,21 @@ public:
     b2Fixture* getLastCreatedFixture() const;
     // Rescales every fixture to the given scale (from the unscaled shapes; degenerate scales are skipped).
     void scaleBody(double scaleX, double scaleY);
+    // A body made from the definition (kept by the actor, never allowed to
+    // sleep, owned by this actor) with no fixture. Refused, with a trace,
+    // without a physics world or when the actor has a body already.
+    void initFromBody(const BodyDef& def);
+    // A fixture of the shape with the body definition's friction, bounciness
+    // and density (mass x 0.1); needs a body (any physics mode).
+    b2Fixture* createFixture(const b2Shape& shape);
+    // A box of width x height pixels centred on the body, added to nothing;
+    // none (traced) for sizes Box2D cannot hold.
+    std::optional<b2PolygonShape> createBox(double width, double height) const;
+    // Scales the shape about `center` (physics units): a circle's radius, a
+    // polygon's vertices (set again through the shape factory). A factor
+    // that is not finite or that collapses the polygon is refused with a
+    // trace and leaves the shape as it was; returns whether it was scaled.
+    static bool scaleShape(b2Shape& shape, b2Vec2 center, double factor);
 
     // ---------------------------------------------------------------- physics contacts (the contact listener files them)
     void addContact(int key, b2Contact* contact);
@@ -422,6 +438,7 @@ public:
     // ---------------------------------------------------------------- CollisionActor hooks
     int getGroupID() const override;
     bool collisionRecycled() const override { return recycled; }
+    std::string collisionName() const override { return toString(); }
     bool collisionIsRegion() const override { return isRegion; }
     bool collisionIsTileGrid() const override { return isTerrain || ID == TILE_GRID_ACTOR_ID; }
     void deliverCollision(Collision& event) override;

@@ -29,14 +29,6 @@ float phys(double pixels) { return static_cast<float>(pixels / Engine::physicsSc
 // A number the body's floats can hold.
 bool bodyNumber(double v) { return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max(); }
 
-void freePoints(Collision& event) {
-    auto& points = *event.points;
-    while (!points.empty()) {
-        CollisionPoint::free(points.back());
-        points.pop_back();
-    }
-}
-
 // Refills the event's points from the manifold, by their count.
 void fillPoints(Collision& event, const b2WorldManifold& wm, int count) {
     auto& points = *event.points;
@@ -72,17 +64,14 @@ void Actor::removeContact(int key) {
         Collision* event = e->second;
         collisions.erase(e);
         --collisionsCount;
-        freePoints(*event);
-        Collision::recycle(event);
+        // Deferred while the event is being delivered: it stays whole for the listeners still to come.
+        Collision::dropWithPoints(event);
     }
     if (contacts.erase(key)) --contactCount;
 }
 
 void Actor::forgetContacts() {
-    for (auto& [key, event] : collisions) {
-        freePoints(*event);
-        Collision::recycle(event);
-    }
+    for (auto& [key, event] : collisions) Collision::dropWithPoints(event);
     collisions.clear();
     contacts.clear();
     regionContacts.clear();
@@ -312,6 +301,58 @@ b2Fixture* Actor::getLastCreatedFixture() const { return normal(*this) ? body->G
 
 void Actor::scaleBody(double scaleX, double scaleY) {
     if (normal(*this)) ActorBody::scaleBody(*this, scaleX, scaleY);
+}
+
+void Actor::initFromBody(const BodyDef& def) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    if (!w) {
+        platform::trace("initFromBody refused for " + toString() + ": there is no physics world");
+        return;
+    }
+    // A second body would leave the first one in the world with nobody to end it.
+    if (body) {
+        platform::trace("initFromBody refused for " + toString() + ": it has a body already");
+        return;
+    }
+    ownBodyDef = std::make_shared<BodyDef>(def);
+    ownBodyDef->allowSleep = false;
+    bodyDef = ownBodyDef.get();
+    body = w->createBody(this, *ownBodyDef, ownBodyDef->groupID, ownBodyDef->ignoreGravity);
+}
+
+b2Fixture* Actor::createFixture(const b2Shape& shape) { return ActorBody::createFixture(*this, shape); }
+
+std::optional<b2PolygonShape> Actor::createBox(double width, double height) const {
+    return ShapeFactory::box(phys(width * 0.5), phys(height * 0.5), b2Vec2(0, 0), 0, toString());
+}
+
+bool Actor::scaleShape(b2Shape& shape, b2Vec2 center, double factor) {
+    if (!std::isfinite(factor)) {
+        platform::trace("scaleShape refused: the factor is not a finite number");
+        return false;
+    }
+    if (shape.GetType() == b2Shape::e_circle) {
+        // A circle is the same about its centre whatever the sign of the factor.
+        shape.m_radius = static_cast<float>(shape.m_radius * std::fabs(factor));
+        return true;
+    }
+    if (shape.GetType() != b2Shape::e_polygon) return true;
+    auto& polygon = static_cast<b2PolygonShape&>(shape);
+    std::vector<b2Vec2> points;
+    for (int i = 0; i < polygon.m_count; ++i) {
+        const b2Vec2 v = polygon.m_vertices[i];
+        points.emplace_back(static_cast<float>(center.x + (v.x - center.x) * factor),
+                            static_cast<float>(center.y + (v.y - center.y) * factor));
+    }
+    // Box2D aborts on a polygon it cannot set (a factor of 0 collapses it):
+    // the shape factory checks it first.
+    std::vector<b2PolygonShape> pieces = ShapeFactory::polygon(points, "scaleShape");
+    if (pieces.size() != 1) {
+        platform::trace("scaleShape refused: the scaled polygon is not one convex shape");
+        return false;
+    }
+    polygon = pieces.front();
+    return true;
 }
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 
+#include "models/collision/CollisionPoint.h"
 #include "physics/PhysicsWorld.h"
 
 namespace velmora {
@@ -12,6 +13,24 @@ struct Statics {
     std::vector<std::unique_ptr<Collision>> recycledCollisions;
     std::unordered_map<int, std::unordered_map<int, std::string>> collisionResponses;
 };
+// Deliveries running, and the events recycled during them (with whether
+// their points go too); not part of the class's resettable values.
+int deliveries = 0;
+struct Deferred {
+    std::unique_ptr<Collision> event;
+    bool freePoints;
+};
+std::vector<Deferred>& deferred() {
+    static std::vector<Deferred> d;
+    return d;
+}
+void freePointsOf(Collision& event) {
+    auto& points = *event.points;
+    while (!points.empty()) {
+        CollisionPoint::free(points.back());
+        points.pop_back();
+    }
+}
 Statics& statics() {
     static Statics s;
     return s;
@@ -21,7 +40,10 @@ Statics& statics() {
 Collision::Collision() : points(std::make_shared<std::vector<CollisionPoint*>>()) { clear(); }
 
 void Collision::clear() {
-    points->clear();
+    if (points.use_count() > 1)
+        points = std::make_shared<std::vector<CollisionPoint*>>();
+    else
+        points->clear();
     thisFromTop = thisFromLeft = thisFromBottom = thisFromRight = false;
     thisCollidedWithActor = thisCollidedWithTile = thisCollidedWithSensor = thisCollidedWithTerrain = false;
     otherFromTop = otherFromLeft = otherFromBottom = otherFromRight = false;
@@ -96,8 +118,36 @@ Collision* Collision::get() {
 
 void Collision::recycle(Collision* event) {
     if (!event) return;
+    if (deliveries > 0) {
+        deferred().push_back({std::unique_ptr<Collision>(event), false});
+        return;
+    }
     event->clear();
     statics().recycledCollisions.emplace_back(event);
+}
+
+void Collision::dropWithPoints(Collision* event) {
+    if (!event) return;
+    if (deliveries > 0) {
+        deferred().push_back({std::unique_ptr<Collision>(event), true});
+        return;
+    }
+    freePointsOf(*event);
+    recycle(event);
+}
+
+Collision::Delivery::Delivery() { ++deliveries; }
+
+Collision::Delivery::~Delivery() {
+    if (--deliveries > 0) return;
+    // Taken out first: clearing an event never recycles another, but keep
+    // the walk independent of what it releases.
+    std::vector<Deferred> due;
+    due.swap(deferred());
+    for (Deferred& d : due) {
+        if (d.freePoints) freePointsOf(*d.event);
+        recycle(d.event.release());
+    }
 }
 
 std::size_t Collision::pooled() { return statics().recycledCollisions.size(); }

@@ -34,7 +34,8 @@ public:
     bool otherCollidedWithActor = false, otherCollidedWithTile = false, otherCollidedWithSensor = false,
          otherCollidedWithTerrain = false;
     // Contact points of a physics contact (empty in simple physics); linked
-    // events share one list. Whoever fills the points frees them.
+    // events share one list while they are linked, and an event leaves the
+    // pool with a list of its own. Whoever fills the points frees them.
     std::shared_ptr<std::vector<CollisionPoint*>> points;
     CollisionActor* thisActor = nullptr;
     CollisionActor* otherActor = nullptr;
@@ -53,7 +54,10 @@ public:
     Collision* linkedCollision = nullptr;
 
     // Empties points and resets every flag and reference; groupA and groupB keep their values.
-    // A linked partner loses its link to this event.
+    // A linked partner loses its link to this event. A list shared with
+    // another event is left to that event: this one takes a new empty list
+    // (emptying the shared one would empty the other's points, and keeping
+    // it would let two events taken from the pool fill one list).
     void clear();
     // Writes this event seen from the other actor into other, links the two and returns other (null: null).
     // Links are always mutual: a former partner of either event loses its link.
@@ -64,9 +68,24 @@ public:
 
     // A pooled event (cleared when it was recycled) or a new one; the caller owns it until recycle().
     static Collision* get();
-    // Clears the event and returns it to the pool.
+    // Clears the event and returns it to the pool. While a delivery runs
+    // (Delivery below) the event is kept whole until the outermost delivery
+    // ends: a listener that ends a contact (an animation change, recycling an
+    // actor) or moves its actor must not empty the event that the next
+    // listener of the same walk receives.
     static void recycle(Collision* event);
+    // As recycle, and its points go back to their pool first (with it, when deferred).
+    static void dropWithPoints(Collision* event);
     static std::size_t pooled();
+
+    // Marks a delivery of events to listeners for its lifetime (nests).
+    class Delivery {
+    public:
+        Delivery();
+        ~Delivery();
+        Delivery(const Delivery&) = delete;
+        Delivery& operator=(const Delivery&) = delete;
+    };
 
     // Stores the response text for the pair of groups, both ways round.
     // Callers pass an actor type's groupID, a group's ID, or -1 for anything else.

@@ -5,6 +5,7 @@
 
 #include "models/collision/Grid.h"
 #include "models/collision/Hitbox.h"
+#include "platform/Trace.h"
 
 namespace velmora {
 
@@ -136,6 +137,13 @@ void CollisionActor::moveActorTowards(double x, double y, double speed, bool noC
 
 void CollisionActor::moveActorBy(double dx, double dy, bool noCollision, bool sweep) {
     if (dx == 0 && dy == 0) return;
+    // An infinite distance would make the pixel walk endless and NaN never
+    // ends it either; neither is a place to go.
+    if (!std::isfinite(dx) || !std::isfinite(dy)) {
+        platform::trace("moveActorBy refused for " + collisionName() + ": the distance (" + std::to_string(dx) + ", " +
+                        std::to_string(dy) + ") is not a finite number");
+        return;
+    }
     clearCollisionInfoList();
     if (noCollision || !collidable || !HITBOX) {
         realX += dx;

@@ -29,6 +29,7 @@
 // The fields below are the actor's own fields of the same names.
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,8 @@ public:
     virtual bool collisionRecycled() const { return false; }
     virtual bool collisionIsRegion() const { return false; }
     virtual bool collisionIsTileGrid() const { return false; }
+    // How traces name the actor.
+    virtual std::string collisionName() const { return "an actor"; }
     // A region: the actor entered it.
     virtual void regionAddActor(CollisionActor& /*actor*/) {}
     // A region: the actor left it (its last contact with the region ended, or it was recycled).

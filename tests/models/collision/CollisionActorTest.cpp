@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "CollisionFixture.h"
+#include "support/TraceRecorder.h"
 
 namespace velmora::testing {
 namespace {
@@ -69,6 +73,39 @@ TEST_F(CollisionActorTest, ZeroMoveLeavesEverything) {
     mover.moveActorBy(-1, 0);
     EXPECT_TRUE(event->remove);
     EXPECT_TRUE(event->linkedCollision->remove);
+}
+
+TEST_F(CollisionActorTest, NonFiniteDistancesAreRefusedWithATrace) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double dx, dy;
+        bool noCollision, sweep;
+    };
+    const Case cases[] = {
+        {inf, 0, false, true},  {-inf, 0, false, true}, {nan, 0, false, true}, {0, inf, false, true},
+        {0, nan, false, true},  {inf, 0, false, false}, {nan, 3, false, false}, {inf, inf, true, false},
+        {2, nan, true, false},
+    };
+    for (const Case& c : cases) {
+        groups.members.clear();
+        TestActor mover(0, 10, 10, 0, 0);
+        obstacles(mover, {3});
+        TestActor wall(3, 10, 10, 15, 0);
+        join(wall);
+        mover.moveActorBy(10, 0, false);  // an event to keep
+        ASSERT_EQ(mover.simpleCollisions.size(), 1u);
+        Collision* event = mover.simpleCollisions.at(0).second;
+        const double x = mover.realX, y = mover.realY;
+        TraceRecorder trace;
+        mover.moveActorBy(c.dx, c.dy, c.noCollision, c.sweep);
+        EXPECT_EQ(mover.realX, x) << c.dx << "," << c.dy;
+        EXPECT_EQ(mover.realY, y) << c.dx << "," << c.dy;
+        EXPECT_FALSE(event->remove);
+        ASSERT_EQ(trace.lines.size(), 1u) << c.dx << "," << c.dy;
+        EXPECT_NE(trace.lines[0].text.find("moveActorBy refused"), std::string::npos);
+        EXPECT_NE(trace.lines[0].text.find("not a finite number"), std::string::npos);
+    }
 }
 
 TEST_F(CollisionActorTest, SweepStopsFlushAtAThinWall) {

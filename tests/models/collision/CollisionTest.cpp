@@ -116,5 +116,83 @@ TEST_F(CollisionTest, PointAndInfoPools) {
     CollisionInfo::recycle(back);
 }
 
+TEST_F(CollisionTest, EventsLinkedBySwitchDataLeaveThePoolWithListsOfTheirOwn) {
+    // Two simple-physics actors meet (their events share one list) and part.
+    Collision* mine = Collision::get();
+    Collision* theirs = Collision::get();
+    mine->switchData(theirs);
+    ASSERT_EQ(mine->points, theirs->points);
+    Collision::recycle(mine);
+    Collision::recycle(theirs);
+
+    // Later both are taken again as physics events of two different contacts.
+    Collision* first = Collision::get();
+    Collision* second = Collision::get();
+    CollisionPoint* p = CollisionPoint::get(1, 2, 0, 1);
+    first->points->push_back(p);
+    EXPECT_TRUE(second->points->empty());
+    EXPECT_NE(first->points, second->points);
+
+    // Ending one event's contact leaves the other's points alone.
+    CollisionPoint* q = CollisionPoint::get(3, 4, 0, 1);
+    second->points->push_back(q);
+    first->points->clear();
+    Collision::recycle(first);
+    ASSERT_EQ(second->points->size(), 1u);
+    EXPECT_EQ(second->points->front(), q);
+    second->points->clear();
+    Collision::recycle(second);
+    CollisionPoint::free(p);
+    CollisionPoint::free(q);
+}
+
+TEST_F(CollisionTest, RecyclingALinkedEventLeavesThePartnersPoints) {
+    Collision* a = Collision::get();
+    Collision* b = Collision::get();
+    CollisionPoint* p = CollisionPoint::get(1, 2, 0, 1);
+    a->points->push_back(p);
+    a->switchData(b);
+    Collision::recycle(a);
+    ASSERT_EQ(b->points->size(), 1u);
+    EXPECT_EQ(b->points->front(), p);
+    EXPECT_EQ(b->linkedCollision, nullptr);
+    b->points->clear();
+    Collision::recycle(b);
+    CollisionPoint::free(p);
+}
+
+TEST_F(CollisionTest, AnEventRecycledDuringADeliveryStaysWholeUntilItEnds) {
+    TestActor a(0, 1, 1), b(0, 1, 1);
+    Collision* e = Collision::get();
+    e->thisActor = &a;
+    e->otherActor = &b;
+    e->thisFromTop = true;
+    CollisionPoint* p = CollisionPoint::get(1, 2, 0, 1);
+    e->points->push_back(p);
+    const std::size_t pooled = Collision::pooled();
+    {
+        Collision::Delivery outer;
+        {
+            Collision::Delivery inner;
+            Collision::dropWithPoints(e);
+        }
+        // Still whole after the inner delivery: the outer one still walks with it.
+        EXPECT_EQ(e->thisActor, &a);
+        EXPECT_EQ(e->otherActor, &b);
+        EXPECT_TRUE(e->thisFromTop);
+        ASSERT_EQ(e->points->size(), 1u);
+        EXPECT_EQ(Collision::pooled(), pooled);
+    }
+    EXPECT_EQ(Collision::pooled(), pooled + 1);
+    Collision* back = Collision::get();  // the pool gives the last one back, cleared
+    EXPECT_EQ(back->thisActor, nullptr);
+    EXPECT_FALSE(back->thisFromTop);
+    EXPECT_TRUE(back->points->empty());
+    Collision::recycle(back);
+    // Its point went back to the point pool.
+    EXPECT_EQ(CollisionPoint::get(0, 0, 0, 0), p);
+    CollisionPoint::free(p);
+}
+
 }  // namespace
 }  // namespace velmora::testing
