@@ -153,17 +153,8 @@ void ActorBody::refit(Actor& actor, const std::string& animation, double ox, dou
 
     while (b2Fixture* f = body->GetFixtureList()) w->destroyFixture(f);
 
+    // The body's image box (origin and size) is set by the animation change itself, refit or not.
     BodyData* bd = PhysicsWorld::data(body);
-    auto origin = actor.originMap.find(animation);
-    const double originX = origin != actor.originMap.end() ? origin->second.x : 0;
-    const double originY = origin != actor.originMap.end() ? origin->second.y : 0;
-    if (bd) {
-        bd->origin.Set(phys(-originX), phys(-originY));
-        auto anim = actor.animationMap.find(animation);
-        if (anim != actor.animationMap.end() && anim->second)
-            bd->size.Set(phys(anim->second->model.frameWidth), phys(anim->second->model.frameHeight));
-    }
-
     auto defs = actor.fixtureMap.find(animation);
     if (defs != actor.fixtureMap.end() && defs->second) {
         const b2Vec2 d(phys(ox), phys(oy));

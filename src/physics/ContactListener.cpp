@@ -35,8 +35,9 @@ void ContactListener::BeginContact(b2Contact* contact) {
 }
 
 void ContactListener::EndContact(b2Contact* contact) {
-    const int key = world_.unnumber(contact);
-    if (key < 0) return;  // never numbered, or ended already
+    const std::optional<int> numbered = world_.unnumber(contact);
+    if (!numbered) return;  // never numbered, or ended already
+    const int key = *numbered;
     Actor* a = PhysicsWorld::owner(contact->GetFixtureA());
     Actor* b = PhysicsWorld::owner(contact->GetFixtureB());
     Actor* region = nullptr;

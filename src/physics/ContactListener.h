@@ -17,7 +17,9 @@ class PhysicsWorld;
 
 class ContactListener : public b2ContactListener {
 public:
-    // The next contact number; never reset, so keys are unique for the run.
+    // The next contact number; never reset. After the largest Int it starts
+    // again at 0, and a key still open is skipped (PhysicsWorld::number), so
+    // open contacts never share a key however long the run.
     static int KEY_LOCK;
 
     explicit ContactListener(PhysicsWorld& world) : world_(world) {}

@@ -6,6 +6,7 @@
 #include <box2d/b2_polygon_shape.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "models/actor/Actor.h"
@@ -60,6 +61,7 @@ PhysicsWorld::~PhysicsWorld() {
         a->forgetContacts();
     }
     keys_.clear();
+    open_.clear();
     world_.SetContactListener(nullptr);
     world_.SetDestructionListener(nullptr);
     if (currentWorld == this) currentWorld = nullptr;
@@ -267,6 +269,35 @@ void PhysicsWorld::setRetired(b2Body* body, bool flag) {
     if (BodyData* d = data(body)) d->retired = flag;
 }
 
+bool PhysicsWorld::isIgnoringGravity(const b2Body* body) {
+    const BodyData* d = data(body);
+    return d && d->ignoreGravity;
+}
+
+bool PhysicsWorld::isAlwaysActive(const b2Body* body) {
+    const BodyData* d = data(body);
+    return d && d->alwaysActive;
+}
+
+bool PhysicsWorld::isPaused(const b2Body* body) {
+    const BodyData* d = data(body);
+    return d && d->paused;
+}
+
+void PhysicsWorld::setPositionFast(b2Body* body, const b2Vec2& position) {
+    if (!body) return;
+    if (locked()) {
+        platform::trace("setPositionFast refused for " + ownerName(owner(body)) + ": the physics world is stepping");
+        return;
+    }
+    // Box2D asserts on positions that are not finite.
+    if (!finite(position)) {
+        platform::trace("setPositionFast refused for " + ownerName(owner(body)) + ": the position is not finite");
+        return;
+    }
+    body->SetTransform(position, body->GetAngle());
+}
+
 // ---------------------------------------------------------------- the step
 
 void PhysicsWorld::applyRules() {
@@ -301,8 +332,18 @@ void PhysicsWorld::applyRules() {
                 d->heldVelocity = b->GetLinearVelocity();
                 d->heldAngularVelocity = b->GetAngularVelocity();
             }
-            // Asleep it seeds no island; a body that pushes into it still wakes and moves it.
+            // Asleep it seeds no island, so it stays where it is; a body that
+            // pushes into it takes it into its island, which wakes and moves
+            // it. Box2D empties a sleeping body's speed, which would throw
+            // away, at every step, the push it took in the step before: the
+            // pusher would lose its momentum to it again and again and stop
+            // dead. Its linear speed is given back without waking it (its
+            // own field, written through Box2D's reference to it); Box2D
+            // offers no such way for the angular speed, which a push starts
+            // again each step.
+            const b2Vec2 carried = b->GetLinearVelocity();
             b->SetAwake(false);
+            const_cast<b2Vec2&>(b->GetLinearVelocity()) = carried;
         }
     }
 }
@@ -330,22 +371,35 @@ void PhysicsWorld::step(int velocityIterations, int positionIterations) {
 
 // ---------------------------------------------------------------- contacts
 
-int PhysicsWorld::keyOf(const b2Contact* contact) const {
+std::optional<int> PhysicsWorld::keyOf(const b2Contact* contact) const {
     auto it = keys_.find(contact);
-    return it == keys_.end() ? -1 : it->second;
+    if (it == keys_.end()) return std::nullopt;
+    return it->second;
 }
 
 int PhysicsWorld::number(b2Contact* contact) {
-    const int key = ContactListener::KEY_LOCK++;
+    // The counter is an Int that runs for the whole process: past the
+    // largest Int it starts again at 0 (an overflow would be undefined, and
+    // a negative key could pass for "never numbered"), skipping the keys of
+    // contacts still open in this world, so that no two open contacts share
+    // a key however long the run.
+    int key;
+    do {
+        if (ContactListener::KEY_LOCK < 0) ContactListener::KEY_LOCK = 0;
+        key = ContactListener::KEY_LOCK;
+        ContactListener::KEY_LOCK = key == std::numeric_limits<int>::max() ? 0 : key + 1;
+    } while (open_.contains(key));
     keys_[contact] = key;
+    open_.insert(key);
     return key;
 }
 
-int PhysicsWorld::unnumber(b2Contact* contact) {
+std::optional<int> PhysicsWorld::unnumber(b2Contact* contact) {
     auto it = keys_.find(contact);
-    if (it == keys_.end()) return -1;
+    if (it == keys_.end()) return std::nullopt;
     const int key = it->second;
     keys_.erase(it);
+    open_.erase(key);
     return key;
 }
 

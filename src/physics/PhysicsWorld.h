@@ -27,7 +27,9 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "physics/ContactFilter.h"
@@ -125,6 +127,14 @@ public:
     static void setAlwaysActive(b2Body* body, bool flag);
     static void setPaused(b2Body* body, bool flag);
     static void setRetired(b2Body* body, bool flag);
+    static bool isIgnoringGravity(const b2Body* body);
+    static bool isAlwaysActive(const b2Body* body);
+    static bool isPaused(const b2Body* body);
+    // Puts the body at the position without waking it (its centre of mass
+    // follows). Box2D offers no way to leave its fixtures behind in the
+    // broad phase, so they move with it (the next step would have moved
+    // them anyway). Refused, with a trace, while the world is stepping.
+    void setPositionFast(b2Body* body, const b2Vec2& position);
 
     // ---- screen bounds and the step
     void setScreenBounds(const b2AABB& box) { bounds_ = box; }
@@ -135,12 +145,13 @@ public:
     void applyRules();
 
     // ---- contacts
-    // The contact's number, or -1 when it has none.
-    int keyOf(const b2Contact* contact) const;
-    // Numbers a contact; returns the new key.
+    // The contact's number, or none when it has none.
+    std::optional<int> keyOf(const b2Contact* contact) const;
+    // Numbers a contact; returns the new key (never negative, never the key
+    // of another open contact of this world).
     int number(b2Contact* contact);
-    // Takes the contact's number away; -1 when it had none.
-    int unnumber(b2Contact* contact);
+    // Takes the contact's number away; none when it had none.
+    std::optional<int> unnumber(b2Contact* contact);
     std::size_t numberedContacts() const { return keys_.size(); }
 
     ContactListener& listener() { return listener_; }
@@ -162,6 +173,7 @@ private:
     Goodbye goodbye_;
     b2AABB bounds_;
     std::unordered_map<const b2Contact*, int> keys_;
+    std::unordered_set<int> open_;  // the keys in keys_
     std::unordered_map<const b2Body*, std::unique_ptr<BodyData>> bodies_;
     // Each body's motion before the step, to put back a body the solver
     // broke (extreme values can still meet there).

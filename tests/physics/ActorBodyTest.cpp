@@ -4,6 +4,8 @@
 #include <box2d/b2_edge_shape.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "physics/PhysicsFixture.h"
 
@@ -313,6 +315,165 @@ TEST_F(ActorBodyTest, MirroredOneSidedEdgeKeepsItsSolidSide) {
     a->scaleBody(-1, -1);  // both axes: turned half round, the side turns with it
     EXPECT_NEAR(normal().y, -before.y, 1e-6);
     a->destroy();
+}
+
+TEST_F(ActorBodyTest, BodyFromADefinitionBoxesAndScaledShapes) {
+    TraceRecorder trace;
+    ActorType& crate = type(10, 3);
+    Actor& a = actor(crate, 100, 100);
+    b2Body* before = a.body;
+    BodyDef def;
+    def.type = b2_dynamicBody;
+    def.groupID = 5;
+    def.mass = 2;
+    def.friction = 0.25f;
+    a.initFromBody(def);  // it has one already
+    EXPECT_EQ(a.body, before);
+    EXPECT_TRUE(traced(trace, "initFromBody refused"));
+
+    ActorType& bare = type(12, 3);
+    Actor& b = actor(bare, 300, 100);
+    world().destroyBody(b.body);
+    ASSERT_EQ(b.body, nullptr);
+    b.initFromBody(def);
+    ASSERT_NE(b.body, nullptr);
+    EXPECT_EQ(b.body->GetFixtureList(), nullptr);  // no fixture
+    EXPECT_FALSE(b.body->IsSleepingAllowed());
+    EXPECT_EQ(PhysicsWorld::owner(b.body), &b);
+    EXPECT_EQ(PhysicsWorld::bodyGroup(b.body), 5);
+    ASSERT_NE(b.bodyDef, nullptr);
+    EXPECT_FALSE(b.bodyDef->allowSleep);
+
+    // createBox adds nothing; createFixture takes the definition's values.
+    std::optional<b2PolygonShape> box = b.createBox(20, 40);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(b.body->GetFixtureList(), nullptr);
+    EXPECT_FLOAT_EQ(box->m_vertices[2].x, 1.0f);
+    EXPECT_FLOAT_EQ(box->m_vertices[2].y, 2.0f);
+    b2Fixture* f = b.createFixture(*box);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FLOAT_EQ(f->GetFriction(), 0.25f);
+    EXPECT_FLOAT_EQ(f->GetDensity(), 0.2f);
+
+    // scaleShape about a centre; a polygon it would collapse and a NaN factor are refused.
+    b2PolygonShape square = *box;
+    EXPECT_TRUE(Actor::scaleShape(square, b2Vec2(1, 2), 2));
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = 0; i < square.m_count; ++i) {
+        lo = std::min(lo, square.m_vertices[i].x);
+        hi = std::max(hi, square.m_vertices[i].x);
+    }
+    EXPECT_FLOAT_EQ(lo, -3.0f);
+    EXPECT_FLOAT_EQ(hi, 1.0f);
+    const b2PolygonShape kept = square;
+    trace.clear();
+    EXPECT_FALSE(Actor::scaleShape(square, b2Vec2(0, 0), 0));
+    EXPECT_FALSE(Actor::scaleShape(square, b2Vec2(0, 0), std::nan("")));
+    EXPECT_GE(trace.lines.size(), 2u);
+    for (int i = 0; i < square.m_count; ++i) EXPECT_EQ(square.m_vertices[i].x, kept.m_vertices[i].x);
+    b2CircleShape circle;
+    circle.m_radius = 1.5f;
+    EXPECT_TRUE(Actor::scaleShape(circle, b2Vec2(0, 0), -2));
+    EXPECT_FLOAT_EQ(circle.m_radius, 3.0f);
+}
+
+TEST_F(ActorBodyTest, DefaultShapeChangedComparesTheFixturesGroup) {
+    ActorType& crate = type(10, 3);
+    Actor& a = actor(crate, 100, 100);
+    EXPECT_FALSE(a.defaultShapeChanged());  // the default box is on the body
+    FixtureData* d = PhysicsWorld::data(a.body->GetFixtureList());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->groupID, -1000);
+    d->groupID = 4;  // the same box in another group
+    EXPECT_TRUE(a.defaultShapeChanged());
+}
+
+TEST_F(ActorBodyTest, BodyFlagsAndFastPositioning) {
+    world().world().SetGravity(b2Vec2(0, 0));
+    ActorType& crate = type(10, 3);
+    Actor& a = actor(crate, 100, 100);
+    EXPECT_FALSE(PhysicsWorld::isAlwaysActive(a.body));
+    EXPECT_FALSE(PhysicsWorld::isIgnoringGravity(a.body));
+    EXPECT_FALSE(PhysicsWorld::isPaused(a.body));
+    a.makeAlwaysSimulate();
+    a.setIgnoreGravity(true);
+    a.pause();
+    EXPECT_TRUE(PhysicsWorld::isAlwaysActive(a.body));
+    EXPECT_TRUE(PhysicsWorld::isIgnoringGravity(a.body));
+    EXPECT_TRUE(PhysicsWorld::isPaused(a.body));
+    EXPECT_FALSE(PhysicsWorld::isPaused(nullptr));
+    a.unpause();
+
+    a.body->SetAwake(false);
+    world().setPositionFast(a.body, b2Vec2(30, 40));
+    EXPECT_FLOAT_EQ(a.body->GetPosition().x, 30.0f);
+    EXPECT_FLOAT_EQ(a.body->GetWorldCenter().y, 40.0f);  // the centre of mass follows
+    EXPECT_FALSE(a.body->IsAwake());                      // not woken
+    TraceRecorder trace;
+    world().setPositionFast(a.body, b2Vec2(std::nanf(""), 0));
+    EXPECT_FLOAT_EQ(a.body->GetPosition().x, 30.0f);
+    EXPECT_TRUE(traced(trace, "setPositionFast refused"));
+}
+
+// Adds "tall": 32 x 400 with the same single box as "idle".
+class AnimationBoxTest : public ActorBodyTest {
+protected:
+    void SetUp() override {
+        ActorBodyTest::SetUp();
+        addAnimation(5, "tall", 32, 400, {boxFixture(1.6f, 1.6f)});
+        world().world().SetGravity(b2Vec2(0, 0));
+    }
+};
+
+TEST_F(AnimationBoxTest, TheBodysImageBoxFollowsEveryAnimationChange) {
+    boundsAround(0, 0, 640, 480);
+    ActorType& crate = type(10, 3);
+    Actor& a = actor(crate, 100, 100);
+    const b2Fixture* box = a.body->GetFixtureList();
+    a.switchAnimation("tall");
+    ASSERT_EQ(a.getAnimation(), "tall");
+    EXPECT_EQ(a.body->GetFixtureList(), box);  // one identical box each: no refit
+    const BodyData* d = PhysicsWorld::data(a.body);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FLOAT_EQ(d->size.x, 3.2f);
+    EXPECT_FLOAT_EQ(d->size.y, 40.0f);
+    EXPECT_FLOAT_EQ(d->origin.x, -1.6f);
+    EXPECT_FLOAT_EQ(d->origin.y, -20.0f);
+
+    // Its image reaches 50 px into the screen from above: the body stays on.
+    a.setXY(100, -350);
+    step();
+    EXPECT_TRUE(a.body->IsEnabled());
+
+    // Back to the small image, which lies wholly above the screen: switched off.
+    a.switchAnimation("idle");
+    EXPECT_EQ(a.body->GetFixtureList(), box);
+    EXPECT_FLOAT_EQ(d->size.y, 3.2f);
+    EXPECT_FLOAT_EQ(d->origin.y, -1.6f);
+    step();
+    EXPECT_FALSE(a.body->IsEnabled());
+}
+
+TEST_F(AnimationBoxTest, TheRealPositionStaysOnTheOriginPointAcrossAnimationChanges) {
+    ActorType& crate = type(10, 3);
+    Actor& a = actor(crate, 100, 100);
+    step();
+    a.smoothMove = true;
+    a.updateDrawingMatrix();
+    const double x = a.realX, y = a.realY, drawX = a.drawX, drawY = a.drawY;
+    EXPECT_NEAR(x, 116, 1e-4);
+    for (const char* name : {"tall", "pair", "idle"}) {  // kept, refitted, refitted
+        a.switchAnimation(name);
+        ASSERT_EQ(a.getAnimation(), name);
+        EXPECT_DOUBLE_EQ(a.realX, a.body->GetPosition().x * Engine::physicsScale) << name;
+        EXPECT_DOUBLE_EQ(a.realY, a.body->GetPosition().y * Engine::physicsScale) << name;
+        EXPECT_NEAR(a.realX, x, 1e-4) << name;
+        EXPECT_NEAR(a.realY, y, 1e-4) << name;
+        // A smoothly moving actor does not jump.
+        a.updateDrawingMatrix();
+        EXPECT_NEAR(a.drawX, drawX, 1e-4) << name;
+        EXPECT_NEAR(a.drawY, drawY, 1e-4) << name;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <set>
 #include <utility>
 
 #include "physics/PhysicsFixture.h"
@@ -67,6 +69,45 @@ TEST_F(ContactListenerTest, ContactsAreNumberedOnBeginAndEndedOnce) {
     step();
     ASSERT_EQ(a.contactCount, 1);
     EXPECT_GT(a.contacts.begin()->first, std::max(ka, kb));
+}
+
+TEST_F(ContactListenerTest, KeysStayValidPastTheLargestInt) {
+    const int saved = ContactListener::KEY_LOCK;
+    const int largest = std::numeric_limits<int>::max();
+    ActorType& crate = type(10, 3);
+    ActorType& ground = type(11, 3, b2_staticBody);
+    Actor& floor = actor(ground, 0, 100, "wide");
+    ContactListener::KEY_LOCK = largest - 1;
+    std::vector<Actor*> crates = {&actor(crate, 50, 69), &actor(crate, 150, 69), &actor(crate, 250, 69)};
+    step();
+    std::set<int> keys;
+    for (Actor* c : crates) {
+        ASSERT_EQ(c->contactCount, 1);
+        keys.insert(c->contacts.begin()->first);
+    }
+    EXPECT_EQ(keys, (std::set<int>{0, largest - 1, largest}));
+    EXPECT_EQ(floor.contactCount, 3);
+
+    // Numbering again from a key that is still open skips it.
+    ContactListener::KEY_LOCK = 0;
+    crates.push_back(&actor(crate, 350, 69));
+    step();
+    ASSERT_EQ(crates.back()->contactCount, 1);
+    EXPECT_EQ(crates.back()->contacts.begin()->first, 1);
+    EXPECT_EQ(floor.contactCount, 4);
+
+    // Every contact ends: nothing stays filed.
+    for (Actor* c : crates) c->setXY(c->getX(), 20);
+    step();
+    for (Actor* c : crates) {
+        EXPECT_EQ(c->contactCount, 0);
+        EXPECT_TRUE(c->contacts.empty());
+        EXPECT_TRUE(c->collisions.empty());
+    }
+    EXPECT_EQ(floor.contactCount, 0);
+    EXPECT_TRUE(floor.contacts.empty());
+    EXPECT_EQ(world().numberedContacts(), 0u);
+    ContactListener::KEY_LOCK = saved;
 }
 
 TEST_F(ContactListenerTest, ContactsThatNeverTouchedEndWithoutEffect) {

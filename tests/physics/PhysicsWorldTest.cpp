@@ -137,6 +137,27 @@ TEST_F(PhysicsWorldTest, PausedBodyStaysAndMovesOnWhenUnpaused) {
     EXPECT_GT(a.body->GetPosition().y, p.y);
 }
 
+TEST_F(PhysicsWorldTest, APausedBodyIsPushedAlongByABodyMovingIntoIt) {
+    world().world().SetGravity(b2Vec2(0, 0));
+    boundsAround(0, 0, 2000, 2000);
+    ActorType& crate = type(10, 3);
+    Actor& pusher = actor(crate, 100, 100);
+    Actor& paused = actor(crate, 140, 100);
+    Actor& lying = actor(crate, 400, 100);
+    paused.pause();
+    lying.pause();
+    step();
+    const float start = paused.body->GetPosition().x, lyingAt = lying.body->GetPosition().x;
+    pusher.setXVelocity(20);  // 20 units (200 px) per second
+    step(100);
+    // It joins the pusher's island at every step and is carried along.
+    EXPECT_GT(paused.body->GetPosition().x - start, 5.0f);
+    EXPECT_GT(pusher.getXVelocity(), 5);
+    EXPECT_TRUE(paused.paused);
+    // Untouched, a paused body stays where it is.
+    EXPECT_FLOAT_EQ(lying.body->GetPosition().x, lyingAt);
+}
+
 TEST_F(PhysicsWorldTest, EachBodyIsDestroyedOnceWhicheverGoesFirst) {
     ActorType& crate = type(10, 3);
     ActorType& ground = type(11, 3, b2_staticBody);
