@@ -48,6 +48,7 @@ public:
     // Alive: not dead, dying or recycled.
     virtual bool isAlive() const { return true; }
 
+    void addBehavior(std::shared_ptr<Behavior> behavior) { behaviors.add(std::move(behavior)); }
     void enableBehavior(const std::string& name) { behaviors.enableBehavior(name); }
     void disableBehavior(const std::string& name) { behaviors.disableBehavior(name); }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Engine.h"
 #include "input/Input.h"
@@ -19,7 +20,11 @@ namespace {
 // Sensors that only tell the region who is inside; in the body's group.
 const RegionShapes::FixtureSpec SENSORS{.sensor = true, .groupID = -1000};
 
-int roundedSize(double v) { return static_cast<int>(std::floor(std::fabs(v) + 0.5)); }
+// Sizes as whole pixels; sizes beyond the Int range are held at its top.
+int wholeSize(double v) {
+    return static_cast<int>(std::min(std::fabs(v), static_cast<double>(std::numeric_limits<int>::max())));
+}
+int roundedSize(double v) { return wholeSize(std::floor(std::fabs(v) + 0.5)); }
 
 // The position of a queued or contained actor in a list of references.
 std::vector<Ref<Actor>>::iterator find(std::vector<Ref<Actor>>& list, Actor* actor) {
@@ -70,7 +75,9 @@ void Region::setup(b2World* world, double x, double y, const std::vector<RegionS
         const int w = roundedSize(bw), h = roundedSize(bh);
         regionWidth = originalWidth = cacheWidth = w;
         regionHeight = originalHeight = cacheHeight = h;
-        HITBOX = std::make_shared<Hitbox>(w, h, 0, 0, false, REGION_GROUP);
+        // The mask takes the integer part of the bounds, the size fields
+        // their rounded value: a region 10.7 wide reports 11 and tests a mask 10 wide.
+        HITBOX = std::make_shared<Hitbox>(wholeSize(bw), wholeSize(bh), 0, 0, false, REGION_GROUP);
         setShape(HITBOX);
         currOffset = platform::display::Point(-w / 2.0, -h / 2.0);
         resetReal(x, y);

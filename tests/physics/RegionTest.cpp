@@ -2,6 +2,7 @@
 #include <box2d/b2_polygon_shape.h>
 #include <gtest/gtest.h>
 
+#include "models/collision/Hitbox.h"
 #include "physics/RegionFixture.h"
 #include "utils/TextError.h"
 
@@ -144,6 +145,17 @@ TEST_F(RegionTest, SimplePhysicsResizeIsRefusedAndTheRegionStaysPut) {
     EXPECT_EQ(r.getX(), 100);
     EXPECT_EQ(r.getY(), 50);
     EXPECT_TRUE(traced(trace, "setRegionSize refused"));
+}
+
+TEST_F(RegionTest, SimplePhysicsMaskTakesTheIntegerPartOfTheBounds) {
+    simplePhysics();
+    Region& r = *regions->createBoxRegion(100, 50, 10.7, 5.5);
+    const auto* mask = dynamic_cast<const Hitbox*>(r.HITBOX.get());
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->_width, 10);
+    EXPECT_EQ(mask->_height, 5);
+    EXPECT_EQ(r.getWidth(), 11);  // the size fields take the rounded value
+    EXPECT_EQ(r.getHeight(), 6);
 }
 
 // ---------------------------------------------------------------- mouse

@@ -120,6 +120,18 @@ TEST_F(ActorTest, RecyclingDropsOthersListenersButKeepsOwnCreatedListeners) {
     EXPECT_EQ(created, 1);  // the kept created listener ran at the revival
 }
 
+TEST_F(ActorTest, AddBehaviorAttachesToTheActorsManager) {
+    Actor& a = card(0, 0);
+    EXPECT_FALSE(a.hasBehavior("Mover"));
+    a.addBehavior(std::make_shared<Behavior>(&a, nullptr, 1, "Mover", "", false, false, AttributeMap{}, "actor", false));
+    EXPECT_TRUE(a.hasBehavior("Mover"));
+    EXPECT_FALSE(a.isBehaviorEnabled("Mover"));
+    a.enableBehavior("Mover");
+    EXPECT_TRUE(a.isBehaviorEnabled("Mover"));
+    a.addBehavior(nullptr);  // nothing to add
+    EXPECT_EQ(a.behaviors.behaviors().size(), 1u);
+}
+
 TEST_F(ActorTest, PauseHoldsTheActorItsTweensAndItsScriptsTweens) {
     Actor& a = card(0, 0);  // the card type is pausable
     auto mover = std::make_shared<Behavior>(&a, nullptr, 1, "Mover", "", true, false, AttributeMap{}, "actor", false);
