@@ -378,8 +378,10 @@ TEST_F(ActorBodyTest, BodyFromADefinitionBoxesAndScaledShapes) {
 }
 
 TEST_F(ActorBodyTest, DefaultShapeChangedComparesTheFixturesGroup) {
-    ActorType& crate = type(10, 3);
-    Actor& a = actor(crate, 100, 100);
+    // A static body: its box is never rescaled (a rescale sets the polygon
+    // again, in Box2D's own vertex order).
+    ActorType& ground = type(11, 3, b2_staticBody);
+    Actor& a = actor(ground, 100, 100);
     EXPECT_FALSE(a.defaultShapeChanged());  // the default box is on the body
     FixtureData* d = PhysicsWorld::data(a.body->GetFixtureList());
     ASSERT_NE(d, nullptr);
