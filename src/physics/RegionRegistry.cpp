@@ -7,6 +7,7 @@
 #include "engine/ActorRegistry.h"
 #include "engine/Engine.h"
 #include "models/actor/Group.h"
+#include "physics/RegionRecord.h"
 #include "physics/RegionShapes.h"
 #include "physics/ShapeFactory.h"
 #include "platform/Trace.h"
@@ -22,7 +23,11 @@ int nextID(const std::map<int, std::shared_ptr<T>>& table) {
 
 }  // namespace
 
-RegionRegistry::RegionRegistry(Engine& eng, ActorRegistry* actorRegistry) : engine(eng), actors(actorRegistry) {}
+RegionRegistry::RegionRegistry(Engine& eng, ActorRegistry* actorRegistry) : engine(eng), actors(actorRegistry) {
+    // Behaviours reach regions and terrain by name, as themselves and as actors.
+    regionRecord();
+    terrainRecord();
+}
 
 RegionRegistry::~RegionRegistry() { clearScene(); }
 

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "physics/PhysicsFixture.h"
+#include "utils/ClassRegistry.h"
 
 namespace velmora::testing {
 namespace {
@@ -476,6 +479,58 @@ TEST_F(AnimationBoxTest, TheRealPositionStaysOnTheOriginPointAcrossAnimationChan
         EXPECT_NEAR(a.drawX, drawX, 1e-4) << name;
         EXPECT_NEAR(a.drawY, drawY, 1e-4) << name;
     }
+}
+
+TEST_F(ActorBodyTest, BodyOperationsByName) {
+    auto byName = [](Actor& a, std::string_view name, std::vector<Value> args = {}) {
+        return ClassRegistry::invoke(a, name, args);
+    };
+    auto fixtureCount = [](const b2Body* body) {
+        int n = 0;
+        for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) ++n;
+        return n;
+    };
+    ActorType& crate = type(10, 3);
+    Actor& a = actor(crate, 100, 100);
+    ASSERT_EQ(ClassRegistry::of(a), &Actor::record());
+    byName(a, "setFriction", {Value(0.5)});
+    EXPECT_FLOAT_EQ(a.body->GetFixtureList()->GetFriction(), 0.5f);
+    EXPECT_NEAR(byName(a, "getFriction")->toFloat(), 0.5, 1e-6);
+    byName(a, "setBounciness", {Value(0.25)});
+    EXPECT_NEAR(byName(a, "getBounciness")->toFloat(), 0.25, 1e-6);
+    byName(a, "setLinearDamping", {Value(2)});
+    EXPECT_FLOAT_EQ(a.body->GetLinearDamping(), 2.0f);
+    byName(a, "setMass", {Value(3)});
+    EXPECT_NEAR(byName(a, "getMass")->toFloat(), 3, 1e-6);
+    EXPECT_NEAR(byName(a, "getPhysicsWidth")->toFloat(), 3.2, 1e-9);
+
+    // Shapes: vertex lists of {x, y} in physics units.
+    const int before = fixtureCount(a.body);
+    EXPECT_EQ(*byName(a, "addRectangularShape", {Value(0), Value(0), Value(10), Value(10)}), Value(true));
+    EXPECT_EQ(*byName(a, "addCircularShape", {Value(0), Value(0), Value(5)}), Value(true));
+    Value box = *byName(a, "createBox", {Value(20), Value(40)});
+    ASSERT_TRUE(box.asList());
+    ASSERT_EQ(box.asList()->size(), 4u);
+    EXPECT_EQ(fixtureCount(a.body), before + 2);  // createBox adds nothing
+    EXPECT_EQ(*byName(a, "addPolygonalShape", {box}), Value(true));
+    EXPECT_EQ(*byName(a, "createFixture", {box}), Value(true));
+    EXPECT_EQ(fixtureCount(a.body), before + 4);
+    Value vertices = Value::list({});
+    byName(a, "addVertex", {vertices, Value(0), Value(0)});
+    ASSERT_EQ(vertices.asList()->size(), 1u);
+    EXPECT_NEAR((*vertices.asList())[0].asMap()->get(Value("x")).toFloat(), -1.6, 1e-6);
+    EXPECT_EQ(*byName(a, "scaleShape", {box, Value::map(ValueMap{}), Value(2)}), Value(true));
+    EXPECT_NEAR((*box.asList())[2].asMap()->get(Value("y")).toFloat(), 4, 1e-6);
+    EXPECT_EQ(*byName(a, "addPolygonalShape", {Value::list({})}), Value(false));  // no polygon
+
+    // A body from a map of the definition's values, on an actor without one.
+    ActorType& bare = type(12, 3);
+    Actor& b = actor(bare, 300, 100);
+    world().destroyBody(b.body);
+    byName(b, "initFromBody", {Value::map(ValueMap{{Value("type"), Value(0)}, {Value("groupID"), Value(6)}})});
+    ASSERT_NE(b.body, nullptr);
+    EXPECT_EQ(b.body->GetType(), b2_staticBody);
+    EXPECT_EQ(PhysicsWorld::bodyGroup(b.body), 6);
 }
 
 }  // namespace

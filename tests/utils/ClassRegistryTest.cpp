@@ -216,5 +216,51 @@ TEST(ClassRegistryTest, MethodsAsBoundFunctionValuesAreWeak) {
     EXPECT_THROW(bound.call({}), TextError);
 }
 
+// Subclasses without a record of their own, as a game's classes derived from
+// an engine class are.
+struct Stroller : Walker {
+    using Walker::Walker;
+};
+struct Sprinter : Runner {
+    using Runner::Runner;
+};
+struct Stranger : Object {};
+
+TEST(ClassRegistryTest, AnUnregisteredSubclassAnswersAsItsNearestRegisteredBase) {
+    const ClassRecord& walker = walkerRecord();
+    const ClassRecord& runner = runnerRecord();
+    Stroller s("sam", 2);
+    Sprinter p("pat", 1);
+    Stranger x;
+    (void)walker;
+    (void)runner;
+    EXPECT_EQ(ClassRegistry::of(s), nullptr);  // its own class has no record
+
+    // Read, write and call by name, a base's members along the chain included.
+    EXPECT_EQ(ClassRegistry::getField(s, "_Name"), Value("sam"));
+    ClassRegistry::setField(s, "_Steps", Value(5));
+    EXPECT_EQ(s._Steps, 5);
+    EXPECT_EQ(ClassRegistry::invoke(s, "describe", std::vector<Value>{"a ", true})->toString(), "a sam!");
+    // The nearer of its two registered bases answers.
+    EXPECT_EQ(ClassRegistry::invoke(p, "describe", std::vector<Value>{"a "})->toString(), "a runner pat");
+    EXPECT_EQ(ClassRegistry::getField(p, "_Fast"), Value(true));
+    EXPECT_EQ(ClassRegistry::getField(p, "_Speed"), Value(1.5));
+    ClassRegistry::invoke(p, "moveLeft", std::vector<Value>{1.0});
+    EXPECT_EQ(p._Steps, 4);
+    EXPECT_TRUE(ClassRegistry::getField(p, "noSuchField").isNull());
+    EXPECT_THROW(ClassRegistry::setField(p, "noSuchField", Value(1)), TextError);
+    EXPECT_FALSE(ClassRegistry::invoke(x, "describe").has_value());
+    EXPECT_TRUE(ClassRegistry::getField(x, "_Name").isNull());
+
+    // A record registered later for the subclass is its answer from then on.
+    static const ClassRecord& stroller = ClassInfo<Stroller>("Stroller")
+                                             .base<Walker>()
+                                             .field("log", &Stroller::log)
+                                             .registerClass();
+    EXPECT_EQ(ClassRegistry::of(s), &stroller);
+    ClassRegistry::setField(s, "log", Value("hi"));
+    EXPECT_EQ(s.log, "hi");
+}
+
 }  // namespace
 }  // namespace velmora

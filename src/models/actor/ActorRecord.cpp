@@ -1,9 +1,24 @@
 // The by-name record of the actor class: behaviours read and write the
 // actor's fields and call its operations by name (messages, attribute
 // tweens, the script API's reflective calls).
-#include <cmath>
+#include <box2d/b2_body.h>
+#include <box2d/b2_polygon_shape.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "engine/ActorRegistry.h"
+#include "engine/Engine.h"
+#include "graphics/ColorMatrix.h"
 #include "graphics/fonts/Label.h"
+#include "models/resource/ActorType.h"
+#include "models/resource/Sprite.h"
+#include "models/scene/Layer.h"
+#include "platform/display/BlendMode.h"
+#include "physics/ShapeFactory.h"
+#include "platform/display/ColorMatrixFilter.h"
 #include "models/actor/Actor.h"
 #include "models/actor/Group.h"
 #include "utils/ClassInfo.h"
@@ -21,6 +36,85 @@ double numberAt(Args args, std::size_t i, double fallback) {
 Value actorValue(CollisionActor* found) {
     Actor* actor = dynamic_cast<Actor*>(found);
     return actor ? Value::object(actor) : Value();
+}
+
+
+// Points (a position, a scale, an origin) reach scripts as maps {x, y};
+// writing one takes the map's x and y (a missing one reads 0).
+Value pointValue(const platform::display::Point& p) {
+    return Value::map(ValueMap{{Value("x"), Value(p.x)}, {Value("y"), Value(p.y)}});
+}
+platform::display::Point pointFrom(const Value& v) {
+    platform::display::Point p;
+    if (auto m = v.asMap()) {
+        p.x = m->get(Value("x")).toFloat();
+        p.y = m->get(Value("y")).toFloat();
+    }
+    return p;
+}
+
+// Shapes by name are lists of vertices {x, y} in physics units: the body
+// and its fixtures are Box2D's and no script value holds them.
+std::vector<b2Vec2> verticesFrom(const Value& v) {
+    std::vector<b2Vec2> out;
+    if (auto l = v.asList())
+        for (const Value& p : *l) {
+            const platform::display::Point q = pointFrom(p);
+            out.emplace_back(static_cast<float>(q.x), static_cast<float>(q.y));
+        }
+    return out;
+}
+Value verticesValue(const b2PolygonShape& polygon) {
+    ValueList out;
+    for (int i = 0; i < polygon.m_count; ++i)
+        out.push_back(pointValue(platform::display::Point(polygon.m_vertices[i].x, polygon.m_vertices[i].y)));
+    return Value::list(std::move(out));
+}
+std::optional<b2PolygonShape> polygonFrom(const Value& v, const std::string& who) {
+    std::vector<b2PolygonShape> pieces = ShapeFactory::polygon(verticesFrom(v), who);
+    if (pieces.size() != 1) return std::nullopt;
+    return pieces.front();
+}
+
+// An actor list (the actors touched by a movement) as script objects.
+Value actorList(const std::vector<CollisionActor*>& actors) {
+    ValueList out;
+    out.reserve(actors.size());
+    for (CollisionActor* a : actors) out.push_back(actorValue(a));
+    return Value::list(std::move(out));
+}
+std::vector<CollisionActor*> actorsFrom(const Value& v) {
+    std::vector<CollisionActor*> out;
+    if (auto l = v.asList())
+        for (const Value& x : *l)
+            if (Actor* a = x.objectAs<Actor>()) out.push_back(a);
+    return out;
+}
+
+// A scene layer named by its ID (an Int) or its name (a text): scene layers
+// are display objects, not script values.
+ActorLayer* layerFrom(Actor& a, const Value& v) {
+    if (v.isNumber()) {
+        // The registry answers an unknown ID with its top layer: not the layer asked for.
+        ActorLayer* layer = a.actorRegistry ? a.actorRegistry->getLayerById(v.toInt()) : nullptr;
+        return layer && layer->getLayerID() == v.toInt() ? layer : nullptr;
+    }
+    if (v.isString() && a.engine)
+        return dynamic_cast<Layer*>(a.engine->layers.getLayerByName(v.toString(), false));
+    return nullptr;
+}
+
+// Filters by name: a colour matrix, or a list of them.
+platform::display::FilterList filtersFrom(const Value& v) {
+    platform::display::FilterList out;
+    auto add = [&](const Value& x) {
+        if (ColorMatrix* m = x.objectAs<ColorMatrix>()) out.push_back(m->getFilter());
+    };
+    if (auto l = v.asList())
+        for (const Value& x : *l) add(x);
+    else
+        add(v);
+    return out;
 }
 
 const EasingFunction* easingAt(Args args, std::size_t i) {
@@ -129,7 +223,66 @@ ClassInfo<Actor>& fields(ClassInfo<Actor>& info) {
         .field("collisionsCount", &Actor::collisionsCount)
         .field("_x", &Actor::_x)
         .field("_y", &Actor::_y)
-        .field("listChecked", &Actor::listChecked);
+        .field("listChecked", &Actor::listChecked)
+        // Object-valued fields. The engine, the actor type and the sprite are
+        // script objects; points are maps {x, y}; the actors touched by the
+        // current movement a list of actors.
+        .field("engine", &Actor::engine)
+        .field("type", &Actor::type)
+        .field("sprite", &Actor::sprite)
+        .property("lastScale", [](Actor& a) { return pointValue(a.lastScale); },
+                  [](Actor& a, const Value& v) { a.lastScale = pointFrom(v); })
+        .property("currOrigin", [](Actor& a) { return pointValue(a.currOrigin); },
+                  [](Actor& a, const Value& v) { a.currOrigin = pointFrom(v); })
+        .property("currOffset", [](Actor& a) { return pointValue(a.currOffset); },
+                  [](Actor& a, const Value& v) { a.currOffset = pointFrom(v); })
+        .property("cacheAnchor", [](Actor& a) { return pointValue(a.cacheAnchor); },
+                  [](Actor& a, const Value& v) { a.cacheAnchor = pointFrom(v); })
+        .property("transformPoint", [](Actor& a) { return pointValue(a.transformPoint); },
+                  [](Actor& a, const Value& v) { a.transformPoint = pointFrom(v); })
+        .property("bodyScale", [](Actor& a) { return pointValue(a.bodyScale); },
+                  [](Actor& a, const Value& v) { a.bodyScale = pointFrom(v); })
+        // The origins of the animations by name.
+        .property("originMap",
+                  [](Actor& a) {
+                      auto map = std::make_shared<ValueMap>();
+                      for (const auto& [name, origin] : a.originMap) map->set(Value(name), pointValue(origin));
+                      return Value(map);
+                  },
+                  [](Actor& a, const Value& v) {
+                      a.originMap.clear();
+                      if (auto m = v.asMap())
+                          for (const auto& [k, x] : *m) a.originMap[k.toString()] = pointFrom(x);
+                  })
+        .property("collidedList", [](Actor& a) { return actorList(a.collidedList); },
+                  [](Actor& a, const Value& v) { a.collidedList = actorsFrom(v); })
+        // The four tweens (script objects of their own); the set is the actor's for its life.
+        .property("tweenProps",
+                  [](Actor& a) {
+                      return Value::map(ValueMap{{Value("xy"), Value::object(&a.tweenProps.xy)},
+                                                 {Value("angle"), Value::object(&a.tweenProps.angle)},
+                                                 {Value("alpha"), Value::object(&a.tweenProps.alpha)},
+                                                 {Value("realScaleXY"), Value::object(&a.tweenProps.realScaleXY)}});
+                  })
+        // Class-level values.
+        .property("GROUP_OFFSET", [](Actor&) { return Actor::GROUP_OFFSET; })
+        .property("lastCollided", [](Actor&) { return Value::object(Actor::lastCollided); },
+                  [](Actor&, const Value& v) { Actor::lastCollided = v.objectAs<Actor>(); });
+    // Left out, each for its reason: the scene layers (layer, cachedLayer)
+    // are display objects, reached by getLayerID and moveToLayer; the body,
+    // its definition, mass data, fixtures, contacts and the world manifold
+    // (body, bodyDef, md, contacts, regionContacts, manifold) are Box2D's,
+    // reached through the body operations; the animation objects, filters,
+    // masks, matrices, display transform and attached images (currAnimation,
+    // animationMap, shapeMap, bitmapFilters, HITBOX, shape, colMask,
+    // defaultHitbox, defaultMasklist, transformObj, transformMatrix,
+    // drawMatrix, attachedImages, recycledAnimation) are display or mask
+    // objects, reached through the appearance operations; the listener lists
+    // and their records hold C++ callbacks, filled by the script API's
+    // registrations; the behaviour manager is reached by say, shout,
+    // getValue and setValue; collisions and simpleCollisions are the
+    // collision code's own tables (their events reach listeners); dummy,
+    // zero, _point, _moveX and _moveY are scratch values.
 }
 
 ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
@@ -289,7 +442,187 @@ ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
                 return actorValue(a.collideWith(*other, numberAt(args, 1, a.realX), numberAt(args, 2, a.realY)));
             },
             3)
-        .rawMethod("getLastCollidedActor", [](Actor&, Args) { return actorValue(Actor::lastCollided); });
+        .rawMethod("getLastCollidedActor", [](Actor&, Args) { return actorValue(Actor::lastCollided); })
+        .rawMethod(
+            "collideTypes",
+            [](Actor& a, Args args) {
+                std::vector<int> types;
+                if (args.size() > 0)
+                    if (auto l = args[0].asList())
+                        for (const Value& t : *l) types.push_back(t.toInt());
+                return actorValue(a.collideTypes(types, numberAt(args, 1, a.realX), numberAt(args, 2, a.realY)));
+            },
+            3)
+        // Appends to the script's own list (shared by reference), in the group's order.
+        .rawMethod(
+            "collideInto",
+            [](Actor& a, Args args) {
+                ListPtr list = args.size() > 3 ? args[3].asList() : nullptr;
+                if (!list) return Value();
+                std::vector<CollisionActor*> found = actorsFrom(Value(list));
+                const std::size_t known = found.size();
+                a.collideInto(static_cast<int>(numberAt(args, 0, 0)), numberAt(args, 1, a.realX),
+                              numberAt(args, 2, a.realY), found);
+                for (std::size_t i = known; i < found.size(); ++i) list->push_back(actorValue(found[i]));
+                return Value();
+            },
+            4)
+        .method("handleCollisions", &Actor::handleCollisions)
+        // Contact filing by key (the contact itself is Box2D's: a script can
+        // only take the filing of a contact away, never make one).
+        .rawMethod(
+            "removeContact",
+            [](Actor& a, Args args) {
+                if (args.size() > 0) a.removeContact(args[0].toInt());
+                return Value();
+            },
+            1)
+        .rawMethod(
+            "removeRegionContact",
+            [](Actor& a, Args args) {
+                if (args.size() > 0) a.removeRegionContact(args[0].toInt());
+                return Value();
+            },
+            1)
+        // listeners
+        .method("removeAllListeners", &Actor::removeAllListeners)
+        // appearance
+        .method("getType", &Actor::getType)
+        .method("defaultShapeChanged", &Actor::defaultShapeChanged)
+        .rawMethod(
+            "moveToLayer",
+            [](Actor& a, Args args) {
+                if (args.size() > 0) a.moveToLayer(layerFrom(a, args[0]));
+                return Value();
+            },
+            1)
+        .rawMethod(
+            "getLayer", [](Actor& a, Args) { return a.layer ? Value(a.layer->getLayerID()) : Value(); })
+        .rawMethod(
+            "setFilter",
+            [](Actor& a, Args args) {
+                if (args.size() > 0) a.setFilter(filtersFrom(args[0]));
+                return Value();
+            },
+            1)
+        .rawMethod(
+            "setBlendMode",
+            [](Actor& a, Args args) {
+                if (args.empty()) return Value();
+                std::optional<platform::display::BlendMode> mode =
+                    args[0].isString() ? platform::display::blendModeFromName(args[0].toString())
+                                       : platform::display::blendModeFromInt(args[0].toInt());
+                if (mode) a.setActorBlendMode(*mode);
+                return Value();
+            },
+            1)
+        // body and shapes
+        .method("getMass", &Actor::getMass)
+        .method("setMass", &Actor::setMass)
+        .method("getAngularMass", &Actor::getAngularMass)
+        .method("setAngularMass", &Actor::setAngularMass)
+        .method("getLinearDamping", &Actor::getLinearDamping)
+        .method("setLinearDamping", &Actor::setLinearDamping)
+        .method("getAngularDamping", &Actor::getAngularDamping)
+        .method("setAngularDamping", &Actor::setAngularDamping)
+        .method("getFriction", &Actor::getFriction)
+        .method("setFriction", &Actor::setFriction)
+        .method("getBounciness", &Actor::getBounciness)
+        .method("setBounciness", &Actor::setBounciness)
+        .method("getPhysicsWidth", &Actor::getPhysicsWidth)
+        .method("getPhysicsHeight", &Actor::getPhysicsHeight)
+        .method("scaleBody", &Actor::scaleBody)
+        // Shapes added by name answer whether a fixture was made (the fixture
+        // itself is Box2D's); vertex lists hold {x, y} in physics units.
+        .rawMethod(
+            "addCircularShape",
+            [](Actor& a, Args args) {
+                return Value(a.addCircularShape(numberAt(args, 0, 0), numberAt(args, 1, 0), numberAt(args, 2, 0)) !=
+                             nullptr);
+            },
+            3)
+        .rawMethod(
+            "addRectangularShape",
+            [](Actor& a, Args args) {
+                return Value(a.addRectangularShape(numberAt(args, 0, 0), numberAt(args, 1, 0), numberAt(args, 2, 0),
+                                                   numberAt(args, 3, 0)) != nullptr);
+            },
+            4)
+        .rawMethod(
+            "addPolygonalShape",
+            [](Actor& a, Args args) {
+                return Value(args.size() > 0 && a.addPolygonalShape(verticesFrom(args[0])) != nullptr);
+            },
+            1)
+        // Appends to the script's own list.
+        .rawMethod(
+            "addVertex",
+            [](Actor& a, Args args) {
+                ListPtr list = args.size() > 0 ? args[0].asList() : nullptr;
+                if (!list) return Value();
+                std::vector<b2Vec2> v;
+                a.addVertex(v, numberAt(args, 1, 0), numberAt(args, 2, 0));
+                list->push_back(pointValue(platform::display::Point(v.front().x, v.front().y)));
+                return Value();
+            },
+            3)
+        .rawMethod(
+            "createBox",
+            [](Actor& a, Args args) {
+                std::optional<b2PolygonShape> box = a.createBox(numberAt(args, 0, 0), numberAt(args, 1, 0));
+                return box ? verticesValue(*box) : Value();
+            },
+            2)
+        .rawMethod(
+            "createFixture",
+            [](Actor& a, Args args) {
+                std::optional<b2PolygonShape> polygon =
+                    args.size() > 0 ? polygonFrom(args[0], a.toString()) : std::nullopt;
+                return Value(polygon && a.createFixture(*polygon) != nullptr);
+            },
+            1)
+        // Scales a vertex list in place about the centre {x, y}.
+        .rawMethod(
+            "scaleShape",
+            [](Actor& a, Args args) {
+                ListPtr list = args.size() > 0 ? args[0].asList() : nullptr;
+                std::optional<b2PolygonShape> polygon = list ? polygonFrom(args[0], a.toString()) : std::nullopt;
+                if (!polygon) return Value(false);
+                const platform::display::Point c = args.size() > 1 ? pointFrom(args[1]) : platform::display::Point();
+                if (!Actor::scaleShape(*polygon, b2Vec2(static_cast<float>(c.x), static_cast<float>(c.y)),
+                                       numberAt(args, 2, 1)))
+                    return Value(false);
+                ListPtr scaled = verticesValue(*polygon).asList();
+                list->clear();
+                for (const Value& p : *scaled) list->push_back(p);
+                return Value(true);
+            },
+            3)
+        // A body from a map of the definition's values (type: 0 static, 1
+        // kinematic, 2 dynamic; groupID, friction, bounciness, mass, aMass,
+        // ignoreGravity, fixedRotation, bullet).
+        .rawMethod(
+            "initFromBody",
+            [](Actor& a, Args args) {
+                MapPtr m = args.size() > 0 ? args[0].asMap() : nullptr;
+                if (!m) return Value();
+                BodyDef def;
+                const Value type = m->get(Value("type"));
+                def.type = type.isNull() ? b2_dynamicBody : static_cast<b2BodyType>(std::clamp(type.toInt(), 0, 2));
+                if (const Value g = m->get(Value("groupID")); !g.isNull()) def.groupID = g.toInt();
+                def.friction = static_cast<float>(m->get(Value("friction")).toFloat());
+                def.bounciness = static_cast<float>(m->get(Value("bounciness")).toFloat());
+                def.mass = static_cast<float>(m->get(Value("mass")).toFloat());
+                def.aMass = static_cast<float>(m->get(Value("aMass")).toFloat());
+                def.ignoreGravity = m->get(Value("ignoreGravity")).toBool();
+                def.fixedRotation = m->get(Value("fixedRotation")).toBool();
+                def.bullet = m->get(Value("bullet")).toBool();
+                def.position.Set(static_cast<float>(a.realX / Engine::physicsScale),
+                                 static_cast<float>(a.realY / Engine::physicsScale));
+                a.initFromBody(def);
+                return Value();
+            },
+            1);
     static constexpr double xy[] = {0, 0};
     static constexpr double one[] = {0};
     static constexpr double scale[] = {1, 1};
@@ -322,6 +655,30 @@ const ClassRecord& Actor::record() {
         info.noFactory();
         fields(info);
         operations(info);
+        // The tweens' update callbacks, as the tween manager calls them.
+        info.method("updateTweenXY", &Actor::updateTweenXY)
+            .method("updateTweenAngle", &Actor::updateTweenAngle)
+            .method("updateTweenAlpha", &Actor::updateTweenAlpha)
+            .method("updateTweenScaleXY", &Actor::updateTweenScaleXY)
+            .rawMethod("resetStatics", [](Actor&, Args) {
+                Actor::resetStatics();
+                return Value();
+            });
+        // Not offered by name, each for its reason: addBehavior (a behaviour
+        // has one owner, and a script value is only a weak reference to it;
+        // the behaviour manager makes an actor's behaviours), addAnim and
+        // addAnimation (sprite animations and animation objects are not script
+        // values; the actor adds its sprite's at construction), initBody (the
+        // construction of regions, terrain and shape-given actors; scripts
+        // build bodies with initFromBody), addContact and addRegionContact
+        // (the contact listener files Box2D's contacts), getBody and
+        // getLastCreatedFixture (Box2D's objects), get_shape and set_shape
+        // (masks), registerListener (C++ callbacks, recorded by the script
+        // API's registrations), getCurrentImage and drawImage (images and the
+        // drawing context reach scripts through the script API),
+        // getAllCollisionInfo, fillCollisionInfo, addCollision and
+        // alreadyCollided (collision events are not script objects; the
+        // movement builds them and listeners receive them).
         return info.registerClass();
     }();
     return r;

@@ -87,5 +87,60 @@ TEST_F(ActorRecordTest, GroupsOfferTheirMembers) {
     EXPECT_EQ(ClassRegistry::invoke(cards, "toString"), Value("[Group 5,Cards]"));
 }
 
+TEST_F(ActorRecordTest, ObjectFieldsQueriesAndLayersByName) {
+    Actor& a = card(100, 100);
+    Actor& b = card(110, 100);
+    // Object-valued fields: script objects, points as maps {x, y}.
+    EXPECT_EQ(ClassRegistry::getField(a, "type").objectAs<ActorType>(), cardType.get());
+    EXPECT_EQ(call(a, "getType")->objectAs<ActorType>(), cardType.get());
+    EXPECT_EQ(ClassRegistry::getField(a, "engine").objectAs<Engine>(), a.engine);
+    EXPECT_EQ(ClassRegistry::getField(a, "sprite").objectAs<Sprite>(), sprite.get());
+    Value origin = ClassRegistry::getField(a, "currOrigin");
+    ASSERT_TRUE(origin.asMap());
+    EXPECT_EQ(origin.asMap()->get(Value("x")), Value(16.0));
+    ClassRegistry::setField(a, "lastScale", Value::map(ValueMap{{Value("x"), Value(2)}, {Value("y"), Value(3)}}));
+    EXPECT_EQ(a.lastScale.x, 2);
+    EXPECT_EQ(a.lastScale.y, 3);
+    EXPECT_EQ(ClassRegistry::getField(a, "GROUP_OFFSET"), Value(1000000));
+    Value tweens = ClassRegistry::getField(a, "tweenProps");
+    ASSERT_TRUE(tweens.asMap());
+    EXPECT_EQ(tweens.asMap()->get(Value("alpha")).asObject(), &a.tweenProps.alpha);
+
+    // Mask queries: the actor found, or the script's own list filled.
+    // (the same answers as the direct calls, at b's place and far from it)
+    for (double x : {b.realX, 1000.0}) {
+        CollisionActor* direct = a.collideTypes({5}, x, a.realY);
+        EXPECT_EQ(call(a, "collideTypes", {Value::list({Value(5)}), Value(x), Value(a.realY)})->objectAs<Actor>(),
+                  dynamic_cast<Actor*>(direct));
+        Value touched = ClassRegistry::getField(a, "collidedList");
+        ASSERT_TRUE(touched.asList());
+        EXPECT_EQ(touched.asList()->size(), a.collidedList.size());
+        std::vector<CollisionActor*> into;
+        a.collideInto(5, x, a.realY, into);
+        Value found = Value::list({});
+        call(a, "collideInto", {Value(5), Value(x), Value(a.realY), found});
+        ASSERT_EQ(found.asList()->size(), into.size());
+        for (std::size_t i = 0; i < into.size(); ++i)
+            EXPECT_EQ((*found.asList())[i].objectAs<Actor>(), dynamic_cast<Actor*>(into[i]));
+    }
+    EXPECT_TRUE(call(a, "collideTypes", {Value::list({Value(-2)}), Value(a.realX), Value(a.realY)})->isNull());
+
+    // Layers by ID; a layer the scene does not have is ignored.
+    EXPECT_EQ(a.getLayerID(), 1);
+    call(a, "moveToLayer", {Value(2)});
+    EXPECT_EQ(a.getLayerID(), 2);
+    EXPECT_EQ(*call(a, "getLayer"), Value(2));
+    call(a, "moveToLayer", {Value(99)});
+    EXPECT_EQ(a.getLayerID(), 2);
+
+    // Body operations outside normal physics: neutral answers, no effect.
+    EXPECT_EQ(*call(a, "getMass"), Value(0.0));
+    call(a, "setFriction", {Value(0.5)});
+    EXPECT_EQ(*call(a, "getFriction"), Value(0.0));
+    EXPECT_EQ(*call(a, "addRectangularShape", {Value(0), Value(0), Value(8), Value(8)}), Value(false));
+    // The tweens' update callbacks are there to be called.
+    EXPECT_TRUE(call(a, "updateTweenAlpha").has_value());
+}
+
 }  // namespace
 }  // namespace velmora::testing
