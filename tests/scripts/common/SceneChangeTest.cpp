@@ -1,0 +1,262 @@
+// Every control of the game that changes scene, pressed through the pointer
+// (or the key) at every moment of its scene's fade-in and fade-out, in both
+// languages: the change it asks for is made, once, and the game never ends
+// on a screen where nothing answers. One game is started for the whole
+// suite; each trial enters the control's scene afresh with a fade-in of
+// 1.5 s, the longest the game uses.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "behavior/Script.h"
+#include "engine/Engine.h"
+#include "graphics/transitions/Transition.h"
+#include "models/actor/Actor.h"
+#include "scripts/common/GameTools.h"
+#include "support/GameDriver.h"
+
+namespace velmora::testing {
+namespace {
+
+constexpr int TITLE = 3, QUOTES = 5, LEVELS = 6, RESET = 7, PROLOGUE = 78, INTRO = 2, ABOUT = 126;
+constexpr int DOCTOR = 124, BOARD_0 = 140;
+constexpr int NEW_GAME_BUTTON = 108, LEVELS_BUTTON = 120, QUOTES_BUTTON = 114, ABOUT_BUTTON = 617;
+constexpr int HOME_BUTTON = 123, OK_BUTTON = 101, BACK_BUTTON = 267, CLOSING_BUTTON = 771, LEVEL_BUTTON = 470;
+constexpr int FRENCH_FLAG = 437, ENGLISH_FLAG = 440;
+constexpr int ENTER_KEY = 13;
+constexpr int FADE_IN_MS = 1500;
+
+Value levels(double value, int count) {
+    ValueList list;
+    for (int i = 0; i < 37; ++i) list.push_back(Value(i < count ? value : 0.0));
+    return Value::list(std::move(list));
+}
+
+// How the player works a control.
+enum class Press {
+    OnActor,    // pointer onto the actor, pressed, released
+    Anywhere,   // pressed and released where the pointer is (a cinematic's OK)
+    EnterKey,   // the Enter key
+};
+
+struct Control {
+    std::string name;
+    int scene;
+    int actorType;  // the control's actor (OnActor)
+    Press press;
+    int target;             // the scene it leads to; -1: it changes no scene
+    int earlierPresses = 0; // presses before the one that changes scene (a cinematic's captions)
+    std::function<void(GameDriver&)> setUp = [](GameDriver&) {};
+    // Which actor of the type (the last live one when empty).
+    std::function<Actor*(GameDriver&)> find = nullptr;
+};
+
+// The first level's button.
+Actor* firstLevel(GameDriver& game) {
+    for (Actor* a : game.actorsOfType(LEVEL_BUTTON))
+        if (game::num(game::getValue(a, "SelectionLevel", "_level")) == 0) return a;
+    return nullptr;
+}
+
+void progress(GameDriver& game, int levelNumber, bool closingQuoteSeen) {
+    game.setAttribute("LevelNumber", Value(static_cast<double>(levelNumber)));
+    game.setAttribute("MedalsPerLevel", levels(3, levelNumber));
+    game.setAttribute("ScorePerLevel", levels(100, levelNumber));
+    game.setAttribute("DisplayedLastAchievment", Value(closingQuoteSeen));
+}
+
+std::vector<Control> controls() {
+    auto none = [](GameDriver& game) { progress(game, 0, false); };
+    auto some = [](GameDriver& game) { progress(game, 12, false); };
+    auto all = [](GameDriver& game) { progress(game, 37, true); };
+    return {
+        {"NewGameWithoutProgress", TITLE, NEW_GAME_BUTTON, Press::OnActor, PROLOGUE, 0, none},
+        {"NewGameWithProgress", TITLE, NEW_GAME_BUTTON, Press::OnActor, RESET, 0, some},
+        {"TitleToLevels", TITLE, LEVELS_BUTTON, Press::OnActor, LEVELS, 0, some},
+        {"TitleToQuotes", TITLE, QUOTES_BUTTON, Press::OnActor, QUOTES, 0, some},
+        {"TitleEnterKey", TITLE, -1, Press::EnterKey, TITLE, 0, some},
+        {"LevelButton", LEVELS, LEVEL_BUTTON, Press::OnActor, BOARD_0, 0, some, firstLevel},
+        {"LevelsHome", LEVELS, HOME_BUTTON, Press::OnActor, TITLE, 0, some},
+        {"ClosingSceneButton", LEVELS, CLOSING_BUTTON, Press::OnActor, DOCTOR, 0, all},
+        {"ResetOk", RESET, OK_BUTTON, Press::OnActor, PROLOGUE, 0, some},
+        {"ResetBack", RESET, BACK_BUTTON, Press::OnActor, TITLE, 0, some},
+        {"PrologueOk", PROLOGUE, OK_BUTTON, Press::Anywhere, INTRO, 1, none},
+        {"IntroOk", INTRO, OK_BUTTON, Press::Anywhere, BOARD_0, 4, none},
+        {"AboutOk", ABOUT, OK_BUTTON, Press::Anywhere, TITLE, 3, some},
+        {"QuotesHome", QUOTES, HOME_BUTTON, Press::OnActor, TITLE, 0, some},
+        {"QuotesToLevels", QUOTES, LEVELS_BUTTON, Press::OnActor, LEVELS, 0, some},
+        {"QuotesToAbout", QUOTES, ABOUT_BUTTON, Press::OnActor, ABOUT, 0, some},
+        {"BoardHome", BOARD_0, HOME_BUTTON, Press::OnActor, TITLE, 0, some},
+    };
+}
+
+class SceneChangeTest : public ::testing::TestWithParam<int> {
+protected:
+    static void SetUpTestSuite() {
+        game_ = new GameDriver();
+        ASSERT_TRUE(game_->waitForScene(TITLE));
+    }
+    static void TearDownTestSuite() {
+        delete game_;
+        game_ = nullptr;
+    }
+
+    GameDriver& game() { return *game_; }
+
+    // Cuts the running fade-in short (the harness's own doing, to keep the
+    // suite fast): a change still kept would be made at once.
+    void endFadeIn() {
+        Engine* e = Engine::engine.get();
+        if (e->enter && e->enter->isActive() && !e->leave) e->enter->stop();
+        game().waitUntil([] { return !Script::isTransitioning(); }, 5000);
+    }
+
+    // Enters the scene afresh with a 1.5 s fade-in; returns on its first frame.
+    bool enter(const Control& c) {
+        endFadeIn();
+        if (Script::isTransitioning()) return false;
+        c.setUp(game());
+        game().setAttribute("Langage", Value(static_cast<double>(GetParam())));
+        Script::switchScene(c.scene, nullptr, Script::createFadeIn(FADE_IN_MS / 1000.0, Value(0)));
+        const bool entered = game().waitUntil(
+            [&] { return !Engine::engine->leave && game().sceneID() == c.scene && Script::isTransitioning(); }, 1000);
+        game().clear();
+        return entered;
+    }
+
+    Actor* actorOf(const Control& c) {
+        if (c.find) return c.find(game());
+        return c.actorType < 0 ? nullptr : game().actorOfType(c.actorType);
+    }
+
+    // The pointer goes onto the control before its moment (hovering changes no scene).
+    void aim(const Control& c) {
+        if (c.press == Press::EnterKey) return;
+        double x = 400, y = 300;
+        if (c.press == Press::OnActor) {
+            Actor* a = actorOf(c);
+            ASSERT_NE(a, nullptr) << c.name;
+            x = a->getX() + a->getWidth() / 2;
+            y = a->getY() + a->getHeight() / 2;
+        }
+        game().moveTo(x, y);
+    }
+
+    // One press and release (or key stroke) of the control.
+    void work(const Control& c) {
+        if (c.press == Press::EnterKey) {
+            game().key(ENTER_KEY);
+            return;
+        }
+        game().press();
+        game().release();
+    }
+
+    int switches() const {
+        int n = 0;
+        for (const auto& line : game_->traces().lines)
+            if (line.text.find("Switching to scene") != std::string::npos) ++n;
+        return n;
+    }
+
+    // The change was made once, to the control's target, and the scene
+    // arrived at answers (its fade-in runs or has run).
+    void expectArrived(const Control& c, const std::string& when) {
+        SCOPED_TRACE(c.name + " " + when);
+        const bool arrived = game().waitUntil(
+            [&] { return game().sceneID() == c.target && !Engine::engine->leave && switches() >= 1; }, 6000);
+        ASSERT_TRUE(arrived) << "still in scene " << game().sceneID();
+        endFadeIn();
+        game().runFor(50);
+        EXPECT_EQ(switches(), 1);
+        EXPECT_EQ(game().sceneID(), c.target);
+        EXPECT_FALSE(game().traced("switchScene refused"));
+    }
+
+    static GameDriver* game_;
+};
+
+GameDriver* SceneChangeTest::game_ = nullptr;
+
+// Pressed at each moment of the fade-in (0 to 1.5 s in 100 ms steps), the
+// scene change is made once the fade-in has ended at the latest.
+TEST_P(SceneChangeTest, AControlPressedDuringItsScenesFadeInChangesTheSceneOnce) {
+    for (const Control& c : controls()) {
+        for (int moment = 0; moment <= FADE_IN_MS; moment += 100) {
+            ASSERT_TRUE(enter(c)) << c.name;
+            const int start = game().nowMs();
+            aim(c);
+            // A cinematic's earlier captions go by as fast as the player clicks.
+            for (int i = 0; i < c.earlierPresses; ++i) work(c);
+            const int now = game().nowMs() - start;
+            if (moment > now) game().runFor(moment - now);
+            ASSERT_EQ(game().sceneID(), c.scene) << c.name;
+            work(c);
+            expectArrived(c, "pressed " + std::to_string(moment) + " ms into the fade-in");
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+// Pressed once the scene shows, then again at each moment of the fade-out
+// that press started: the one change is made, once.
+TEST_P(SceneChangeTest, AControlPressedAgainDuringItsScenesFadeOutChangesTheSceneOnce) {
+    for (const Control& c : controls()) {
+        for (int moment = 100; moment <= FADE_IN_MS; moment += 100) {
+            ASSERT_TRUE(enter(c)) << c.name;
+            endFadeIn();
+            aim(c);
+            for (int i = 0; i < c.earlierPresses; ++i) work(c);
+            work(c);
+            const int start = game().nowMs();
+            // Pressed again while the scene is still there (a cinematic leaves 500 ms after its last OK).
+            game().waitUntil([&] { return game().nowMs() - start >= moment - 20 || game().sceneID() != c.scene; },
+                             FADE_IN_MS);
+            if (game().sceneID() == c.scene && Engine::engine->leave) {
+                aim(c);
+                work(c);
+            }
+            expectArrived(c, "pressed again " + std::to_string(moment) + " ms into the fade-out");
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+// The flags change no scene: pressed at any moment of the title's fade-in or
+// fade-out, the other language is chosen and the title still answers.
+TEST_P(SceneChangeTest, AFlagPressedDuringTheTitlesFadesSwitchesTheLanguage) {
+    const int language = GetParam();
+    const int other = 1 - language;
+    const Control title{"Title", TITLE, other == 1 ? FRENCH_FLAG : ENGLISH_FLAG, Press::OnActor, -1};
+    for (int moment = 0; moment <= FADE_IN_MS; moment += 100) {
+        SCOPED_TRACE(moment);
+        ASSERT_TRUE(enter(title));
+        const int start = game().nowMs();
+        // The flags are found 100 ms into the title.
+        game().runFor(moment);
+        aim(title);
+        work(title);
+        EXPECT_EQ(game().attribute("Langage").toFloat(), other) << "pressed " << game().nowMs() - start << " ms in";
+    }
+    // During the fade-out the Enter key started.
+    for (int moment = 0; moment <= 400; moment += 100) {
+        SCOPED_TRACE(moment);
+        ASSERT_TRUE(enter(title));
+        endFadeIn();
+        game().key(ENTER_KEY);
+        game().runFor(moment);
+        aim(title);
+        work(title);
+        EXPECT_EQ(game().attribute("Langage").toFloat(), other);
+        expectArrived({"TitleAfterFlag", TITLE, -1, Press::EnterKey, TITLE}, "flag in the fade-out");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SceneChangeTest, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 1 ? "French" : "English"; });
+
+}  // namespace
+}  // namespace velmora::testing
