@@ -66,6 +66,8 @@ void progress(GameDriver& game, int levelNumber, bool closingQuoteSeen) {
     game.setAttribute("MedalsPerLevel", levels(3, levelNumber));
     game.setAttribute("ScorePerLevel", levels(100, levelNumber));
     game.setAttribute("DisplayedLastAchievment", Value(closingQuoteSeen));
+    // As the way from a board to a menu leaves it (the home button, the menus' starts).
+    game.setAttribute("GamePlay", Value(false));
 }
 
 std::vector<Control> controls() {
@@ -155,6 +157,16 @@ protected:
         game().release();
     }
 
+    // The two flags overlap in the middle: the pointer goes onto the outer
+    // quarter of the flag of that language.
+    void aimAtFlag(int language) {
+        Actor* flag = game().actorOfType(language == 1 ? FRENCH_FLAG : ENGLISH_FLAG);
+        ASSERT_NE(flag, nullptr);
+        const double quarter = flag->getWidth() / 4;
+        const double x = language == 1 ? flag->getX() + 3 * quarter : flag->getX() + quarter;
+        game().moveTo(x, flag->getY() + flag->getHeight() / 2);
+    }
+
     int switches() const {
         int n = 0;
         for (const auto& line : game_->traces().lines)
@@ -217,7 +229,9 @@ TEST_P(SceneChangeTest, AControlPressedAgainDuringItsScenesFadeOutChangesTheScen
                              FADE_IN_MS);
             if (game().sceneID() == c.scene && Engine::engine->leave) {
                 aim(c);
-                work(c);
+                // A press after the change was made would be one on the next scene's controls.
+                if (game().sceneID() == c.scene && Engine::engine->leave && !Engine::engine->leave->isComplete())
+                    work(c);
             }
             expectArrived(c, "pressed again " + std::to_string(moment) + " ms into the fade-out");
             if (HasFatalFailure()) return;
@@ -237,7 +251,7 @@ TEST_P(SceneChangeTest, AFlagPressedDuringTheTitlesFadesSwitchesTheLanguage) {
         const int start = game().nowMs();
         // The flags are found 100 ms into the title.
         game().runFor(moment);
-        aim(title);
+        aimAtFlag(other);
         work(title);
         EXPECT_EQ(game().attribute("Langage").toFloat(), other) << "pressed " << game().nowMs() - start << " ms in";
     }
@@ -248,7 +262,7 @@ TEST_P(SceneChangeTest, AFlagPressedDuringTheTitlesFadesSwitchesTheLanguage) {
         endFadeIn();
         game().key(ENTER_KEY);
         game().runFor(moment);
-        aim(title);
+        aimAtFlag(other);
         work(title);
         EXPECT_EQ(game().attribute("Langage").toFloat(), other);
         expectArrived({"TitleAfterFlag", TITLE, -1, Press::EnterKey, TITLE}, "flag in the fade-out");
