@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -191,6 +192,32 @@ TEST(BuiltAssets, SoundsDecodeToTheirIntendedLength) {
     // The four music layers play in step, so they loop with one length.
     ASSERT_EQ(musicLengths.size(), 1u);
     EXPECT_EQ(musicLengths.begin()->second, 4);
+}
+
+TEST(BuiltAssets, EveryEffectHasDiedAwayByItsEnd) {
+    // An effect cut while a note still sounds ends in a click (music loops
+    // round to its start and is not cut).
+    for (const tools::SoundDef& s : model().sounds) {
+        if (s.music) continue;
+        fs::path file = kBuild / ("assets/sfx/sound-" + std::to_string(s.id) + ".ogg");
+        OggVorbis_File vf;
+        ASSERT_EQ(ov_fopen(file.c_str(), &vf), 0) << file;
+        const int channels = ov_info(&vf, -1)->channels;
+        std::vector<float> peaks;  // per frame
+        int section = 0;
+        float** pcm = nullptr;
+        for (long n; (n = ov_read_float(&vf, &pcm, 4096, &section)) > 0;)
+            for (long i = 0; i < n; ++i) {
+                float p = 0;
+                for (int c = 0; c < channels; ++c) p = std::max(p, std::abs(pcm[c][i]));
+                peaks.push_back(p);
+            }
+        ov_clear(&vf);
+        const std::size_t last = 44100 / 200;  // 5 ms
+        ASSERT_GT(peaks.size(), last) << file;
+        const float end = *std::max_element(peaks.end() - static_cast<std::ptrdiff_t>(last), peaks.end());
+        EXPECT_LT(end, 0.01f) << file << " still sounds in its last 5 ms";
+    }
 }
 
 TEST(BuiltAssets, SpriteSheetsDivideIntoTheirFrames) {

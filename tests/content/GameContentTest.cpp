@@ -367,6 +367,24 @@ TEST(GameContent, EverySceneHasTheSoundManagerAndTheLayersItsCodeNames) {
     expectOnlyKnownGaps(faults, knownGaps);
 }
 
+TEST(GameContent, ClosingThemeScenesStartWithoutLevelMusic) {
+    // The closing theme is a music of its own: under the level music the two
+    // would play at once.
+    int closing = 0;
+    for (const SceneDef& s : model().scenes) {
+        const SceneContents contents = contentsOf(s);
+        if (!contents.classes.count("ClosingScene")) continue;
+        ++closing;
+        bool withoutMusic = false;
+        for (const Running& r : contents.behaviors)
+            if (r.def->name == "Sound_Manager" && r.where == "the scene")
+                if (const DataValue* v = attributeValue(*r.def, "StartWithoutLevelMusic", {r.placed, r.typeLevel}))
+                    withoutMusic = v->b;
+        EXPECT_TRUE(withoutMusic) << "scene " << sceneLabel(s);
+    }
+    EXPECT_GT(closing, 0);
+}
+
 TEST(GameContent, BoardsStartSheetThenSoundManagerThenBoardBehaviours) {
     // The rules need "GamePlay" set by the board manager after the sheet cleared it,
     // and the sound manager's start to see the board's music choice.

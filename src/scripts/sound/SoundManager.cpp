@@ -156,6 +156,11 @@ void SoundManager::_customEvent_ButtonOk() { _play = true; }
 
 void SoundManager::_customEvent_Victory() {
     _play = false;
+    // The victory comes while the winning pair's sting ducks every sound:
+    // the duck ends now, or it would end inside the victory's fanfare, which
+    // would jump up in its final chord.
+    ++duckSerial_;
+    Script::setVolumeForAllSounds(1);
     for (int channel : LAYER_CHANNELS) Script::fadeSoundOnChannel(channel, 2, 0);
 }
 

@@ -261,6 +261,23 @@ TEST_F(SoundManagerTest, ASecondPairKeepsTheDuckUntilItsOwnStingEnds) {
     EXPECT_DOUBLE_EQ(SoundChannel::masterVolume, 1.0);
 }
 
+TEST_F(SoundManagerTest, AVictoryDuringAPairsDuckPlaysItsFanfareAtOneLevelThroughout) {
+    // The winning pair's sting ducks every sound; the fanfare comes before
+    // the sting ends and must not jump when the duck would have ended.
+    game::shoutToScene("_customEvent_SoundMatchPair");
+    game.runFor(300);
+    game::shoutToScene("_customEvent_Victory");
+    Script::playSoundOnChannel(sound(615), 18);
+    Script::setVolumeForChannel(1, 18);
+    const double atStart = channel(18).transform.volume;
+    EXPECT_DOUBLE_EQ(atStart, 1.0);
+    const double sting = Script::getSoundLength(sound(452));
+    for (int t = 0; t < static_cast<int>(sting) + 200; t += 50) {
+        game.runFor(50);
+        ASSERT_DOUBLE_EQ(channel(18).transform.volume, atStart) << t + 50 << " ms into the fanfare";
+    }
+}
+
 TEST_F(SoundManagerTest, ASceneLeftDuringTheStingStartsTheNextSceneAtFullVolume) {
     game::shoutToScene("_customEvent_SoundMatchPair");
     ASSERT_TRUE(game.gotoScene(OTHER_BOARD));
