@@ -29,6 +29,11 @@ void LanguageFlag::init() {
         flag->setXCenter(middle - 25);
         _Langage = 0;
     }
+    // The title marks the chosen language's flag only 100 ms in; until then a
+    // flag marked by the scene's data (English) would ignore a French
+    // player's press on it. Each flag knows at once whether its language is
+    // the one chosen.
+    if (isOfType(*flag, FRENCH_FLAG) || isOfType(*flag, ENGLISH_FLAG)) _Activated = gameNum("Langage") == _Langage;
     addMouseOverActorListener(flag, [this](int state, velmora::ListenerList<int>&) {
         if (state != MOUSE_PRESSED || !menus::enabled(*this) || _Activated) return;
         sayToScene("SceneEvents_3", "_customBlock_SetLangage", {Value(_Langage)});
