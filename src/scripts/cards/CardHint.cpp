@@ -79,7 +79,11 @@ void Self::updateHints() {
     Actor* self = actorOf(actor);
     if (flag(game::sayToScene("Board_CardsPlacement", "_customBlock_SetHasSimilaritiesHint"))) {
         addToSimilarShapeList();
-        setVersoAnimation();
+        // Only a back that shows takes the new colour: a card face up (or
+        // turning up) would show its back with the person drawn on it until
+        // it turned down. A card turning down takes the colour as its back
+        // comes round.
+        if (self && self->getAnimation().rfind("Verso", 0) == 0) setVersoAnimation();
     }
     if (flag(say(self, "Card_Infection", "_customBlock_IsSickButUninfected"))) {
         addToOtherSickList();

@@ -217,6 +217,38 @@ TEST(CardHintTest, AFaceUpSickCardTiltsTheOtherSickCardsTheOtherWay) {
     EXPECT_NEAR(other->getAngleInDegrees(), 0, 0.5);
 }
 
+// The end-of-turn refresh can come while a card shows its face (after a pair
+// that heals viruses it comes 1,250 ms late, over the next card turned up):
+// the face stays, and the back takes its colour when the card turns down.
+TEST(CardHintTest, RefreshKeepsAFaceUpCardsFace) {
+    GameDriver game(onBoard(HINT_BOARD, 7));
+    ASSERT_TRUE(readyToPlay(game));
+    Actor* card = playable().front();
+    std::vector<Actor*> same = sameShapeCards(card, true);
+    ASSERT_FALSE(same.empty());
+    auto refresh = [] { game::sayToScene("Board_CardSelection", "_customBlock_DsiplayHints"); };
+
+    game.click(card);
+    game.runFor(150);  // turning: the face has come round
+    refresh();
+    EXPECT_EQ(card->getAnimation(), "Recto") << "refreshed while turning up";
+    game.runFor(300);
+    ASSERT_EQ(CardBoard::faceState(card), 1);
+    EXPECT_EQ(card->getAnimation(), "Recto");
+    // A same-shape card falls ill: the refresh over the face-up card changes the colour its back will show.
+    game::setValue(same.front(), "Card_Infection", "_Infected", Value(true));
+    refresh();
+    EXPECT_EQ(card->getAnimation(), "Recto") << "refreshed face up";
+    EXPECT_TRUE(CardBoard::character(card)->drawsImage()) << "the person shows on the face";
+
+    // As a missed turn turns it down.
+    game::say(card, "Card_TurnEffect", "_customEvent_TurnToVerso");
+    game.runFor(400);
+    EXPECT_EQ(CardBoard::faceState(card), 0);
+    EXPECT_EQ(card->getAnimation(), "Verso Rouge");
+    expectBacks(true);
+}
+
 TEST(CardHintTest, AQuickClickLeavesNoHintBehindToSwallowTheCardsNextClick) {
     GameDriver game(onBoard(HINT_BOARD, 6));
     ASSERT_TRUE(readyToPlay(game));
