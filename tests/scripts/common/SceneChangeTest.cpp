@@ -195,7 +195,7 @@ GameDriver* SceneChangeTest::game_ = nullptr;
 
 // Pressed at each moment of the fade-in (0 to 1.5 s in 100 ms steps), the
 // scene change is made once the fade-in has ended at the latest.
-TEST_P(SceneChangeTest, AControlPressedDuringItsScenesFadeInChangesTheSceneOnce) {
+TEST_P(SceneChangeTest, PressedDuringFadeInChangesSceneOnce) {
     for (const Control& c : controls()) {
         for (int moment = 0; moment <= FADE_IN_MS; moment += 100) {
             ASSERT_TRUE(enter(c)) << c.name;
@@ -215,7 +215,7 @@ TEST_P(SceneChangeTest, AControlPressedDuringItsScenesFadeInChangesTheSceneOnce)
 
 // Pressed once the scene shows, then again at each moment of the fade-out
 // that press started: the one change is made, once.
-TEST_P(SceneChangeTest, AControlPressedAgainDuringItsScenesFadeOutChangesTheSceneOnce) {
+TEST_P(SceneChangeTest, PressedAgainInFadeOutChangesSceneOnce) {
     for (const Control& c : controls()) {
         for (int moment = 100; moment <= FADE_IN_MS; moment += 100) {
             ASSERT_TRUE(enter(c)) << c.name;
@@ -241,7 +241,7 @@ TEST_P(SceneChangeTest, AControlPressedAgainDuringItsScenesFadeOutChangesTheScen
 
 // The flags change no scene: pressed at any moment of the title's fade-in or
 // fade-out, the other language is chosen and the title still answers.
-TEST_P(SceneChangeTest, AFlagPressedDuringTheTitlesFadesSwitchesTheLanguage) {
+TEST_P(SceneChangeTest, FlagPressedInTitleFadesSwitches) {
     const int language = GetParam();
     const int other = 1 - language;
     const Control title{"Title", TITLE, other == 1 ? FRENCH_FLAG : ENGLISH_FLAG, Press::OnActor, -1};
