@@ -261,7 +261,7 @@ TEST_F(SoundManagerTest, ASecondPairKeepsTheDuckUntilItsOwnStingEnds) {
     EXPECT_DOUBLE_EQ(SoundChannel::masterVolume, 1.0);
 }
 
-TEST_F(SoundManagerTest, AVictoryDuringAPairsDuckPlaysItsFanfareAtOneLevelThroughout) {
+TEST_F(SoundManagerTest, AVictoryEndsThePairsDuck) {
     // The winning pair's sting ducks every sound; the fanfare comes before
     // the sting ends and must not jump when the duck would have ended.
     game::shoutToScene("_customEvent_SoundMatchPair");
