@@ -120,7 +120,10 @@ void SyringeGauge::_customBlock_PlaceGraduation(double score) {
 }
 
 void SyringeGauge::draw(velmora::G& g) {
-    // In the gauge's own drawing coordinates, over its art; the red-token part over the rest.
+    // On the layer "grille", above the black veil that dims the board at the
+    // level's end (the gauge's own layer lies under it), in the gauge's own
+    // drawing coordinates; the red-token part over the rest.
+    if (velmora::Layer* grille = layerNamed("grille")) velmora::Script::setDrawingLayer(grille);
     g.fillColor = ORANGE;
     if (_JaugeHeight > 0)
         g.fillRect(_Jauge_X_BottomLeft, _JaugeYBottom - _JaugeHeight + 1, _CalcJaugeWidth, _JaugeHeight);

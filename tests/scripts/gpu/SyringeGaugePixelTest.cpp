@@ -78,6 +78,21 @@ TEST_F(SyringeGaugePixelTest, TheColumnShowsScoreOrangeAndRedTokensYellow) {
     }
     EXPECT_NE(picture->getPixel(left - 2, bottom - 30), 0xFF9900u) << "left of the column";
     EXPECT_NE(picture->getPixel(right + 2, bottom - 30), 0xFF9900u) << "right of the column";
+
+    // The level's end dims the board under a black veil; the column stays
+    // bright above it, with the gauge's texts, while the gauge's art dims.
+    const std::uint32_t art = picture->getPixel(int(GAUGE_X) + 2, bottom - 30);
+    RegularLayer* veil = Engine::engine->layers.getLayerByName("black", false);
+    ASSERT_NE(veil, nullptr);
+    veil->setAlpha(0.8);
+    auto dimmed = frames(2);
+    for (int x : {left, right}) {
+        SCOPED_TRACE("under the veil, x " + std::to_string(x));
+        EXPECT_EQ(dimmed->getPixel(x, bottom - 2), 0xFFFF00u);
+        EXPECT_EQ(dimmed->getPixel(x, bottom - 30), 0xFF9900u);
+    }
+    const auto green = [](std::uint32_t c) { return (c >> 8) & 0xFF; };
+    EXPECT_LT(green(dimmed->getPixel(int(GAUGE_X) + 2, bottom - 30)), green(art)) << "the gauge's art dims";
 }
 
 }  // namespace
