@@ -223,3 +223,46 @@ TEST_F(ChannelLoopback, ASoundCutByTheNextOnItsChannelFadesOut) {
     EXPECT_GT(rms(cut - STEP, cut), 0.2);
     EXPECT_LT(rms(cut + static_cast<std::int64_t>(media::AudioSystem::STOP_FADE_MS * RATE / 1000), frames()), 0.0005);
 }
+
+TEST_F(ChannelLoopback, ACardClickAndFlipOverEveryMusicLayerLeaveHeadroom) {
+    // The game's own sounds as a board mixes them at their loudest: the four
+    // music layers looped at their levels with every layer up (0.5, 0.5, 0.5
+    // and 1, master volume 1), and a card's click (channel 1, level 1) with
+    // its flip (channel 8, level 0.8) started together at moments spread over
+    // the music's pass.
+    FilesIn built{GAME_BUILD_DIR};
+    Data::resetStatics();
+    Data::createInMemory({}, built);
+    std::vector<std::unique_ptr<Sound>> layers;
+    const double levels[] = {0.5, 0.5, 0.5, 1.0};
+    for (int i = 0; i < 4; ++i) {
+        layers.push_back(std::make_unique<Sound>(325 + i, "Music", true, true, 0, 1, 0, 0));
+        channels[9 + i]->setVolume(levels[i]);
+        ASSERT_TRUE(channels[9 + i]->loopSound(layers.back().get())) << "music " << 325 + i;
+    }
+    media::AudioSystem::startPending();
+    Sound click(203, "Click", false, false, 0, 1, 0, 0), flip(213, "Card flip", false, false, 0, 1, 0, 0);
+    click.loadGraphics();
+    flip.loadGraphics();
+    channels[8]->setVolume(0.8);
+    // Every 370 ms over the 20 s pass: 54 moments, at every part of the tune.
+    for (int moment = 0; moment < 54; ++moment) {
+        steps(37);
+        ASSERT_TRUE(channels[1]->playSound(&click));
+        ASSERT_TRUE(channels[8]->playSound(&flip));
+        media::AudioSystem::startPending();
+    }
+    steps(20);
+    int loudest = 0;
+    std::int64_t at = 0;
+    for (std::int64_t i = 0; i < frames() * 2; ++i)
+        if (std::abs(int(out[std::size_t(i)])) > loudest) {
+            loudest = std::abs(int(out[std::size_t(i)]));
+            at = i / 2;
+        }
+    // 1 dB below full scale at the loudest; the music is heard meanwhile.
+    EXPECT_LT(loudest, 32768 * 0.891) << "at " << double(at) / RATE << " s";
+    EXPECT_GT(rms(0, frames()), 0.05);
+    for (auto& ch : channels) ch->stopSound();
+    Data::resetStatics();  // before the test's asset source goes
+}
