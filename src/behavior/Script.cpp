@@ -146,22 +146,19 @@ void Script::propertyChanged(const std::string& attributeName, const Value& valu
     std::shared_ptr<PropertyList> list = it->second;  // alive through the walk
     ObjectRef self = ref();
     static const platform::SourcePos position{"velmora/Script", __LINE__, "velmora.Script", "propertyChanged"};
-    list->dispatchAt(position, value);
-    if (!self) return;  // the script went with its owner
-    // A pair member that left this list leaves the other list of its pair too.
-    for (auto p = equalityPairs.begin(); p != equalityPairs.end();) {
-        PairRecord& pair = p->second;
-        bool inPair = false;
+    // A pair member that left this list leaves the other list of its pair at
+    // once, before the walk goes on: a later listener of this walk that
+    // changes the other attribute must not reach it.
+    auto leavePair = [this, self, &list](const PropertyList::Handle& left) {
+        if (!self) return;  // the script went with its owner
+        auto p = equalityPairs.find(left.get());
+        if (p == equalityPairs.end()) return;
+        PairRecord pair = std::move(p->second);
+        equalityPairs.erase(p);
         for (auto& weak : pair.lists)
-            if (weak.lock() == list) inPair = true;
-        if (inPair && !list->contains(pair.listener)) {
-            for (auto& weak : pair.lists)
-                if (auto other = weak.lock(); other && other != list) other->remove(pair.listener);
-            p = equalityPairs.erase(p);
-        } else {
-            ++p;
-        }
-    }
+            if (auto other = weak.lock(); other && other != list) other->remove(pair.listener);
+    };
+    list->dispatchAt(position, leavePair, value);
 }
 
 void Script::clearListeners() { propertyChangeListeners.clear(); }

@@ -69,6 +69,25 @@ TEST_F(ScriptTest, PropertyChangedWalk) {
     EXPECT_EQ(calls, "");
 }
 
+// P listens to ("a", "b") and removes itself on "a"; M, later in "a"'s list,
+// changes "b" during the same walk: P has left "b" already.
+TEST_F(ScriptTest, SelfRemovedPairMemberLeavesTheOtherListAtOnce) {
+    SceneScript s;
+    std::string calls;
+    s.addPropertyChangeListener("a", "b", [&](const Value&, Script::PropertyList& l) {
+        calls += 'P';
+        l.remove(l.current());
+    });
+    s.addPropertyChangeListener("a", "", [&](const Value&, Script::PropertyList&) {
+        calls += 'M';
+        s.propertyChanged("b", Value(2));
+    });
+    s.propertyChanged("a", Value(1));
+    EXPECT_EQ(calls, "PM");
+    EXPECT_TRUE(s.equalityPairs.empty());
+    EXPECT_TRUE(s.propertyChangeListeners["b"]->empty());
+}
+
 TEST_F(ScriptTest, NoWalkBeforeTheFirstRegistration) {
     SceneScript s;
     int calls = 0;
