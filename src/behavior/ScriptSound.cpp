@@ -232,7 +232,9 @@ void Script::setPositionForChannel(double channel, double positionMs) {
 
 double Script::getSoundLengthForChannel(double channel) {
     SoundChannel* c = channelOf(channel, "getSoundLengthForChannel");
-    if (!c || !c->currentSound) return 0;
+    if (!c) return 0;
+    // The channel keeps its clip after the clip ended by itself (or was
+    // stopped): its length is still the channel's sound length.
     if (c->currentSource) return wholeMs(c->currentSource->length());
     return c->currentClip ? getSoundLength(c->currentClip) : 0;
 }

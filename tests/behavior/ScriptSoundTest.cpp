@@ -126,6 +126,15 @@ TEST_F(ScriptSoundTest, FadesSeekingAndLengths) {
     EXPECT_EQ(Script::getPositionForChannel(9), 0);
 }
 
+TEST_F(ScriptSoundTest, ALengthStaysWithTheChannelAfterItsClipEnded) {
+    auto clip = effect(11, 500);
+    Script::playSoundOnChannel(clip.get(), 2);
+    EXPECT_EQ(Script::getSoundLengthForChannel(2), 500);
+    steps(60);  // the clip ends by itself
+    ASSERT_FALSE(c(2).currentSound);
+    EXPECT_EQ(Script::getSoundLengthForChannel(2), 500);
+}
+
 TEST_F(ScriptSoundTest, ChannelsOutsideTheRangeAndUnusableNumbersAreIgnored) {
     auto clip = effect(9);
     Script::playSoundOnChannel(clip.get(), 3);
