@@ -69,7 +69,7 @@ void Labels::enableTextWrap(Actor* actor, int width) {
     label->set_multiLine(true);
     label->set_fixedWidth(true);
     // Bounded before the conversion: a script's width times the scale can pass the int range.
-    label->setFieldWidth(static_cast<int>(std::clamp(width * Engine::SCALE, 0.0, double(Label::MAX_SIZE))));
+    label->setWidth(static_cast<int>(std::clamp(width * Engine::SCALE, 0.0, double(Label::MAX_SIZE))));
 }
 
 void Labels::setAlignment(Actor* actor, int alignment) {

@@ -30,7 +30,14 @@ std::vector<std::string> split(const std::string& s, char at) {
     }
 }
 
-std::string withoutLast(const std::string& s) { return s.empty() ? s : s.substr(0, s.size() - 1); }
+// Without its last character: a whole UTF-8 sequence, so that a cut row
+// never ends in half a character.
+std::string withoutLast(const std::string& s) {
+    if (s.empty()) return s;
+    std::size_t end = s.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    return s.substr(0, end);
+}
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -209,7 +216,7 @@ void Label::set_labelY(double value) {
     labelY = value;
 }
 
-void Label::setFieldWidth(int value) {
+void Label::setWidth(int value) {
     if (value <= 0) value = 1;
     if (value > MAX_SIZE) value = MAX_SIZE;
     if (value == _fieldWidth) return;

@@ -93,9 +93,12 @@ public:
     void set_labelX(double value);
     double get_labelY() const { return labelY; }
     void set_labelY(double value);
-    // The field width in pixels (what wraps the text; the display width is
-    // DisplayObject::setWidth); 0 or less becomes 1, more than MAX_SIZE becomes MAX_SIZE.
-    void setFieldWidth(int value);
+    // The field width in pixels (what wraps the text); 0 or less becomes 1,
+    // more than MAX_SIZE becomes MAX_SIZE. A label's setWidth is its field
+    // width, as scripts know it; it hides the display object's setWidth (the
+    // scaled display width), which stays reachable through a DisplayObject
+    // reference for the display tree's own code.
+    void setWidth(int value);
     int getFieldWidth() const { return _fieldWidth; }
     // The opacity of the text and the background (not the display alpha).
     void setAlpha(double value);

@@ -88,7 +88,7 @@ TEST_F(LabelTest, DefaultsDropEveryWordUntilTheFieldIsWidened) {
     EXPECT_EQ(label.layoutWidth(), 1);
     EXPECT_EQ(label.layoutHeight(), 1);
 
-    label.setFieldWidth(100);
+    label.setWidth(100);
     EXPECT_EQ(label.rows(), (std::vector<std::string>{"AB CD"}));
     EXPECT_EQ(label.layoutWidth(), 100);
     EXPECT_EQ(label.layoutHeight(), 7);
@@ -114,6 +114,9 @@ TEST_F(LabelTest, RowsFromBreaksWrappingAndCutting) {
         {"wrap, single line keeps the first row", false, true, true, ab * 2 - 1, "AB CD EF", {"AB"}},
         {"a word too wide alone is dropped", true, true, true, ab, "ABCDEFGH AB", {"AB"}},
         {"cut mode keeps what fits less one", false, false, true, font->getTextWidth("ABC"), "ABCDEFGH XY", {"AB"}},
+        {"cut mode drops a whole character", false, false, true, font->getTextWidth("A\xC3\xA9"), "A\xC3\xA9" "B", {"A"}},
+        {"cut mode, a character of three bytes", false, false, true, font->getTextWidth("A\xE2\x82\xAC"),
+         "A\xE2\x82\xAC" "B", {"A"}},
         {"free width: whole lines", true, true, false, 1, "AB CD\\nEF", {"AB CD", "EF"}},
     };
     for (const Case& c : cases) {
@@ -121,7 +124,7 @@ TEST_F(LabelTest, RowsFromBreaksWrappingAndCutting) {
         l.set_multiLine(c.multiLine);
         l.set_wordWrap(c.wordWrap);
         l.set_fixedWidth(c.fixedWidth);
-        l.setFieldWidth(c.width);
+        l.setWidth(c.width);
         l.set_text(c.text);
         EXPECT_EQ(l.rows(), c.rows) << c.name;
     }
@@ -139,7 +142,7 @@ TEST_F(LabelTest, SetterRules) {
     EXPECT_EQ(label.get_lineSpacing(), 3);
     label.set_fontScale(-2);
     EXPECT_EQ(label.get_fontScale(), 2);
-    label.setFieldWidth(0);
+    label.setWidth(0);
     EXPECT_EQ(label.getFieldWidth(), 1);
 
     label.set_autoUpperCase(true);
@@ -172,7 +175,7 @@ TEST_F(LabelTest, SetterRules) {
 
 TEST_F(LabelTest, OutlineAndShadowExcludeEachOtherAndGrowTheLabel) {
     Label label;
-    label.setFieldWidth(100);
+    label.setWidth(100);
     label.set_text("AB");
     const int w = label.layoutWidth(), h = label.layoutHeight();
     const std::vector<double> plain = tileXs(*label.characterTilemap());
@@ -200,7 +203,7 @@ TEST_F(LabelTest, OutlineAndShadowExcludeEachOtherAndGrowTheLabel) {
 
 TEST_F(LabelTest, AlignmentOffsetsAndOpacity) {
     Label label;
-    label.setFieldWidth(60);
+    label.setWidth(60);
     label.set_text("AB");
     auto font = label.get_font();
     const int w = font->getTextWidth("AB");
@@ -233,7 +236,7 @@ TEST_F(LabelTest, PositionFollowsTheParentAnchorAndTheScale) {
 
 TEST_F(LabelTest, ExtremeScalesSpacingsAndWidthsStayBounded) {
     Label label;
-    label.setFieldWidth(100);
+    label.setWidth(100);
     label.set_text("A B");
 
     test::TraceCapture trace;
@@ -251,7 +254,7 @@ TEST_F(LabelTest, ExtremeScalesSpacingsAndWidthsStayBounded) {
     label.set_lineSpacing(-3);
     EXPECT_EQ(label.get_lineSpacing(), 3);
 
-    label.setFieldWidth(std::numeric_limits<int>::max());
+    label.setWidth(std::numeric_limits<int>::max());
     EXPECT_EQ(label.getFieldWidth(), Label::MAX_SIZE);
     label.set_padding(std::numeric_limits<int>::max());
     EXPECT_EQ(label.get_padding(), Label::MAX_SIZE);
