@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/Engine.h"
+#include "graphics/BlendModes.h"
 #include "io/AttributeValues.h"
 #include "io/Data.h"
 #include "io/mbs/MbsReader.h"
@@ -367,7 +368,9 @@ void Scene::readAllLayers(MbsDynamicList& list, std::map<int, std::shared_ptr<Ti
         const int id = r.getId();
         const std::string layerName = r.getName();
         const double opacity = r.getOpacity() / 100.0;
-        const auto blend = platform::display::blendModeFromName(r.getBlendmode()).value_or(platform::display::BlendMode::NORMAL);
+        // Through the data's own name map: "layer" and "shader" have no name
+        // there and keep the default.
+        const auto blend = BlendModes::get(r.getBlendmode()).value_or(platform::display::BlendMode::NORMAL);
         // A damaged factor would place the layer at no pixel at all (NaN or
         // beyond any int): the layer then scrolls with the camera.
         double scrollX = r.getScrollFactorX(), scrollY = r.getScrollFactorY();

@@ -220,6 +220,23 @@ TEST(SceneTest, RegionsInPhysicsAndSimplePhysicsModes) {
     }
 }
 
+// Blend names are read through the data's name map: "layer" and "shader"
+// are not in it and keep the normal mode, as an unknown name does.
+TEST(SceneTest, LayerBlendNamesOutsideTheDataMapKeepTheDefault) {
+    Fixture f;
+    auto s = f.scene();
+    auto layers = s.list("layers");
+    const char* names[] = {"layer", "shader", "no such mode", "screen"};
+    for (int i = 0; i < 4; ++i)
+        layers.add(f.w.record("MbsInteractiveLayer").set("id", i + 1).set("name", names[i]).set("order", i)
+                       .set("opacity", 100).set("blendmode", names[i]));
+    Scene scene = f.load(s);
+    ASSERT_EQ(scene.layers.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(scene.layers.at(i + 1)->blendMode(), platform::display::BlendMode::NORMAL) << names[i];
+    EXPECT_EQ(scene.layers.at(4)->blendMode(), platform::display::BlendMode::SCREEN);
+}
+
 TEST(SceneTest, LayersBackgroundsTileLayersAndAtlases) {
     Fixture f;
     auto s = f.scene();
