@@ -1,5 +1,7 @@
 #include "graphics/transitions/BlindsTransition.h"
 
+#include <string>
+
 #include "graphics/transitions/TransitionLayer.h"
 #include "platform/Trace.h"
 #include "platform/display/Shape.h"
@@ -14,6 +16,9 @@ BlindsTransition::BlindsTransition(const std::string& dir, double seconds, int c
         // A slot width of W / 0 would draw nothing sensible (or loop without end).
         platform::trace("BlindsTransition: " + std::to_string(count) + " blinds; using 1");
         numBlinds = 1;
+    } else if (numBlinds > MAX_BLINDS) {
+        platform::trace("BlindsTransition: " + std::to_string(count) + " blinds; using " + std::to_string(MAX_BLINDS));
+        numBlinds = MAX_BLINDS;
     }
     const double slot = TransitionLayer::width() / numBlinds;
     if (direction == IN) {

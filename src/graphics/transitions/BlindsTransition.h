@@ -19,11 +19,17 @@ namespace velmora {
 
 class BlindsTransition : public Transition {
 public:
-    // A count below 1 is made 1 and a direction other than "in" and "out"
-    // completes the effect at once (both traced).
+    // A count below 1 is made 1, a count above MAX_BLINDS is made MAX_BLINDS
+    // and a direction other than "in" and "out" completes the effect at once
+    // (all traced).
     BlindsTransition(const std::string& direction, double duration, int numBlinds = 10,
                      std::uint32_t color = 0xFF000000);
     ~BlindsTransition() override;
+
+    // As many blinds as any screen has pixel columns to show, and a bounded
+    // cost per frame: a script's huge count would draw millions of
+    // rectangles a frame.
+    static constexpr int MAX_BLINDS = 1024;
 
     std::uint32_t color;
     int numBlinds;

@@ -348,6 +348,7 @@ const Effect effects[] = {
     {"pixelize 0", [](Engine&) { return std::make_shared<PixelizeTransition>(0.1, 0, 15); }, "PixelizeTransition: first pixel size 0; using 1"},
     {"pixelize -3", [](Engine&) { return std::make_shared<PixelizeTransition>(0.1, 15, -3); }, "PixelizeTransition: last pixel size -3; using 1"},
     {"blinds 0", [](Engine&) { return std::make_shared<BlindsTransition>("out", 0.1, 0); }, "BlindsTransition: 0 blinds; using 1"},
+    {"blinds 2,000,000", [](Engine&) { return std::make_shared<BlindsTransition>("in", 0.1, 2'000'000); }, "blinds; using 1024"},
     {"blinds sideways", [](Engine&) { return std::make_shared<BlindsTransition>("sideways", 0.1); }, "Invalid transition direction: sideways"},
     {"rectangle through", [](Engine&) { return std::make_shared<RectangleTransition>("through", 0.1); }, "Invalid transition direction: through"},
     {"circle diagonal", [](Engine&) { return std::make_shared<CircleTransition>("diagonal", 0.1); }, "Invalid transition direction: diagonal"},
