@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
@@ -36,9 +37,9 @@ std::string ImageBackground::framePath(int frame) const {
 void ImageBackground::loadGraphics() {
     if (graphicsLoaded) return;
     const int n = std::max<int>(1, static_cast<int>(durations.size()));
-    // The screen in asset pixels (the stage size, as the game asks for no scaling).
-    const int screenW = static_cast<int>(Config::stageWidth * Engine::SCALE);
-    const int screenH = static_cast<int>(Config::stageHeight * Engine::SCALE);
+    // The screen in asset pixels: zoomed out or in a full-screen scale mode
+    // it is larger than the stage, and a repeating image must cover it.
+    const int screenW = screenPixelsWide(), screenH = screenPixelsHigh();
     frames.clear();
     for (int i = 0; i < n; ++i) {
         const std::string path = framePath(i);
@@ -84,7 +85,34 @@ void ImageBackground::reloadGraphics(int subID) {
     }
 }
 
+int ImageBackground::screenPixelsWide() {
+    return static_cast<int>((Engine::screenWidth > 0 ? Engine::screenWidth : Config::stageWidth) * Engine::SCALE);
+}
+
+int ImageBackground::screenPixelsHigh() {
+    return static_cast<int>((Engine::screenHeight > 0 ? Engine::screenHeight : Config::stageHeight) * Engine::SCALE);
+}
+
 void ImageBackground::drawRepeated(int width, int height) {
+    const Image before = img;
+    tile(width, height);
+    // The other frames of an animated background are tiled to the same
+    // screen: a frame tiled for a smaller screen (before a zoom or a switch
+    // to full screen) would leave part of the screen bare when it is shown.
+    for (Image& frame : frames) {
+        if (!frame || frame == img) continue;
+        if (frame == before) {
+            frame = img;
+            continue;
+        }
+        if (frame->width() >= width && frame->height() >= height) continue;
+        std::swap(img, frame);
+        tile(width, height);
+        std::swap(img, frame);
+    }
+}
+
+void ImageBackground::tile(int width, int height) {
     const int iw = img ? img->width() : 0, ih = img ? img->height() : 0;
     if (iw >= width && ih >= height) {
         repeated = true;

@@ -41,8 +41,17 @@ public:
     void reloadGraphics(int subID) override;
     virtual void update() {}
     // Tiles img to cover at least width x height; an empty or disposed image
-    // is traced and left untiled.
+    // is traced and left untiled. The other frames that do not cover that
+    // size are tiled too.
     void drawRepeated(int width, int height);
+    // The screen in asset pixels: int(Engine.screenWidth x SCALE) and
+    // int(Engine.screenHeight x SCALE) (the stage size before the engine set
+    // a screen size).
+    static int screenPixelsWide();
+    static int screenPixelsHigh();
+
+private:
+    void tile(int width, int height);
 };
 
 class ScrollingBackground : public ImageBackground {

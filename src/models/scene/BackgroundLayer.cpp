@@ -50,7 +50,10 @@ void BackgroundLayer::load() {
     currTime = 0;
     frameCount = static_cast<int>(model->frames.size());
     isAnimated = frameCount >= 2;
-    if (model->repeats && !model->repeated)
+    // Tiled again when the screen grew since the model was tiled (a zoom, a
+    // full-screen scale mode): tiling changes nothing once the image covers
+    // the screen.
+    if (model->repeats)
         model->drawRepeated(static_cast<int>(v.screenWidth * s), static_cast<int>(v.screenHeight * s));
 
     double px = 0, py = 0;
@@ -167,6 +170,20 @@ void BackgroundLayer::place(double x, double y) {
 
 void BackgroundLayer::updatePosition(double x, double y, double elapsedTime) {
     if (auto* s = dynamic_cast<ScrollingBitmap*>(bgChild.get())) {
+        // The screen grew during the scene (a zoom, a full-screen scale
+        // mode): the repeating image is tiled to the new size before the
+        // nine copies are placed, so that no part of the screen is bare.
+        if (model && model->repeats && s->repeats && s->image1 && s->image1->bitmapData()) {
+            const View v = view();
+            const int sw = static_cast<int>(v.screenWidth * Engine::SCALE);
+            const int sh = static_cast<int>(v.screenHeight * Engine::SCALE);
+            const auto& shown = s->image1->bitmapData();
+            if (shown->width() < sw || shown->height() < sh) {
+                model->drawRepeated(sw, sh);
+                const int n = static_cast<int>(model->frames.size());
+                s->setImage(currIndex >= 0 && currIndex < n ? model->frames[static_cast<std::size_t>(currIndex)] : model->img);
+            }
+        }
         s->update(x, y, elapsedTime);
     } else {
         setX(-static_cast<int>(scrollFactorX * x));

@@ -14,16 +14,16 @@ constexpr int OFFSETS[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -
 ScrollingBitmap::ScrollingBitmap(std::shared_ptr<platform::display::BitmapData> image, double dx, double dy,
                                  double parallaxX_, double parallaxY_, int backgroundID_, bool repeats_)
     : repeats(repeats_) {
-    images[0] = std::make_shared<platform::display::Bitmap>(image);
-    addChild(images[0]);
-    cacheWidth = images[0]->width();
-    cacheHeight = images[0]->height();
+    image1 = std::make_shared<platform::display::Bitmap>(image);
+    addChild(image1);
+    cacheWidth = image1->width();
+    cacheHeight = image1->height();
     if (repeats) {
         for (int i = 1; i < 9; ++i) {
-            images[i] = std::make_shared<platform::display::Bitmap>(image);
-            images[i]->setX(OFFSETS[i][0] * cacheWidth);
-            images[i]->setY(OFFSETS[i][1] * cacheHeight);
-            addChild(images[i]);
+            imageAt(i) = std::make_shared<platform::display::Bitmap>(image);
+            imageAt(i)->setX(OFFSETS[i][0] * cacheWidth);
+            imageAt(i)->setY(OFFSETS[i][1] * cacheHeight);
+            addChild(imageAt(i));
         }
     }
     xVelocity = dx;
@@ -33,6 +33,12 @@ ScrollingBitmap::ScrollingBitmap(std::shared_ptr<platform::display::BitmapData> 
     scrolling = dx != 0 || dy != 0;
     parallax = parallaxX != 0 || parallaxY != 0;
     backgroundID = backgroundID_;
+}
+
+std::shared_ptr<platform::display::Bitmap>& ScrollingBitmap::imageAt(int i) {
+    std::shared_ptr<platform::display::Bitmap>* all[9] = {&image1, &image2, &image3, &image4, &image5,
+                                                          &image6, &image7, &image8, &image9};
+    return *all[i];
 }
 
 void ScrollingBitmap::placeForCamera(double x, double y) {
@@ -78,20 +84,20 @@ void ScrollingBitmap::place(double x, double y) {
 }
 
 void ScrollingBitmap::resetPositions() {
-    cacheWidth = images[0]->width();
-    cacheHeight = images[0]->height();
+    cacheWidth = image1->width();
+    cacheHeight = image1->height();
     if (repeats) {
         if (xPos < -cacheWidth && cacheWidth > 0) xPos = std::fmod(xPos, cacheWidth);
         if (yPos < -cacheHeight && cacheHeight > 0) yPos = std::fmod(yPos, cacheHeight);
     }
     for (int i = 0; i < (repeats ? 9 : 1); ++i) {
-        images[i]->setX(xPos + OFFSETS[i][0] * cacheWidth);
-        images[i]->setY(yPos + OFFSETS[i][1] * cacheHeight);
+        imageAt(i)->setX(xPos + OFFSETS[i][0] * cacheWidth);
+        imageAt(i)->setY(yPos + OFFSETS[i][1] * cacheHeight);
     }
 }
 
 void ScrollingBitmap::setImage(const std::shared_ptr<platform::display::BitmapData>& image) {
-    for (int i = 0; i < (repeats ? 9 : 1); ++i) images[i]->setBitmapData(image);
+    for (int i = 0; i < (repeats ? 9 : 1); ++i) imageAt(i)->setBitmapData(image);
 }
 
 }  // namespace velmora

@@ -15,8 +15,9 @@ public:
     ScrollingBitmap(std::shared_ptr<platform::display::BitmapData> image, double dx, double dy, double parallaxX = 0,
                     double parallaxY = 0, int backgroundID = 0, bool repeats = true);
 
-    // images[0] is image1; images[1..8] are the copies (null unless repeats).
-    std::array<std::shared_ptr<platform::display::Bitmap>, 9> images;
+    // image1 is the image; image2 .. image9 are its copies (null unless repeats).
+    std::shared_ptr<platform::display::Bitmap> image1, image2, image3, image4, image5, image6, image7, image8, image9;
+    double speed = 0;  // kept for scripts that read it; the scroll speed is xVelocity, yVelocity
     double curStep = 0;
     bool running = true;
     bool parallax = false;
@@ -40,6 +41,9 @@ public:
     void resetPositions();
     // Shows another image on image1 (and on the copies when it repeats).
     void setImage(const std::shared_ptr<platform::display::BitmapData>& image);
+
+    // image1 .. image9 by number from 0, in the order of the placement table.
+    std::shared_ptr<platform::display::Bitmap>& imageAt(int i);
 
 private:
     // The position before this step's scroll: by the camera with parallax,

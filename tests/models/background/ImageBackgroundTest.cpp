@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/Config.h"
+#include "engine/Engine.h"
 #include "models/scene/BackgroundLayer.h"
+#include "models/scene/ScrollingBitmap.h"
 #include "support/EngineHarness.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
@@ -128,4 +130,101 @@ TEST(ImageBackgroundTest, ReloadingRebuildsEveryLayerOfTheSceneShowingIt) {
     EXPECT_EQ(c->getBitmap(), shownByC) << "a layer showing another background is left alone";
 
     h.engine().layers.backgroundLayers.clear();
+}
+
+namespace {
+
+// A 400 x 300 image whose pixel (x, y) names its place, so that a tiled copy
+// can be checked pixel by pixel.
+BitmapData pattern() {
+    BitmapData b(400, 300, true, 0);
+    for (int y = 0; y < 300; y += 37)
+        for (int x = 0; x < 400; x += 23) b.setPixel32(x, y, 0xFF000000u | static_cast<std::uint32_t>(x << 12 | y));
+    return b;
+}
+
+// The image covers w x h with copies of the pattern: checked at the pattern's
+// marked pixels of every copy.
+void expectTiled(const std::shared_ptr<BitmapData>& img, int w, int h, const char* what) {
+    ASSERT_TRUE(img) << what;
+    ASSERT_GE(img->width(), w) << what;
+    ASSERT_GE(img->height(), h) << what;
+    int wrong = 0;
+    for (int y = 0; y < h; y += 37)
+        for (int x = 0; x < w; x += 23)
+            if (img->getPixel32(x, y) != (0xFF000000u | static_cast<std::uint32_t>((x % 400) << 12 | (y % 300)))) ++wrong;
+    EXPECT_EQ(wrong, 0) << what;
+}
+
+struct ScreenSize {
+    ScreenSize(int w, int h) : oldW(Engine::screenWidth), oldH(Engine::screenHeight) {
+        Engine::screenWidth = w;
+        Engine::screenHeight = h;
+    }
+    ~ScreenSize() {
+        Engine::screenWidth = oldW;
+        Engine::screenHeight = oldH;
+    }
+    int oldW, oldH;
+};
+
+}  // namespace
+
+// A repeating background covers the screen in asset pixels, int(screenWidth
+// x SCALE) by int(screenHeight x SCALE), also when the screen is larger than
+// the stage (zoomed out to 1000 x 750, or a full-screen scale mode): when its
+// atlas loads later, when a layer shows it after the screen grew, when the
+// screen grows during the scene, and for every frame of an animated one.
+TEST(ImageBackgroundTest, RepeatingBackgroundsCoverAScreenLargerThanTheStage) {
+    velmora::testing::EngineHarness h;
+    test::MemoryAssets& assets = *h.assets;
+    GameModel::instance->atlases.emplace(1, Atlas(1, "Later", false, {}));
+    GameModel::instance->atlases.emplace(2, Atlas(2, "Now", true, {}));
+    for (const char* path : {"assets/graphics/1x/background-3-0.png", "assets/graphics/1x/background-4-0.png",
+                             "assets/graphics/1x/background-4-1.png", "assets/graphics/1x/background-5-0.png"})
+        assets.addImage(path, pattern());
+
+    {
+        ScreenSize zoomed(1000, 750);
+        ImageBackground later(3, 1, "Later", {}, 0, 0, true);
+        EXPECT_FALSE(later.graphicsLoaded);
+        later.loadGraphics();  // the atlas loads after the zoom
+        expectTiled(later.img, 1000, 750, "loaded after the zoom");
+    }
+
+    // Loaded at the stage size, then shown by a layer after the screen grew.
+    ImageBackground anim(4, 2, "Anim", {100, 100}, 0, 0, true);
+    ImageBackground still(5, 2, "Still", {}, 0, 0, true);
+    Data::get().resources.set(4, velmora::testing::lent(anim));
+    Data::get().resources.set(5, velmora::testing::lent(still));
+    BackgroundLayer grows(2, "Grows", 1, 0, 0, 1, platform::display::BlendMode::NORMAL, 5, false);
+    grows.load();
+    {
+        ScreenSize zoomed(1000, 750);
+        BackgroundLayer layer(1, "Sky", 0, 0, 0, 1, platform::display::BlendMode::NORMAL, 4, false);
+        layer.load();
+        auto* s = dynamic_cast<ScrollingBitmap*>(layer.getBitmap().get());
+        ASSERT_TRUE(s);
+        expectTiled(s->image1->bitmapData(), 1000, 750, "frame 0 shown after the zoom");
+        for (int i = 0; i < 10; ++i) layer.updatePosition(0, 0, 10);
+        ASSERT_EQ(layer.currIndex, 1);
+        expectTiled(s->image1->bitmapData(), 1000, 750, "frame 1 shown after the zoom");
+        expectTiled(s->image9->bitmapData(), 1000, 750, "a copy of frame 1");
+
+        // The layer loaded before the zoom is tiled again at its next step.
+        grows.updatePosition(0, 0, 10);
+        auto* g = dynamic_cast<ScrollingBitmap*>(grows.getBitmap().get());
+        ASSERT_TRUE(g);
+        expectTiled(g->image1->bitmapData(), 1000, 750, "zoomed during the scene");
+        // The nine copies reach the screen's right and bottom edges at every wrap.
+        for (double x : {0.0, -1.0, -0.5 * g->cacheWidth, -g->cacheWidth + 1}) {
+            g->xPos = x;
+            g->yPos = x * 0.75;
+            g->resetPositions();
+            EXPECT_GE(g->image9->x() + g->cacheWidth, 1000) << x;
+            EXPECT_GE(g->image9->y() + g->cacheHeight, 750) << x;
+            EXPECT_LE(g->image4->x(), 0) << x;
+        }
+    }
+    GameModel::resetStatics();
 }

@@ -150,9 +150,9 @@ TEST(LayerTest, AnimatedBackgroundChangesFrameWhenItsDurationIsReached) {
 TEST(LayerTest, ScrollingBitmapScrollsWrapsAndFollowsParallax) {
     auto image = std::make_shared<BitmapData>(100, 50);
     ScrollingBitmap s(image, 5, 0);
-    ASSERT_TRUE(s.images[8]);
-    EXPECT_EQ(s.images[8]->x(), 100);
-    EXPECT_EQ(s.images[8]->y(), 50);
+    ASSERT_TRUE(s.image9);
+    EXPECT_EQ(s.image9->x(), 100);
+    EXPECT_EQ(s.image9->y(), 50);
     for (int i = 0; i < 200; ++i) s.update(0, 0, 10);  // 0.5 a step: reaches 100 after 200 steps
     EXPECT_DOUBLE_EQ(s.xP, 100);
     s.update(0, 0, 10);
@@ -161,15 +161,15 @@ TEST(LayerTest, ScrollingBitmapScrollsWrapsAndFollowsParallax) {
     ScrollingBitmap once(image, 5, 0, 0, 0, 0, false);
     for (int i = 0; i < 300; ++i) once.update(0, 0, 10);
     EXPECT_DOUBLE_EQ(once.xP, 150);  // a single image scrolls on without wrapping
-    EXPECT_FALSE(once.images[1]);
+    EXPECT_FALSE(once.image2);
 
     ScrollingBitmap p(image, 0, 0, 0.5, 0);
     p.update(-500, 0, 10);  // xPos = 250: positive offsets are not wrapped
-    EXPECT_EQ(p.images[0]->x(), 250);
+    EXPECT_EQ(p.image1->x(), 250);
     p.xPos = -250;
     p.resetPositions();
-    EXPECT_EQ(p.images[0]->x(), -50);
-    EXPECT_EQ(p.images[2]->x(), 50);
+    EXPECT_EQ(p.image1->x(), -50);
+    EXPECT_EQ(p.image3->x(), 50);
 }
 
 TEST(LayerTest, FadesMoveTheDisplayAlphaAndANewFadeReplacesTheRunningOne) {
