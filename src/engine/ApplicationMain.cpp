@@ -1,4 +1,5 @@
 #include "engine/ApplicationMain.h"
+#include "models/scene/TileLayer.h"
 
 #include <stdexcept>
 
@@ -65,6 +66,7 @@ void ApplicationMain::resetClassStatics() {
     Joystick::resetStatics();
     SoundChannel::resetStatics();
     Animation::resetStatics();
+    TileLayer::resetStatics();
     Collision::resetStatics();
     CollisionPoint::resetStatics();
     CollisionInfo::resetStatics();

@@ -72,7 +72,10 @@ void Engine::loadTerrain(Scene& s) {
     // interactive layer's collision grid becomes its grid actor.
     Group* terrain = actors ? actors->getGroup(GameModel::TERRAIN_ID) : nullptr;
     for (auto& [order, layer] : layers.layersToDraw)
-        if (auto* l = dynamic_cast<Layer*>(layer); l && l->tiles) l->tiles->mountGrid(this, terrain);
+        if (auto* l = dynamic_cast<Layer*>(layer); l && l->tiles) {
+            l->tiles->scene = &s;
+            l->tiles->mountGrid(this, terrain);
+        }
     loadOutlines(s);
 }
 

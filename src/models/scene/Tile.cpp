@@ -56,6 +56,14 @@ void Tile::update(double elapsedTime) {
     }
 }
 
+Rectangle Tile::dummyRect;
+
+Rectangle& Tile::sourceRect(const Point& corner, int offset) {
+    dummyRect.x = dummyRect.width * corner.x + offset;
+    dummyRect.y = dummyRect.height * corner.y;
+    return dummyRect;
+}
+
 Rectangle Tile::getSource(double tw, double th) const {
     const double s = Engine::SCALE;
     return Rectangle(tw * currFrame * s, 0, tw * s, th * s);
@@ -118,9 +126,9 @@ std::vector<Tile::Image> Tile::createAutotileAnimations(const BitmapData& image,
     const int across = std::max(1, format.tilesAcross), down = std::max(1, format.tilesDown);
     const int w = image.width() / n / across, h = image.height() / down;
     const int hw = static_cast<int>(w * 0.5), hh = static_cast<int>(h * 0.5);
-    auto quarter = [&](const Point& corner, int offset) {
-        return Rectangle(hw * corner.x + offset, hh * corner.y, hw, hh);
-    };
+    dummyRect.width = hw;
+    dummyRect.height = hh;
+    auto quarter = [](const Point& corner, int offset) { return sourceRect(corner, offset); };
     for (const auto& c : format.animCorners) {
         auto img = std::make_shared<BitmapData>(std::max(1, w * n), std::max(1, h));
         if (c) {

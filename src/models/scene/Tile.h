@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display/BitmapData.h"
+#include "platform/display/Point.h"
 #include "platform/display/Rectangle.h"
 #include "platform/display/Tileset.h"
 
@@ -41,12 +42,20 @@ public:
     int currTime = 0;
     bool updateSource = false;
     std::shared_ptr<platform::display::Tileset> data;
+    // Declared for scripts that read it; the frames are data's rectangles.
+    std::vector<Image> frames;
+    // The scratch quarter-tile rectangle of autotile composition: its width
+    // and height are the quarter-tile size while the variants are made.
+    static platform::display::Rectangle dummyRect;
     // The graphics are loaded (set by loadGraphics, cleared by unloadGraphics),
     // so that the tile's construction and its tileset's load decode its image once.
     bool graphicsLoaded = false;
 
     void update(double elapsedTime);
     platform::display::Rectangle getSource(double tw, double th) const;
+    // dummyRect moved to the quarter at corner (in quarters) of the frame
+    // block at offset: x = width x corner.x + offset, y = height x corner.y.
+    static platform::display::Rectangle& sourceRect(const platform::display::Point& corner, int offset);
     void loadGraphics();
     void unloadGraphics();
     void loadAnimationPixels(Image image);

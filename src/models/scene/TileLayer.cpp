@@ -1,5 +1,6 @@
 #include "models/scene/TileLayer.h"
 
+#include "models/scene/Autotile.h"
 #include <algorithm>
 #include <utility>
 
@@ -18,12 +19,15 @@
 
 namespace velmora {
 
-namespace {
-// Neighbour offsets (column, row) of the autotile flags.
-constexpr std::pair<int, std::pair<int, int>> FLAG_OFFSETS[] = {
-    {1, {-1, -1}}, {2, {1, -1}}, {4, {1, 1}}, {8, {-1, 1}}, {16, {-1, 0}}, {32, {0, -1}}, {64, {1, 0}}, {128, {0, 1}},
+std::map<std::int64_t, platform::display::Rectangle> TileLayer::cacheSource;
+
+const std::map<int, platform::display::Point> TileLayer::autotileFlagPointMap = {
+    {Autotile::CORNER_TL, {-1, -1}}, {Autotile::CORNER_TR, {1, -1}}, {Autotile::CORNER_BR, {1, 1}},
+    {Autotile::CORNER_BL, {-1, 1}},  {Autotile::SIDE_L, {-1, 0}},    {Autotile::SIDE_T, {0, -1}},
+    {Autotile::SIDE_R, {1, 0}},      {Autotile::SIDE_B, {0, 1}},
 };
-}  // namespace
+
+void TileLayer::resetStatics() { cacheSource.clear(); }
 
 TileLayer::TileLayer(int layerID, int tileWidth, int tileHeight, int numCols, int numRows)
     : layerID(layerID),
@@ -99,8 +103,8 @@ void TileLayer::updateAutotile(int row, int col) {
     drawn_.reset();
     int flags = 0;
     // The border of the layer counts as the autotile continuing.
-    for (const auto& [flag, offset] : FLAG_OFFSETS) {
-        const int r = row + offset.second, c = col + offset.first;
+    for (const auto& [flag, offset] : autotileFlagPointMap) {
+        const int r = row + static_cast<int>(offset.y), c = col + static_cast<int>(offset.x);
         if (inside(r, c) && getTileAt(r, c) != t) flags |= flag;
     }
     autotileData[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] =
@@ -154,6 +158,20 @@ void TileLayer::draw(int x, int y) {
             Tile* t = getTileAt(row, col);
             if (!t) continue;
             Tileset* owner = t->parent;
+            // The tile's source in its image, cached by tileset and tile and
+            // recomputed when the tile's frame changed (which clears the mark).
+            const std::int64_t key =
+                static_cast<std::int64_t>(owner ? owner->ID : 0) * TILESET_CACHE_MULTIPLIER + t->tileID;
+            auto cached = cacheSource.find(key);
+            if (cached == cacheSource.end() || t->updateSource) {
+                t->updateSource = false;
+                if (!t->pixels && t->autotiles.empty()) {
+                    if (!owner || owner->framesAcross <= 0) continue;  // no image to take a source from
+                    cacheSource[key] = owner->getImageSourceForTile(t->tileID, tileWidth, tileHeight);
+                } else {
+                    cacheSource[key] = t->getSource(tileWidth, tileHeight);
+                }
+            }
             // An animated autotile's variants are never stepped themselves:
             // they show the frame of the tile they belong to.
             int frame = t->currFrame;

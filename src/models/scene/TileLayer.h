@@ -4,6 +4,7 @@
 // the collision grid the scene file gives the layer. Mounted, that grid
 // becomes a stationary actor of the terrain group, so that the simple
 // collision system meets solid tiles as terrain.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +12,8 @@
 
 #include "engine/EngineScaleUpdateListener.h"
 #include "models/collision/Grid.h"
+#include "platform/display/Point.h"
+#include "platform/display/Rectangle.h"
 #include "platform/display/Sprite.h"
 
 namespace platform::display {
@@ -23,6 +26,7 @@ namespace velmora {
 class Actor;
 class Engine;
 class Group;
+class Scene;
 class Tile;
 
 class TileLayer : public platform::display::Sprite, public EngineScaleUpdateListener {
@@ -43,6 +47,20 @@ public:
     std::shared_ptr<Actor> gridActor;
     std::map<const platform::display::Tileset*, std::shared_ptr<platform::display::Tilemap>> tilemaps;
     bool noTiles = true;
+    // The scene definition the layer belongs to (set by the scene reader;
+    // null for a layer made without one). Its tile size is tileWidth x tileHeight.
+    const Scene* scene = nullptr;
+
+    // The factor of the source cache's key: tileset ID x 1000000 + tile ID.
+    static constexpr int TILESET_CACHE_MULTIPLIER = 1000000;
+    // Source rectangle of each tile drawn so far, by that key; shared by all
+    // tile layers and kept across scenes. The key is 64 bits wide: a tileset
+    // ID above 2147 would overflow an int key and mix up tiles.
+    static std::map<std::int64_t, platform::display::Rectangle> cacheSource;
+    // The neighbour offset (column, row) of each autotile flag.
+    static const std::map<int, platform::display::Point> autotileFlagPointMap;
+    // A full game reload: cacheSource empty again.
+    static void resetStatics();
 
     // Empties every cell and removes every display tile.
     void clear();

@@ -131,14 +131,18 @@ void Tileset::setupFLTileset() {
     }
 }
 
+Rectangle Tileset::temp;
+
 Rectangle Tileset::getImageSourceForTile(int tileID, int tw, int th) const {
     const double s = Engine::SCALE;
     if (Tile* t = getTile(tileID)) {
         const int col = t->frameIndex % framesAcross, row = t->frameIndex / framesAcross;
         // In doubles: a damaged size times the column does not fit an int.
-        return Rectangle(double(col) * tw * s + 2.0 * col + 1, double(row) * th * s + 2.0 * row + 1, tw * s, th * s);
+        temp = Rectangle(double(col) * tw * s + 2.0 * col + 1, double(row) * th * s + 2.0 * row + 1, tw * s, th * s);
+    } else {
+        temp = Rectangle(0, 0, tw * s, th * s);
     }
-    return Rectangle(0, 0, tw * s, th * s);
+    return temp;
 }
 
 }  // namespace velmora

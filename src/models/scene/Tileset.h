@@ -39,7 +39,10 @@ public:
     void reloadGraphics(int subID) override;
     void setupFLTileset();
     Tile::Image convertPixels(const platform::display::BitmapData& image) const;
+    // The source rectangle of a tile in the padded copy: filled into temp,
+    // and a copy returned.
     platform::display::Rectangle getImageSourceForTile(int tileID, int tw, int th) const;
+    static platform::display::Rectangle temp;
 
 };
 

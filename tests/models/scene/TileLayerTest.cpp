@@ -6,6 +6,7 @@
 #include "models/actor/Actor.h"
 #include "models/actor/Group.h"
 #include "models/actor/PhysicsMode.h"
+#include "models/scene/Autotile.h"
 #include "models/scene/AutotileFormat.h"
 #include "models/scene/Tile.h"
 #include "models/scene/Tileset.h"
@@ -257,4 +258,62 @@ TEST(TileLayerTest, AStripShorterThanItsDurationsRepeatsItsLastFrame) {
     ASSERT_EQ(t->data->numRects(), 3);
     EXPECT_EQ(t->data->getRect(2)->x, 32);
     EXPECT_TRUE(trace.contains("its image holds 2 frame(s) of 3"));
+}
+
+// The source of each tile drawn is cached by tileset ID x 1000000 + tile ID,
+// shared by the layers; a tile whose frame changed (updateSource) gets its
+// source again at the next draw, which clears the mark.
+TEST(TileLayerTest, DrawCachesSourcesAndRecomputesAChangedTile) {
+    const int keepW = Engine::screenWidth, keepH = Engine::screenHeight;
+    Engine::screenWidth = 640;
+    Engine::screenHeight = 480;
+    TileLayer::resetStatics();
+    Tileset set(7, 0, "Ground", 2, 1, 32, 32, false, {});
+    set.tiles.push_back(std::make_unique<Tile>(0, -1, "", 1, std::vector<int>{100}, nullptr, std::nullopt, &set));
+    set.tiles.push_back(std::make_unique<Tile>(3, -1, "", 0, std::vector<int>{100, 100}, nullptr, std::nullopt, &set));
+    set.flTileset = std::make_shared<platform::display::Tileset>(std::make_shared<platform::display::BitmapData>(68, 34));
+    set.sheetMap[0] = set.flTileset->addRect({35, 1, 32, 32});
+    Tile* plain = set.tiles[0].get();
+    Tile* anim = set.tiles[1].get();
+    anim->pixels = std::make_shared<platform::display::BitmapData>(64, 32);
+    anim->data = std::make_shared<platform::display::Tileset>(anim->pixels);
+    anim->data->addRect({0, 0, 32, 32});
+    anim->data->addRect({32, 0, 32, 32});
+    anim->currFrame = 0;
+    TileLayer layer(1, 32, 32, 4, 4);
+    layer.setTileAt(0, 0, plain);
+    layer.setTileAt(0, 1, anim);
+    layer.draw(0, 0);
+    ASSERT_EQ(TileLayer::cacheSource.count(7 * TileLayer::TILESET_CACHE_MULTIPLIER + 0), 1u);
+    EXPECT_EQ(TileLayer::cacheSource[7000000], platform::display::Rectangle(35, 1, 32, 32)) << "from the padded image";
+    EXPECT_EQ(TileLayer::cacheSource[7000003], platform::display::Rectangle(0, 0, 32, 32)) << "the tile's own frame";
+
+    anim->currFrame = 1;
+    anim->updateSource = true;
+    layer.draw(0, 0);
+    EXPECT_FALSE(anim->updateSource);
+    EXPECT_EQ(TileLayer::cacheSource[7000003], platform::display::Rectangle(32, 0, 32, 32));
+
+    EXPECT_EQ(TileLayer::autotileFlagPointMap.at(Autotile::CORNER_BR), platform::display::Point(1, 1));
+    EXPECT_EQ(TileLayer::autotileFlagPointMap.at(Autotile::SIDE_T), platform::display::Point(0, -1));
+    EXPECT_EQ(TileLayer::autotileFlagPointMap.size(), 8u);
+    TileLayer::resetStatics();
+    EXPECT_TRUE(TileLayer::cacheSource.empty());
+    Engine::screenWidth = keepW;
+    Engine::screenHeight = keepH;
+}
+
+// Autotile composition moves the scratch quarter rectangle by corner and
+// frame offset.
+TEST(TileLayerTest, SourceRectMovesTheScratchQuarter) {
+    Tile::dummyRect.width = 16;
+    Tile::dummyRect.height = 8;
+    const platform::display::Rectangle& r = Tile::sourceRect(platform::display::Point(1, 2), 96);
+    EXPECT_EQ(&r, &Tile::dummyRect);
+    EXPECT_EQ(r, platform::display::Rectangle(112, 16, 16, 8));
+    Tileset set(2, 0, "T", 3, 2, 32, 32, false, {});
+    set.tiles.push_back(std::make_unique<Tile>(0, -1, "", 4, std::vector<int>{100}, nullptr, std::nullopt, &set));
+    const auto source = set.getImageSourceForTile(0, 32, 32);
+    EXPECT_EQ(source, Tileset::temp);
+    EXPECT_EQ(source, platform::display::Rectangle(1 * 32 + 2 + 1, 1 * 32 + 2 + 1, 32, 32));
 }
