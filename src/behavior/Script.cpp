@@ -118,7 +118,35 @@ Script::PropertyList::Handle Script::addPropertyChangeListener(const std::string
     };
     std::shared_ptr<PropertyList> first = listOf(attributeName);
     std::shared_ptr<PropertyList> second = attributeName2.empty() ? nullptr : listOf(attributeName2);
+    // A pair member that removed itself from the list being walked leaves
+    // the pair's other list right after its call, before the walk goes on
+    // (also when it raised a text error): a later listener of the walk that
+    // changes the other attribute must not reach it.
+    auto member = std::make_shared<std::weak_ptr<PropertyList::Listener>>();
+    if (second) {
+        listener = [this, self = ref(), inner = std::move(listener), member](const Value& value, PropertyList& list) {
+            auto leavePair = [&] {
+                PropertyList::Handle h = member->lock();
+                if (!h || !self || list.contains(h)) return;
+                auto p = equalityPairs.find(h.get());
+                if (p == equalityPairs.end()) return;
+                PairRecord pair = std::move(p->second);
+                equalityPairs.erase(p);
+                for (auto& weak : pair.lists)
+                    if (auto other = weak.lock(); other && other.get() != &list) other->remove(pair.listener);
+            };
+            try {
+                if (!inner) throw TextError("Null Function Pointer");
+                inner(value, list);
+            } catch (const TextError&) {
+                leavePair();
+                throw;
+            }
+            leavePair();
+        };
+    }
     PropertyList::Handle h = first->add(std::move(listener));
+    *member = h;
     if (second) {
         second->add(h);
         equalityPairs[h.get()] = PairRecord{h, {first, second}};
@@ -144,21 +172,8 @@ void Script::propertyChanged(const std::string& attributeName, const Value& valu
     auto it = propertyChangeListeners.find(attributeName);
     if (it == propertyChangeListeners.end() || !it->second) return;
     std::shared_ptr<PropertyList> list = it->second;  // alive through the walk
-    ObjectRef self = ref();
     static const platform::SourcePos position{"velmora/Script", __LINE__, "velmora.Script", "propertyChanged"};
-    // A pair member that left this list leaves the other list of its pair at
-    // once, before the walk goes on: a later listener of this walk that
-    // changes the other attribute must not reach it.
-    auto leavePair = [this, self, &list](const PropertyList::Handle& left) {
-        if (!self) return;  // the script went with its owner
-        auto p = equalityPairs.find(left.get());
-        if (p == equalityPairs.end()) return;
-        PairRecord pair = std::move(p->second);
-        equalityPairs.erase(p);
-        for (auto& weak : pair.lists)
-            if (auto other = weak.lock(); other && other != list) other->remove(pair.listener);
-    };
-    list->dispatchAt(position, leavePair, value);
+    list->dispatchAt(position, value);
 }
 
 void Script::clearListeners() { propertyChangeListeners.clear(); }

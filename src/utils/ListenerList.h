@@ -89,15 +89,6 @@ public:
 
     // The same, tracing caught text errors at the given position.
     void dispatchAt(const platform::SourcePos& position, const Args&... args) {
-        dispatchAt(position, [](const Handle&) {}, args...);
-    }
-
-    // The same, calling onLeft(listener) right after each listener that is no
-    // longer in the list once it returned (before the walk goes on), so that
-    // a caller can take it out of other lists at once. A text error raised by
-    // onLeft is traced like the listener's own.
-    template <class OnLeft>
-    void dispatchAt(const platform::SourcePos& position, OnLeft&& onLeft, const Args&... args) {
         Walk walk{walking_};
         walking_ = &walk;
         std::size_t i = 0;
@@ -107,7 +98,6 @@ public:
             try {
                 if (!listener || !listener->function) throw TextError("Null Function Pointer");
                 listener->function(args..., *this);
-                if (walk.listAlive && indexOf(listener) < 0) onLeft(listener);
             } catch (const TextError& e) {
                 platform::traceAt(e.text(), position);
             } catch (...) {
