@@ -1,6 +1,7 @@
 #include "utils/PolyDecompBayazit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/Trace.h"
@@ -13,7 +14,40 @@ constexpr double kSamePoint = 2.2250738585072014e-308;  // smallest positive nor
 constexpr double kParallel = 2.2250738585072014e-308;
 constexpr double kNoCandidate = 1.7976931348623157e308;  // largest double
 
+using Point = PolyDecompBayazit::Point;
+
+double cross(const Point& a, const Point& b, const Point& c) { return PolyDecompBayazit::area(a, b, c); }
+
+// q lies on the closed segment a-b.
+bool onSegment(const Point& a, const Point& b, const Point& q) {
+    return cross(a, b, q) == 0 && std::min(a.x, b.x) <= q.x && q.x <= std::max(a.x, b.x) &&
+           std::min(a.y, b.y) <= q.y && q.y <= std::max(a.y, b.y);
+}
+
+// The open segments p-q and a-b cross at a point inside both.
+bool crossesProperly(const Point& p, const Point& q, const Point& a, const Point& b) {
+    const double d1 = cross(p, q, a), d2 = cross(p, q, b), d3 = cross(a, b, p), d4 = cross(a, b, q);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
 }  // namespace
+
+// Whether the segment from vertex i to the point q (vertex j when j >= 0, a
+// point inside the edge from vertex edge to the next when edge >= 0) stays
+// inside the polygon: it crosses no other edge and passes through no other
+// vertex. Called only with q inside the cone that a cut from the reflex
+// vertex i must lie in, so the segment leaves i into the polygon.
+bool PolyDecompBayazit::canSee(int i, const Point& q, int j, int edge) const {
+    const int n = size();
+    const Point& p = at(i);
+    for (int k = 0; k < n; ++k) {
+        const Point& a = at(k);
+        const Point& b = at(k + 1);
+        if (k != i && k != j && !(a == q) && onSegment(p, q, a)) return false;  // through another vertex
+        if (k != edge && crossesProperly(p, q, a, b)) return false;
+    }
+    return true;
+}
 
 PolyDecompBayazit::PolyDecompBayazit(std::vector<Point> pts) : points(std::move(pts)) {
     combineClosePoints();
@@ -143,13 +177,22 @@ void PolyDecompBayazit::decompose(std::vector<PolyDecompBayazit>& result, int de
 
     if (!foundLower || !foundUpper) return keepUnsplit("no cut found (not a simple polygon?)");
     std::optional<PolyDecompBayazit> lowerPoly, upperPoly;
+    // The cut from i must stay inside the polygon. The nearest crossings of
+    // the two cut lines say nothing about a part of the outline that reaches
+    // into the cone between them, so every cut is checked for sight first; a
+    // cut to a vertex that i cannot see would give a piece that leaves the
+    // outline (concave, or overlapping another piece).
+    bool cut = false;
     if ((upperIndex + 1) % n == lowerIndex) {
         // No vertex between the two cuts: cut to the middle of them.
         Point split((lowerPoint.x + upperPoint.x) * 0.5, (lowerPoint.y + upperPoint.y) * 0.5);
-        lowerPoly = polyFromRange(i, upperIndex);
-        lowerPoly->points.push_back(split);
-        upperPoly = polyFromRange(lowerIndex, i);
-        upperPoly->points.push_back(split);
+        if (canSee(i, split, -1, upperIndex)) {
+            lowerPoly = polyFromRange(i, upperIndex);
+            lowerPoly->points.push_back(split);
+            upperPoly = polyFromRange(lowerIndex, i);
+            upperPoly->points.push_back(split);
+            cut = true;
+        }
     } else {
         // Cut to the nearest vertex between them that the reflex vertex sees.
         if (upperIndex < lowerIndex) upperIndex += n;
@@ -159,17 +202,21 @@ void PolyDecompBayazit::decompose(std::vector<PolyDecompBayazit>& result, int de
         for (int j = lowerIndex; j <= upperIndex; ++j) {
             if (leftOn(at(i - 1), at(i), at(j)) && rightOn(at(i + 1), at(i), at(j))) {
                 double d = sqdist(at(i), at(j));
-                if (d < closestDist) {
+                if (d < closestDist && j % n != i && canSee(i, at(j), j % n, -1)) {
                     closestDist = d;
                     closestIndex = j % n;
                     found = true;
                 }
             }
         }
-        if (!found || closestIndex == i) return keepUnsplit("no vertex to cut to (not a simple polygon?)");
-        lowerPoly = polyFromRange(i, closestIndex);
-        upperPoly = polyFromRange(closestIndex, i);
+        if (found) {
+            lowerPoly = polyFromRange(i, closestIndex);
+            upperPoly = polyFromRange(closestIndex, i);
+            cut = true;
+        }
     }
+    if (!cut && !cutAlongBisector(i, lowerPoly, upperPoly))
+        return keepUnsplit("no cut found (not a simple polygon?)");
     // A piece as large as this polygon plus one would never end.
     if (lowerPoly->size() > n + 1 || upperPoly->size() > n + 1) return keepUnsplit("the cut makes no progress");
 
@@ -180,6 +227,59 @@ void PolyDecompBayazit::decompose(std::vector<PolyDecompBayazit>& result, int de
         upperPoly->decompose(result, depthLeft - 1);
         lowerPoly->decompose(result, depthLeft - 1);
     }
+}
+
+// The cut of last resort: along the bisector of the cone at the reflex
+// vertex i, to the nearest point of the outline it meets. That point is seen
+// from i by construction and lies inside the cone, so both pieces lose the
+// reflex vertex; a point inside an edge becomes a new vertex of both pieces.
+bool PolyDecompBayazit::cutAlongBisector(int i, std::optional<PolyDecompBayazit>& lowerPoly,
+                                         std::optional<PolyDecompBayazit>& upperPoly) const {
+    const int n = size();
+    const Point& p = at(i);
+    const Point& prev = at(i - 1);
+    const Point& next = at(i + 1);
+    double ux = p.x - prev.x, uy = p.y - prev.y, vx = p.x - next.x, vy = p.y - next.y;
+    const double ul = std::hypot(ux, uy), vl = std::hypot(vx, vy);
+    if (!(ul > 0) || !(vl > 0)) return false;
+    const double dx = ux / ul + vx / vl, dy = uy / ul + vy / vl;
+    if (!(std::abs(dx) + std::abs(dy) > 0)) return false;
+    double bestT = kNoCandidate;
+    int bestEdge = -1;
+    double bestS = 0;
+    for (int k = 0; k < n; ++k) {
+        if (k == i || (k + 1) % n == i) continue;  // the edges at i
+        const Point& a = at(k);
+        const Point& b = at(k + 1);
+        const double ex = b.x - a.x, ey = b.y - a.y;
+        const double den = dx * ey - dy * ex;
+        if (den == 0) continue;  // parallel: the ray meets the edge's ends first
+        const double t = ((a.x - p.x) * ey - (a.y - p.y) * ex) / den;
+        const double sAlong = ((a.x - p.x) * dy - (a.y - p.y) * dx) / den;
+        if (t > 0 && sAlong >= 0 && sAlong <= 1 && t < bestT) {
+            bestT = t;
+            bestEdge = k;
+            bestS = sAlong;
+        }
+    }
+    if (bestEdge < 0) return false;
+    const int a = bestEdge, b = (bestEdge + 1) % n;
+    const Point hit(p.x + dx * bestT, p.y + dy * bestT);
+    // A hit at (or rounding onto) an end of the edge is a cut to that vertex.
+    auto vertexCut = [&](int j) {
+        if (j == i || !canSee(i, at(j), j, -1)) return false;
+        lowerPoly = polyFromRange(i, j);
+        upperPoly = polyFromRange(j, i);
+        return true;
+    };
+    if (bestS <= 0 || hit == at(a)) return vertexCut(a);
+    if (bestS >= 1 || hit == at(b)) return vertexCut(b);
+    if (!canSee(i, hit, -1, a)) return false;
+    lowerPoly = polyFromRange(i, a);
+    lowerPoly->points.push_back(hit);
+    upperPoly = polyFromRange(b, i);
+    upperPoly->points.push_back(hit);
+    return true;
 }
 
 }  // namespace velmora

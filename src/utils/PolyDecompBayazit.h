@@ -5,6 +5,13 @@
 // straight line between their neighbours dropped, order made counter-
 // clockwise in the y-up sense (a clockwise turn on screen).
 //
+// A cut is made only to a point the reflex vertex sees (the segment crosses
+// no edge): the nearest vertex between the two cut lines can lie behind
+// another part of the outline, and a cut to it would give a piece that
+// leaves the outline. Where neither the middle of the two cut lines' nearest
+// crossings nor a vertex between them is seen, the cut goes along the
+// bisector of the reflex vertex's cone to the nearest point of the outline.
+//
 // Outlines that are not simple polygons (self-intersecting, degenerate) never
 // crash or loop: where no cut can be found, the piece is kept unsplit (and
 // traced), and the recursion is bounded.
@@ -49,6 +56,9 @@ public:
 
 private:
     void decompose(std::vector<PolyDecompBayazit>& result, int depthLeft) const;
+    bool canSee(int i, const Point& q, int j, int edge) const;
+    bool cutAlongBisector(int i, std::optional<PolyDecompBayazit>& lowerPoly,
+                          std::optional<PolyDecompBayazit>& upperPoly) const;
     int size() const { return static_cast<int>(points.size()); }
 };
 

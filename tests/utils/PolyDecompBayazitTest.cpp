@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,6 +35,140 @@ bool isConvex(const PolyDecompBayazit& poly) {
     for (int i = 0; i < static_cast<int>(poly.points.size()); ++i)
         if (poly.isReflex(i)) return false;
     return true;
+}
+
+// Twice the signed area of the triangle, as the decomposition's own test.
+double cross(const Point& a, const Point& b, const Point& c) {
+    return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+}
+
+// Inside or on the outline (even-odd crossing with an on-edge check).
+bool insideOrOn(const Outline& o, const Point& q) {
+    bool in = false;
+    for (std::size_t i = 0, n = o.size(); i < n; ++i) {
+        const Point& a = o[i];
+        const Point& b = o[(i + 1) % n];
+        if (std::abs(cross(a, b, q)) < 1e-9 && std::min(a.x, b.x) - 1e-9 <= q.x && q.x <= std::max(a.x, b.x) + 1e-9 &&
+            std::min(a.y, b.y) - 1e-9 <= q.y && q.y <= std::max(a.y, b.y) + 1e-9)
+            return true;
+        if ((a.y > q.y) != (b.y > q.y) && q.x < a.x + (q.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+    }
+    return in;
+}
+
+// Two convex pieces overlap when no edge of either separates them (with a
+// little slack, so that pieces meeting along a cut do not count).
+bool overlap(const Outline& p, const Outline& q) {
+    auto separated = [](const Outline& a, const Outline& b) {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const Point& u = a[i];
+            const Point& v = a[(i + 1) % a.size()];
+            double nx = u.y - v.y, ny = v.x - u.x;
+            double len = std::hypot(nx, ny);
+            double amin = 1e300, amax = -1e300, bmin = 1e300, bmax = -1e300;
+            for (const Point& w : a) {
+                double d = (nx * w.x + ny * w.y) / len;
+                amin = std::min(amin, d);
+                amax = std::max(amax, d);
+            }
+            for (const Point& w : b) {
+                double d = (nx * w.x + ny * w.y) / len;
+                bmin = std::min(bmin, d);
+                bmax = std::max(bmax, d);
+            }
+            if (amax <= bmin + 1e-7 || bmax <= amin + 1e-7) return true;
+        }
+        return false;
+    };
+    return !separated(p, q) && !separated(q, p);
+}
+
+// Pieces that are convex, lie inside the outline, do not overlap and sum to
+// its area cover it exactly. Returns what is wrong, or an empty text.
+std::string checkCover(const Outline& outline, const std::vector<PolyDecompBayazit>& pieces) {
+    double sum = 0;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const Outline& p = pieces[k].points;
+        if (p.size() < 3) return "a piece of fewer than 3 points";
+        if (!isConvex(pieces[k])) return "piece " + std::to_string(k) + " is concave";
+        Point centre(0, 0);
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const Point& a = p[i];
+            const Point& b = p[(i + 1) % p.size()];
+            if (!insideOrOn(outline, a) || !insideOrOn(outline, Point((a.x + b.x) / 2, (a.y + b.y) / 2)))
+                return "piece " + std::to_string(k) + " reaches outside the outline";
+            centre.x += a.x / static_cast<double>(p.size());
+            centre.y += a.y / static_cast<double>(p.size());
+        }
+        if (!insideOrOn(outline, centre)) return "piece " + std::to_string(k) + " lies outside the outline";
+        for (std::size_t m = 0; m < k; ++m)
+            if (overlap(p, pieces[m].points)) return "pieces " + std::to_string(m) + " and " + std::to_string(k) + " overlap";
+        sum += shoelace(p);
+    }
+    double whole = shoelace(outline);
+    if (std::abs(sum - whole) > 1e-7 * std::max(1.0, whole))
+        return "pieces of area " + std::to_string(sum) + " for an outline of " + std::to_string(whole);
+    return {};
+}
+
+std::string describe(const Outline& o) {
+    std::string s;
+    for (const Point& p : o) s += "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") ";
+    return s;
+}
+
+// The outline of a random set of grid cells grown from one cell, or nothing
+// when the set has a hole or cells meeting only at a corner (not a simple
+// polygon).
+std::optional<Outline> tileOutline(std::mt19937& rng, int cells, int size) {
+    std::vector<std::vector<bool>> on(static_cast<std::size_t>(size + 2), std::vector<bool>(static_cast<std::size_t>(size + 2)));
+    std::vector<std::pair<int, int>> set{{size / 2 + 1, size / 2 + 1}};
+    on[static_cast<std::size_t>(size / 2 + 1)][static_cast<std::size_t>(size / 2 + 1)] = true;
+    const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+    for (int guard = 0; static_cast<int>(set.size()) < cells && guard < 1000; ++guard) {
+        auto [x, y] = set[std::uniform_int_distribution<std::size_t>(0, set.size() - 1)(rng)];
+        int d = std::uniform_int_distribution<int>(0, 3)(rng);
+        int nx = x + dx[d], ny = y + dy[d];
+        if (nx < 1 || ny < 1 || nx > size || ny > size || on[static_cast<std::size_t>(nx)][static_cast<std::size_t>(ny)]) continue;
+        on[static_cast<std::size_t>(nx)][static_cast<std::size_t>(ny)] = true;
+        set.emplace_back(nx, ny);
+    }
+    auto cell = [&](int x, int y) { return on[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]; };
+    // Directed boundary edges with the inside on the left; corner (x, y) is
+    // the top-left of cell (x, y).
+    std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> next;
+    std::size_t edges = 0;
+    for (auto [x, y] : set) {
+        if (!cell(x, y - 1)) next[{x + 1, y}].push_back({x, y}), ++edges;
+        if (!cell(x, y + 1)) next[{x, y + 1}].push_back({x + 1, y + 1}), ++edges;
+        if (!cell(x - 1, y)) next[{x, y}].push_back({x, y + 1}), ++edges;
+        if (!cell(x + 1, y)) next[{x + 1, y + 1}].push_back({x + 1, y}), ++edges;
+    }
+    for (const auto& [from, to] : next)
+        if (to.size() != 1) return std::nullopt;  // cells meeting at a corner
+    Outline o;
+    auto start = next.begin()->first;
+    auto at = start;
+    do {
+        o.emplace_back(at.first, at.second);
+        at = next[at][0];
+    } while (at != start && o.size() <= edges);
+    if (o.size() != edges) return std::nullopt;  // a hole: more than one loop
+    return o;
+}
+
+// A star-shaped outline: points at rising angles around the origin.
+Outline starOutline(std::mt19937& rng) {
+    int n = std::uniform_int_distribution<int>(3, 24)(rng);
+    std::vector<double> angles(static_cast<std::size_t>(n));
+    for (double& a : angles) a = std::uniform_real_distribution<double>(0, 2 * M_PI)(rng);
+    std::sort(angles.begin(), angles.end());
+    Outline o;
+    for (double a : angles) {
+        double r = std::uniform_real_distribution<double>(1, 100)(rng);
+        o.emplace_back(std::round(r * std::cos(a) * 8) / 8, std::round(r * std::sin(a) * 8) / 8);
+    }
+    return o;
 }
 
 class PolyDecompBayazitTest : public ::testing::Test {
@@ -151,6 +288,51 @@ TEST_F(PolyDecompBayazitTest, DegenerateInputNeverCrashesOrHangs) {
         poly.decompose(pieces);
         EXPECT_LE(pieces.size(), 4 * o.size() + 8);
     }
+}
+
+// Outlines where the nearest vertex between the two cut lines is hidden from
+// the reflex vertex behind another part of the outline: a cut to it would
+// leave the outline.
+TEST_F(PolyDecompBayazitTest, CutsOnlyToVerticesTheReflexVertexSees) {
+    struct Case {
+        const char* name;
+        Outline outline;
+    } cases[] = {
+        {"12-point orthogonal", {{0, 0}, {3, 0}, {3, 1}, {2, 1}, {2, 2}, {4, 2}, {4, 3}, {1, 3}, {1, 1}, {0, 1}, {0, 0.5}, {0, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PolyDecompBayazit poly(c.outline);
+        std::vector<PolyDecompBayazit> pieces;
+        poly.decompose(pieces);
+        EXPECT_EQ(checkCover(poly.points, pieces), "");
+    }
+    EXPECT_TRUE(traced.empty());
+}
+
+TEST_F(PolyDecompBayazitTest, GeneratedOutlinesAreCoveredExactlyByConvexPieces) {
+    std::mt19937 rng(20240611);
+    int tiles = 0, failures = 0;
+    while (tiles < 3000) {
+        auto outline = tileOutline(rng, std::uniform_int_distribution<int>(2, 30)(rng), 9);
+        if (!outline) continue;
+        ++tiles;
+        PolyDecompBayazit poly(*outline);
+        std::vector<PolyDecompBayazit> pieces;
+        poly.decompose(pieces);
+        std::string wrong = checkCover(poly.points, pieces);
+        if (!wrong.empty() && ++failures <= 3) ADD_FAILURE() << wrong << " for tiles " << describe(*outline);
+    }
+    for (int k = 0; k < 10000; ++k) {
+        Outline outline = starOutline(rng);
+        PolyDecompBayazit poly(outline);
+        std::vector<PolyDecompBayazit> pieces;
+        poly.decompose(pieces);
+        std::string wrong = checkCover(poly.points, pieces);
+        if (!wrong.empty() && ++failures <= 6) ADD_FAILURE() << wrong << " for star " << describe(outline);
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(traced.empty()) << traced.front();
 }
 
 TEST(MathematicsTest, RoundingAndClamping) {
