@@ -163,6 +163,13 @@ Outline starOutline(std::mt19937& rng) {
     std::vector<double> angles(static_cast<std::size_t>(n));
     for (double& a : angles) a = std::uniform_real_distribution<double>(0, 2 * M_PI)(rng);
     std::sort(angles.begin(), angles.end());
+    // The origin sees the whole outline only when no gap between
+    // neighbouring angles reaches half a turn (else the closing edge can
+    // cross the others).
+    for (int i = 0; i < n; ++i) {
+        double gap = (i + 1 < n ? angles[static_cast<std::size_t>(i + 1)] : angles[0] + 2 * M_PI) - angles[static_cast<std::size_t>(i)];
+        if (gap >= M_PI * 0.95) return starOutline(rng);
+    }
     Outline o;
     for (double a : angles) {
         double r = std::uniform_real_distribution<double>(1, 100)(rng);

@@ -136,10 +136,10 @@ namespace {
 
 // A 400 x 300 image whose pixel (x, y) names its place, so that a tiled copy
 // can be checked pixel by pixel.
-BitmapData pattern() {
-    BitmapData b(400, 300, true, 0);
+std::unique_ptr<BitmapData> pattern() {
+    auto b = std::make_unique<BitmapData>(400, 300, true, 0);
     for (int y = 0; y < 300; y += 37)
-        for (int x = 0; x < 400; x += 23) b.setPixel32(x, y, 0xFF000000u | static_cast<std::uint32_t>(x << 12 | y));
+        for (int x = 0; x < 400; x += 23) b->setPixel32(x, y, 0xFF000000u | static_cast<std::uint32_t>(x << 12 | y));
     return b;
 }
 
@@ -149,10 +149,13 @@ void expectTiled(const std::shared_ptr<BitmapData>& img, int w, int h, const cha
     ASSERT_TRUE(img) << what;
     ASSERT_GE(img->width(), w) << what;
     ASSERT_GE(img->height(), h) << what;
-    int wrong = 0;
-    for (int y = 0; y < h; y += 37)
-        for (int x = 0; x < w; x += 23)
-            if (img->getPixel32(x, y) != (0xFF000000u | static_cast<std::uint32_t>((x % 400) << 12 | (y % 300)))) ++wrong;
+    int wrong = 0, checked = 0;
+    for (int cy = 0; cy < h; cy += 300)
+        for (int cx = 0; cx < w; cx += 400)
+            for (int y = 0; y < 300 && cy + y < h; y += 37)
+                for (int x = 0; x < 400 && cx + x < w; x += 23, ++checked)
+                    if (img->getPixel32(cx + x, cy + y) != (0xFF000000u | static_cast<std::uint32_t>(x << 12 | y))) ++wrong;
+    EXPECT_GT(checked, 0) << what;
     EXPECT_EQ(wrong, 0) << what;
 }
 
@@ -182,7 +185,7 @@ TEST(ImageBackgroundTest, RepeatingBackgroundsCoverAScreenLargerThanTheStage) {
     GameModel::instance->atlases.emplace(2, Atlas(2, "Now", true, {}));
     for (const char* path : {"assets/graphics/1x/background-3-0.png", "assets/graphics/1x/background-4-0.png",
                              "assets/graphics/1x/background-4-1.png", "assets/graphics/1x/background-5-0.png"})
-        assets.addImage(path, pattern());
+        assets.addImage(path, *pattern());
 
     {
         ScreenSize zoomed(1000, 750);
@@ -226,5 +229,4 @@ TEST(ImageBackgroundTest, RepeatingBackgroundsCoverAScreenLargerThanTheStage) {
             EXPECT_LE(g->image4->x(), 0) << x;
         }
     }
-    GameModel::resetStatics();
 }
