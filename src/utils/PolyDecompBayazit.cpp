@@ -110,10 +110,10 @@ void PolyDecompBayazit::makeCCW() {
     if (!left(at(br - 1), at(br), at(br + 1))) std::reverse(points.begin(), points.end());
 }
 
-PolyDecompBayazit PolyDecompBayazit::polyFromRange(int lower, int upper) const {
+std::vector<PolyDecompBayazit::Point> PolyDecompBayazit::rangePoints(int lower, int upper) const {
     std::vector<Point> out;
     int n = size();
-    if (n == 0) return PolyDecompBayazit({});
+    if (n == 0) return out;
     lower = (lower % n + n) % n;
     upper = (upper % n + n) % n;
     if (lower < upper) {
@@ -122,6 +122,21 @@ PolyDecompBayazit PolyDecompBayazit::polyFromRange(int lower, int upper) const {
         out.assign(points.begin() + lower, points.end());
         out.insert(out.end(), points.begin(), points.begin() + upper + 1);
     }
+    return out;
+}
+
+PolyDecompBayazit PolyDecompBayazit::polyFromRange(int lower, int upper) const {
+    return PolyDecompBayazit(rangePoints(lower, upper));
+}
+
+// The piece of a cut to a point inside an edge. The point goes in before the
+// piece is cleaned (the Part-like order, split appended after cleaning, would
+// clean a polygon that closes straight from the range's last vertex to its
+// first: a vertex on that closing line would be dropped, and the piece would
+// cut a corner off the outline).
+PolyDecompBayazit PolyDecompBayazit::polyFromRangeAndPoint(int lower, int upper, const Point& split) const {
+    std::vector<Point> out = rangePoints(lower, upper);
+    out.push_back(split);
     return PolyDecompBayazit(std::move(out));
 }
 
@@ -175,45 +190,49 @@ void PolyDecompBayazit::decompose(std::vector<PolyDecompBayazit>& result, int de
         }
     }
 
-    if (!foundLower || !foundUpper) return keepUnsplit("no cut found (not a simple polygon?)");
     std::optional<PolyDecompBayazit> lowerPoly, upperPoly;
     // The cut from i must stay inside the polygon. The nearest crossings of
     // the two cut lines say nothing about a part of the outline that reaches
-    // into the cone between them, so every cut is checked for sight first; a
-    // cut to a vertex that i cannot see would give a piece that leaves the
-    // outline (concave, or overlapping another piece).
+    // into the cone between them (or that runs along one of the lines), so
+    // every cut is checked for sight first: a cut to a point that i cannot
+    // see gives a piece that leaves the outline (concave, or overlapping
+    // another piece).
     bool cut = false;
-    if ((upperIndex + 1) % n == lowerIndex) {
+    auto cutToVertex = [&](int j) {
+        lowerPoly = polyFromRange(i, j);
+        upperPoly = polyFromRange(j, i);
+        cut = true;
+    };
+    if (foundLower && foundUpper && (upperIndex + 1) % n == lowerIndex) {
         // No vertex between the two cuts: cut to the middle of them.
         Point split((lowerPoint.x + upperPoint.x) * 0.5, (lowerPoint.y + upperPoint.y) * 0.5);
         if (canSee(i, split, -1, upperIndex)) {
-            lowerPoly = polyFromRange(i, upperIndex);
-            lowerPoly->points.push_back(split);
-            upperPoly = polyFromRange(lowerIndex, i);
-            upperPoly->points.push_back(split);
+            lowerPoly = polyFromRangeAndPoint(i, upperIndex, split);
+            upperPoly = polyFromRangeAndPoint(lowerIndex, i, split);
             cut = true;
         }
-    } else {
+    } else if (foundLower && foundUpper) {
         // Cut to the nearest vertex between them that the reflex vertex sees.
         if (upperIndex < lowerIndex) upperIndex += n;
         double closestDist = kNoCandidate;
         int closestIndex = 0;
         bool found = false;
         for (int j = lowerIndex; j <= upperIndex; ++j) {
-            if (leftOn(at(i - 1), at(i), at(j)) && rightOn(at(i + 1), at(i), at(j))) {
+            if (j % n != i && inCone(i, at(j))) {
                 double d = sqdist(at(i), at(j));
-                if (d < closestDist && j % n != i && canSee(i, at(j), j % n, -1)) {
+                if (d < closestDist && canSee(i, at(j), j % n, -1)) {
                     closestDist = d;
                     closestIndex = j % n;
                     found = true;
                 }
             }
         }
-        if (found) {
-            lowerPoly = polyFromRange(i, closestIndex);
-            upperPoly = polyFromRange(closestIndex, i);
-            cut = true;
-        }
+        if (found) cutToVertex(closestIndex);
+    }
+    // Else the nearest vertex of the whole cone that i sees. Only when none
+    // is seen does one edge close the cone's view, and the bisector meets it.
+    if (!cut) {
+        if (int j = nearestSeenVertexInCone(i); j >= 0) cutToVertex(j);
     }
     if (!cut && !cutAlongBisector(i, lowerPoly, upperPoly))
         return keepUnsplit("no cut found (not a simple polygon?)");
@@ -227,6 +246,21 @@ void PolyDecompBayazit::decompose(std::vector<PolyDecompBayazit>& result, int de
         upperPoly->decompose(result, depthLeft - 1);
         lowerPoly->decompose(result, depthLeft - 1);
     }
+}
+
+bool PolyDecompBayazit::inCone(int i, const Point& q) const {
+    return leftOn(at(i - 1), at(i), q) && rightOn(at(i + 1), at(i), q);
+}
+
+int PolyDecompBayazit::nearestSeenVertexInCone(int i) const {
+    const int n = size();
+    std::vector<std::pair<double, int>> candidates;
+    for (int j = 0; j < n; ++j)
+        if (j != i && inCone(i, at(j))) candidates.emplace_back(sqdist(at(i), at(j)), j);
+    std::sort(candidates.begin(), candidates.end());
+    for (const auto& [d, j] : candidates)
+        if (canSee(i, at(j), j, -1)) return j;
+    return -1;
 }
 
 // The cut of last resort: along the bisector of the cone at the reflex
@@ -275,10 +309,8 @@ bool PolyDecompBayazit::cutAlongBisector(int i, std::optional<PolyDecompBayazit>
     if (bestS <= 0 || hit == at(a)) return vertexCut(a);
     if (bestS >= 1 || hit == at(b)) return vertexCut(b);
     if (!canSee(i, hit, -1, a)) return false;
-    lowerPoly = polyFromRange(i, a);
-    lowerPoly->points.push_back(hit);
-    upperPoly = polyFromRange(b, i);
-    upperPoly->points.push_back(hit);
+    lowerPoly = polyFromRangeAndPoint(i, a, hit);
+    upperPoly = polyFromRangeAndPoint(b, i, hit);
     return true;
 }
 

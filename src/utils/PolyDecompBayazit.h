@@ -9,8 +9,9 @@
 // no edge): the nearest vertex between the two cut lines can lie behind
 // another part of the outline, and a cut to it would give a piece that
 // leaves the outline. Where neither the middle of the two cut lines' nearest
-// crossings nor a vertex between them is seen, the cut goes along the
-// bisector of the reflex vertex's cone to the nearest point of the outline.
+// crossings nor a vertex between them is seen, the cut goes to the nearest
+// vertex of the whole cone that is seen; where none is, a single edge closes
+// the cone's view, and the cut goes along the cone's bisector to it.
 //
 // Outlines that are not simple polygons (self-intersecting, degenerate) never
 // crash or loop: where no cut can be found, the piece is kept unsplit (and
@@ -57,8 +58,15 @@ public:
 private:
     void decompose(std::vector<PolyDecompBayazit>& result, int depthLeft) const;
     bool canSee(int i, const Point& q, int j, int edge) const;
+    // Whether q lies in the cone of the reflex vertex i: between the lines of
+    // its two edges, on the far side, where a cut leaves no reflex angle.
+    bool inCone(int i, const Point& q) const;
+    // The nearest vertex in i's cone that i sees, or -1.
+    int nearestSeenVertexInCone(int i) const;
     bool cutAlongBisector(int i, std::optional<PolyDecompBayazit>& lowerPoly,
                           std::optional<PolyDecompBayazit>& upperPoly) const;
+    std::vector<Point> rangePoints(int lower, int upper) const;
+    PolyDecompBayazit polyFromRangeAndPoint(int lower, int upper, const Point& split) const;
     int size() const { return static_cast<int>(points.size()); }
 };
 

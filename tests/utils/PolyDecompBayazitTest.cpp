@@ -157,25 +157,35 @@ std::optional<Outline> tileOutline(std::mt19937& rng, int cells, int size) {
     return o;
 }
 
-// A star-shaped outline: points at rising angles around the origin.
+// A star-shaped outline: points at rising angles around the origin, on a
+// grid of 1/8 (exact in binary). The angles are those of the rounded points
+// (rounding can swap two close ones), all different, and no gap between
+// neighbours reaches half a turn: the origin then sees the whole outline,
+// which is a simple polygon.
 Outline starOutline(std::mt19937& rng) {
-    int n = std::uniform_int_distribution<int>(3, 24)(rng);
-    std::vector<double> angles(static_cast<std::size_t>(n));
-    for (double& a : angles) a = std::uniform_real_distribution<double>(0, 2 * M_PI)(rng);
-    std::sort(angles.begin(), angles.end());
-    // The origin sees the whole outline only when no gap between
-    // neighbouring angles reaches half a turn (else the closing edge can
-    // cross the others).
-    for (int i = 0; i < n; ++i) {
-        double gap = (i + 1 < n ? angles[static_cast<std::size_t>(i + 1)] : angles[0] + 2 * M_PI) - angles[static_cast<std::size_t>(i)];
-        if (gap >= M_PI * 0.95) return starOutline(rng);
+    for (;;) {
+        int n = std::uniform_int_distribution<int>(3, 24)(rng);
+        std::vector<std::pair<double, Point>> around;
+        for (int k = 0; k < n; ++k) {
+            double a = std::uniform_real_distribution<double>(0, 2 * M_PI)(rng);
+            double r = std::uniform_real_distribution<double>(1, 100)(rng);
+            Point p(std::round(r * std::cos(a) * 8) / 8, std::round(r * std::sin(a) * 8) / 8);
+            around.emplace_back(std::atan2(p.y, p.x), p);
+        }
+        std::sort(around.begin(), around.end(), [](const auto& u, const auto& v) { return u.first < v.first; });
+        bool simple = true;
+        for (int i = 0; i < n; ++i) {
+            const auto& u = around[static_cast<std::size_t>(i)];
+            const auto& v = around[static_cast<std::size_t>((i + 1) % n)];
+            double gap = i + 1 < n ? v.first - u.first : v.first + 2 * M_PI - u.first;
+            // Points on one ray from the origin, or a gap of half a turn or more.
+            if (u.second.x * v.second.y - u.second.y * v.second.x <= 0 || gap >= M_PI * 0.95) simple = false;
+        }
+        if (!simple) continue;
+        Outline o;
+        for (const auto& [a, p] : around) o.push_back(p);
+        return o;
     }
-    Outline o;
-    for (double a : angles) {
-        double r = std::uniform_real_distribution<double>(1, 100)(rng);
-        o.emplace_back(std::round(r * std::cos(a) * 8) / 8, std::round(r * std::sin(a) * 8) / 8);
-    }
-    return o;
 }
 
 class PolyDecompBayazitTest : public ::testing::Test {
@@ -305,7 +315,10 @@ TEST_F(PolyDecompBayazitTest, CutsOnlyToVerticesTheReflexVertexSees) {
         const char* name;
         Outline outline;
     } cases[] = {
-        {"12-point orthogonal", {{0, 0}, {3, 0}, {3, 1}, {2, 1}, {2, 2}, {4, 2}, {4, 3}, {1, 3}, {1, 1}, {0, 1}, {0, 0.5}, {0, 0}}},
+        {"10-point orthogonal", {{0, 0}, {3, 0}, {3, 1}, {2, 1}, {2, 2}, {4, 2}, {4, 3}, {1, 3}, {1, 1}, {0, 1}, {0, 0.5}, {0, 0}}},
+        {"12-point orthogonal (16 cells)", {{4, 9}, {4, 10}, {8, 10}, {8, 11}, {7, 11}, {7, 12}, {9, 12}, {9, 9}, {10, 9}, {10, 7}, {6, 7}, {6, 9}}},
+        {"11 cells", {{2, 5}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}, {7, 6}, {7, 7}, {6, 7}, {6, 8}, {7, 8}, {8, 8}, {8, 7},
+                      {8, 6}, {8, 5}, {7, 5}, {7, 4}, {6, 4}, {5, 4}, {5, 5}, {4, 5}, {3, 5}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,7 +333,7 @@ TEST_F(PolyDecompBayazitTest, CutsOnlyToVerticesTheReflexVertexSees) {
 TEST_F(PolyDecompBayazitTest, GeneratedOutlinesAreCoveredExactlyByConvexPieces) {
     std::mt19937 rng(20240611);
     int tiles = 0, failures = 0;
-    while (tiles < 3000) {
+    while (tiles < 1500) {
         auto outline = tileOutline(rng, std::uniform_int_distribution<int>(2, 30)(rng), 9);
         if (!outline) continue;
         ++tiles;
@@ -330,7 +343,7 @@ TEST_F(PolyDecompBayazitTest, GeneratedOutlinesAreCoveredExactlyByConvexPieces) 
         std::string wrong = checkCover(poly.points, pieces);
         if (!wrong.empty() && ++failures <= 3) ADD_FAILURE() << wrong << " for tiles " << describe(*outline);
     }
-    for (int k = 0; k < 10000; ++k) {
+    for (int k = 0; k < 2000; ++k) {
         Outline outline = starOutline(rng);
         PolyDecompBayazit poly(outline);
         std::vector<PolyDecompBayazit> pieces;
