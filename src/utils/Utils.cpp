@@ -32,6 +32,7 @@ struct State {
     double pan = 0;
     platform::media::SoundTransform soundTransform;
     double time = 0;
+    Cloner cloner;
 };
 
 State& state() {
@@ -42,6 +43,8 @@ State& state() {
 }  // namespace
 
 void Utils::resetStatics() { state() = State(); }
+
+const Cloner& Utils::cloner() { return state().cloner; }
 
 // ---------------------------------------------------------------- values
 

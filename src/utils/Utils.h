@@ -23,6 +23,7 @@
 #include "platform/display/Point.h"
 #include "platform/media/SoundTransform.h"
 #include "utils/ClassRecord.h"
+#include "utils/Cloner.h"
 #include "utils/Value.h"
 
 namespace platform::display {
@@ -71,8 +72,14 @@ public:
     static int mapCount(const ValueMap& map);
     // kind "keys": the keys as text; any other kind: the values in order.
     static ListPtr mapToList(const ValueMap& map, std::string_view kind = "values");
-    // A deep copy (lists and maps all the way down).
-    static Value clone(const Value& value) { return value.deepCopy(); }
+    // A deep copy through cloner(): lists, maps and the objects the value
+    // owns, all the way down (utils/Cloner.h).
+    static Value clone(const Value& value) { return cloner().clone(value); }
+    // The deep-copy helper behind clone. (The class's other shared scratch
+    // objects, point, point2, zero, rect, matrix, sprite and collision, are
+    // not kept: C++ callers use values of their own, which no other caller
+    // can change under them.)
+    static const Cloner& cloner();
     // The index of the first element equal to the value, else -1.
     static int indexOf(const ValueList& list, const Value& value);
     // The element after / before the value in the options (element 0 for a

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,105 @@ TEST_F(UtilsTest, FilesAndEmbeddedResources) {
     EXPECT_GE(traced.size(), 3u);  // every refused operation was traced
     platform::setTraceOutput(previous);
     fs::remove_all(dir);
+}
+
+
+// A script-made data object: owned by the values that hold it.
+struct Keepsake : Object {
+    double x = 0;
+    Value data;
+    Ref<Keepsake> other;  // weak
+};
+
+const ClassRecord& keepsakeRecord() {
+    static const ClassRecord& r = ClassInfo<Keepsake>("UtilsTest.Keepsake")
+                                      .factory([](Args) { return std::make_unique<Keepsake>(); })
+                                      .field("x", &Keepsake::x)
+                                      .field("data", &Keepsake::data)
+                                      .field("other", &Keepsake::other)
+                                      .registerClass();
+    return r;
+}
+
+std::shared_ptr<Keepsake> keepsake(double x) {
+    keepsakeRecord();
+    auto k = std::make_shared<Keepsake>();
+    k->x = x;
+    return k;
+}
+
+TEST_F(UtilsTest, CloneCopiesEverythingReachedObjectsIncluded) {
+    auto owned = keepsake(1);
+    owned->data = Value::list({2, 3});
+    auto second = keepsake(4);
+    owned->other = second.get();
+    Keepsake engineOwned;  // only referred to: the engine's, say an actor
+    Value original = Value::map();
+    original.asMap()->set("thing", Value(ObjectRef::owning(owned)));
+    original.asMap()->set("second", Value(ObjectRef::owning(second)));
+    original.asMap()->set("actor", Value::object(engineOwned));
+
+    Value copy = Utils::clone(original);
+    ASSERT_TRUE(copy.isMap());
+    Keepsake* thing = copy.asMap()->get("thing").objectAs<Keepsake>();
+    ASSERT_TRUE(thing);
+    EXPECT_NE(thing, owned.get());
+    EXPECT_EQ(thing->x, 1);
+    ASSERT_TRUE(thing->data.isList());
+    EXPECT_NE(thing->data.asList(), owned->data.asList());
+    EXPECT_EQ(thing->data.toString(), "[2,3]");
+    // The weak reference leads to the copy of what it referred to.
+    Keepsake* secondCopy = copy.asMap()->get("second").objectAs<Keepsake>();
+    ASSERT_TRUE(secondCopy);
+    EXPECT_NE(secondCopy, second.get());
+    EXPECT_EQ(thing->other.get(), secondCopy);
+    // What the engine owns is referred to, not copied.
+    EXPECT_EQ(copy.asMap()->get("actor").asObject(), &engineOwned);
+    // Changing the copy leaves the original alone.
+    thing->x = 9;
+    thing->data.asList()->push_back(5);
+    EXPECT_EQ(owned->x, 1);
+    EXPECT_EQ(owned->data.toString(), "[2,3]");
+}
+
+TEST_F(UtilsTest, CloneKeepsCyclesAndSharing) {
+    // A list holding itself, a map holding itself as key and value, an
+    // object whose data holds the object.
+    Value list = Value::list({1});
+    list.asList()->push_back(list);
+    Value map = Value::map();
+    map.asMap()->set(map, map);
+    auto owned = keepsake(7);
+    Value object(ObjectRef::owning(owned));
+    owned->data = Value::list({object, list, list});
+
+    Value copy = Utils::clone(Value::list({list, map, object}));
+    const ValueList& top = *copy.asList();
+    ASSERT_EQ(top.size(), 3u);
+    const Value& listCopy = top[0];
+    EXPECT_NE(listCopy.asList(), list.asList());
+    EXPECT_EQ((*listCopy.asList())[1].asList(), listCopy.asList());
+    const Value& mapCopy = top[1];
+    EXPECT_NE(mapCopy.asMap(), map.asMap());
+    ASSERT_EQ(mapCopy.asMap()->size(), 1u);
+    for (const auto& [key, entry] : *mapCopy.asMap()) {
+        EXPECT_EQ(key.asMap(), mapCopy.asMap());
+        EXPECT_EQ(entry.asMap(), mapCopy.asMap());
+    }
+    Keepsake* objectCopy = top[2].objectAs<Keepsake>();
+    ASSERT_TRUE(objectCopy);
+    EXPECT_NE(objectCopy, owned.get());
+    const ValueList& data = *objectCopy->data.asList();
+    EXPECT_EQ(data[0].asObject(), objectCopy);
+    // Shared parts stay shared inside the copy.
+    EXPECT_EQ(data[1].asList(), listCopy.asList());
+    EXPECT_EQ(data[2].asList(), listCopy.asList());
+
+    // Cycles of owning references are broken by hand, for the leak check.
+    for (const Value& v : {list, listCopy}) v.asList()->clear();
+    for (const Value& v : {map, mapCopy}) v.asMap()->clear();
+    objectCopy->data = Value();
+    owned->data = Value();
 }
 
 }  // namespace
