@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "graphics/fonts/DefaultFontGenerator.h"
 #include "platform/display/BitmapData.h"
@@ -69,6 +72,49 @@ TEST_F(BitmapFontRenderTest, RenderToImgBlendsOverWhatTheImageHolds) {
     BitmapFont empty;
     empty.renderToImg(img, "A", 0, 1, 0, 0, 0, 1, true);
     EXPECT_EQ(img.getPixel32(0, 0), 0xFF0000FFu);
+}
+
+
+// Glyph cells of the built-in font as drawn: the glyph's pixels, its empty
+// spacing column and, unless it reaches below the others, its empty last row.
+TEST_F(BitmapFontRenderTest, BuiltInGlyphsAreDrawnRowByRow) {
+    struct Glyph {
+        char c;
+        std::vector<const char*> rows;
+    };
+    const Glyph glyphs[] = {
+        {'A', {"01100", "10010", "10010", "11110", "10010", "00000"}},
+        {'$', {"01000", "01110", "11000", "00110", "11100", "01000"}},
+        {',', {"000", "000", "000", "000", "010", "100"}},
+        {'Q', {"01100", "10010", "10010", "10010", "01100", "00010"}},
+        {'Y', {"100010", "100010", "010100", "001000", "001000", "001000"}},
+        {'g', {"00000", "01110", "10010", "10010", "01110", "00010", "01100"}},
+        {'j', {"010", "000", "010", "010", "010", "010", "100"}},
+        {'p', {"00000", "11100", "10010", "10010", "11100", "10000", "10000"}},
+        {'q', {"00000", "01110", "10010", "10010", "01110", "00010", "00010"}},
+        {'y', {"00000", "10010", "10010", "10010", "01110", "00010", "01100"}},
+        {'_', {"0000", "0000", "0000", "0000", "1111", "0000"}},
+        {'a', {"00000", "01110", "10010", "10010", "01110", "00000"}},
+    };
+    for (const Glyph& g : glyphs) {
+        SCOPED_TRACE(std::string(1, g.c));
+        const int width = static_cast<int>(std::string_view(g.rows[0]).size());
+        const int height = static_cast<int>(g.rows.size());
+        ASSERT_TRUE(font->glyph(g.c));
+        EXPECT_EQ(font->glyph(g.c)->xadvance, width);
+        BitmapData img(10, 10, true, 0);
+        font->renderToImg(img, std::string(1, g.c), 0xFFFFFF, 1, 1, 1, 0, 1, false);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const bool on = x >= 1 && y >= 1 && x - 1 < width && y - 1 < height && g.rows[static_cast<std::size_t>(y - 1)][x - 1] == '1';
+                EXPECT_EQ(img.getPixel32(x, y), on ? 0xFFFFFFFFu : 0u) << x << ", " << y;
+            }
+    }
+    // Underscores join into one line.
+    BitmapData line(12, 8, true, 0);
+    font->renderToImg(line, "___", 0xFFFFFF, 1, 0, 0, 0, 1, false);
+    for (int x = 0; x < 12; ++x) EXPECT_EQ(line.getPixel32(x, 4), 0xFFFFFFFFu) << x;
+    EXPECT_EQ(font->getFontHeight(), 7);
 }
 
 }  // namespace
