@@ -8,6 +8,7 @@
 // Labels.create puts one on an actor as the actor's child: the actor's
 // opacity reaches it through the display tree, so the label's own opacity
 // (setAlpha) stays the text's own.
+#include <concepts>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,10 +96,15 @@ public:
     void set_labelY(double value);
     // The field width in pixels (what wraps the text); 0 or less becomes 1,
     // more than MAX_SIZE becomes MAX_SIZE. A label's setWidth is its field
-    // width, as scripts know it; it hides the display object's setWidth (the
-    // scaled display width), which stays reachable through a DisplayObject
-    // reference for the display tree's own code.
+    // width, as scripts know it; it hides the display object's setWidth(double)
+    // (the scaled display width), which is reached as DisplayObject::setWidth
+    // (or through a DisplayObject reference, as the display tree's own code
+    // does). Any other argument type than int is refused at compile time, so
+    // that a display width given as a double never becomes a field width.
     void setWidth(int value);
+    template <class T>
+        requires(!std::same_as<T, int>)
+    void setWidth(T) = delete;
     int getFieldWidth() const { return _fieldWidth; }
     // The opacity of the text and the background (not the display alpha).
     void setAlpha(double value);

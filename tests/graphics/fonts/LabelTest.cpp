@@ -136,6 +136,32 @@ TEST_F(LabelTest, RowsFromBreaksWrappingAndCutting) {
     EXPECT_EQ(free.layoutWidth(), font->getTextWidth("ABCD"));
 }
 
+template <class L, class V>
+concept SetsWidthFrom = requires(L& l, V v) { l.setWidth(v); };
+
+// setWidth through a label is the field width; the display width stays
+// reachable as the display object's, and a double never picks the field
+// width by a silent conversion.
+TEST_F(LabelTest, SetWidthIsTheFieldWidthAndTheDisplayWidthStaysReachable) {
+    static_assert(!SetsWidthFrom<Label, double>);
+    static_assert(SetsWidthFrom<Label, int>);
+    static_assert(SetsWidthFrom<platform::display::DisplayObject, double>);
+    Label label;
+    label.set_text("AB CD");
+    label.setWidth(100);
+    EXPECT_EQ(label.getFieldWidth(), 100);
+    EXPECT_EQ(label.layoutWidth(), 100);
+    EXPECT_EQ(label.scaleX(), 1);
+    label.DisplayObject::setWidth(50.0);
+    EXPECT_EQ(label.getFieldWidth(), 100);
+    EXPECT_NE(label.scaleX(), 1);
+    EXPECT_NEAR(label.width(), 50, 1e-9);
+    platform::display::DisplayObject& asDisplayed = label;
+    asDisplayed.setWidth(200.0);
+    EXPECT_EQ(label.getFieldWidth(), 100);
+    EXPECT_NEAR(label.width(), 200, 1e-9);
+}
+
 TEST_F(LabelTest, SetterRules) {
     Label label;
     label.set_lineSpacing(-3);
