@@ -130,7 +130,7 @@ PolyDecompBayazit PolyDecompBayazit::polyFromRange(int lower, int upper) const {
 }
 
 // The piece of a cut to a point inside an edge. The point goes in before the
-// piece is cleaned (the Part-like order, split appended after cleaning, would
+// piece is cleaned (appending it after cleaning the range alone would
 // clean a polygon that closes straight from the range's last vertex to its
 // first: a vertex on that closing line would be dropped, and the piece would
 // cut a corner off the outline).
