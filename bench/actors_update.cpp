@@ -28,9 +28,11 @@ using namespace velmora;
 using testing::BareEngine;
 using testing::TestLayer;
 
-void populate(ActorRegistry& registry, TestLayer& layer, ActorType& type, int count, int& counter) {
+void populate(ActorRegistry& registry, testing::TestLayers& layers, TestLayer& layer, ActorType& type, int count,
+              int& counter) {
     registry.addGroup(3, "Actors");
-    registry.addLayer(layer);
+    layers.add(layer);
+    registry.setLayers(&layers);
     for (int i = 0; i < count; ++i) {
         Actor* a = registry.createActorOfType(&type, (i % 200) * 3.0, (i / 200) * 3.0, 0);
         a->setXVelocity(i % 2 ? 10 : -10);
@@ -60,10 +62,11 @@ void BM_ActorStep(benchmark::State& state) {
 
     BareEngine engine;
     TestLayer layer{0, "Main", 0};
+    testing::TestLayers layers;
     {
         ActorRegistry registry(engine);
         int counter = 0;
-        populate(registry, layer, type, count, counter);
+        populate(registry, layers, layer, type, count, counter);
         for (auto _ : state) {
             TweenManager::update(10);
             {
@@ -99,7 +102,9 @@ void BM_MouseListeners(benchmark::State& state) {
     {
         ActorRegistry registry(engine);
         registry.addGroup(3, "Actors");
-        registry.addLayer(layer);
+        testing::TestLayers layers;
+        layers.add(layer);
+        registry.setLayers(&layers);
         int heard = 0;
         for (int i = 0; i < 40; ++i) {
             Actor* a = registry.createActorOfType(&type, (i % 10) * 40.0, (i / 10) * 40.0, 0);
@@ -132,10 +137,11 @@ void BM_SpawnFromPool(benchmark::State& state) {
     ActorType type(2, -1, "Mover", 3, 1, {}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS, true, true, true);
     BareEngine engine;
     TestLayer layer{0, "Main", 0};
+    testing::TestLayers layers;
     {
         ActorRegistry registry(engine);
         int counter = 0;
-        populate(registry, layer, type, count, counter);
+        populate(registry, layers, layer, type, count, counter);
         std::vector<Actor*> shots;
         for (int i = 0; i < 50; ++i) shots.push_back(registry.createActorOfType(&type, i, 0, 0));
         for (auto _ : state) {

@@ -60,7 +60,9 @@ void BM_LabelsSetTextWithGameFont(benchmark::State& state) {
         testing::TestLayer layer{1, "Layer", 0};
         ActorRegistry registry(engine);
         registry.addGroup(3, "Actors");
-        registry.addLayer(layer);
+        testing::TestLayers layers;
+        layers.add(layer);
+        registry.setLayers(&layers);
         Actor* actor = registry.createActorOfType(&type, 10, 10, 1);
         Labels::create(actor);
         Labels::setFont(actor, &font);

@@ -44,7 +44,8 @@ struct Scene {
         engine.initPhysics();
         registry = std::make_unique<ActorRegistry>(engine);
         registry->addGroup(3, "Actors");
-        registry->addLayer(layer);
+        layers.add(layer);
+        registry->setLayers(&layers);
         // Floors every 200 px down; crates in rows of 40 above each floor.
         const int perFloor = 200;
         for (int i = 0; i < crates; ++i) {
@@ -91,6 +92,7 @@ struct Scene {
     ActorType& crate = cast.type(1, 3);
     ActorType& ground = cast.type(2, 3, b2_staticBody);
     TestLayer layer{1, "Main", 0};
+    testing::TestLayers layers;
     std::unique_ptr<ActorRegistry> registry;
     long events = 0;
 };

@@ -251,8 +251,6 @@ void Script::addTileLayer(const std::string& layerName, double order) {
     tiles->setName(layerName);
     auto layer = std::make_shared<Layer>(id, layerName, *o, 1, 1, 1, platform::display::BlendMode::NORMAL, tiles);
     e->layers.insertLayer(layer, *o);
-    // Actors may be put on it by its ID from now on.
-    if (e->actors) e->actors->addLayer(*layer);
 }
 
 int Script::getTopLayer() {

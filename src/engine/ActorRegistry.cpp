@@ -45,7 +45,7 @@ const std::vector<Actor*>& emptyActors() {
 
 }  // namespace
 
-ActorRegistry::ActorRegistry(Engine& eng) : engine(eng) {
+ActorRegistry::ActorRegistry(Engine& eng) : engine(eng), layers_(&eng.layers) {
     // Behaviours reach actors and groups by name.
     Actor::record();
     Group::record();
@@ -81,7 +81,7 @@ void ActorRegistry::clearScene() {
     //
     // The look-ups by type are emptied first, so that nothing reached from a
     // destroy finds a half-destroyed actor there.
-    for (auto& [id, list] : actorsOfType_) list.clear();
+    for (auto& [id, list] : actorsOfType) list.clear();
 
     // The retired actors of the pools, then the live ones, then any other
     // (a removed actor waiting for the end of the frame is destroyed already).
@@ -93,10 +93,10 @@ void ActorRegistry::clearScene() {
         if (it != owned_.end() && queued.insert(a).second) order.push_back(it->second);
     };
     std::vector<int> typeKeys;
-    for (const auto& [key, pool] : recycledActorsOfType_) typeKeys.push_back(key);
+    for (const auto& [key, pool] : recycledActorsOfType) typeKeys.push_back(key);
     std::sort(typeKeys.begin(), typeKeys.end());
     for (int key : typeKeys)
-        for (Actor* a : recycledActorsOfType_[key])
+        for (Actor* a : recycledActorsOfType[key])
             if (a && a->recycled) queue(a);
     for (Actor* a : live_) queue(a);
     for (auto& [ptr, actor] : owned_) queue(actor.get());
@@ -106,16 +106,15 @@ void ActorRegistry::clearScene() {
         actor->destroy();
         std::erase(engine.actorsToCreate, static_cast<ActorBase*>(actor.get()));
     }
-    allActors_.clear();
+    allActors.clear();
     for (Actor* a : live_) a->liveIndex = -1;
     live_.clear();
-    actorsOfType_.clear();
-    recycledActorsOfType_.clear();
+    actorsOfType.clear();
+    recycledActorsOfType.clear();
     retired_.clear();
     for (auto& [id, g] : groups_) g->list.clear();
     groups_.clear();
-    reverseGroups_.clear();
-    layers_.clear();
+    reverseGroups.clear();
     hudLayer_ = nullptr;
     nextID = 0;
     for (auto& entry : owned_) graveyard_.push_back(std::move(entry.second));
@@ -147,11 +146,11 @@ Group& ActorRegistry::addGroup(int ID, const std::string& name) {
     Group& g = *group;
     auto old = groups_.find(ID);
     if (old != groups_.end()) {
-        for (auto it = reverseGroups_.begin(); it != reverseGroups_.end();)
-            it = it->second == old->second.get() ? reverseGroups_.erase(it) : std::next(it);
+        for (auto it = reverseGroups.begin(); it != reverseGroups.end();)
+            it = it->second == old->second.get() ? reverseGroups.erase(it) : std::next(it);
     }
     groups_[ID] = std::move(group);
-    reverseGroups_[name] = &g;
+    reverseGroups[name] = &g;
     return g;
 }
 
@@ -162,8 +161,8 @@ Group* ActorRegistry::getGroup(int ID, const Actor* actor) const {
 }
 
 Group* ActorRegistry::getGroupByName(const std::string& name) const {
-    auto it = reverseGroups_.find(name);
-    return it != reverseGroups_.end() ? it->second : getGroup(3);
+    auto it = reverseGroups.find(name);
+    return it != reverseGroups.end() ? it->second : getGroup(3);
 }
 
 void ActorRegistry::visitGroup(int groupID, GroupVisitor& visitor) {
@@ -176,50 +175,52 @@ void ActorRegistry::visitGroup(int groupID, GroupVisitor& visitor) {
 
 // ---------------------------------------------------------------- layers
 
-void ActorRegistry::addLayer(ActorLayer& layer) {
-    auto at = std::upper_bound(layers_.begin(), layers_.end(), &layer, [](const ActorLayer* a, const ActorLayer* b) {
-        return a->getLayerOrder() < b->getLayerOrder();
-    });
-    layers_.insert(at, &layer);
-}
-
-ActorLayer* ActorRegistry::getLayerById(int layerID) const {
-    if (layerID == -1) return nullptr;
-    for (ActorLayer* l : layers_)
-        if (l->getLayerID() == layerID) return l;
-    if (layers_.empty()) {
-        platform::trace("Layer ID " + std::to_string(layerID) + " does not exist: the scene has no layer");
-        return nullptr;
-    }
-    platform::trace("Layer ID " + std::to_string(layerID) + " does not exist: the top layer is used");
-    return layers_.back();
-}
+ActorLayer* ActorRegistry::getLayerById(int layerID) const { return layers_ ? layers_->actorLayerById(layerID) : nullptr; }
 
 ActorLayer* ActorRegistry::getLayerByOrder(int position) const {
-    if (layers_.empty()) return nullptr;
-    if (position <= 0) return layers_.back();
-    if (position >= 2) return layers_.front();
-    return layers_[layers_.size() / 2];
+    return layers_ ? layers_->actorLayerByOrder(position) : nullptr;
+}
+
+void ActorRegistry::removeActorFromLayer(Actor& actor, ActorLayer* layer) {
+    if (!layer || layer != actor.layer) return;
+    if (layer == hudLayer_) {
+        if (actor.physicsMode == PhysicsMode::NORMAL_PHYSICS && actor.body)
+            PhysicsWorld::setAlwaysActive(actor.body, actor.alwaysSimulate);
+        actor.isHUD = false;
+        actor.cachedLayer = nullptr;
+    }
+    auto& container = layer->getActorContainer();
+    if (actor.parent() == &container) {
+        container.removeChild(&actor);
+        actor.layer = nullptr;
+    }
 }
 
 void ActorRegistry::removeActorFromLayer(Actor& actor) {
+    removeActorFromLayer(actor, actor.layer);
     if (auto* parent = actor.parent()) parent->removeChild(&actor);
     actor.layer = nullptr;
 }
 
 void ActorRegistry::moveActorToLayer(Actor& actor, ActorLayer* layer) {
-    if (actor.layer == layer && (!layer || actor.parent() == &layer->getActorContainer())) return;
+    if (!layer || (actor.layer == layer && actor.parent() == &layer->getActorContainer())) return;
     std::shared_ptr<Actor> keep = std::static_pointer_cast<Actor>(actor.sharedFromThis());
-    if (auto* parent = actor.parent()) parent->removeChild(&actor);
-    if (actor.isHUD && layer != hudLayer_) {
-        actor.isHUD = false;
-        actor.cachedLayer = nullptr;
-        // Off the screen-fixed layer the screen bounds apply again, unless the actor always simulates.
+    ActorLayer* former = actor.layer;
+    if (!former || former->getScrollFactorX() != layer->getScrollFactorX() ||
+        former->getScrollFactorY() != layer->getScrollFactorY())
+        actor.updateMatrix = true;
+    if (layer == hudLayer_) {
+        // A body on the screen-fixed layer is never switched off by the screen bounds.
         if (actor.physicsMode == PhysicsMode::NORMAL_PHYSICS && actor.body)
-            PhysicsWorld::setAlwaysActive(actor.body, actor.alwaysSimulate);
+            PhysicsWorld::setAlwaysActive(actor.body, true);
+        actor.isHUD = true;
+        actor.cachedLayer = former;
     }
+    if (former) removeActorFromLayer(actor, former);
+    // Whatever else still holds it (a container it was put in directly) lets go.
+    if (auto* parent = actor.parent()) parent->removeChild(&actor);
+    layer->getActorContainer().addChild(keep);
     actor.layer = layer;
-    if (layer) layer->getActorContainer().addChild(keep);
 }
 
 void ActorRegistry::moveActorToHUD(Actor& actor) {
@@ -227,39 +228,25 @@ void ActorRegistry::moveActorToHUD(Actor& actor) {
         platform::trace("anchorToScreen refused: the scene has no HUD layer");
         return;
     }
-    ActorLayer* former = actor.layer;
     moveActorToLayer(actor, hudLayer_);
-    // A body on the screen-fixed layer is never switched off by the screen bounds.
-    if (actor.physicsMode == PhysicsMode::NORMAL_PHYSICS && actor.body) PhysicsWorld::setAlwaysActive(actor.body, true);
-    actor.isHUD = true;
-    actor.cachedLayer = former;
 }
-
-namespace {
-
-int layerIndex(const std::vector<ActorLayer*>& layers, const ActorLayer* layer) {
-    auto it = std::find(layers.begin(), layers.end(), layer);
-    return it == layers.end() ? -1 : static_cast<int>(it - layers.begin());
-}
-
-}  // namespace
 
 void ActorRegistry::bringForward(Actor& actor) {
-    int i = layerIndex(layers_, actor.layer);
-    if (i >= 0 && i + 1 < static_cast<int>(layers_.size())) moveActorToLayer(actor, layers_[i + 1]);
+    if (actor.isHUD || !actor.layer || !layers_) return;
+    if (ActorLayer* next = layers_->nextActorLayer(*actor.layer, 1)) moveActorToLayer(actor, next);
 }
 
 void ActorRegistry::sendBackward(Actor& actor) {
-    int i = layerIndex(layers_, actor.layer);
-    if (i > 0) moveActorToLayer(actor, layers_[i - 1]);
+    if (actor.isHUD || !actor.layer || !layers_) return;
+    if (ActorLayer* next = layers_->nextActorLayer(*actor.layer, -1)) moveActorToLayer(actor, next);
 }
 
 void ActorRegistry::bringToFront(Actor& actor) {
-    if (!layers_.empty()) moveActorToLayer(actor, layers_.back());
+    if (!actor.isHUD) moveActorToLayer(actor, getLayerByOrder(0));
 }
 
 void ActorRegistry::sendToBack(Actor& actor) {
-    if (!layers_.empty()) moveActorToLayer(actor, layers_.front());
+    if (!actor.isHUD) moveActorToLayer(actor, getLayerByOrder(2));
 }
 
 // ---------------------------------------------------------------- creation
@@ -319,7 +306,7 @@ std::shared_ptr<Actor> ActorRegistry::createActor(const ActorInstance& ai) {
     if (type) actor->setName(type->name);
 
     const int typeKey = type ? type->ID : -1;
-    recycledActorsOfType_[typeKey].push_back(actor.get());
+    recycledActorsOfType[typeKey].push_back(actor.get());
     actor->poolOrder = ++poolOrder_;
     if (!type || type->physicsMode != PhysicsMode::MINIMAL_PHYSICS)
         if (Group* g = getGroup(ai.groupID)) g->addChild(actor.get());
@@ -329,13 +316,13 @@ std::shared_ptr<Actor> ActorRegistry::createActor(const ActorInstance& ai) {
     } else {
         nextID = std::max(nextID, ai.elementID);
     }
-    if (allActors_.count(actor->ID))
+    if (allActors.count(actor->ID))
         platform::trace("Actor ID " + std::to_string(actor->ID) + " is used twice; the later actor replaces it in the look-up");
     enterLive(*actor);
 
     actor->internalUpdate(0, false);
     actor->updateDrawingMatrix();
-    if (type && type->ID != -1) actorsOfType_[type->ID].push_back(actor.get());
+    if (type && type->ID != -1) actorsOfType[type->ID].push_back(actor.get());
     Script::lastCreatedActor = actor->ref();
     return actor;
 }
@@ -369,7 +356,7 @@ Actor* ActorRegistry::createActorOfType(ActorType* type, double x, double y, int
 }
 
 void ActorRegistry::createActorInNextScene(ActorType* type, double x, double y, int layerID) {
-    actorsToCreateInNextScene_.push_back(DeferredActor{type, x, y, layerID});
+    actorsToCreateInNextScene.push_back(DeferredActor{type, x, y, layerID});
 }
 
 std::vector<Actor*> ActorRegistry::retiredActors() const {
@@ -380,11 +367,11 @@ std::vector<Actor*> ActorRegistry::retiredActors() const {
 }
 
 void ActorRegistry::createActorInNextSceneByOrder(ActorType* type, double x, double y, int layerOrder) {
-    actorsToCreateInNextScene_.push_back(DeferredActor{type, x, y, layerOrder, true});
+    actorsToCreateInNextScene.push_back(DeferredActor{type, x, y, layerOrder, true});
 }
 
 void ActorRegistry::loadDeferredActors() {
-    std::vector<DeferredActor> queue = std::exchange(actorsToCreateInNextScene_, {});
+    std::vector<DeferredActor> queue = std::exchange(actorsToCreateInNextScene, {});
     for (const DeferredActor& d : queue) {
         if (d.byOrder)
             engine.createActorOfType(d.type, d.x, d.y, d.layer);
@@ -402,7 +389,12 @@ void ActorRegistry::loadActors(const std::map<int, ActorInstance>& placed) {
     }
     // Draw order: the placed actors of each layer by their order in the layer.
     // Duplicate or gapped orders are sorted (stable) and renumbered from 0.
-    for (ActorLayer* layer : layers_) {
+    // The layers the placed actors went on, in the order first met.
+    std::vector<ActorLayer*> placedOn;
+    for (const auto& [a, o] : order)
+        if (a->layer && std::find(placedOn.begin(), placedOn.end(), a->layer) == placedOn.end())
+            placedOn.push_back(a->layer);
+    for (ActorLayer* layer : placedOn) {
         auto& container = layer->getActorContainer();
         std::vector<Actor*> members;
         for (const auto& child : container.children()) {
@@ -418,15 +410,15 @@ void ActorRegistry::loadActors(const std::map<int, ActorInstance>& placed) {
 // ---------------------------------------------------------------- look-ups
 
 void ActorRegistry::enterLive(Actor& actor) {
-    allActors_[actor.ID] = &actor;
+    allActors[actor.ID] = &actor;
     if (actor.liveIndex >= 0) return;
     actor.liveIndex = static_cast<int>(live_.size());
     live_.push_back(&actor);
 }
 
 void ActorRegistry::leaveLive(Actor& actor) {
-    auto it = allActors_.find(actor.ID);
-    if (it != allActors_.end() && it->second == &actor) allActors_.erase(it);
+    auto it = allActors.find(actor.ID);
+    if (it != allActors.end() && it->second == &actor) allActors.erase(it);
     if (actor.liveIndex < 0) return;
     // The last one takes the hole: the walk order is the order of arrival, disturbed by departures.
     Actor* last = live_.back();
@@ -437,8 +429,8 @@ void ActorRegistry::leaveLive(Actor& actor) {
 }
 
 Actor* ActorRegistry::getActor(int ID) const {
-    auto it = allActors_.find(ID);
-    return it == allActors_.end() ? nullptr : it->second;
+    auto it = allActors.find(ID);
+    return it == allActors.end() ? nullptr : it->second;
 }
 
 const std::vector<Actor*>& ActorRegistry::getActorsOfType(const ActorType* type) const {
@@ -446,13 +438,13 @@ const std::vector<Actor*>& ActorRegistry::getActorsOfType(const ActorType* type)
         platform::trace("Error: getActorsOfType was passed a null type");
         return emptyActors();
     }
-    auto it = actorsOfType_.find(type->ID);
-    return it == actorsOfType_.end() ? emptyActors() : it->second;
+    auto it = actorsOfType.find(type->ID);
+    return it == actorsOfType.end() ? emptyActors() : it->second;
 }
 
 const std::vector<Actor*>* ActorRegistry::getRecycledActorsOfType(const ActorType& type) const {
-    auto it = recycledActorsOfType_.find(type.ID);
-    return it == recycledActorsOfType_.end() ? nullptr : &it->second;
+    auto it = recycledActorsOfType.find(type.ID);
+    return it == recycledActorsOfType.end() ? nullptr : &it->second;
 }
 
 // ---------------------------------------------------------------- pools
@@ -462,7 +454,7 @@ Actor* ActorRegistry::getRecycledActorOfTypeOnLayer(ActorType* type, double x, d
         platform::trace("Tried to create actor with null or invalid type.");
         return nullptr;
     }
-    recycledActorsOfType_.try_emplace(type->ID);
+    recycledActorsOfType.try_emplace(type->ID);
     Actor* actor = nullptr;
     if (auto retired = retired_.find(type->ID); retired != retired_.end() && !retired->second.empty())
         actor = retired->second.begin()->second;
@@ -522,9 +514,11 @@ void ActorRegistry::recycleActor(Actor* actor) {
     auto typeList = engine.whenTypeGroupDiesListeners.find(actor->type);
     ListenerTable<const void*, ActorBase*>::ListPtr groupList;
     if (Group* g = getGroup(actor->getGroupID())) groupList = engine.whenTypeGroupDiesListeners.find(g);
-    // Marked first: a listener that recycles or kills the actor again is ignored.
+    // Marked first: a listener that recycles or kills the actor again is
+    // ignored. It joins the free entries of its pool only at the end: a
+    // listener that spawns its type from the pool (a respawn) gets another
+    // actor, never this one half-way through its retirement.
     actor->recycled = true;
-    retire(*actor);
     Engine::invokeListeners(actor->whenKilledListeners);
     ActorBase* self = actor;
     if (typeList) Engine::invokeListeners(*typeList, self);
@@ -555,6 +549,7 @@ void ActorRegistry::recycleActor(Actor* actor) {
     actor->continuousCollision = false;
     engine.tasks.removeTasksOf(*actor);
     leaveLive(*actor);
+    retire(*actor);
 }
 
 void ActorRegistry::removeActor(Actor* actor) {
@@ -567,13 +562,13 @@ void ActorRegistry::removeActor(Actor* actor) {
     for (auto& [id, g] : groups_) g->removeChild(actor);
     actor->destroy();
     if (actor->type && actor->typeID != -1) {
-        auto list = actorsOfType_.find(actor->typeID);
-        if (list != actorsOfType_.end()) std::erase(list->second, actor);
+        auto list = actorsOfType.find(actor->typeID);
+        if (list != actorsOfType.end()) std::erase(list->second, actor);
     }
     // A removed actor is never revived: it leaves its pool at once, so no
     // list keeps a pointer to it once it is gone.
-    auto pool = recycledActorsOfType_.find(actor->typeID);
-    if (pool != recycledActorsOfType_.end()) std::erase(pool->second, actor);
+    auto pool = recycledActorsOfType.find(actor->typeID);
+    if (pool != recycledActorsOfType.end()) std::erase(pool->second, actor);
     unretire(*actor);
     std::erase(engine.actorsToCreate, static_cast<ActorBase*>(actor));
     engine.tasks.removeTasksOf(*actor);
@@ -593,7 +588,7 @@ void ActorRegistry::unretire(Actor& actor) {
 }
 
 void ActorRegistry::optimizePool() {
-    for (auto& [id, pool] : recycledActorsOfType_) {
+    for (auto& [id, pool] : recycledActorsOfType) {
         std::vector<Actor*> retired;
         for (Actor* a : pool)
             if (a && a->recycled) retired.push_back(a);

@@ -28,6 +28,7 @@ namespace velmora {
 class Actor;
 class ActorBase;
 class ActorLayer;
+class ActorLayers;
 class ActorType;
 class Engine;
 class G;
@@ -74,16 +75,24 @@ public:
     Group* getGroupByName(const std::string& name) const;
     void visitGroup(int groupID, GroupVisitor& visitor) override;
 
-    // ---- layers (the scene's layers register here; the HUD layer separately)
-    void addLayer(ActorLayer& layer);
+    // ---- layers: those of the engine's layer stack (asked every time, so
+    // every change of the stack is seen); the HUD layer separately. A test
+    // without a layer stack hands its own layers.
+    void setLayers(ActorLayers* layers) { layers_ = layers; }
     void setHUDLayer(ActorLayer* layer) { hudLayer_ = layer; }
     ActorLayer* getHUDLayer() const { return hudLayer_; }
     // The layer of that ID; an unknown ID gives the top layer (traced), -1 gives none.
     ActorLayer* getLayerById(int layerID) const;
-    // 0: front (top) layer, 1: middle, 2: back (bottom).
+    // 0: front (top) layer, 1: middle, 2: back (bottom); any other: the top layer (traced).
     ActorLayer* getLayerByOrder(int position) const;
+    // Nothing for a null layer or the actor's own layer. Onto the HUD layer
+    // the actor's body becomes always active and its former layer is kept.
     void moveActorToLayer(Actor& actor, ActorLayer* layer);
     void moveActorToHUD(Actor& actor);
+    // Nothing unless the layer is the actor's. From the HUD layer the body's
+    // always-active flag is the actor's alwaysSimulate again.
+    void removeActorFromLayer(Actor& actor, ActorLayer* layer);
+    // Takes the actor off whatever layer or container holds it.
     void removeActorFromLayer(Actor& actor);
     void bringForward(Actor& actor);
     void sendBackward(Actor& actor);
@@ -141,21 +150,21 @@ private:
     void enterLive(Actor& actor);
     void leaveLive(Actor& actor);
 
-    std::unordered_map<int, Actor*> allActors_;  // live actors by ID
+    std::unordered_map<int, Actor*> allActors;  // live actors by ID
     std::vector<Actor*> live_;                   // the same, walked by the actor pass
     std::unordered_map<const Actor*, std::shared_ptr<Actor>> owned_;
-    std::unordered_map<int, std::vector<Actor*>> actorsOfType_;
-    std::unordered_map<int, std::vector<Actor*>> recycledActorsOfType_;
+    std::unordered_map<int, std::vector<Actor*>> actorsOfType;
+    std::unordered_map<int, std::vector<Actor*>> recycledActorsOfType;
     // The retired actors of each pool, in pool order: a spawn revives the
     // first without walking the pool's live actors.
     std::unordered_map<int, std::set<std::pair<std::uint64_t, Actor*>>> retired_;
     std::uint64_t poolOrder_ = 0;
     void retire(Actor& actor);
     void unretire(Actor& actor);
-    std::vector<DeferredActor> actorsToCreateInNextScene_;
+    std::vector<DeferredActor> actorsToCreateInNextScene;
     std::map<int, std::unique_ptr<Group>> groups_;
-    std::unordered_map<std::string, Group*> reverseGroups_;
-    std::vector<ActorLayer*> layers_;  // by order, bottom first
+    std::unordered_map<std::string, Group*> reverseGroups;
+    ActorLayers* layers_;
     ActorLayer* hudLayer_ = nullptr;
     std::vector<Actor*> snapshot_;
     std::vector<Actor*> drawSnapshot_;

@@ -65,9 +65,6 @@ void Engine::loadTerrain(Scene& s) {
     if (master)
         layers.initLayers(*master, s.layers, s.tileWidth, s.tileHeight, geometry.columns(s.recordPath()),
                           geometry.rows(s.recordPath()));
-    if (actors)
-        for (Layer* layer : layers.interactiveLayers)
-            if (layer) actors->addLayer(*layer);
     // Solid tiles are terrain for the simple collision system: every
     // interactive layer's collision grid becomes its grid actor.
     Group* terrain = actors ? actors->getGroup(GameModel::TERRAIN_ID) : nullptr;

@@ -303,6 +303,8 @@ void ActorBody::retire(Actor& actor) {
     PhysicsWorld* w = PhysicsWorld::current();
     if (!actor.body || !w || w->locked()) return;
     PhysicsWorld::setRetired(actor.body, true);
+    // A script may have made it a bullet; revived, it is again as its type defines it.
+    actor.body->SetBullet(actor.bodyDef && actor.bodyDef->bullet);
     // Box2D ends the touching contacts through the listener (region exits included).
     actor.body->SetEnabled(false);
     actor.forgetContacts();

@@ -249,6 +249,30 @@ TEST_F(ActorBodyTest, BulletTypeTurnsContinuousCollisionOnAndTheBodyIsABullet) {
     EXPECT_TRUE(shot.continuousCollision);
 }
 
+TEST_F(ActorBodyTest, ARecycledBodyIsABulletAgainAsItsTypeDefines) {
+    // A script changes the flag; retired and revived, the body is as its type says.
+    for (bool bullet : {false, true}) {
+        SCOPED_TRACE(bullet);
+        BodyDef def;
+        def.type = b2_dynamicBody;
+        def.bullet = bullet;
+        def.mass = 1;
+        def.aMass = 1;
+        types.push_back(std::make_unique<ActorType>(31 + static_cast<int>(bullet), -1, "Shot", 3, SPRITE_ID,
+                                                    ActorType::BehaviorValues{}, def, PhysicsMode::NORMAL_PHYSICS,
+                                                    true, true, false));
+        ActorType& type = *types.back();
+        Actor& shot = actor(type, 0, 0);
+        shot.body->SetBullet(!bullet);
+        registry->recycleActor(&shot);
+        EXPECT_EQ(shot.body->IsBullet(), bullet);
+        Actor* again = registry->getRecycledActorOfTypeOnLayer(&type, 10, 10, 1);
+        ASSERT_EQ(again, &shot);
+        EXPECT_EQ(shot.body->IsBullet(), bullet);
+        EXPECT_EQ(shot.continuousCollision, bullet);
+    }
+}
+
 TEST_F(ActorBodyTest, OriginPointMovesThePivotAndCompensatesARotation) {
     world().world().SetGravity(b2Vec2(0, 0));
     Actor& a = actor(type(10, 3), 100, 100);  // 32 x 32, origin at the centre (116, 116)

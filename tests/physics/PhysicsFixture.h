@@ -73,7 +73,8 @@ protected:
         engine.initPhysics();
         registry = std::make_unique<ActorRegistry>(engine);
         for (int g = 0; g < 8; ++g) registry->addGroup(g, "G" + std::to_string(g));
-        registry->addLayer(layer);
+        testLayers.add(layer);
+        registry->setLayers(&testLayers);
     }
 
     void TearDown() override {
@@ -123,6 +124,7 @@ protected:
 
     BareEngine engine;
     TestLayer layer{1, "Main", 0};
+    TestLayers testLayers;
     std::unique_ptr<ActorRegistry> registry;
 };
 

@@ -79,7 +79,8 @@ protected:
         e.gravityY = 10;
         e.world->world().SetGravity(b2Vec2(0, 10));
         registry = e.actors.get();
-        registry->addLayer(layer);
+        testLayers.add(layer);
+        registry->setLayers(&testLayers);
         // The game data is in place now: the test's sprite stands in for resource SPRITE_ID.
         Data::get().resources.set(SPRITE_ID, velmora::testing::lent(*sprite));
         // Every group collides with every other (the scene load took the game model's empty map).
@@ -100,6 +101,7 @@ protected:
     ActorType *crate = nullptr, *floor = nullptr, *ball = nullptr;
     Scene scene{1, "Physics"};
     TestLayer layer{1, "Main", 0};
+    TestLayers testLayers;
     ActorRegistry* registry = nullptr;  // the engine's
     Actor* falling = nullptr;
     Actor* bouncer = nullptr;

@@ -25,4 +25,20 @@ public:
     virtual platform::display::Graphics* getOverlayGraphics() { return nullptr; }
 };
 
+// The layers actors can be put on, as the scene's layer stack keeps them:
+// the actor registry asks it every time and keeps no list of its own, so a
+// layer inserted, removed or moved in the stack is seen at once.
+class ActorLayers {
+public:
+    virtual ~ActorLayers() = default;
+    // ID -1 gives null without a trace; an unknown ID traces and gives the top layer.
+    virtual ActorLayer* actorLayerById(int ID) = 0;
+    // 0 the front (top) layer, 1 the middle one, 2 the back (bottom) one;
+    // any other position traces and gives the top layer.
+    virtual ActorLayer* actorLayerByOrder(int position) = 0;
+    // The first layer actors can be on from the layer's order + direction on
+    // (+1 toward the front, -1 toward the back); null at the end of the stack.
+    virtual ActorLayer* nextActorLayer(const ActorLayer& from, int direction) = 0;
+};
+
 }  // namespace velmora

@@ -1,6 +1,8 @@
 #include "models/scene/LayerStack.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 
 #include "models/scene/TileLayer.h"
 #include "platform/Trace.h"
@@ -9,7 +11,42 @@ namespace velmora {
 
 namespace {
 const std::string ASSUMING_TOP = "Assuming top layer";
+
+// An integer read from the start of the text as a script runtime's integer
+// parser reads it: leading spaces, a sign, decimal digits or "0x" and hex
+// digits; whatever follows is ignored. Nothing readable gives nullopt.
+std::optional<int> parseLeadingInt(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    int base = 10;
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') && i + 2 < text.size() &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+        base = 16;
+        i += 2;
+    }
+    long long value = 0;
+    bool any = false;
+    for (; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        int digit;
+        if (std::isdigit(c))
+            digit = c - '0';
+        else if (base == 16 && std::isxdigit(c))
+            digit = std::tolower(c) - 'a' + 10;
+        else
+            break;
+        any = true;
+        // Beyond the Int range the value stays at its bound.
+        value = std::min<long long>(value * base + digit, static_cast<long long>(INT_MAX) + 1);
+    }
+    if (!any) return std::nullopt;
+    if (negative) value = -value;
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
+
+}  // namespace
 
 void LayerStack::initLayers(platform::display::Sprite& master_, std::map<int, LayerPtr> sceneLayers, int tileWidth,
                             int tileHeight, int columns, int rows) {
@@ -73,6 +110,7 @@ void LayerStack::clear() {
     backgroundLayers.clear();
     layersToDraw.clear();
     topLayer = middleLayer = bottomLayer = nullptr;
+    removedLayers_.clear();
 }
 
 RegularLayer* LayerStack::getLayerById(int ID, bool warn) const {
@@ -106,6 +144,32 @@ Layer* LayerStack::getLayerByOrder(int position) const {
     }
 }
 
+RegularLayer* LayerStack::getLayer(int kind, const Value& reference) const {
+    if (kind == 0) return getLayerById(parseLeadingInt(reference.toString()).value_or(0));
+    return getLayerByName(reference.toString());
+}
+
+ActorLayer* LayerStack::actorLayerById(int ID) {
+    RegularLayer* layer = getLayerById(ID);
+    if (!layer || layer->isInteractive()) return dynamic_cast<Layer*>(layer);
+    platform::trace("Layer ID \"" + std::to_string(ID) + "\" is a background layer: it holds no actors");
+    platform::trace(ASSUMING_TOP);
+    return topLayer;
+}
+
+int LayerStack::getNumberOfActorsWithinLayer(const RegularLayer* layer) {
+    auto* l = dynamic_cast<const Layer*>(layer);
+    return l && l->actorContainer ? l->actorContainer->numChildren() : 0;
+}
+
+int LayerStack::getOrderOfLayer(const RegularLayer* layer) {
+    if (!layer) {
+        platform::trace("getOrderOfLayer: no layer given");
+        return -1;
+    }
+    return layer->order;
+}
+
 int LayerStack::getNextLayerID() const { return layers.empty() ? 0 : layers.rbegin()->first + 1; }
 
 int LayerStack::getNumberOfLayers() const { return master ? master->numChildren() : 0; }
@@ -120,6 +184,7 @@ void LayerStack::insertLayer(const LayerPtr& layer, int order) {
     // A layer of the same ID leaves the stack, so the tables never point at a removed layer.
     auto old = layers.find(layer->ID);
     if (old != layers.end() && old->second != layer) removeLayer(old->second.get());
+    std::erase(removedLayers_, layer);
     layers[layer->ID] = layer;
     layersByName[layer->layerName] = layer.get();
     refreshLayers();
@@ -134,10 +199,9 @@ void LayerStack::forget(RegularLayer* layer) {
 
 void LayerStack::removeLayer(RegularLayer* layer) {
     if (!layer || !master) return;
-    LayerPtr keep;  // the layer lives until its tables are clean
     auto it = layers.find(layer->ID);
     if (it != layers.end() && it->second.get() == layer) {
-        keep = it->second;
+        removedLayers_.push_back(it->second);
         layers.erase(it);
     }
     if (layer->parent() == master) master->removeChild(layer);
@@ -156,8 +220,9 @@ void LayerStack::moveLayerToOrder(RegularLayer* layer, int order) {
 void LayerStack::refreshLayers() {
     if (!master) return;
     const int n = master->numChildren();
-    if (n < 1) return;
-    // Rebuilt from scratch: no entry outlives a removed layer.
+    // Rebuilt from scratch: no entry outlives a removed layer. An empty stack
+    // has no front, middle or back layer either (rather than keeping the last
+    // removed one as the place new actors go, drawn nowhere).
     layersToDraw.clear();
     for (int i = 0; i < n; ++i) {
         auto* layer = dynamic_cast<RegularLayer*>(master->getChildAt(i).get());
@@ -168,12 +233,15 @@ void LayerStack::refreshLayers() {
     chooseInteractive();
 }
 
-void LayerStack::setLayerScrollFactor(RegularLayer& layer, double x, double y) {
+void LayerStack::setLayerScrollFactor(RegularLayer& layer, double x, std::optional<double> y) {
+    const double fy = y.value_or(x);
+    // A scrolling background keeps its own parallax in step.
+    if (auto* b = dynamic_cast<BackgroundLayer*>(&layer)) return b->setScrollFactor(x, fy);
     layer.scrollFactorX = x;
-    layer.scrollFactorY = y;
+    layer.scrollFactorY = fy;
 }
 
-void LayerStack::setScrollFactor(int ID, double x, double y) {
+void LayerStack::setScrollFactor(int ID, double x, std::optional<double> y) {
     if (RegularLayer* layer = getLayerById(ID)) setLayerScrollFactor(*layer, x, y);
 }
 

@@ -5,15 +5,17 @@
 // interactive layers kept current through insertions, removals and moves.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "models/scene/BackgroundLayer.h"
 #include "models/scene/Layer.h"
+#include "utils/Value.h"
 
 namespace velmora {
 
-class LayerStack {
+class LayerStack : public ActorLayers {
 public:
     using LayerPtr = std::shared_ptr<RegularLayer>;
 
@@ -47,14 +49,22 @@ public:
     RegularLayer* getLayerById(int ID, bool warn = true) const;
     RegularLayer* getLayerByName(const std::string& name, bool warn = true) const;
     Layer* getLayerByOrder(int position) const;
+    // kind 0: by ID (the reference's text read as an integer, 0 when it
+    // holds none); any other kind: by name. Both warn.
+    RegularLayer* getLayer(int kind, const Value& reference) const;
     int getNextLayerID() const;
     int getNumberOfLayers() const;
+    // The number of actors on an interactive layer; 0 for a background layer (or none).
+    static int getNumberOfActorsWithinLayer(const RegularLayer* layer);
+    // The layer's place in the stack; -1 (traced) for no layer.
+    static int getOrderOfLayer(const RegularLayer* layer);
     void insertLayer(const LayerPtr& layer, int order);
     void removeLayer(RegularLayer* layer);
     void moveLayerToOrder(RegularLayer* layer, int order);
     void refreshLayers();
-    static void setLayerScrollFactor(RegularLayer& layer, double x, double y);
-    void setScrollFactor(int ID, double x, double y);
+    // Without y both factors are x.
+    static void setLayerScrollFactor(RegularLayer& layer, double x, std::optional<double> y = std::nullopt);
+    void setScrollFactor(int ID, double x, std::optional<double> y = std::nullopt);
     // The first interactive layer from order + direction on (direction +1 toward
     // the front, -1 toward the back), skipping background layers; null at the end.
     Layer* nextInteractive(int order, int direction) const;
@@ -64,9 +74,23 @@ public:
     // no scrolling background on and runs no background animation.
     void placeLayers(double cameraX, double cameraY);
 
+    // What the actor registry asks of the stack (the stack's own tables,
+    // so a change to the stack is seen at once). A background layer named by
+    // ID holds no actors: the top layer stands in for it, traced.
+    ActorLayer* actorLayerById(int ID) override;
+    ActorLayer* actorLayerByOrder(int position) override { return getLayerByOrder(position); }
+    ActorLayer* nextActorLayer(const ActorLayer& from, int direction) override {
+        return nextInteractive(from.getLayerOrder(), direction);
+    }
+
 private:
     void chooseInteractive();
     void forget(RegularLayer* layer);
+    // Layers taken out of the stack during the scene. Actors may still be on
+    // them (drawn nowhere, as the stack no longer holds the layer), and their
+    // `layer` names them: they live until the scene ends, so no actor is left
+    // pointing at a freed layer.
+    std::vector<LayerPtr> removedLayers_;
 };
 
 }  // namespace velmora

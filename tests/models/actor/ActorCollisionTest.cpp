@@ -286,7 +286,7 @@ protected:
             registry->loadGroups({GroupDef(0, "Players"), GroupDef(TILES, "Tiles"), GroupDef(3, "Actors"),
                                   GroupDef(CARDS, "Cards")},
                                  map, {{CARDS, {CARDS, TILES}}, {TILES, {CARDS}}});
-            registry->addLayer(*layer);
+            engine.layers.insertLayer(layer, engine.layers.getNumberOfLayers());
 
             auto grid = std::make_shared<Grid>(640, 128, 32, 32);
             grid->setRect(0, 3, 20, 1);

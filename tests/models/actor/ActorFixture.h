@@ -64,8 +64,9 @@ protected:
         registry = engine.actors.get();
         registry->addGroup(3, "Actors");
         registry->addGroup(5, "Cards");
-        registry->addLayer(back);
-        registry->addLayer(front);
+        testLayers.add(back);
+        testLayers.add(front);
+        registry->setLayers(&testLayers);
     }
 
     void TearDown() override {
@@ -108,6 +109,7 @@ protected:
     std::unique_ptr<Sprite> sprite;
     std::unique_ptr<ActorType> cardType, markerType;
     TestLayer back{1, "Back", 0}, front{2, "Front", 1};
+    TestLayers testLayers;
     // The mouse as the input state holds it (root-view pixels).
     struct MouseState {
         double x = 0, y = 0;

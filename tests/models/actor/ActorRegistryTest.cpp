@@ -104,7 +104,6 @@ TEST_F(ActorRegistryTest, PlacedActorsTakeTheirOrderFromDuplicateOrGappedData) {
     for (const Case& c : cases) {
         registry->clearScene();
         registry->addGroup(5, "Cards");
-        registry->addLayer(back);
         std::map<int, ActorInstance> list;
         for (int i = 0; i < 3; ++i) list[i + 1] = placed(i + 1, 1, c.orders[static_cast<size_t>(i)]);
         registry->loadActors(list);
@@ -231,7 +230,6 @@ TEST_F(ActorRegistryTest, CreationListenersOfTypeThenGroup) {
 TEST_F(ActorRegistryTest, DeferredActorsArriveInTheNextScene) {
     registry->createActorInNextScene(cardType.get(), 5, 6, 1);
     registry->clearScene();
-    registry->addLayer(back);
     registry->loadDeferredActors();
     EXPECT_EQ(registry->liveCount(), 1u);
     registry->loadDeferredActors();
@@ -268,13 +266,150 @@ TEST_F(ActorRegistryTest, TheStepRunsTheActorPassAndFrameEndRemovesTheDead) {
 
 TEST_F(ActorRegistryTest, ActorsLiveInASceneLayersActorContainer) {
     auto layer = std::make_shared<Layer>(9, "Board", 5, 1.0, 1.0, 1.0, platform::display::BlendMode::NORMAL, nullptr);
-    registry->addLayer(*layer);
+    testLayers.add(*layer);
     Actor* a = registry->createActorOfType(cardType.get(), 0, 0, 9);
     EXPECT_EQ(a->parent(), layer->actorContainer.get());
     EXPECT_EQ(a->getLayerName(), "Board");
     EXPECT_EQ(registry->getLayerByOrder(0), layer.get());  // the highest order is the front
     registry->clearScene();
     EXPECT_EQ(layer->actorContainer->numChildren(), 0);
+}
+
+// The layers of the engine's layer stack, reordered, inserted and removed
+// while actors move between them: every move sees the stack as it is now.
+class ActorLayerStackTest : public ActorRegistryTest {
+protected:
+    void SetUp() override {
+        ActorRegistryTest::SetUp();
+        // Data orders: L0 the front, L1, L2 the back.
+        std::map<int, LayerStack::LayerPtr> table;
+        for (int i = 0; i < 3; ++i) table[i] = layer(i, i);
+        // The engine's own master sprite: it lives as long as the engine,
+        // whose end still empties the stack.
+        engine.master = std::make_shared<platform::display::Sprite>();
+        engine.layers.initLayers(*engine.master, table, 32, 32, 2, 2);
+        registry->setLayers(&engine.layers);
+    }
+    void TearDown() override {
+        registry->clearScene();
+        engine.layers.clear();
+        ActorRegistryTest::TearDown();
+    }
+    static std::shared_ptr<Layer> layer(int id, int order) {
+        return std::make_shared<Layer>(id, "L" + std::to_string(id), order, 1.0, 1.0, 1.0,
+                                       platform::display::BlendMode::NORMAL, nullptr);
+    }
+    Layer* L(int id) { return dynamic_cast<Layer*>(engine.layers.getLayerById(id, false)); }
+    // The actor's layer, and it is in that layer's container.
+    int on(const Actor& a) {
+        if (!a.layer) return -100;
+        EXPECT_TRUE(a.layer->getActorContainer().contains(&a));
+        return a.getLayerID();
+    }
+};
+
+TEST_F(ActorLayerStackTest, MovesFollowTheStackAfterItsLayersAreReordered) {
+    Actor& a = *registry->createActorOfType(cardType.get(), 0, 0, 0);
+    ASSERT_EQ(on(a), 0);
+    engine.layers.moveLayerToOrder(L(0), 0);  // the front layer goes to the back: L0, L2, L1
+    a.bringToFront();
+    EXPECT_EQ(on(a), 1);
+    a.sendToBack();
+    EXPECT_EQ(on(a), 0);
+    a.bringForward();
+    EXPECT_EQ(on(a), 2);
+    a.bringForward();
+    EXPECT_EQ(on(a), 1);
+    a.bringForward();  // the front: it stays
+    EXPECT_EQ(on(a), 1);
+    a.sendBackward();
+    EXPECT_EQ(on(a), 2);
+    EXPECT_EQ(registry->getLayerByOrder(0), L(1));
+    EXPECT_EQ(registry->getLayerByOrder(1), L(2));
+    EXPECT_EQ(registry->getLayerByOrder(2), L(0));
+}
+
+TEST_F(ActorLayerStackTest, MovesNeverReachARemovedLayerAndSeeInsertedOnes) {
+    // Stack from the back: L2, L1, L0. An actor on L2 stepping forward after
+    // L1 went lands on L0, not on L1 (drawn nowhere).
+    Actor& a = *registry->createActorOfType(cardType.get(), 0, 0, 2);
+    engine.layers.removeLayer(L(1));
+    a.bringForward();
+    EXPECT_EQ(on(a), 0);
+    a.sendBackward();
+    EXPECT_EQ(on(a), 2);
+
+    // A layer inserted in front, then removed: the front is L0 again.
+    auto added = layer(7, 0);
+    engine.layers.insertLayer(added, 99);
+    a.bringToFront();
+    EXPECT_EQ(on(a), 7);
+    Actor& b = *registry->createActorOfType(cardType.get(), 0, 0, 7);
+    EXPECT_EQ(on(b), 7);
+    engine.layers.removeLayer(added.get());
+    added.reset();  // the stack's references are all that is left
+    Actor& c = *registry->createActorOfType(cardType.get(), 0, 0, 0);
+    c.bringToFront();
+    EXPECT_EQ(on(c), 0);
+    a.sendBackward();  // from the removed layer: the next layer behind its last place
+    EXPECT_EQ(on(a), 0);
+    b.sendToBack();
+    EXPECT_EQ(on(b), 2);
+    {
+        TraceRecorder trace;
+        Actor& d = *registry->createActorOfType(cardType.get(), 0, 0, 7);  // no layer 7 now: the top layer
+        EXPECT_EQ(on(d), 0);
+        EXPECT_TRUE(traced(trace, "Assuming top layer"));
+    }
+}
+
+TEST_F(ActorLayerStackTest, ANullLayerChangesNothingAndTheHudRoundTripRestores) {
+    Actor& a = *registry->createActorOfType(cardType.get(), 0, 0, 1);
+    registry->moveActorToLayer(a, nullptr);
+    EXPECT_EQ(on(a), 1);
+    registry->removeActorFromLayer(a, L(0));  // not its layer
+    EXPECT_EQ(on(a), 1);
+
+    Layer hud(-1, "__hud__", -1, 0, 0, 1, platform::display::BlendMode::NORMAL, nullptr);
+    registry->setHUDLayer(&hud);
+    a.updateMatrix = false;
+    a.anchorToScreen();
+    EXPECT_TRUE(a.isHUD);
+    EXPECT_TRUE(a.updateMatrix);  // other scroll factors
+    EXPECT_EQ(a.cachedLayer, L(1));
+    EXPECT_EQ(a.layer, &hud);
+    a.unanchorFromScreen();
+    EXPECT_FALSE(a.isHUD);
+    EXPECT_EQ(a.cachedLayer, nullptr);
+    EXPECT_EQ(on(a), 1);
+    a.updateMatrix = false;
+    registry->moveActorToLayer(a, L(0));  // the same scroll factors
+    EXPECT_FALSE(a.updateMatrix);
+    registry->setHUDLayer(nullptr);
+}
+
+TEST_F(ActorRegistryTest, ARespawnFromTheKillListenerGetsAnotherActor) {
+    // The usual respawn: the retired actor's kill listener asks the pool for
+    // its type. The pool's free actors are those retired before; the actor
+    // being retired joins them once its retirement is over.
+    Actor& a = card();
+    Actor* respawned = nullptr;
+    a.whenKilledListeners.add(
+        [&](auto&) { respawned = registry->getRecycledActorOfTypeOnLayer(cardType.get(), 50, 60, 1); });
+    registry->recycleActor(&a);
+    ASSERT_NE(respawned, nullptr);
+    EXPECT_NE(respawned, &a);
+    EXPECT_FALSE(respawned->recycled);
+    EXPECT_EQ(registry->getActor(respawned->ID), respawned);
+    EXPECT_EQ(respawned->layer, &back);
+    EXPECT_TRUE(a.recycled);
+    EXPECT_EQ(registry->getActor(a.ID), nullptr);
+    // The retired one is free in the pool: the next spawn revives it.
+    Actor* next = registry->getRecycledActorOfTypeOnLayer(cardType.get(), 5, 5, 1);
+    EXPECT_EQ(next, &a);
+    EXPECT_FALSE(a.recycled);
+    EXPECT_EQ(registry->getActor(a.ID), &a);
+    EXPECT_EQ(registry->getRecycledActorsOfType(*cardType)->size(), 2u);
 }
 
 TEST(PhysicsModeTest, NamesAreExact) {

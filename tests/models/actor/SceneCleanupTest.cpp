@@ -95,7 +95,6 @@ TEST_F(SceneCleanupTest, NothingOfTheOldScenesActorsSurvivesTheCleanup) {
 
     // The next scene starts afresh.
     registry->loadGroups({GroupDef(5, "Cards")}, std::nullopt, {});
-    registry->addLayer(back);
     Actor& next = card();
     EXPECT_EQ(next.ID, 1);
     EXPECT_EQ(registry->getGroup(5)->list, (std::vector<Actor*>{&next}));

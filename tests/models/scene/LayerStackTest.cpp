@@ -154,3 +154,83 @@ TEST(LayerStackTest, ScrollFactorsAndClearing) {
     EXPECT_EQ(actor->parent(), nullptr);
     EXPECT_EQ(s.stack.topLayer, nullptr);
 }
+
+TEST(LayerStackTest, LayersByKindOfReferenceCountsOrdersAndDefaultScrollY) {
+    Stack s;
+    s.init({interactive(0, 0), background(4, 1), interactive(12, 2)});
+    s.trace.lines.clear();  // the background's missing picture, told as it loads
+    // Kind 0: the reference's text read as an integer (what follows the number is ignored).
+    struct Case {
+        int kind;
+        Value reference;
+        int ID;
+    } cases[] = {
+        {0, Value(12), 12}, {0, Value("12"), 12}, {0, Value(" 4 px"), 4}, {0, Value("0x0C"), 12},
+        {0, Value("-0"), 0}, {0, Value(12.0), 12}, {1, Value("L12"), 12}, {7, Value("B4"), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reference.toString());
+        RegularLayer* l = s.stack.getLayer(c.kind, c.reference);
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->ID, c.ID);
+    }
+    EXPECT_TRUE(s.trace.lines.empty());
+    // Nothing readable is ID 0; an unknown name or number is the top layer, traced.
+    EXPECT_EQ(s.stack.getLayer(0, Value("none"))->ID, 0);
+    EXPECT_EQ(s.stack.getLayer(0, Value("9")), s.stack.topLayer);
+    EXPECT_EQ(s.stack.getLayer(2, Value("L9")), s.stack.topLayer);
+    EXPECT_EQ(s.trace.lines.size(), 4u);
+
+    auto* front = dynamic_cast<Layer*>(s.stack.getLayerById(0));
+    front->actorContainer->addChild(std::make_shared<platform::display::Sprite>());
+    front->actorContainer->addChild(std::make_shared<platform::display::Sprite>());
+    EXPECT_EQ(LayerStack::getNumberOfActorsWithinLayer(front), 2);
+    EXPECT_EQ(LayerStack::getNumberOfActorsWithinLayer(s.stack.getLayerById(12)), 0);
+    EXPECT_EQ(LayerStack::getNumberOfActorsWithinLayer(s.stack.getLayerById(4)), 0);  // a background layer
+    EXPECT_EQ(LayerStack::getOrderOfLayer(front), 2);
+    EXPECT_EQ(LayerStack::getOrderOfLayer(s.stack.getLayerById(4)), 1);
+    EXPECT_EQ(LayerStack::getOrderOfLayer(nullptr), -1);
+
+    // Without y both factors are x; with y each its own.
+    LayerStack::setLayerScrollFactor(*front, 0.5);
+    EXPECT_EQ(front->scrollFactorX, 0.5);
+    EXPECT_EQ(front->scrollFactorY, 0.5);
+    s.stack.setScrollFactor(12, 0.25);
+    EXPECT_EQ(s.stack.getLayerById(12)->scrollFactorY, 0.25);
+    s.stack.setScrollFactor(4, 0.75, 0);
+    EXPECT_EQ(s.stack.getLayerById(4)->scrollFactorX, 0.75);
+    EXPECT_EQ(s.stack.getLayerById(4)->scrollFactorY, 0);
+}
+
+TEST(LayerStackTest, ARemovedLayerIsNotHandedOutAndLivesUntilClear) {
+    Stack s;
+    s.init({interactive(0, 0)});
+    auto added = interactive(5, 0);
+    std::weak_ptr<Layer> watch = added;
+    s.stack.insertLayer(added, 1);
+    EXPECT_EQ(s.stack.topLayer, added.get());
+    s.stack.removeLayer(added.get());
+    added.reset();
+    EXPECT_FALSE(watch.expired());  // an actor may still name it
+    EXPECT_EQ(s.stack.topLayer->ID, 0);
+    EXPECT_EQ(s.stack.actorLayerByOrder(LayerStack::FRONT), s.stack.topLayer);
+    EXPECT_EQ(s.stack.actorLayerById(5), s.stack.topLayer);
+    // The last layer removed: no front, middle or back layer is left.
+    s.stack.removeLayer(s.stack.topLayer);
+    EXPECT_EQ(s.stack.topLayer, nullptr);
+    EXPECT_EQ(s.stack.middleLayer, nullptr);
+    EXPECT_EQ(s.stack.bottomLayer, nullptr);
+    EXPECT_TRUE(s.stack.layersToDraw.empty());
+    s.stack.clear();
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST(LayerStackTest, ABackgroundLayerNamedForActorsGivesTheTopLayer) {
+    Stack s;
+    s.init({interactive(0, 0), background(1, 1), interactive(2, 2)});
+    EXPECT_EQ(s.stack.actorLayerById(1), s.stack.topLayer);
+    EXPECT_EQ(s.trace.lines.back(), "Assuming top layer");
+    EXPECT_EQ(s.stack.actorLayerById(-1), nullptr);
+    EXPECT_EQ(s.stack.actorLayerById(2), s.stack.bottomLayer);
+    EXPECT_EQ(s.stack.nextActorLayer(*s.stack.bottomLayer, 1), s.stack.topLayer);
+}
