@@ -2,8 +2,8 @@
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_distance_joint.h>
-#include <box2d/b2_prismatic_joint.h>
 #include <box2d/b2_revolute_joint.h>
+#include <box2d/b2_wheel_joint.h>
 #include <box2d/b2_world.h>
 
 #include <cfloat>
@@ -272,7 +272,7 @@ b2RevoluteJoint* JointRegistry::createHingeJoint(b2Body* one, b2Body* two, std::
     return static_cast<b2RevoluteJoint*>(enter(world_->CreateJoint(&def), std::move(entry), jointID));
 }
 
-b2PrismaticJoint* JointRegistry::createSlidingJoint(b2Body* one, b2Body* two, std::optional<b2Vec2> axis,
+b2WheelJoint* JointRegistry::createSlidingJoint(b2Body* one, b2Body* two, std::optional<b2Vec2> axis,
                                                     int jointID, bool collide, bool limit, bool motor, double lower,
                                                     double upper, double force, double speed) {
     if (!usable(one, "createSlidingJoint")) return nullptr;
@@ -295,21 +295,48 @@ b2PrismaticJoint* JointRegistry::createSlidingJoint(b2Body* one, b2Body* two, st
     const b2Vec2 anchor = one->GetType() == b2_staticBody && RegionShapes::ownerOf(*one)
                               ? one->GetWorldPoint(staticAnchor(*one))
                               : one->GetWorldCenter();
-    b2PrismaticJointDef def;
+    b2WheelJointDef def;
     def.Initialize(one, two, anchor, unit);
-    // Sliding joints keep the old line joint's linear limits and motor.
+    // The line joint: no spring along the axis, rotation free.
+    def.stiffness = 0;
+    def.damping = 0;
     def.collideConnected = collide;
     def.enableLimit = limit;
-    def.enableMotor = motor;
     def.lowerTranslation = toPhysical(lower);
     def.upperTranslation = toPhysical(upper);
-    def.maxMotorForce = static_cast<float>(force);
+    // The linear motor's values; Box2D's turning motor stays off (see the header).
+    def.enableMotor = false;
+    def.maxMotorTorque = static_cast<float>(force);
     def.motorSpeed = toPhysical(speed);
     auto entry = std::make_unique<Entry>();
     entry->actor1 = RegionShapes::ownerOf(*one);
     entry->actor2 = RegionShapes::ownerOf(*two);
+    entry->slidingMotor = motor;
     def.userData.pointer = reinterpret_cast<uintptr_t>(entry.get());
-    return static_cast<b2PrismaticJoint*>(enter(world_->CreateJoint(&def), std::move(entry), jointID));
+    return static_cast<b2WheelJoint*>(enter(world_->CreateJoint(&def), std::move(entry), jointID));
+}
+
+void JointRegistry::applySlidingMotors(float seconds) {
+    if (!world_ || world_->IsLocked() || seconds <= 0) return;
+    for (auto& [id, e] : joints_) {
+        if (!e->slidingMotor || !alive(*e) || e->joint->GetType() != e_wheelJoint) continue;
+        auto* j = static_cast<b2WheelJoint*>(e->joint);
+        b2Body* a = j->GetBodyA();
+        b2Body* b = j->GetBodyB();
+        auto inverseMass = [](const b2Body* body) {
+            return body->GetType() == b2_dynamicBody && body->GetMass() > 0 ? 1 / body->GetMass() : 0.0f;
+        };
+        const float invA = inverseMass(a), invB = inverseMass(b);
+        if (invA + invB <= 0) continue;
+        // The force that brings the speed along the axis to the motor speed
+        // in this step, within the motor force.
+        const float maxForce = j->GetMaxMotorTorque();
+        float force = (j->GetMotorSpeed() - j->GetJointLinearSpeed()) / ((invA + invB) * seconds);
+        force = b2Clamp(force, -maxForce, maxForce);
+        const b2Vec2 axis = a->GetWorldVector(j->GetLocalAxisA());
+        b->ApplyForce(force * axis, b->GetWorldCenter(), true);
+        a->ApplyForce(-force * axis, a->GetWorldCenter(), true);
+    }
 }
 
 // ---------------------------------------------------------------- from the scene

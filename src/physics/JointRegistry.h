@@ -1,6 +1,6 @@
 #pragma once
 // JointRegistry: the engine's table of the running scene's physics joints by
-// ID: stick (distance), hinge (revolute) and sliding (prismatic) joints made
+// ID: stick (distance), hinge (revolute) and sliding (line) joints made
 // from the scene's joint definitions and on script request, their look-up
 // and destruction, and their cleanup at scene end (before the world goes).
 //
@@ -24,7 +24,7 @@
 class b2Body;
 class b2DistanceJoint;
 class b2Joint;
-class b2PrismaticJoint;
+class b2WheelJoint;
 class b2RevoluteJoint;
 class b2World;
 
@@ -63,9 +63,20 @@ public:
                                       int jointID = -1, bool collide = false, bool limit = false, bool motor = false,
                                       double lower = 0, double upper = 0, double torque = 0, double speed = 0);
     // `two` null: the world's ground. `axis` null: (1, 0). lower, upper and speed in pixels.
-    b2PrismaticJoint* createSlidingJoint(b2Body* one, b2Body* two = nullptr, std::optional<b2Vec2> axis = std::nullopt,
+    // A line joint: body two moves along the axis of body one and turns
+    // freely. Box2D 2.4 has it as its wheel joint with the spring off; the
+    // wheel joint's own motor turns the body, so the line joint's motor
+    // (along the axis) is the engine's: see applySlidingMotors. Its speed
+    // (physics units per second) and force stay in the joint's motor speed
+    // and maximum motor torque, with Box2D's own (turning) motor left off.
+    b2WheelJoint* createSlidingJoint(b2Body* one, b2Body* two = nullptr, std::optional<b2Vec2> axis = std::nullopt,
                                          int jointID = -1, bool collide = false, bool limit = false, bool motor = false,
                                          double lower = 0, double upper = 0, double force = 0, double speed = 0);
+
+    // Before each world step: the motor of every sliding joint that has one
+    // pushes its bodies along the axis toward the motor speed, with at most
+    // the motor force, as the line joint's motor did.
+    void applySlidingMotors(float seconds);
 
     // ---- look-up and removal
     b2Joint* getJoint(int ID);
@@ -83,6 +94,7 @@ private:
         int ID = -1;
         b2Joint* joint = nullptr;
         Ref<Actor> actor1, actor2;
+        bool slidingMotor = false;  // a sliding joint whose motor is on
     };
     bool usable(b2Body* body, const char* operation) const;
     // Whether the entry's joint is still in the world.

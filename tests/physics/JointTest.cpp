@@ -34,8 +34,12 @@ protected:
         b->CreateFixture(&s, 1);
         return b;
     }
+    // Steps as the engine does: the sliding joints' motors, then the world.
     void run(int steps) {
-        for (int i = 0; i < steps; ++i) world.Step(0.01f, 3, 3);
+        for (int i = 0; i < steps; ++i) {
+            joints->applySlidingMotors(0.01f);
+            world.Step(0.01f, 3, 3);
+        }
     }
 
     std::unique_ptr<JointRegistry> joints;
@@ -43,12 +47,14 @@ protected:
 
 TEST_F(JointTest, SlidingLimitsAndMotorAreTakenInPixels) {
     b2Body* slider = box(10, 10);
-    b2PrismaticJoint* j = joints->createSlidingJoint(slider, nullptr, b2Vec2(3, 0), -1, false, true, true, -50, 50,
+    b2WheelJoint* j = joints->createSlidingJoint(slider, nullptr, b2Vec2(3, 0), -1, false, true, true, -50, 50,
                                                      1000, 20);
     ASSERT_NE(j, nullptr);
     EXPECT_FLOAT_EQ(j->GetLowerLimit(), -5);
     EXPECT_FLOAT_EQ(j->GetUpperLimit(), 5);
     EXPECT_FLOAT_EQ(j->GetMotorSpeed(), 2);
+    EXPECT_FALSE(j->IsMotorEnabled());  // Box2D's turning motor stays off
+    EXPECT_EQ(j->GetStiffness(), 0);
     EXPECT_NEAR(j->GetLocalAxisA().x, 1, 1e-6);  // normalised
     EXPECT_EQ(j->GetBodyB(), joints->groundBody());
 
@@ -62,11 +68,46 @@ TEST_F(JointTest, SlidingLimitsAndMotorAreTakenInPixels) {
     EXPECT_NEAR(slider->GetPosition().y, 10, 0.05);
 }
 
+TEST_F(JointTest, ABodyOnASlidingJointSlidesAndTurns) {
+    // Without limit or motor, on the ground. The axis is fixed in the first
+    // body (the box), as the line joint's is: a box given 3 rad/s turns on
+    // its anchor and keeps turning; a box pushed across the axis keeps only
+    // the part of its speed along it, and no spring pulls it back.
+    b2Body* spinner = box(10, 10);
+    b2WheelJoint* j = joints->createSlidingJoint(spinner, nullptr, b2Vec2(1, 0));
+    ASSERT_NE(j, nullptr);
+    spinner->SetAngularVelocity(3);
+    b2Body* slider = box(10, 30);
+    ASSERT_NE(joints->createSlidingJoint(slider, nullptr, b2Vec2(1, 0)), nullptr);
+    slider->SetLinearVelocity(b2Vec2(1, 2));
+    run(100);  // one second
+    EXPECT_NEAR(spinner->GetAngle(), 3, 0.05);
+    EXPECT_NEAR(spinner->GetAngularVelocity(), 3, 0.01);
+    EXPECT_NEAR(spinner->GetPosition().x, 10, 0.01);
+    EXPECT_NEAR(spinner->GetPosition().y, 10, 0.01);
+    EXPECT_NEAR(j->GetJointTranslation(), 0, 0.01);
+    EXPECT_NEAR(slider->GetPosition().x, 11, 0.05);
+    EXPECT_NEAR(slider->GetPosition().y, 30, 0.01);
+    EXPECT_NEAR(slider->GetAngle(), 0, 1e-4);
+
+    // Its motor drives it along the axis (not round), at the motor speed.
+    // The joint's speed is the ground's relative to the box (from body one
+    // to body two), so a positive speed moves the box back along the axis.
+    b2Body* driven = box(30, 10);
+    b2WheelJoint* m = joints->createSlidingJoint(driven, nullptr, b2Vec2(0, 1), -1, false, false, true, 0, 0, 100, 10);
+    ASSERT_NE(m, nullptr);
+    run(100);
+    EXPECT_NEAR(m->GetJointLinearSpeed(), 1, 0.01);
+    EXPECT_NEAR(driven->GetLinearVelocity().y, -1, 0.01);
+    EXPECT_NEAR(driven->GetPosition().y, 9, 0.05);
+    EXPECT_NEAR(driven->GetAngularVelocity(), 0, 1e-6);
+}
+
 TEST_F(JointTest, SlidingFromSceneDataAndRefusedValues) {
     TraceRecorder trace;
     b2Body* slider = box(0, 0);
     // Limits the wrong way round are put in order; an axis of no length becomes (1, 0).
-    b2PrismaticJoint* j = joints->createSlidingJoint(slider, nullptr, b2Vec2(0, 0), 4, false, true, false, 30, -10);
+    b2WheelJoint* j = joints->createSlidingJoint(slider, nullptr, b2Vec2(0, 0), 4, false, true, false, 30, -10);
     ASSERT_NE(j, nullptr);
     EXPECT_FLOAT_EQ(j->GetLowerLimit(), -1);
     EXPECT_FLOAT_EQ(j->GetUpperLimit(), 3);
@@ -186,7 +227,7 @@ TEST_F(JointTest, SceneJointsJoinThePlacedActorsBodies) {
     ASSERT_NE(h, nullptr);
     EXPECT_FLOAT_EQ(h->GetMotorSpeed(), -2);  // stored speeds turn the other way
     EXPECT_NEAR(h->GetAnchorA().x, one.body->GetWorldCenter().x, 1e-5);
-    auto* s = dynamic_cast<b2PrismaticJoint*>(joints->getJoint(8));
+    auto* s = dynamic_cast<b2WheelJoint*>(joints->getJoint(8));
     ASSERT_NE(s, nullptr);
     EXPECT_FLOAT_EQ(s->GetLowerLimit(), -2);
     EXPECT_FLOAT_EQ(s->GetUpperLimit(), 4);
