@@ -8,6 +8,7 @@
 #include "behavior/Script.h"
 #include "engine/ActorRegistry.h"
 #include "engine/Config.h"
+#include "engine/PhysicsDebugDraw.h"
 #include "engine/StatsOverlay.h"
 #include "engine/Universal.h"
 #include "graphics/G.h"
@@ -58,6 +59,7 @@ int Engine::screenHeightHalf = 0;
 int Engine::sceneWidth = 0;
 int Engine::sceneHeight = 0;
 bool Engine::DEBUG_DRAW = false;
+std::unique_ptr<PhysicsDebugDraw> Engine::debugDrawer;
 bool Engine::NO_PHYSICS = false;
 bool Engine::limitCameraToScene = true;
 double Engine::cameraX = 0;
@@ -321,6 +323,7 @@ void Engine::resetStatics() {
     screenWidthHalf = screenHeightHalf = 0;
     sceneWidth = sceneHeight = 0;
     DEBUG_DRAW = false;
+    debugDrawer.reset();
     NO_PHYSICS = false;
     cameraX = cameraY = 0;
     paused = false;
@@ -877,7 +880,7 @@ void Engine::setColorBackground(const ColorBackground* background) {
 }
 
 void Engine::clearDebugDrawing() {
-    if (debugLayer) debugLayer->graphics().clear();
+    if (debugDrawer) debugDrawer->clear();
 }
 
 }  // namespace velmora

@@ -37,6 +37,8 @@
 #include "utils/TimedTaskList.h"
 #include "utils/Value.h"
 
+struct b2Vec2;
+
 namespace platform {
 class Window;
 }
@@ -59,6 +61,7 @@ class G;
 class JointRegistry;
 class Layer;
 class ActorType;
+class PhysicsDebugDraw;
 class PostProcess;
 class Group;
 class PhysicsWorld;
@@ -136,6 +139,9 @@ public:
     static double timeScale;
     static std::int64_t totalElapsedTime;
     static platform::display::Stage* stage;
+    // The debug drawer of the current world (made with it by initPhysics),
+    // drawing into the debug layer; null before the first world.
+    static std::unique_ptr<PhysicsDebugDraw> debugDrawer;
     // The native-extension event queue (made anew by resetStatics).
     static EventMaster events;
 
@@ -162,6 +168,9 @@ public:
     bool isHUDZoomable = false;
     double gravityX = 0, gravityY = 0;
     double physicalWidth = 0, physicalHeight = 0;
+    // Nothing of the engine changes them from 0.
+    double getPhysicalWidth() const { return physicalWidth; }
+    double getPhysicalHeight() const { return physicalHeight; }
     std::shared_ptr<Transition> leave;
     std::shared_ptr<Transition> enter;
     int sceneToEnter = 0;
@@ -252,6 +261,9 @@ public:
     void setOffscreenTolerance(int top, int left, int bottom, int right);
     static double toPhysicalUnits(double v) { return v / physicsScale; }
     static double toPixelUnits(double v) { return v * physicsScale; }
+    // The vector itself, changed in place, is returned.
+    static b2Vec2& vToPhysicalUnits(b2Vec2& v);
+    static b2Vec2& vToPixelUnits(b2Vec2& v);
     std::vector<ActorBase*> disableCollisionList;
     bool keyPollOccurred = false;
 

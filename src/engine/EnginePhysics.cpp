@@ -3,6 +3,7 @@
 #include <box2d/b2_math.h>
 
 #include "engine/Engine.h"
+#include "engine/PhysicsDebugDraw.h"
 #include "physics/JointRegistry.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RegionRegistry.h"
@@ -19,6 +20,15 @@ void Engine::initPhysics() {
     box.lowerBound.Set(0, 0);
     box.upperBound.Set(static_cast<float>(screenWidth / physicsScale), static_cast<float>(screenHeight / physicsScale));
     world->setScreenBounds(box);
+    // A new drawer with the new world, drawing the shapes and joints into
+    // the debug layer; it draws when the step asks (DEBUG_DRAW).
+    debugDrawer = std::make_unique<PhysicsDebugDraw>();
+    debugDrawer->m_sprite = debugLayer;
+    debugDrawer->m_lineThickness = 3;
+    debugDrawer->m_drawScale = SCALE * physicsScale;
+    debugDrawer->m_fillAlpha = 0;
+    debugDrawer->SetFlags(b2Draw::e_shapeBit | b2Draw::e_jointBit);
+    world->world().SetDebugDraw(debugDrawer.get());
 }
 
 void Engine::setPhysicsScreenBounds() {
@@ -36,8 +46,30 @@ void Engine::setPhysicsScreenBounds() {
 }
 
 void Engine::stepPhysics() {
-    if (world) world->step(ITERATIONS, ITERATIONS);
+    if (world) {
+        // The sliding joints' motors push along their axes for this step.
+        if (joints) joints->applySlidingMotors(PhysicsWorld::STEP_SECONDS);
+        world->step(ITERATIONS, ITERATIONS);
+        if (DEBUG_DRAW && debugDrawer) {
+            // Each step's picture replaces the last one.
+            debugDrawer->clear();
+            world->world().SetDebugDraw(debugDrawer.get());
+            world->world().DebugDraw();
+        }
+    }
     note(StepRecorder::PHYSICS);
+}
+
+b2Vec2& Engine::vToPhysicalUnits(b2Vec2& v) {
+    v.x = static_cast<float>(v.x / physicsScale);
+    v.y = static_cast<float>(v.y / physicsScale);
+    return v;
+}
+
+b2Vec2& Engine::vToPixelUnits(b2Vec2& v) {
+    v.x = static_cast<float>(v.x * physicsScale);
+    v.y = static_cast<float>(v.y * physicsScale);
+    return v;
 }
 
 void Engine::enableGlobalSleeping() {

@@ -10,6 +10,7 @@
 #include "engine/ActorRegistry.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
+#include "engine/PhysicsDebugDraw.h"
 #include "engine/EngineScaleUpdateListener.h"
 #include "platform/display/KeyboardEvent.h"
 #include "engine/StatsOverlay.h"
@@ -134,6 +135,8 @@ void Engine::reloadScreen() {
     if (IMG_BASE != oldBase)
         if (Data* data = Data::current()) data->reloadScaledResources();
 
+    // The physics debug drawing follows the asset scale.
+    if (debugDrawer) debugDrawer->m_drawScale = SCALE * physicsScale;
     if (scaleChanged) {
         // Drawing listeners draw at the new scale from the next frame on.
         if (g) {

@@ -2,6 +2,7 @@
 // scene's behaviours, game attributes, sound notifications, scene changes.
 #include "engine/Engine.h"
 
+#include <box2d/b2_math.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -30,6 +31,19 @@ namespace velmora {
 namespace {
 
 using testing::EngineHarness;
+
+TEST(EngineTest, VectorUnitConversionsChangeTheGivenVector) {
+    b2Vec2 v(30, 40);
+    b2Vec2& back = Engine::vToPhysicalUnits(v);
+    EXPECT_EQ(&back, &v);
+    EXPECT_FLOAT_EQ(v.x, 3);
+    EXPECT_FLOAT_EQ(v.y, 4);
+    EXPECT_EQ(&Engine::vToPixelUnits(v), &v);
+    EXPECT_FLOAT_EQ(v.x, 30);
+    EXPECT_FLOAT_EQ(v.y, 40);
+    EXPECT_EQ(Engine::toPhysicalUnits(25), 2.5);
+    EXPECT_EQ(Engine::toPixelUnits(2.5), 25);
+}
 
 TEST(EngineTest, BeginBuildsTheDisplayTreeAndChannels) {
     EngineHarness h;
@@ -336,16 +350,28 @@ TEST_F(SceneBehaviorsTest, RequestsDuringATransitionAreIgnored) {
     Engine& e = h->engine();
     auto leave = std::make_shared<Transition>(1);
     leave->active = true;  // as an effect's start makes it
+    EXPECT_FALSE(e.isTransitioningOut());
     e.switchScene(2, leave);
     EXPECT_TRUE(e.isTransitioning());
+    EXPECT_TRUE(e.isTransitioningOut());
     e.switchScene(3);
     EXPECT_EQ(e.sceneToEnter, 2);
     EXPECT_TRUE(h->trace.contains("switchScene refused: a transition is running"));
     h->frame(50);
     EXPECT_EQ(e.sceneID, 0);  // the leave effect has not completed
     leave->stop();
+    // Complete, but still set and active until the next frame takes it.
+    EXPECT_TRUE(e.isTransitioningOut());
     h->frame(10);
     EXPECT_EQ(e.sceneID, 2);
+    EXPECT_FALSE(e.isTransitioningOut());
+    // Entering: a transition, but not out.
+    auto enter = std::make_shared<Transition>(1);
+    enter->active = true;
+    e.enter = enter;
+    EXPECT_TRUE(e.isTransitioning());
+    EXPECT_FALSE(e.isTransitioningOut());
+    e.enter = nullptr;
 }
 
 // ---- reset ----

@@ -6,6 +6,7 @@
 //
 // Back layer: actors 0 (at 100, 100) and 2 (at 200, 50, moved to the HUD);
 // front layer: actor 1 (at 140, 100). Actors are orange 16 x 16 squares.
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "engine/GameRuntime.h"
+#include "engine/PhysicsDebugDraw.h"
 #include "graphics/G.h"
 #include "graphics/fonts/BitmapFont.h"
 #include "graphics/fonts/Label.h"
@@ -33,6 +35,8 @@
 #include "models/resource/Resource.h"
 #include "models/scene/BackgroundLayer.h"
 #include "models/scene/Scene.h"
+#include "physics/JointRegistry.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/Application.h"
 #include "platform/Window.h"
 #include "platform/display/BitmapData.h"
@@ -188,7 +192,7 @@ protected:
         o.assets = &assets;
         o.initSceneID = 1;
         harness = std::make_unique<testing::EngineHarness>(o);
-        Config::physicsMode = PhysicsMode::SIMPLE_PHYSICS;
+        Config::physicsMode = physicsMode();
         Config::antialias = false;
         Gauge::record();
         GameRuntime::install();
@@ -206,6 +210,7 @@ protected:
         G::resetStatics();
         app.reset();
     }
+    virtual int physicsMode() const { return PhysicsMode::SIMPLE_PHYSICS; }
     static std::string fileName() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         return std::string(info->test_suite_name()) + "." + info->name() + ".actual.png";
@@ -396,6 +401,91 @@ TEST_F(DrawingPassTest, AStillFrameIsNotRedrawnAndAChangeIsDrawnNextFrame) {
     window.notifyFullscreen(false);
     EXPECT_TRUE(frame());
     EXPECT_FALSE(frame());
+}
+
+// The same scene with a physics world: its debug drawing.
+class PhysicsDebugDrawingTest : public DrawingPassTest {
+protected:
+    int physicsMode() const override { return PhysicsMode::NORMAL_PHYSICS; }
+};
+
+TEST_F(PhysicsDebugDrawingTest, ShapesAndJointsAreDrawnWhereTheyAreAsOutlines) {
+    Engine& e = harness->engine();
+    ASSERT_TRUE(e.world);
+    ASSERT_TRUE(Engine::debugDrawer);
+    EXPECT_EQ(Engine::debugDrawer->m_lineThickness, 3);
+    EXPECT_EQ(Engine::debugDrawer->m_fillAlpha, 0);
+    EXPECT_EQ(Engine::debugDrawer->m_drawScale, Engine::SCALE * 10);
+    EXPECT_EQ(Engine::debugDrawer->GetFlags(), b2Draw::e_shapeBit | b2Draw::e_jointBit);
+    b2World& world = e.world->world();
+    world.SetGravity(b2Vec2(0, 0));
+    // A static box from (60, 170) to (100, 190) pixels.
+    b2BodyDef boxDef;
+    boxDef.position.Set(8, 18);
+    b2Body* box = world.CreateBody(&boxDef);
+    b2PolygonShape square;
+    square.SetAsBox(2, 1);
+    box->CreateFixture(&square, 1);
+    // A wheel of radius 10 px at (250, 150), hinged there to the ground (at the origin).
+    b2BodyDef wheelDef;
+    wheelDef.type = b2_dynamicBody;
+    wheelDef.position.Set(25, 15);
+    b2Body* wheel = world.CreateBody(&wheelDef);
+    b2CircleShape round;
+    round.m_radius = 1;
+    wheel->CreateFixture(&round, 1);
+    ASSERT_TRUE(e.joints->createHingeJoint(wheel));
+
+    const std::uint32_t STATIC = PhysicsDebugDraw::rgb(b2Color(0.5f, 0.9f, 0.5f));
+    const std::uint32_t JOINT = PhysicsDebugDraw::rgb(b2Color(0.5f, 0.8f, 0.8f));
+    Engine::DEBUG_DRAW = false;
+    auto picture = show();
+    EXPECT_TRUE(is(*picture, 60, 180, BACKGROUND)) << "nothing drawn while debug drawing is off";
+    EXPECT_TRUE(is(*picture, 125, 75, BACKGROUND));
+
+    Engine::DEBUG_DRAW = true;
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        picture = show();
+        EXPECT_TRUE(is(*picture, 60, 180, STATIC)) << "the box's left side";
+        EXPECT_TRUE(is(*picture, 100, 180, STATIC)) << "its right side";
+        EXPECT_TRUE(is(*picture, 80, 170, STATIC)) << "its top";
+        EXPECT_TRUE(is(*picture, 80, 180, BACKGROUND)) << "not filled";
+        EXPECT_TRUE(is(*picture, 56, 180, BACKGROUND)) << "a line 3 pixels wide";
+        EXPECT_TRUE(is(*picture, 125, 75, JOINT)) << "the hinge's line from the ground's origin";
+        EXPECT_FALSE(is(*picture, 240, 150, BACKGROUND)) << "the wheel's outline";
+        EXPECT_TRUE(is(*picture, 250, 143, BACKGROUND)) << "inside the wheel";
+    }
+    // A screen reload that picks the 2x images: the root shows its pixels at
+    // half size, and the drawing scale follows, so the box stays where it is.
+    Engine::SCALE = 2;
+    harness->root->setScaleX(0.5);
+    harness->root->setScaleY(0.5);
+    e.reloadScreen();
+    EXPECT_EQ(Engine::debugDrawer->m_drawScale, 20);
+    picture = show();
+    EXPECT_TRUE(is(*picture, 60, 180, STATIC)) << "the box's left side, at 2x";
+    EXPECT_TRUE(is(*picture, 100, 180, STATIC)) << "its right side, at 2x";
+    EXPECT_TRUE(is(*picture, 80, 180, BACKGROUND));
+    EXPECT_TRUE(is(*picture, 30, 90, BACKGROUND)) << "not at half its place";
+    EXPECT_TRUE(is(*picture, 125, 75, JOINT));
+    Engine::SCALE = 1;
+    harness->root->setScaleX(1);
+    harness->root->setScaleY(1);
+    e.reloadScreen();
+    EXPECT_EQ(Engine::debugDrawer->m_drawScale, 10);
+
+    // The camera moves the drawing with the scene.
+    e.moveCamera(50 + SCREEN_W / 2, 30 + SCREEN_H / 2);
+    picture = show();
+    EXPECT_TRUE(is(*picture, 10, 150, STATIC));
+    EXPECT_TRUE(is(*picture, 60, 180, BACKGROUND));
+
+    // Switched off, the drawing goes.
+    Engine::DEBUG_DRAW = false;
+    e.clearDebugDrawing();
+    picture = show();
+    EXPECT_TRUE(is(*picture, 10, 150, BACKGROUND));
 }
 
 }  // namespace
