@@ -119,4 +119,24 @@ TEST_F(InputWindowTest, KeysAndButtonsReachAControlAndTheMouseListeners) {
     EXPECT_TRUE(frames([] { return !Input::rightMouseDown; }));
 }
 
+// The player holds the left button and the focus goes to another window
+// (alt-tab): the button is let go, and nothing hears a release, so nothing
+// that acts on a release clicks.
+TEST_F(InputWindowTest, FocusLostWhileTheButtonIsHeldIsNoClick) {
+    SceneScript script;
+    int mousePressed = 0, mouseReleased = 0;
+    script.addMousePressedListener([&](ListenerList<>&) { ++mousePressed; });
+    script.addMouseReleasedListener([&](ListenerList<>&) { ++mouseReleased; });
+    button(Button1, true);
+    ASSERT_TRUE(frames([&] { return mousePressed == 1; })) << "the left button did not reach the engine";
+    ASSERT_TRUE(Input::mouseDown);
+
+    XSetInputFocus(dpy, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(dpy, False);
+    EXPECT_TRUE(frames([] { return !Engine::inFocus; })) << "the focus loss did not reach the engine";
+    EXPECT_TRUE(frames([] { return !Input::mouseDown; }));
+    for (int i = 0; i < 5; ++i) game->frame(16);
+    EXPECT_EQ(mouseReleased, 0);
+}
+
 }  // namespace
