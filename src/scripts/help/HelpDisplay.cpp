@@ -24,6 +24,8 @@ namespace {
 constexpr const char* SELF = "HelpDisplay_Code";
 constexpr const char* TEXT = "TextHelp_Code";
 constexpr const char* CONTROL = "HelpControl_Code";
+// A page change: both pages slide the width of the screen in this time.
+constexpr double PAGING_SECONDS = 0.6;
 
 double arg(Args a, std::size_t i) { return i < a.size() ? num(a[i]) : 0.0; }
 
@@ -319,29 +321,24 @@ void HelpDisplay::_customBlock_SetTempXTempYFromDirection(double direction) {
     }
 }
 
-void HelpDisplay::slide(double dx, double dy, double seconds,
-                                           const velmora::EasingFunction* pageEasing,
-                                           const velmora::EasingFunction* contentEasing, bool stagger,
-                                           double clearMs) {
+// The page, its controls and its content slide as one piece. Moving the
+// content after the page, one actor every 20 ms and on a curve of its own
+// (expo where the page takes back, which overshoots by a tenth of the
+// way), tore the page apart on every slide: its pictures arrived apart from
+// the panel, over its texts and past its edge. The times at which `_moving`
+// clears stay those of the staggered slide, so the arrows keep their pace.
+void HelpDisplay::slide(double dx, double dy, double seconds, const velmora::EasingFunction* easing,
+                        double clearMs) {
     Actor* page = self();
     if (!page) return;
     _moving = true;
-    page->moveBy(dx, dy, seconds, pageEasing);
+    page->moveBy(dx, dy, seconds, easing);
     for (const ActorHandle& h : glued_)
-        if (Actor* a = h.get()) a->moveBy(dx, dy, seconds, pageEasing);
+        if (Actor* a = h.get()) a->moveBy(dx, dy, seconds, easing);
     _TempNumber = 0;
     for (const ActorHandle& h : linked_) {
         _TempNumber += 1;
-        if (!stagger) {
-            if (Actor* a = h.get()) a->moveBy(dx, dy, seconds, contentEasing);
-            continue;
-        }
-        Script::runLater(
-            _TempNumber * 20,
-            [h, dx, dy, seconds, contentEasing](velmora::TimedTask&) {
-                if (Actor* a = h.get()) a->moveBy(dx, dy, seconds, contentEasing);
-            },
-            page);
+        if (Actor* a = h.get()) a->moveBy(dx, dy, seconds, easing);
     }
     velmora::ObjectRef me = ref();
     Script::runLater(
@@ -357,19 +354,19 @@ void HelpDisplay::_customBlock_MoveInAll(double direction) {
     _customBlock_SetTempXTempYFromDirection(direction);
     const double seconds = direction == 0 ? 0.8 : 0.5;
     const double n = static_cast<double>(linked_.size());
-    slide(_tempX, _tempY, seconds, Easing::backOut, Easing::expoOut, true, (n * 0.02 + 0.5) * 1000);
+    slide(_tempX, _tempY, seconds, Easing::backOut, (n * 0.02 + 0.5) * 1000);
 }
 
 void HelpDisplay::_customBlock_MoveOutToDirection(double direction) {
     if (_moving) return;
     _customBlock_SetTempXTempYFromDirection(direction);
-    slide(_tempX, _tempY, 0.6, Easing::backIn, Easing::backIn, false, 500);
+    slide(_tempX, _tempY, 0.6, Easing::backIn, 500);
 }
 
 void HelpDisplay::_customBlock_MoveAll(double dx, double seconds) {
     if (_moving) return;
     const double n = static_cast<double>(linked_.size());
-    slide(dx, 0, seconds, Easing::backInOut, Easing::expoInOut, true, (n * 0.02 + seconds) * 1000);
+    slide(dx, 0, seconds, Easing::backInOut, (n * 0.02 + seconds) * 1000);
 }
 
 void HelpDisplay::fadeAll(double alpha, double seconds) {
@@ -416,6 +413,11 @@ void HelpDisplay::_customBlock_MoveToPreviousHelp() {
     if (!previous.isNull()) _customBlock_CreateNewAtASideAndMove(previous, 3);
 }
 
+// The new page comes in beside the old one and both slide together, one
+// strip of two pages. Sliding the old page out first and the new one in
+// 800 ms later left the screen without a page for a moment at every page
+// change. The strip takes the horizontal slide's curve (`_customBlock_MoveAll`);
+// the old page is removed when its 800 ms are up, as before.
 void HelpDisplay::_customBlock_CreateNewAtASideAndMove(const Value& pageType, double direction) {
     Actor* page = self();
     if (!page) return;
@@ -423,15 +425,14 @@ void HelpDisplay::_customBlock_CreateNewAtASideAndMove(const Value& pageType, do
     Actor* next = create(pageType, direction == 2 ? x + 640 : x - 640, y, false);
     next_ = ActorHandle(next);
     say(next_, SELF, "_customBlock_SetInfectionType", {Value(_InfectionType)});
-    _customBlock_MoveOutToDirection(direction);
+    const double dx = direction == 2 ? -640 : 640;
+    _customBlock_MoveAll(dx, PAGING_SECONDS);
+    say(next_, SELF, "_customBlock_MoveAll", {Value(dx), Value(PAGING_SECONDS)});
     velmora::ObjectRef me = ref();
     Script::runLater(
         800,
-        [me, direction](velmora::TimedTask&) {
-            auto* s = me.as<HelpDisplay>();
-            if (!s) return;
-            say(s->next_, SELF, "_customBlock_MoveInAll", {Value(direction)});
-            s->_customBlock_KillAll();
+        [me](velmora::TimedTask&) {
+            if (auto* s = me.as<HelpDisplay>()) s->_customBlock_KillAll();
         },
         page);
 }

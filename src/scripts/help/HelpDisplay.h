@@ -112,10 +112,9 @@ private:
     velmora::Actor* addText(double x, double y, int textType, const std::string& text, bool give, bool glue);
     void link(velmora::Actor* actor);
     void glue(velmora::Actor* actor);
-    // Moves the page and its content by (dx, dy); linked actors start after
-    // i x 20 ms when staggered. `_moving` is cleared after clearMs.
-    void slide(double dx, double dy, double seconds, const velmora::EasingFunction* pageEasing,
-               const velmora::EasingFunction* contentEasing, bool stagger, double clearMs);
+    // Moves the page and all its content by (dx, dy) as one piece: the same
+    // curve, the same time, from the same step. `_moving` is cleared after clearMs.
+    void slide(double dx, double dy, double seconds, const velmora::EasingFunction* easing, double clearMs);
     void fadeAll(double alpha, double seconds);
     Value toolsVirusPage() const;
 

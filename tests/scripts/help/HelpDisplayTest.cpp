@@ -2,6 +2,8 @@
 // the arrows, closing, and the unlock thresholds they raise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -363,6 +365,104 @@ TEST_F(HelpTest, TheUnlockTestFollowsTheThresholds) {
     game->setAttribute("MaxHelpR", Value(6.0));
     for (int id : RULE_PAGES)
         EXPECT_TRUE(HelpDisplay::_customBlock_GlobalHasHelpBeenShown(Script::getActorType(id)));
+}
+
+// Where every actor of a page lies relative to the page, taken once and then
+// checked after every frame: a page slides as one piece, its controls, texts
+// and pictures never leaving their places on it.
+struct PieceWatch {
+    struct Member {
+        game::ActorHandle actor;
+        double dx, dy;
+    };
+    struct Page {
+        game::ActorHandle page;
+        std::vector<Member> members;
+    };
+    std::vector<Page> pages;
+    std::vector<std::string> faults;
+
+    void take(Actor* page) {
+        for (const Page& p : pages)
+            if (p.page.get() == page) return;
+        Page p{game::ActorHandle(page), {}};
+        for (const char* list : {"GluedActors", "LinkedActors"})
+            for (const Value& item : *game::getValue(page, "HelpDisplay_Code", list).asList())
+                if (Actor* a = game::liveActor(item))
+                    p.members.push_back({game::ActorHandle(a), a->getX(false) - page->getX(false),
+                                         a->getY(false) - page->getY(false)});
+        pages.push_back(std::move(p));
+    }
+    void check(int now) {
+        for (const Page& p : pages) {
+            Actor* page = p.page.get();
+            if (!page) continue;
+            for (const Member& m : p.members) {
+                Actor* a = m.actor.get();
+                if (!a) continue;
+                const double dx = a->getX(false) - page->getX(false), dy = a->getY(false) - page->getY(false);
+                if ((std::abs(dx - m.dx) > 0.5 || std::abs(dy - m.dy) > 0.5) && faults.size() < 8)
+                    faults.push_back("at " + std::to_string(now) + " ms, actor of type " +
+                                     std::to_string(a->getType()->ID) + " of page " +
+                                     std::to_string(page->getType()->ID) + " is off its place by (" +
+                                     std::to_string(dx - m.dx) + ", " + std::to_string(dy - m.dy) + ")");
+            }
+        }
+    }
+    // How many pixels of the screen's width the pages cover.
+    double shownWidth() const {
+        double shown = 0;
+        for (const Page& p : pages)
+            if (Actor* page = p.page.get()) {
+                const double left = std::max(0.0, page->getX(false));
+                const double right = std::min(640.0, page->getX(false) + page->getWidth());
+                if (right > left && page->getY(false) < 480 && page->getY(false) + page->getHeight() > 0)
+                    shown += right - left;
+            }
+        return shown;
+    }
+};
+
+// Opening a page and paging through the whole order by the forward arrow, in
+// both languages: the page rises as one piece, and at every page change the
+// new page comes in beside the old one, each as one piece, with a page on the
+// screen all the time.
+TEST_F(HelpTest, APageSlidesAsOnePieceAndAPageChangeAlwaysShowsAPage) {
+    std::vector<int> order = VIRUS_PAGES;
+    order.insert(order.end(), RULE_PAGES.begin(), RULE_PAGES.end());
+    for (double language : {0.0, 1.0}) {
+        start(language, 4, 6);
+        PieceWatch watch;
+        bool paging = false;
+        double leastShown = 640;
+        game->onFrame([&] {
+            watch.check(game->nowMs());
+            if (paging) leastShown = std::min(leastShown, watch.shownWidth());
+        });
+        Actor* page = open(order.front(), 0);
+        watch.take(page);
+        ASSERT_TRUE(settled(page));
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            SCOPED_TRACE("from page " + std::to_string(order[i - 1]) + " in language " + std::to_string(int(language)));
+            Actor* forward = game::liveActor(field(page, "ControlForwar"));
+            ASSERT_NE(forward, nullptr);
+            paging = true;
+            ASSERT_TRUE(game->click(forward));
+            Actor* next = game::liveActor(field(page, "TempActor"));
+            ASSERT_NE(next, nullptr);
+            ASSERT_EQ(next->getType()->ID, order[i]);
+            watch.take(next);
+            game->runFor(810);
+            ASSERT_TRUE(settled(next));
+            paging = false;
+            page = next;
+            EXPECT_NEAR(page->getX(), 50, 0.5);
+            EXPECT_NEAR(page->getY(), 50, 0.5);
+        }
+        game->onFrame({});
+        EXPECT_EQ(watch.faults, std::vector<std::string>{});
+        EXPECT_GE(leastShown, 400) << "a page change left the screen without its page";
+    }
 }
 
 // The whole help in both languages: every page opens, pages where it can and
