@@ -294,9 +294,12 @@ void BoardLevelManager::_customBlock_UpdateScoreDisplay() {
 
 std::string BoardLevelManager::_customBlock_GetScoreText() {
     std::string s = numberText(std::trunc(_ScoreVisual));
+    // The two lines of the victory screen are the same sentence, a label and
+    // the points: a first win read "score: 36" where a beaten best read "New
+    // high score: 78 pt", two wordings for one thing on the same screen.
     if (flag(game::sayToScene("Level_Number", "_customBlock_GetNewHighScore")))
         return inLanguage("New high score: " + s + " pt", "Nouveau record~x00a0: " + s + " pt");
-    return inLanguage("score: " + s, "score~x00a0: " + s);
+    return inLanguage("Score: " + s + " pt", "Score~x00a0: " + s + " pt");
 }
 
 double BoardLevelManager::pairs() const {

@@ -251,7 +251,7 @@ TEST(BoardLevelManagerTest, SuccessivePairsScoreMoreUntilTheSequenceEvaporates) 
     game.runFor(1200);
     EXPECT_EQ(m->_ScoreRedTovaki, 2);
     EXPECT_EQ(m->_ScoreVisual, 6 + 1 + 4);
-    EXPECT_EQ(game::text(game::sayToScene("Board_LevelManager", "_customBlock_GetScoreText")), "score: 11");
+    EXPECT_EQ(game::text(game::sayToScene("Board_LevelManager", "_customBlock_GetScoreText")), "Score: 11 pt");
 
     // Twelve tokens: all scored.
     m->_TovakiNumber = 11;

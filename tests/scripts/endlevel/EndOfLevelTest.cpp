@@ -88,7 +88,7 @@ TEST(EndOfLevelTest, AGoldOnBoard0AndTheEndButtonLeadToBoard1Saved) {
     for (Actor* t : game.actorsOfType(TEXT)) {
         if (!t->label) continue;
         title = title || t->label->get_text() == "Introduction - Home and work";
-        score = score || t->label->get_text() == "score: 10";
+        score = score || t->label->get_text() == "Score: 10 pt";
     }
     EXPECT_TRUE(title);
     EXPECT_TRUE(score);
@@ -104,6 +104,37 @@ TEST(EndOfLevelTest, AGoldOnBoard0AndTheEndButtonLeadToBoard1Saved) {
     EXPECT_EQ(store["LevelNumber"], 1);
     EXPECT_EQ(etat(), "defaite") << "the next board starts unwon";
     EXPECT_FALSE(game.traced("Error"));
+}
+
+// The score line of the victory screen reads as one sentence whether the win
+// is the level's first or beats its best: a label, the points and their unit.
+TEST(EndOfLevelTest, TheVictoryScoreLineHasOneWordingForAFirstWinAndABeatenBest) {
+    struct Case {
+        int language;
+        int best;  // 0: the level was never won
+        const char* line;
+    };
+    for (const Case& c : {Case{0, 0, "Score: 10 pt"}, Case{0, 6, "New high score: 10 pt"},
+                          Case{1, 0, "Score~x00a0: 10 pt"}, Case{1, 6, "Nouveau record~x00a0: 10 pt"}}) {
+        SCOPED_TRACE(c.line);
+        GameDriver::Options options = onBoard(BOARD_0, 3);
+        Value scores = Value::list();
+        for (int i = 0; i < 37; ++i) scores.asList()->emplace_back(i == 0 ? c.best : 0);
+        // A best score means the level was won before: the next level is open.
+        options.attributes = {{"Langage", Value(c.language)}, {"ScorePerLevel", scores},
+                              {"LevelNumber", Value(c.best > 0 ? 1 : 0)}};
+        GameDriver game(options);
+        Memory memory;
+        ASSERT_TRUE(watchTheShow(game, memory));
+        playPerfectly(game, memory);
+        ASSERT_TRUE(game.waitUntil([&] { return ended(game); }, 3000));
+        ASSERT_EQ(game.shoutCount("_customEvent_Victory"), 1);
+        game.runFor(1100);  // the end texts are up
+        std::vector<std::string> lines;
+        for (Actor* t : game.actorsOfType(TEXT))
+            if (t->label) lines.push_back(t->label->get_text());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << ::testing::PrintToString(lines);
+    }
 }
 
 // A won board left at once, before any timed task of its scene could run:
