@@ -563,6 +563,27 @@ TEST(QuoteSceneTest, WithEveryBoardWonTheClosingQuoteIsAnnouncedOnceAndSaved) {
     EXPECT_TRUE(game.actorsOfType(BANNER).empty());
 }
 
+// The title's quotes button leads to a page that says what the quotes are,
+// in the player's language, clear of the closing quote's banner.
+TEST(QuoteSceneTest, TheQuotesButtonLeadsToAPageSayingWhatTheQuotesAre) {
+    constexpr int TITLE = 3, QUOTES_BUTTON = 114, QUOTE_PAGE = 4720;
+    for (double language : {0.0, 1.0}) {
+        SCOPED_TRACE("language " + std::to_string(int(language)));
+        GameDriver game(at(TITLE, {{"Langage", Value(language)}}));
+        game.runFor(1500);
+        ASSERT_TRUE(game.click(game.actorOfType(QUOTES_BUTTON)));
+        ASSERT_TRUE(game.waitForScene(QUOTE_SCENE, 3000));
+        game.runFor(1000);
+        Actor* page = game.actorOfType(QUOTE_PAGE);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->getAnimation(), language == 0 ? "english" : "french");
+        EXPECT_TRUE(page->drawsImage());
+        // Centred on the screen, above the place where the banner rests (from y 333).
+        EXPECT_NEAR(page->getXCenter(), 320, 1);
+        EXPECT_LE(page->getY() + page->getHeight(), 333);
+    }
+}
+
 TEST(QuoteSceneTest, BeforeTheLastBoardNothingIsAnnouncedOrSaved) {
     for (Value level : {Value(36.0), Value()}) {
         GameDriver::Options o = at(QUOTE_SCENE, {{"DisplayedLastAchievment", Value(false)}});
