@@ -63,24 +63,26 @@ TEST(CinematicTest, ANewGameLeadsThroughTheIntroToTheFirstBoardInEnglish) {
     game.runFor(150);
     EXPECT_EQ(game::num(cine("_TextIndex")), 1);
     std::vector<std::string> seen = {game::text((*cine("_TextSequence_En").asList())[0])};
-    for (int ok = 1; ok <= 3; ++ok) {
+    for (int ok = 1; ok <= 2; ++ok) {
         pressOk();
         game.runFor(600);
         EXPECT_EQ(game::num(cine("_TextIndex")), ok + 1);
         seen.push_back(game::text((*cine("_TextSequence_En").asList())[ok]));
     }
     EXPECT_EQ(seen.front(), "Winter 2019. Far away, a new virus appears in a big city.");
-    EXPECT_EQ(seen.back(), "Now it is your turn: find the pairs and push the infection back!");
-    // The slide: OK 1 and 2 open on "un" and "deux", OK 3 leaves it closed with the second sound.
+    EXPECT_EQ(seen.back(),
+              "Hospitals fill up, carers hold the line. Now it is your turn: find the pairs and push the infection back!");
+    // The slide: OK 1 and 2 open on "un" and "deux".
+    game.runFor(200);
     Actor* slide = game.actorOfType(SLIDE);
     ASSERT_TRUE(slide);
     EXPECT_EQ(game.shoutCount("_customEvent_SoundDiapositive"), 2);
-    EXPECT_EQ(game.shoutCount("_customEvent_SoundDiapositive2"), 1);
     EXPECT_EQ(slide->getAnimation(), "deux");
-    EXPECT_DOUBLE_EQ(slide->realScaleX, 0.0);
+    EXPECT_DOUBLE_EQ(slide->realScaleX, 1.0);
 
-    pressOk();  // the last caption was shown: the cinematic ends
+    pressOk();  // the last caption was shown: the cinematic ends and the projector turns off
     EXPECT_TRUE(game.actorsOfType(OK_BUTTON).empty());
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundDiapositive2"), 1);
     game.runFor(450);
     EXPECT_EQ(game.sceneID(), INTRO);
     EXPECT_TRUE(game.waitForScene(FIRST_BOARD, 6000));
@@ -90,13 +92,12 @@ TEST(CinematicTest, TheCaptionsFollowOneAnotherInTheLanguageOfThePlayer) {
     const std::vector<std::string> english = {
         "Winter 2019. Far away, a new virus appears in a big city.",
         "It travels with us: by plane, by train, from hand to hand.",
-        "Hospitals fill up. Doctors and nurses hold the line.",
-        "Now it is your turn: find the pairs and push the infection back!"};
+        "Hospitals fill up, carers hold the line. Now it is your turn: find the pairs and push the infection back!"};
     const std::vector<std::string> french = {
         "Hiver 2019. Loin d'ici, un nouveau virus appara~x00eet dans une grande ville.",
         "Il voyage avec nous~x00a0: en avion, en train, de main en main.",
-        "Les h~x00f4pitaux se remplissent. Soignantes et soignants tiennent bon.",
-        "~x00c0 vous de jouer~x00a0: trouvez les paires et repoussez l'infection~x00a0!"};
+        "Les h~x00f4pitaux se remplissent, les soignants tiennent bon. ~x00c0 vous de jouer~x00a0: trouvez les paires "
+        "et repoussez l'infection~x00a0!"};
     for (double language : {0.0, 1.0}) {
         GameDriver game(at(INTRO, language));
         const auto& expected = language == 0 ? english : french;
@@ -104,7 +105,7 @@ TEST(CinematicTest, TheCaptionsFollowOneAnotherInTheLanguageOfThePlayer) {
         EXPECT_NE(captionText(game), expected[0]);
         game.runFor(60);
         std::vector<std::string> shown = {captionText(game)};
-        for (int ok = 1; ok <= 3; ++ok) {
+        for (int ok = 1; ok <= 2; ++ok) {
             pressOk();
             game.runFor(100);
             shown.push_back(captionText(game));
@@ -127,13 +128,14 @@ TEST(CinematicTest, TheOkButtonLeadsANewGameThroughTheIntroInFrench) {
     ASSERT_TRUE(game.waitForScene(INTRO, 6000));
     game.runFor(150);
     std::vector<std::string> shown = {captionText(game)};
-    for (int ok = 1; ok <= 3; ++ok) {
+    for (int ok = 1; ok <= 2; ++ok) {
         ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON))) << ok;
         game.runFor(600);
         shown.push_back(captionText(game));
     }
-    EXPECT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown.back(), "~x00c0 vous de jouer~x00a0: trouvez les paires et repoussez l'infection~x00a0!");
+    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown.back(), "Les h~x00f4pitaux se remplissent, les soignants tiennent bon. ~x00c0 vous de jouer~x00a0: "
+                            "trouvez les paires et repoussez l'infection~x00a0!");
     EXPECT_EQ(game.actorOfType(SLIDE)->getAnimation(), "deux");
     ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
     EXPECT_TRUE(game.waitForScene(FIRST_BOARD, 6000));
@@ -156,6 +158,29 @@ TEST(CinematicTest, TheIntroSlideOpensOnItsPicturesInStep) {
     EXPECT_DOUBLE_EQ(slide->realScaleX, 1.0);
 }
 
+// The intro played through the pointer in both languages: every caption is
+// shown with the slide open on a picture, the last one too; the projector
+// turns off only as the cinematic ends.
+TEST(CinematicTest, EveryCaptionOfTheIntroHasItsPicture) {
+    for (double language : {0.0, 1.0}) {
+        SCOPED_TRACE("language " + std::to_string(int(language)));
+        GameDriver game(at(INTRO, language));
+        game.runFor(800);  // the first caption is up and the slide has opened
+        Actor* slide = game.actorOfType(SLIDE);
+        ASSERT_TRUE(slide);
+        int captions = 0;
+        for (; captions < 10 && !game.actorsOfType(OK_BUTTON).empty(); ++captions) {
+            SCOPED_TRACE("caption " + std::to_string(captions + 1) + ": " + captionText(game));
+            EXPECT_DOUBLE_EQ(slide->realScaleX, 1.0) << "the slide is closed";
+            EXPECT_GE(slide->alpha(), 0.9);
+            ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
+            game.runFor(800);  // the slide closes and opens on its next picture
+        }
+        EXPECT_EQ(captions, static_cast<int>(cine(language == 0 ? "_TextSequence_En" : "_TextSequenceFr").asList()->size()));
+        EXPECT_TRUE(game.waitForScene(FIRST_BOARD, 6000));
+    }
+}
+
 TEST(CinematicTest, FrenchCaptionsAloneCountAndAnEmptyListUsesEnglish) {
     {
         GameDriver game(at(INTRO, 1));
@@ -163,8 +188,8 @@ TEST(CinematicTest, FrenchCaptionsAloneCountAndAnEmptyListUsesEnglish) {
         auto french = cine("_TextSequenceFr");
         ASSERT_TRUE(french.isList());
         EXPECT_EQ(game::text((*french.asList())[0]), "Hiver 2019. Loin d'ici, un nouveau virus appara~x00eet dans une grande ville.");
-        for (int ok = 1; ok <= 3; ++ok) pressOk();
-        EXPECT_EQ(game::num(cine("_TextIndex")), 4);
+        for (int ok = 1; ok <= 2; ++ok) pressOk();
+        EXPECT_EQ(game::num(cine("_TextIndex")), 3);
         pressOk();
         EXPECT_TRUE(game.actorsOfType(OK_BUTTON).empty());
         EXPECT_TRUE(game.waitForScene(FIRST_BOARD, 6000));
@@ -176,8 +201,8 @@ TEST(CinematicTest, FrenchCaptionsAloneCountAndAnEmptyListUsesEnglish) {
         EXPECT_EQ(game::num(cine("_TextIndex")), 1);
         EXPECT_TRUE(game.traced("no French captions"));
         EXPECT_FALSE(game.actorsOfType(OK_BUTTON).empty());
-        for (int ok = 1; ok <= 3; ++ok) pressOk();
-        EXPECT_EQ(game::num(cine("_TextIndex")), 4);
+        for (int ok = 1; ok <= 2; ++ok) pressOk();
+        EXPECT_EQ(game::num(cine("_TextIndex")), 3);
     }
     {
         // Another language shows nothing and ends at once.
@@ -210,7 +235,7 @@ TEST(CinematicTest, TheSpecialEndingHandsOverToTheScene) {
     GameDriver game(at(INTRO));
     setCine("_TriggerSceneEventOnEnd", Value(true));
     game.runFor(150);
-    for (int ok = 1; ok <= 4; ++ok) pressOk();
+    for (int ok = 1; ok <= 3; ++ok) pressOk();
     EXPECT_EQ(game.shoutCount("_customEvent_specialSceneEnding"), 1);
     EXPECT_EQ(game.shoutCount("_customEvent_ExitScene"), 0);
     game.runFor(2000);
