@@ -483,7 +483,7 @@ TEST_F(AnimationBoxTest, TheBodysImageBoxFollowsEveryAnimationChange) {
     EXPECT_FALSE(a.body->IsEnabled());
 }
 
-TEST_F(AnimationBoxTest, TheRealPositionStaysOnTheOriginPointAcrossAnimationChanges) {
+TEST_F(AnimationBoxTest, RealXStaysOnTheOriginAcrossAnimationChanges) {
     ActorType& crate = type(10, 3);
     Actor& a = actor(crate, 100, 100);
     step();

@@ -152,7 +152,7 @@ TEST_F(CollisionDispatchTest, TerrainReportingSkipsItsOwnTypeList) {
     EXPECT_EQ(actorFirst, 1);
 }
 
-TEST_F(CollisionDispatchTest, AListenerThatEndsTheContactLeavesTheEventWholeForTheNextOnes) {
+TEST_F(CollisionDispatchTest, AContactEndedByAListenerLeavesTheEventWhole) {
     ActorType& five = type(5, 3);
     ActorType& ground = type(11, 3, b2_staticBody);
     world().world().SetGravity(b2Vec2(0, 10));
