@@ -5,6 +5,7 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -213,6 +214,39 @@ float NativeAudioSource2::setGain(float gain) {
 
 int NativeAudioSource2::getLength() const {
     return static_cast<int>(static_cast<double>(dataLength_) / (bytesPerFrame() * decoder_->sampleRate()) * 1000.0);
+}
+
+NativeAudioSource2::Position NativeAudioSource2::getPosition() {
+    if (handle_) {
+        ALfloat v[3] = {0, 0, 0};
+        alGetSourcefv(handle_, AL_POSITION, v);
+        position_.x = v[0];
+        position_.y = v[1];
+        position_.z = v[2];
+    }
+    return position_;
+}
+
+NativeAudioSource2::Position NativeAudioSource2::setPosition(const Position& p) {
+    position_ = p;
+    if (handle_) {
+        alDistanceModel(AL_NONE);
+        alSource3f(handle_, AL_POSITION, p.x, p.y, p.z);
+    }
+    return position_;
+}
+
+void NativeAudioSource2::seek(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    decoder_->seekFrame(static_cast<std::int64_t>(seconds * decoder_->sampleRate()));
+}
+
+double NativeAudioSource2::bytesToSeconds(std::int64_t bytes) const {
+    return static_cast<double>(bytes) / (bytesPerFrame() * decoder_->sampleRate());
+}
+
+std::int64_t NativeAudioSource2::secondsToBytes(double seconds) const {
+    return static_cast<std::int64_t>(static_cast<double>(bytesPerFrame()) * decoder_->sampleRate() * seconds);
 }
 
 namespace detail {

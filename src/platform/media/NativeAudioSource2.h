@@ -45,6 +45,18 @@ public:
     float getGain() const;
     float setGain(float gain);
     int getLength() const;  // ms of the whole stream
+    // A stream's length is its own: asking for another changes nothing.
+    int setLength(int ms) const { (void)ms; return getLength(); }
+    // The source's place in space (w is kept for the caller, not used).
+    struct Position {
+        float x = 0, y = 0, z = 0, w = 0;
+    };
+    Position getPosition();
+    Position setPosition(const Position& p);
+    // Moves the stream only: what is queued plays on.
+    void seek(double seconds);
+    double bytesToSeconds(std::int64_t bytes) const;
+    std::int64_t secondsToBytes(double seconds) const;
     int getLoops() const { return loops_; }
     int setLoops(int count) { return loops_ = count; }
     bool isPlaying() const { return playing_; }
@@ -86,6 +98,7 @@ private:
     std::int64_t samples_ = 0;
     std::vector<char> bufferData_;
     std::deque<Queued> queued_;  // mirrors the source's queue, oldest first
+    Position position_;
 };
 
 }  // namespace platform::media

@@ -261,8 +261,28 @@ TEST_F(Loopback, StreamingSourceKeepsItsLength) {
         EXPECT_EQ(src.dataLength(), c.dataLength);
         EXPECT_EQ(src.samples(), c.frames);
         EXPECT_EQ(src.getLength(), c.lengthMs);
+        EXPECT_EQ(src.setLength(5), c.lengthMs) << "a stream keeps its own length";
         EXPECT_EQ(src.getCurrentTime(), 0);
+        EXPECT_EQ(src.secondsToBytes(1.0), std::int64_t(2) * c.channels * c.rate);
+        EXPECT_DOUBLE_EQ(src.bytesToSeconds(src.dataLength()), double(c.frames) / c.rate);
     }
+}
+
+TEST_F(Loopback, AStreamingSourceTakesAPlaceAndSeeksItsStreamOnly) {
+    auto bytes = ogg(testsupport::sineWave(44100, 2, 44100), 2, 44100);
+    NativeAudioSource2 src(std::make_unique<VorbisDecoder>("fixture.ogg", bytes), 0, 0);
+    src.init();
+    NativeAudioSource2::Position p = src.setPosition({0.5f, -0.25f, 0.0f, 7.0f});
+    EXPECT_EQ(p.w, 7.0f);
+    NativeAudioSource2::Position back = src.getPosition();
+    EXPECT_EQ(back.x, 0.5f);
+    EXPECT_EQ(back.y, -0.25f);
+    EXPECT_EQ(back.z, 0.0f);
+    // Seeking moves the stream, not the time the source reports (nothing is queued yet).
+    src.seek(0.5);
+    EXPECT_EQ(src.getCurrentTime(), 0);
+    src.seek(std::nan(""));  // a bad value starts from the beginning
+    EXPECT_EQ(src.getCurrentTime(), 0);
 }
 
 
