@@ -114,6 +114,13 @@ struct Numbers {
     }
 };
 
+// An image and the scale it is shown at.
+struct ScaledPicture {
+    const char* name;
+    std::shared_ptr<BitmapData> img;
+    double sx, sy;
+};
+
 class OverdrawTest : public PixelTest {
 protected:
     OverdrawTest() : PixelTest(96, 80, 0x202030) {}
@@ -441,13 +448,8 @@ TEST_F(OverdrawTest, ImagesCrossingTheFrameOrAClipEdgeAreNotCutThere) {
     // culling must not redraw it cut there (new texture coordinates, other
     // levels) once some later quad covered something.
     int failed = 0;
-    struct Picture {
-        const char* name;
-        std::shared_ptr<BitmapData> img;
-        double sx, sy;
-    };
     // Small images at scales that round, and a large one shown small.
-    const Picture pictures[] = {{"stripes", stripes(false), 1.0, 1.0},
+    const ScaledPicture pictures[] = {{"stripes", stripes(false), 1.0, 1.0},
                                 {"stripes", stripes(false), 1.37, 1.0},
                                 {"stripes", stripes(false), 0.83, 1.0},
                                 {"atlas", atlas(), 0.05, 0.095},
@@ -596,12 +598,7 @@ TEST_F(OverdrawTest, HiddenAndClearCoversLeaveWhatIsUnderThem) {
 TEST_F(OverdrawTest, DrawingIntoAnImageWithAClipGivesTheSamePictureWithCulling) {
     // BitmapData.draw with a clipping rectangle at fractional edges: the
     // scissor's edge crosses the lower copy, which a later one covers in part.
-    struct Picture {
-        const char* name;
-        std::shared_ptr<BitmapData> img;
-        double sx, sy;
-    };
-    const Picture pictures[] = {{"stripes", stripes(false), 0.75, 0.75},
+    const ScaledPicture pictures[] = {{"stripes", stripes(false), 0.75, 0.75},
                                 {"stripes", stripes(false), 1.37, 1.37},
                                 {"atlas", atlas(), 0.05, 0.095}};
     int failed = 0;

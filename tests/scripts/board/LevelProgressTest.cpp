@@ -13,6 +13,7 @@
 #include "scripts/board/LevelProgress.h"
 #include "scripts/common/GameSave.h"
 #include "scripts/gauge/GaugeBoard.h"
+#include "support/LevelLists.h"
 
 namespace velmora::testing {
 namespace {
@@ -171,20 +172,17 @@ TEST(LevelProgressTest, TheWriteBackKeepsBestsAndUnlocksOnlyAFirstWin) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         GameDriver::Options options = board(row.scene);
-        ValueList medals(37, Value(0.0)), scores(37, Value(0.0));
-        const std::size_t i = row.scene - BOARD_0;
-        medals[i] = Value(row.oldMedal);
-        scores[i] = Value(row.oldScore);
+        const int boardIndex = row.scene - BOARD_0;
         options.attributes = {{"LevelNumber", Value(row.levelNumber)},
-                              {"MedalsPerLevel", Value::list(medals)},
-                              {"ScorePerLevel", Value::list(scores)}};
+                              {"MedalsPerLevel", levelList([&](int i) { return i == boardIndex ? row.oldMedal : 0; })},
+                              {"ScorePerLevel", levelList([&](int i) { return i == boardIndex ? row.oldScore : 0; })}};
         GameDriver game(options);
         game.runFor(200);
         setRealScore(row.score);
         level("_customBlock_CheckMedalFromScore", {Value(row.score)});
         declareVictory();
-        EXPECT_EQ(listAt("MedalsPerLevel", i), row.medal);
-        EXPECT_EQ(listAt("ScorePerLevel", i), row.best);
+        EXPECT_EQ(listAt("MedalsPerLevel", std::size_t(boardIndex)), row.medal);
+        EXPECT_EQ(listAt("ScorePerLevel", std::size_t(boardIndex)), row.best);
         EXPECT_EQ(game::num(game.attribute("LevelNumber")), row.newLevelNumber);
         EXPECT_EQ(game::flag(level("_customBlock_GetNewHighScore")), row.newHighScore);
         EXPECT_EQ(game::flag(level("_customBlock_GetUnlockedGoldMedal")), row.unlockedGold);

@@ -17,6 +17,7 @@
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
 #include "support/GameDriver.h"
+#include "support/LevelLists.h"
 
 namespace velmora::testing {
 namespace {
@@ -28,12 +29,6 @@ constexpr int HOME_BUTTON = 123, OK_BUTTON = 101, BACK_BUTTON = 267, CLOSING_BUT
 constexpr int FRENCH_FLAG = 437, ENGLISH_FLAG = 440;
 constexpr int ENTER_KEY = 13;
 constexpr int FADE_IN_MS = 1500;
-
-Value levels(double value, int count) {
-    ValueList list;
-    for (int i = 0; i < 37; ++i) list.push_back(Value(i < count ? value : 0.0));
-    return Value::list(std::move(list));
-}
 
 // How the player works a control.
 enum class Press {
@@ -63,8 +58,8 @@ Actor* firstLevel(GameDriver& game) {
 
 void progress(GameDriver& game, int levelNumber, bool closingQuoteSeen) {
     game.setAttribute("LevelNumber", Value(static_cast<double>(levelNumber)));
-    game.setAttribute("MedalsPerLevel", levels(3, levelNumber));
-    game.setAttribute("ScorePerLevel", levels(100, levelNumber));
+    game.setAttribute("MedalsPerLevel", levelList(3, levelNumber));
+    game.setAttribute("ScorePerLevel", levelList(100, levelNumber));
     game.setAttribute("DisplayedLastAchievment", Value(closingQuoteSeen));
     // As the way from a board to a menu leaves it (the home button, the menus' starts).
     game.setAttribute("GamePlay", Value(false));

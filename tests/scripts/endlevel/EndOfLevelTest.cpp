@@ -19,6 +19,7 @@
 #include "scripts/common/GameTools.h"
 #include "scripts/gauge/GaugeBoard.h"
 #include "support/GameDriver.h"
+#include "support/LevelLists.h"
 
 namespace velmora::testing {
 namespace {
@@ -118,8 +119,7 @@ TEST(EndOfLevelTest, TheVictoryScoreLineHasOneWordingForAFirstWinAndABeatenBest)
                           Case{1, 0, "Score~x00a0: 10 pt"}, Case{1, 6, "Nouveau record~x00a0: 10 pt"}}) {
         SCOPED_TRACE(c.line);
         GameDriver::Options options = onBoard(BOARD_0, 3);
-        Value scores = Value::list();
-        for (int i = 0; i < 37; ++i) scores.asList()->emplace_back(i == 0 ? c.best : 0);
+        Value scores = levelList([&](int i) { return i == 0 ? c.best : 0; });
         // A best score means the level was won before: the next level is open.
         options.attributes = {{"Langage", Value(c.language)}, {"ScorePerLevel", scores},
                               {"LevelNumber", Value(c.best > 0 ? 1 : 0)}};

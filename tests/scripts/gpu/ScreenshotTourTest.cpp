@@ -26,6 +26,7 @@
 #include "scripts/board/BoardPlayer.h"
 #include "scripts/common/GameTools.h"
 #include "support/GameDriver.h"
+#include "support/LevelLists.h"
 
 namespace velmora::testing {
 namespace {
@@ -66,12 +67,9 @@ GameDriver::Options wholeGameDone() {
     GameDriver::Options options;
     options.backend = "offscreen";
     options.frameMs = 20;
-    Value medals = Value::list(), scores = Value::list();
-    for (int i = 0; i < 37; ++i) {
-        medals.asList()->emplace_back(i % 4);  // every kind of star on the level selection
-        scores.asList()->emplace_back(10 + i);
-    }
-    options.attributes = {{"LevelNumber", Value(37)}, {"MedalsPerLevel", medals}, {"ScorePerLevel", scores},
+    Value medals = levelList([](int i) { return i % 4; });  // every kind of star on the level selection
+    Value scores = levelList([](int i) { return 10 + i; });
+    options.attributes = {{"LevelNumber", Value(LEVEL_COUNT)}, {"MedalsPerLevel", medals}, {"ScorePerLevel", scores},
                           {"MaxHelpV", Value(4)}, {"MaxHelpR", Value(6)}};
     return options;
 }
@@ -292,9 +290,7 @@ TEST(ScreenshotTour, AVictoryAboveTheBestScore) {
     for (int language : {0, 1}) {
         GameDriver::Options options = wholeGameDone();
         options.startScene = BOARD;
-        Value scores = Value::list();
-        for (int i = 0; i < 37; ++i) scores.asList()->emplace_back(i == 0 ? 6 : 10 + i);
-        options.attributes.push_back({"ScorePerLevel", scores});
+        options.attributes.push_back({"ScorePerLevel", levelList([](int i) { return i == 0 ? 6 : 10 + i; })});
         options.attributes.push_back({"Langage", Value(language)});
         options.attributes.push_back({"DisplayedLastAchievment", Value(true)});
         GameDriver game(options);

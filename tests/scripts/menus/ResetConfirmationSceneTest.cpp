@@ -12,6 +12,7 @@
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
 #include "support/GameDriver.h"
+#include "support/LevelLists.h"
 
 namespace velmora::testing {
 namespace {
@@ -23,17 +24,11 @@ constexpr int TEXT_ACTOR = 537;
 constexpr int OK_BUTTON = 101;
 constexpr int BACK_BUTTON = 267;
 
-Value levels(double value, int count) {
-    ValueList list;
-    for (int i = 0; i < 37; ++i) list.push_back(Value(i < count ? value : 0.0));
-    return Value::list(std::move(list));
-}
-
 // Twelve levels won with gold, the closing quote seen, the help unlocked.
 GameDriver::Options onResetWithProgress() {
     GameDriver::Options options;
-    options.attributes = {{"LevelNumber", Value(12.0)},         {"MedalsPerLevel", levels(3, 12)},
-                          {"ScorePerLevel", levels(250, 12)},   {"MaxHelpV", Value(4.0)},
+    options.attributes = {{"LevelNumber", Value(12.0)},         {"MedalsPerLevel", levelList(3, 12)},
+                          {"ScorePerLevel", levelList(250, 12)},   {"MaxHelpV", Value(4.0)},
                           {"MaxHelpR", Value(6.0)},             {"DisplayedLastAchievment", Value(true)}};
     options.startScene = RESET;
     return options;

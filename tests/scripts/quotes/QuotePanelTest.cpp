@@ -19,6 +19,7 @@
 #include "scripts/common/PresentationTools.h"
 #include "support/GameDriver.h"
 #include "support/OpenedAddresses.h"
+#include "support/LevelLists.h"
 
 namespace velmora::testing {
 namespace {
@@ -366,9 +367,7 @@ TEST_F(PanelFixture, ALevelWithoutAQuoteIsRefused) {
 
 TEST(ShareButtonTest, BothAddressesCarryTheWholeTextEncodedOnce) {
     GameDriver game(at(LEVEL_SELECTION, {{"Langage", Value(1.0)}}));
-    ValueList scores(37, Value(0.0));
-    scores[5] = Value(1250);
-    game.setAttribute("ScorePerLevel", Value::list(scores));
+    game.setAttribute("ScorePerLevel", levelList([](int i) { return i == 5 ? 1250 : 0; }));
     OpenedAddresses opened;
 
     for (int type : {SHARE_FIRST, SHARE_SECOND}) {
