@@ -11,6 +11,8 @@
 
 #include "graphics/fonts/DefaultFontGenerator.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/Rectangle.h"
+#include "platform/display/Tileset.h"
 
 namespace velmora {
 namespace {
@@ -102,6 +104,12 @@ TEST_F(BitmapFontRenderTest, BuiltInGlyphsAreDrawnRowByRow) {
         const int height = static_cast<int>(g.rows.size());
         ASSERT_TRUE(font->glyph(g.c));
         EXPECT_EQ(font->glyph(g.c)->xadvance, width);
+        // The cell is exactly the glyph: a glyph whose last row is ink has no
+        // empty row below it (an extra one would be 7 rows, as tall as g).
+        const platform::display::Rectangle* cell = font->getTileset()->getRect(font->glyph(g.c)->tileID);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->width, width);
+        EXPECT_EQ(cell->height, height);
         BitmapData img(10, 10, true, 0);
         font->renderToImg(img, std::string(1, g.c), 0xFFFFFF, 1, 1, 1, 0, 1, false);
         for (int y = 0; y < 10; ++y)
