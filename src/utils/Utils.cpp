@@ -26,12 +26,15 @@ using platform::display::Point;
 
 namespace {
 
+// The class's values, under the names scripts have always known them by:
+// _volume and _pan behind the properties volume and pan, the sound
+// transform they keep in step, and _time behind time and timeFlag.
 struct State {
     Point camera;
-    double volume = 1;
-    double pan = 0;
-    platform::media::SoundTransform soundTransform;
-    double time = 0;
+    double _volume = 1;
+    double _pan = 0;
+    platform::media::SoundTransform _soundTransform;
+    double _time = 0;
     Cloner cloner;
 };
 
@@ -157,36 +160,36 @@ void Utils::setCamera(double x, double y) { state().camera = Point(x, y); }
 void Utils::resetCamera() { state().camera = Point(0, 0); }
 const Point& Utils::camera() { return state().camera; }
 
-double Utils::volume() { return state().volume; }
+double Utils::volume() { return state()._volume; }
 void Utils::setVolume(double v) {
     v = std::max(v, 0.0);
-    if (v != state().volume) {
-        state().volume = v;
-        state().soundTransform.volume = v;
+    if (v != state()._volume) {
+        state()._volume = v;
+        state()._soundTransform.volume = v;
     }
 }
 
-double Utils::pan() { return state().pan; }
+double Utils::pan() { return state()._pan; }
 void Utils::setPan(double p) {
     p = std::clamp(p, -1.0, 1.0);
-    if (p != state().pan) {
-        state().pan = p;
-        state().soundTransform.pan = p;
+    if (p != state()._pan) {
+        state()._pan = p;
+        state()._soundTransform.pan = p;
     }
 }
 
-const platform::media::SoundTransform& Utils::soundTransform() { return state().soundTransform; }
+const platform::media::SoundTransform& Utils::soundTransform() { return state()._soundTransform; }
 
 double Utils::timeFlag() {
     int ms = platform::Timer::getTimer();
     double now = ms <= 0 ? 0.0 : ms / 1000.0;
-    double result = now - state().time;
-    state().time = now;
+    double result = now - state()._time;
+    state()._time = now;
     return result;
 }
 
 double Utils::setTime(double seconds) {
-    state().time = seconds;
+    state()._time = seconds;
     return seconds;
 }
 

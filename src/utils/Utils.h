@@ -112,6 +112,8 @@ public:
     static double pan();
     // Clamped to -1..1.
     static void setPan(double p);
+    // The platform sound transform (_soundTransform) that volume and pan keep
+    // in step, for a caller that hands it to what it plays.
     static const platform::media::SoundTransform& soundTransform();
     // Seconds since the previous call (the platform's millisecond timer).
     static double timeFlag();
