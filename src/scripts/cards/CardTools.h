@@ -24,6 +24,14 @@ inline constexpr int BLUE_WORK_CARD = 216;
 // The group holding the card actors of a board.
 inline constexpr int CARD_GROUP = 5;
 
+// The board layer of the pieces beside the board that only show the state of
+// play (the red token counter with its count, the infection label with the
+// virus name): the layer just under the black veil that dims a board at its
+// end, so they dim with the board and the gauge's art. Drawn on "grille",
+// above the veil, they stayed bright beside a dimmed gauge; "grille" keeps
+// what must stay bright, the gauge's column and texts and the controls.
+inline constexpr const char* UNDER_THE_VEIL = "text";
+
 // The scene layer of that name; a name the scene lacks is traced and gives
 // the top layer. Null only when no scene runs.
 velmora::Layer* layerNamed(const std::string& name);

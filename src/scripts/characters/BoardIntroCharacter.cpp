@@ -5,6 +5,7 @@
 #include "graphics/fonts/Label.h"
 #include "models/actor/Actor.h"
 #include "platform/Trace.h"
+#include "scripts/cards/CardTools.h"
 #include "scripts/common/GameTools.h"
 #include "scripts/common/PresentationTools.h"
 #include "utils/ClassInfo.h"
@@ -79,7 +80,8 @@ void BoardIntroCharacter::placeBoardPieces() {
     createOnLayer(END_BUTTON, 497, 252, "bulle");
     createOnLayer(RETRY_BUTTON, 568, 252, "bulle");
     // The red counter comes with the tokens; a game without its type has none.
-    if (Script::getActorType(RED_COUNTER).isObject()) createOnLayer(RED_COUNTER, 532, 325, "grille");
+    // It lies under the veil, as the infection label and the virus name do.
+    if (Script::getActorType(RED_COUNTER).isObject()) createOnLayer(RED_COUNTER, 532, 325, UNDER_THE_VEIL);
     createOnLayer(GAUGE, 501, 36, "TILES");
 }
 
@@ -92,11 +94,11 @@ void BoardIntroCharacter::placeHelpAndInfection() {
         Script::recycleActor(me);
         return;
     }
-    if (Actor* label = createOnLayer(INFECTION_LABEL, LABEL_X, LABEL_Y, "grille")) {
+    if (Actor* label = createOnLayer(INFECTION_LABEL, LABEL_X, LABEL_Y, UNDER_THE_VEIL)) {
         label->setXCenter(LABEL_X);
         label->setYCenter(LABEL_Y);
     }
-    Actor* name = createOnLayer(TEXT, NAME_X, NAME_Y, "grille");
+    Actor* name = createOnLayer(TEXT, NAME_X, NAME_Y, UNDER_THE_VEIL);
     std::string virus = text(game::say(me, "HelpDisplay_Tools", "_customBlock_GetVirusNameFromInfectionType", {Value(type)}));
     game::say(name, "TextHelp_Code", "_customBlock_SetTypeAndText", {Value(double(VIRUS_NAME_TEXT)), Value(inLanguage(": ", "~x00a0: ") + virus)});
     fitBeforeTheEdge(name);

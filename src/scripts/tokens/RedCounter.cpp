@@ -46,7 +46,7 @@ void Self::init() {
     // Shown only once it holds a token.
     self->disableActorDrawing();
     Actor* text = Script::createRecycledActorOnLayer(actorTypeValue(TEXT_ACTOR), self->getXCenter() + 40,
-                                                     self->getYCenter() - 10, layerNamed("grille"));
+                                                     self->getYCenter() - 10, layerNamed(UNDER_THE_VEIL));
     _TextCount = ActorHandle(text);
     say(_TextCount, "TextHelp_Code", "_customBlock_SetTypeAndText",
         {Value(COUNT_TEXT_TYPE), Value(countText(_RedTovakiCount))});

@@ -1,8 +1,8 @@
 // A picture of every scene of the game, drawn on the offscreen backend into
 // the build folder's screenshots/ (<id>-<name>.png), plus a board in play
 // after a few turns, the level selection with a quote panel open (and again
-// after a move from button to button), a won board in each language and a
-// lost one, a help page in each language, a board with a speech bubble (and
+// after a move from button to button), a won board in each language (and one with an
+// infection) and a lost one, a help page in each language, a board with a speech bubble (and
 // one over a card of the bottom row by the board's buttons) and a replayed
 // board won above its best score in each language: the art of the whole game
 // reviewed at a glance. The test checks only that each
@@ -171,7 +171,8 @@ bool playToTheEnd(GameDriver& game, bool miss) {
 
 TEST(ScreenshotTour, TheVictoryScreens) {
     fs::create_directories(shotsDir());
-    for (const auto& [board, language] : {std::pair{142, 1}, std::pair{141, 0}}) {
+    // The last one with an infection and a red token counter beside the board.
+    for (const auto& [board, language] : {std::pair{142, 1}, std::pair{141, 0}, std::pair{BOARD_IN_PLAY, 0}}) {
         GameDriver::Options options = wholeGameDone();
         options.startScene = board;
         options.attributes.push_back({"Langage", Value(language)});

@@ -32,7 +32,7 @@ TEST(RedCounterTest, TheCounterStartsHiddenAndPutsItsCountBesideIt) {
         GameDriver game(board0());
         game.runFor(200);
         setManager("_NoRedTovakiBonus", Value(noRedBonus));
-        Actor* counter = createOn(COUNTER, COUNTER_X, COUNTER_Y, "grille");
+        Actor* counter = createOn(COUNTER, COUNTER_X, COUNTER_Y, "text");
         ASSERT_NE(counter, nullptr);
         EXPECT_NEAR(counter->getXCenter(), COUNTER_X, 1);
         EXPECT_NEAR(counter->getYCenter(), COUNTER_Y, 1);
@@ -47,7 +47,7 @@ TEST(RedCounterTest, TheCounterStartsHiddenAndPutsItsCountBesideIt) {
         EXPECT_NE(text, counter) << "the count is a text of its own";
         EXPECT_NEAR(text->getX(), COUNTER_X + 40, 1);
         EXPECT_NEAR(text->getY(), COUNTER_Y - 10, 1);
-        EXPECT_EQ(text->getLayerName(), "grille");
+        EXPECT_EQ(text->getLayerName(), "text") << "under the veil, with the counter";
         EXPECT_EQ(text->realScaleX, 0);
         EXPECT_EQ(labelText(text), "x 0");
     }

@@ -25,7 +25,7 @@ inline Actor* createOn(int type, double x, double y, const std::string& layer) {
 
 inline Actor* placeCounter(GameDriver& game) {
     if (Actor* counter = game.actorOfType(COUNTER)) return counter;
-    return createOn(COUNTER, COUNTER_X, COUNTER_Y, "grille");
+    return createOn(COUNTER, COUNTER_X, COUNTER_Y, "text");
 }
 inline Actor* placeSyringe(GameDriver& game) {
     if (Actor* gauge = game.actorOfType(GAUGE)) return gauge;
