@@ -3,7 +3,9 @@
 // languages: the change it asks for is made, once, and the game never ends
 // on a screen where nothing answers. One game is started for the whole
 // suite; each trial enters the control's scene afresh with a fade-in of
-// 1.5 s, the longest the game uses.
+// 1.5 s, the longest the game uses. A cinematic's OK is pressed once per
+// caption: each caption's OK at every moment of its slide's appearance,
+// during the scene's fade-in and after it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -43,7 +45,7 @@ struct Control {
     int actorType;  // the control's actor (OnActor)
     Press press;
     int target;             // the scene it leads to; -1: it changes no scene
-    int earlierPresses = 0; // presses before the one that changes scene (a cinematic's captions)
+    int earlierPresses = 0; // presses before the one that changes scene (a cinematic's earlier captions)
     std::function<void(GameDriver&)> setUp = [](GameDriver&) {};
     // Which actor of the type (the last live one when empty).
     std::function<Actor*(GameDriver&)> find = nullptr;
@@ -80,9 +82,9 @@ std::vector<Control> controls() {
         {"ClosingSceneButton", LEVELS, CLOSING_BUTTON, Press::OnActor, DOCTOR, 0, all},
         {"ResetOk", RESET, OK_BUTTON, Press::OnActor, PROLOGUE, 0, some},
         {"ResetBack", RESET, BACK_BUTTON, Press::OnActor, TITLE, 0, some},
-        {"PrologueOk", PROLOGUE, OK_BUTTON, Press::Anywhere, INTRO, 1, none},
-        {"IntroOk", INTRO, OK_BUTTON, Press::Anywhere, BOARD_0, 4, none},
-        {"AboutOk", ABOUT, OK_BUTTON, Press::Anywhere, TITLE, 3, some},
+        {"PrologueOk", PROLOGUE, OK_BUTTON, Press::Anywhere, INTRO, 0, none},
+        {"IntroOk", INTRO, OK_BUTTON, Press::Anywhere, BOARD_0, 2, none},
+        {"AboutOk", ABOUT, OK_BUTTON, Press::Anywhere, TITLE, 2, some},
         {"QuotesHome", QUOTES, HOME_BUTTON, Press::OnActor, TITLE, 0, some},
         {"QuotesToLevels", QUOTES, LEVELS_BUTTON, Press::OnActor, LEVELS, 0, some},
         {"QuotesToAbout", QUOTES, ABOUT_BUTTON, Press::OnActor, ABOUT, 0, some},
@@ -102,6 +104,7 @@ protected:
     }
 
     GameDriver& game() { return *game_; }
+    virtual int language() const { return GetParam(); }
 
     // Cuts the running fade-in short (the harness's own doing, to keep the
     // suite fast): a change still kept would be made at once.
@@ -116,7 +119,7 @@ protected:
         endFadeIn();
         if (Script::isTransitioning()) return false;
         c.setUp(game());
-        game().setAttribute("Langage", Value(static_cast<double>(GetParam())));
+        game().setAttribute("Langage", Value(static_cast<double>(language())));
         Script::switchScene(c.scene, nullptr, Script::createFadeIn(FADE_IN_MS / 1000.0, Value(0)));
         const bool entered = game().waitUntil(
             [&] { return !Engine::engine->leave && game().sceneID() == c.scene && Script::isTransitioning(); }, 1000);
@@ -189,9 +192,11 @@ protected:
 GameDriver* SceneChangeTest::game_ = nullptr;
 
 // Pressed at each moment of the fade-in (0 to 1.5 s in 100 ms steps), the
-// scene change is made once the fade-in has ended at the latest.
+// scene change is made once the fade-in has ended at the latest. (The
+// cinematics' OK is swept caption by caption below.)
 TEST_P(SceneChangeTest, PressedDuringFadeInChangesSceneOnce) {
     for (const Control& c : controls()) {
+        if (c.press == Press::Anywhere) continue;
         for (int moment = 0; moment <= FADE_IN_MS; moment += 100) {
             ASSERT_TRUE(enter(c)) << c.name;
             const int start = game().nowMs();
@@ -266,6 +271,101 @@ TEST_P(SceneChangeTest, FlagPressedInTitleFadesSwitches) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, SceneChangeTest, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 1 ? "French" : "English"; });
+
+// A cinematic: its scene, where its end leads, how many captions (one OK each) it shows.
+struct Cinematic {
+    std::string name;
+    Control control;
+    std::size_t captions;
+};
+
+// A cinematic in a language: the parameter is an index into this table.
+struct CinematicCase {
+    Cinematic cinematic;
+    int language;
+};
+
+const std::vector<CinematicCase>& cinematicCases() {
+    static const std::vector<CinematicCase> cases = [] {
+        std::vector<CinematicCase> all;
+        for (const Control& c : controls())
+            if (c.press == Press::Anywhere)
+                for (int language : {0, 1})
+                    all.push_back({{c.name.substr(0, c.name.size() - 2), c, std::size_t(c.earlierPresses + 1)}, language});
+        return all;
+    }();
+    return cases;
+}
+
+class CinematicOkTest : public SceneChangeTest {
+protected:
+    const Cinematic& cinematic() const { return cinematicCases()[std::size_t(GetParam())].cinematic; }
+    int language() const override { return cinematicCases()[std::size_t(GetParam())].language; }
+
+    // How many captions the cinematic's game data holds in the language.
+    std::size_t captionsInData() {
+        const char* list = language() == 1 ? "_TextSequenceFr" : "_TextSequence_En";
+        const Value captions = Script::engine->behaviors.getAttribute("Cine_Control", list);
+        return captions.isList() ? captions.asList()->size() : 0;
+    }
+    bool captionUp() { return game::num(Script::engine->behaviors.getAttribute("Cine_Control", "_TextIndex")) >= 1; }
+    int exits() { return game().shoutCount("_customEvent_ExitScene"); }
+
+    // The OK of caption `slide` (from 0) pressed `moment` ms after its slide
+    // began to appear: the scene's start for the first caption, the OK of the
+    // caption before for the others, which the player pressed as soon as the
+    // first caption was up. The other OKs follow at once. Exactly one press per
+    // caption ends the cinematic: a press lost or taken twice fails the trial.
+    void trial(std::size_t slide, bool duringFadeIn, int moment) {
+        const Control& c = cinematic().control;
+        const std::string when = "caption " + std::to_string(slide + 1) + "'s OK pressed " + std::to_string(moment) +
+                                 " ms into its slide" + (duringFadeIn ? ", the scene fading in" : "");
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(enter(c)) << c.name;
+        const int sceneStart = game().nowMs();
+        if (!duringFadeIn) endFadeIn();
+        aim(c);
+        int from = game().nowMs();
+        if (slide > 0) {
+            ASSERT_TRUE(game().waitUntil([&] { return captionUp(); }, 1000));
+            for (std::size_t i = 0; i < slide; ++i) work(c);
+            from = game().nowMs();
+        }
+        if (moment > game().nowMs() - from) game().runFor(moment - (game().nowMs() - from));
+        for (std::size_t press = slide; press < cinematic().captions; ++press) {
+            ASSERT_EQ(game().sceneID(), c.scene);
+            ASSERT_EQ(exits(), 0) << "the cinematic ended before its last caption's OK";
+            if (duringFadeIn && press == slide && game().nowMs() - sceneStart < FADE_IN_MS - 50) {
+                EXPECT_TRUE(Engine::engine->enter && Engine::engine->enter->isActive()) << "pressed in the fade-in";
+            }
+            work(c);
+        }
+        expectArrived(c, when);
+        EXPECT_EQ(exits(), 1);
+    }
+};
+
+// Every caption's OK of every cinematic, in both languages, pressed at each
+// moment (0 to 1.5 s in 100 ms steps) of its slide's appearance, while the
+// scene fades in and once it has: the cinematic shows its captions one per
+// press and its end leads to the next scene, once.
+TEST_P(CinematicOkTest, EachCaptionOkAtEveryMoment) {
+    ASSERT_TRUE(enter(cinematic().control));
+    ASSERT_TRUE(game().waitUntil([&] { return captionUp(); }, 1000));
+    ASSERT_EQ(captionsInData(), cinematic().captions) << "the table above follows the game data";
+    for (std::size_t slide = 0; slide < cinematic().captions; ++slide)
+        for (bool duringFadeIn : {true, false})
+            for (int moment = 0; moment <= FADE_IN_MS; moment += 100) {
+                trial(slide, duringFadeIn, moment);
+                if (HasFatalFailure()) return;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cinematics, CinematicOkTest, ::testing::Range(0, int(cinematicCases().size())),
+                         [](const auto& info) {
+                             const CinematicCase& c = cinematicCases()[std::size_t(info.param)];
+                             return c.cinematic.name + (c.language == 1 ? "French" : "English");
+                         });
 
 }  // namespace
 }  // namespace velmora::testing
