@@ -203,6 +203,7 @@ void ActorBody::scaleBody(Actor& actor, double scaleX, double scaleY) {
         std::vector<b2Vec2> points;  // polygon vertices, or edge v0..v3
         b2Vec2 center;
         float radius;
+        const b2Shape* exact;  // the unscaled shape, given back as it is
     };
     std::vector<Change> changes;
     bool degenerate = !std::isfinite(scaleX) || !std::isfinite(scaleY);
@@ -221,7 +222,16 @@ void ActorBody::scaleBody(Actor& actor, double scaleX, double scaleY) {
             if (!m.IsValid() || !ShapeFactory::withinExtent(m)) degenerate = true;
             return m;
         };
-        Change ch{f, {}, {0, 0}, 0};
+        Change ch{f, {}, {0, 0}, 0, nullptr};
+        // Back at the scale of the unscaled shape: that shape itself, exactly
+        // and in its own vertex order (setting a polygon again would start
+        // it at another vertex), so that it still compares equal to the
+        // shape it was made from.
+        if (fx == 1 && fy == 1) {
+            ch.exact = fd->base.get();
+            changes.push_back(std::move(ch));
+            continue;
+        }
         switch (fd->base->GetType()) {
             case b2Shape::e_circle: {
                 auto* s = static_cast<const b2CircleShape*>(fd->base.get());
@@ -267,6 +277,21 @@ void ActorBody::scaleBody(Actor& actor, double scaleX, double scaleY) {
     if (bd) bd->scaleRefused = false;
     for (Change& ch : changes) {
         b2Shape* shape = ch.fixture->GetShape();
+        if (ch.exact) {
+            switch (shape->GetType()) {
+                case b2Shape::e_circle:
+                    *static_cast<b2CircleShape*>(shape) = *static_cast<const b2CircleShape*>(ch.exact);
+                    break;
+                case b2Shape::e_polygon:
+                    *static_cast<b2PolygonShape*>(shape) = *static_cast<const b2PolygonShape*>(ch.exact);
+                    break;
+                case b2Shape::e_edge:
+                    *static_cast<b2EdgeShape*>(shape) = *static_cast<const b2EdgeShape*>(ch.exact);
+                    break;
+                default: break;
+            }
+            continue;
+        }
         switch (shape->GetType()) {
             case b2Shape::e_circle: {
                 auto* s = static_cast<b2CircleShape*>(shape);

@@ -417,6 +417,78 @@ TEST_F(ActorBodyTest, DefaultShapeChangedComparesTheFixturesGroup) {
     EXPECT_TRUE(a.defaultShapeChanged());
 }
 
+// Adds "corner": 32 x 32 with the same single box as "idle", its origin at the top-left corner.
+class DefaultShapeTest : public ActorBodyTest {
+protected:
+    void SetUp() override {
+        ActorBodyTest::SetUp();
+        addAnimation(6, "corner", 32, 32, {boxFixture(1.6f, 1.6f)});
+        sprite->animations[6]->originX = 0;
+        sprite->animations[6]->originY = 0;
+    }
+
+    // The x range of the body's one fixture in the world, in pixels.
+    static std::pair<double, double> worldXRange(const Actor& a) {
+        b2AABB box;
+        const b2Fixture* f = a.body->GetFixtureList();
+        f->GetShape()->ComputeAABB(&box, a.body->GetTransform(), 0);
+        const float skin = f->GetShape()->m_radius;  // Box2D's polygon skin
+        return {(box.lowerBound.x + skin) * Engine::physicsScale, (box.upperBound.x - skin) * Engine::physicsScale};
+    }
+};
+
+TEST_F(DefaultShapeTest, ADynamicBodyCarryingItsDefaultShapeIsNotRefittedAtAnyScaleItReturnsFrom) {
+    ActorType& crate = type(10, 3);
+    ActorType& ground = type(11, 3, b2_staticBody);
+    actor(ground, 0, 100, "wide");
+    Actor& a = actor(crate, 50, 68);
+    step(2);
+    ASSERT_EQ(a.contactCount, 1);
+    EXPECT_FALSE(a.defaultShapeChanged());
+    a.switchToDefaultAnimation();  // the recycling's switch: the contact stays
+    EXPECT_EQ(a.contactCount, 1);
+
+    a.growTo(2, 2, 0);
+    EXPECT_TRUE(a.defaultShapeChanged());  // the body carries a larger box
+    a.growTo(1, 1, 0);
+    EXPECT_FALSE(a.defaultShapeChanged());
+    a.growTo(-1, 1, 0);  // mirrored: the same box, its vertices in another order
+    EXPECT_TRUE(a.defaultShapeChanged());
+    a.growTo(1, 1, 0);
+    EXPECT_FALSE(a.defaultShapeChanged());
+    a.switchToDefaultAnimation();
+    EXPECT_EQ(a.contactCount, 1);
+
+    // Recycled at scale 2, revived with the default box at scale 1.
+    a.growTo(2, 2, 0);
+    registry->recycleActor(&a);
+    Actor* again = registry->getRecycledActorOfTypeOnLayer(&crate, 50, 68, 1);
+    ASSERT_EQ(again, &a);
+    EXPECT_FALSE(a.defaultShapeChanged());
+    EXPECT_FLOAT_EQ(xRanges(a)[0].first, -1.6f);
+    EXPECT_FLOAT_EQ(xRanges(a)[0].second, 1.6f);
+}
+
+TEST_F(DefaultShapeTest, ShapesAreComparedWhereTheOriginPutsThemOnTheBody) {
+    ActorType& crate = type(10, 3);
+    sprite->defaultAnimation = 6;
+    Actor& a = actor(crate, 100, 100, "corner");
+    ASSERT_EQ(a.getAnimation(), "corner");
+    EXPECT_FALSE(a.defaultShapeChanged());
+
+    // The same box as "idle", but around another origin: the body is
+    // refitted, so that the box covers the frame in both.
+    sprite->defaultAnimation = 0;
+    Actor& b = actor(crate, 300, 100);
+    for (const char* name : {"corner", "idle", "corner"}) {
+        b.switchAnimation(name);
+        ASSERT_EQ(b.getAnimation(), name);
+        const auto [lo, hi] = worldXRange(b);
+        EXPECT_NEAR(lo, 300, 1e-3) << name;
+        EXPECT_NEAR(hi, 332, 1e-3) << name;
+    }
+}
+
 TEST_F(ActorBodyTest, BodyFlagsAndFastPositioning) {
     world().world().SetGravity(b2Vec2(0, 0));
     ActorType& crate = type(10, 3);

@@ -559,31 +559,64 @@ void Actor::addAnimation(const std::string& animName, std::shared_ptr<BitmapAnim
 
 namespace {
 
-bool sameShape(const b2Shape* a, const b2Shape* b) {
+// Two shapes as they lie on the body: each moved by its own shift (physics
+// units), with the arithmetic of the refit, so that a shape compares equal
+// to the fixture made from it. Vertices are compared in order.
+bool sameShape(const b2Shape* a, b2Vec2 da, const b2Shape* b, b2Vec2 db) {
     if (!a || !b) return a == b;
     if (a->GetType() != b->GetType()) return false;
     if (a->GetType() == b2Shape::e_circle) {
         auto* ca = static_cast<const b2CircleShape*>(a);
         auto* cb = static_cast<const b2CircleShape*>(b);
-        return ca->m_radius == cb->m_radius && ca->m_p.x == cb->m_p.x && ca->m_p.y == cb->m_p.y;
+        const b2Vec2 pa = ca->m_p + da, pb = cb->m_p + db;
+        return ca->m_radius == cb->m_radius && pa.x == pb.x && pa.y == pb.y;
     }
     if (a->GetType() == b2Shape::e_polygon) {
         auto* pa = static_cast<const b2PolygonShape*>(a);
         auto* pb = static_cast<const b2PolygonShape*>(b);
         if (pa->m_count != pb->m_count) return false;
-        for (int i = 0; i < pa->m_count; ++i)
-            if (pa->m_vertices[i].x != pb->m_vertices[i].x || pa->m_vertices[i].y != pb->m_vertices[i].y) return false;
+        for (int i = 0; i < pa->m_count; ++i) {
+            const b2Vec2 va = pa->m_vertices[i] + da, vb = pb->m_vertices[i] + db;
+            if (va.x != vb.x || va.y != vb.y) return false;
+        }
     }
     return true;
 }
 
+// An animation's shapes lie on the body moved from the frame centre to the
+// origin point. The shapes of two animations, or an animation's and the
+// body's, are compared where they would lie on the body: the same box around
+// two different origins lies in two places, and a body that kept the old one
+// would be misplaced against its frame.
+b2Vec2 bodyShift(const Actor& a, const std::string& animName) {
+    auto anim = a.animationMap.find(animName);
+    if (anim == a.animationMap.end() || !anim->second) return b2Vec2(0, 0);
+    auto o = a.originMap.find(animName);
+    const platform::display::Point origin = o == a.originMap.end() ? platform::display::Point() : o->second;
+    const double ox = anim->second->model.frameWidth * 0.5 - origin.x;
+    const double oy = anim->second->model.frameHeight * 0.5 - origin.y;
+    return b2Vec2(static_cast<float>(ox / Engine::physicsScale), static_cast<float>(oy / Engine::physicsScale));
+}
+
+// The convex pieces a definition puts on the body (a split polygon has several).
+std::vector<const b2Shape*> pieces(const FixtureDef& d) {
+    std::vector<const b2Shape*> out;
+    for (const auto& piece : d.shapes) out.push_back(piece.get());
+    if (out.empty() && d.shape) out.push_back(d.shape);
+    return out;
+}
+
 // Whether two animations' fixture lists differ enough that the body must be refitted.
-bool fixturesDiffer(const std::map<int, FixtureDef>* a, const std::map<int, FixtureDef>* b) {
+bool fixturesDiffer(const std::map<int, FixtureDef>* a, b2Vec2 da, const std::map<int, FixtureDef>* b, b2Vec2 db) {
     if (!a || !b || a->size() != b->size() || a->size() != 1) return true;
     const FixtureDef& fa = a->begin()->second;
     const FixtureDef& fb = b->begin()->second;
     if (fa.isSensor != fb.isSensor || fa.groupID != fb.groupID) return true;
-    return !sameShape(fa.shape, fb.shape);
+    const std::vector<const b2Shape*> pa = pieces(fa), pb = pieces(fb);
+    if (pa.size() != pb.size()) return true;
+    for (std::size_t i = 0; i < pa.size(); ++i)
+        if (!sameShape(pa[i], da, pb[i], db)) return true;
+    return false;
 }
 
 }  // namespace
@@ -600,8 +633,8 @@ void Actor::switchAnimation(const std::string& animName, bool force) {
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body && !force) {
         auto oldIt = fixtureMap.find(currAnimationName);
         auto newIt = fixtureMap.find(animName);
-        force = fixturesDiffer(oldIt == fixtureMap.end() ? nullptr : oldIt->second,
-                               newIt == fixtureMap.end() ? nullptr : newIt->second);
+        force = fixturesDiffer(oldIt == fixtureMap.end() ? nullptr : oldIt->second, bodyShift(*this, currAnimationName),
+                               newIt == fixtureMap.end() ? nullptr : newIt->second, bodyShift(*this, animName));
     }
 
     currAnimationName = animName;
@@ -867,7 +900,14 @@ bool Actor::defaultShapeChanged() const {
         if (d.isSensor != fixture->IsSensor()) return true;
         const FixtureData* fd = PhysicsWorld::data(fixture);
         if (d.groupID != (fd ? fd->groupID : 3)) return true;
-        return !sameShape(d.shape, fixture->GetShape());
+        // A split polygon is several fixtures: it is refitted, as two shapes are.
+        const std::vector<const b2Shape*> p = pieces(d);
+        if (p.size() != 1) return true;
+        // The definition is compared where the refit would put it (moved to
+        // the origin point), not where the data gives it (around the frame
+        // centre): otherwise an actor whose origin is not the centre would be
+        // refitted, and lose its contacts, at every recycling.
+        return !sameShape(p.front(), bodyShift(*this, *defaultAnim), fixture->GetShape(), b2Vec2(0, 0));
     }
     return defs && !defs->empty();
 }
