@@ -489,6 +489,24 @@ TEST_F(DefaultShapeTest, ShapesAreComparedWhereTheOriginPutsThemOnTheBody) {
     }
 }
 
+TEST_F(ActorBodyTest, InNormalPhysicsTheGroupIsTheBodys) {
+    ActorType& crate = type(10, 4);
+    Actor& a = actor(crate, 100, 100);
+    a.groupID = 6;  // the field only: the body stays in group 4
+    EXPECT_EQ(a.getGroupID(), 4);
+    EXPECT_EQ(a.getGroup(), registry->getGroup(4));
+
+    // A body made from a definition of another group.
+    Actor& b = actor(crate, 300, 100);
+    world().destroyBody(b.body);
+    BodyDef def;
+    def.groupID = 5;
+    b.initFromBody(def);
+    EXPECT_EQ(b.groupID, 4);
+    EXPECT_EQ(b.getGroupID(), 5);
+    EXPECT_EQ(b.getGroup(), registry->getGroup(5));
+}
+
 TEST_F(ActorBodyTest, BodyFlagsAndFastPositioning) {
     world().world().SetGravity(b2Vec2(0, 0));
     ActorType& crate = type(10, 3);

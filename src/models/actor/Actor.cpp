@@ -1335,7 +1335,12 @@ void Actor::updateBodyScale() {
     ActorBody::scaleBody(*this, realScaleX, realScaleY);
 }
 
-int Actor::getGroupID() const { return groupID; }
+// In normal physics the body's group is the one that collides (a body made
+// by initFromBody may be in another group than the actor's field says).
+int Actor::getGroupID() const {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) return PhysicsWorld::bodyGroup(body);
+    return groupID;
+}
 
 Group* Actor::getGroup() const { return actorRegistry ? actorRegistry->getGroup(getGroupID()) : nullptr; }
 
