@@ -38,6 +38,11 @@ public:
     ListenerList<int> mouseOverListeners;  // (mouse state, list)
 
     // Records how to take one registered listener out of its list again.
+    // The record of registrations is one removal per registration, in
+    // registration order, in place of lists of the callbacks kept per target
+    // list (allListeners, allListenerReferences): a callback is a C++ object
+    // removed from its list by identity, so the removal itself is what needs
+    // keeping; a listener registered twice is taken out twice.
     void registerListener(std::function<void()> remove);
     // Takes every recorded listener out of its list (the actor is killed or recycled).
     void removeAllListeners();

@@ -405,8 +405,6 @@ TEST_F(ActorBodyTest, BodyFromADefinitionBoxesAndScaledShapes) {
 }
 
 TEST_F(ActorBodyTest, DefaultShapeChangedComparesTheFixturesGroup) {
-    // A static body: its box is never rescaled (a rescale sets the polygon
-    // again, in Box2D's own vertex order).
     ActorType& ground = type(11, 3, b2_staticBody);
     Actor& a = actor(ground, 100, 100);
     EXPECT_FALSE(a.defaultShapeChanged());  // the default box is on the body

@@ -203,6 +203,9 @@ bool Actor::isPausable() const { return type && type->pausable; }
 // ---------------------------------------------------------------- death
 
 void Actor::die() {
+    // Guarded, unlike a bare death mark: a second call would run the death
+    // listeners still in the lists again (a type's or group's listener would
+    // count one death twice), and a recycled actor is not in the scene to die.
     if (dying || dead || recycled || destroyed) {
         platform::trace("die refused: " + toString() + " is already dying, recycled or destroyed");
         return;
@@ -322,6 +325,10 @@ void Actor::innerUpdate(double elapsed, bool hudCheck) {
         (engine && (engine->typeGroupPositionListeners.contains(typeKey) ||
                     engine->typeGroupPositionListeners.contains(groupKey))))
         checkScreenState();
+    // The label is the actor's child: it shows at the actor's opacity through
+    // the display tree, so its opacity is not copied from the actor here
+    // (copying it would show a half-faded actor's label at a quarter, and
+    // overwrite the opacity a script gave the label).
 }
 
 void Actor::internalUpdate(double elapsed, bool animate) {
@@ -477,6 +484,9 @@ void Actor::checkScreenState() {
 
 // ---------------------------------------------------------------- listeners, behaviours, values
 
+// The records of this actor's own registrations stay: removeAllListeners
+// still takes those listeners out of the lists they went into when the actor
+// dies or is recycled, instead of leaving them there for good.
 void Actor::resetListeners() {
     whenUpdatedListeners.clear();
     whenDrawingListeners.clear();
