@@ -196,7 +196,9 @@ double Utils::setTime(double seconds) {
 // ---------------------------------------------------------------- numbers and colours
 
 int Utils::colorLerp(int from, int to, double t) {
-    if (t <= 0) return from;
+    // A rate that is not a number counts as 0: converting it to a channel
+    // would be undefined.
+    if (t <= 0 || std::isnan(t)) return from;
     if (t >= 1) return to;
     std::uint32_t out = 0;
     for (int shift = 24; shift >= 0; shift -= 8) {

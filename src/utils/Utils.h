@@ -126,6 +126,8 @@ public:
         return value < target ? std::min(value + amount, target) : std::max(value - amount, target);
     }
     static double lerp(double a, double b, double t = 1) { return a + (b - a) * t; }
+    // t <= 0 (or not a number): from; t >= 1: to; else each 8-bit channel
+    // moved by t, truncated.
     static int colorLerp(int from, int to, double t = 1);
     static double angle(double x1, double y1, double x2, double y2);
     static double distance(double x1, double y1, double x2 = 0, double y2 = 0);

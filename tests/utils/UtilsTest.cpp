@@ -131,6 +131,8 @@ TEST_F(UtilsTest, NumbersAndColours) {
         {0x102030, 0x203040, 1, 0x203040},
         {static_cast<int>(0xFF000000), 0x00000000, 0.5, 0x7F000000},
         {0xFF0000, 0x00FF00, 0.25, 0xBF3F00},
+        // A rate that is not a number (0 / 0 from a caller) keeps the first colour.
+        {0x102030, 0x203040, std::nan(""), 0x102030},
     };
     for (const auto& c : colours) EXPECT_EQ(Utils::colorLerp(c.from, c.to, c.t), c.expected) << std::hex << c.expected;
 
