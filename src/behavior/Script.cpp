@@ -1,5 +1,7 @@
 #include "behavior/Script.h"
 
+#include <box2d/b2_math.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -80,6 +82,8 @@ void Script::resetStatics() {
     lastCreatedTerrainRegion = {};
     mpx = mpy = mrx = mry = 0;
     imageApiAutoscale = true;
+    // A reload starts the gravity vector of getGravity afresh as well.
+    dummyVec.SetZero();
 }
 
 void Script::forwardMessage(const std::string&) {}

@@ -42,6 +42,26 @@ TEST_F(ScriptTest, NamesAndDefaults) {
     }
 }
 
+// A full game reload starts the class-level values afresh, the gravity
+// vector handed out without a world included.
+TEST_F(ScriptTest, ResetStaticsStartsTheClassValuesAfresh) {
+    SceneScript owner;
+    Script::lastCreatedActor = owner.ref();
+    Script::mpx = 1;
+    Script::mpy = 2;
+    Script::mrx = 3;
+    Script::mry = 4;
+    Script::imageApiAutoscale = false;
+    Script::dummyVec.Set(5, 98);
+    Script::resetStatics();
+    EXPECT_EQ(Script::engine, nullptr);
+    EXPECT_FALSE(Script::lastCreatedActor);
+    EXPECT_EQ(Script::mpx + Script::mpy + Script::mrx + Script::mry, 0);
+    EXPECT_TRUE(Script::imageApiAutoscale);
+    EXPECT_EQ(Script::dummyVec.x, 0);
+    EXPECT_EQ(Script::dummyVec.y, 0);
+}
+
 TEST_F(ScriptTest, PropertyChangedWalk) {
     SceneScript s;
     std::string calls;
