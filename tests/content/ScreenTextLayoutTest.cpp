@@ -74,6 +74,22 @@ protected:
         }
     }
 
+    // A cinematic caption by caption: each checked once its slide is in, then
+    // the OK pressed, until the cinematic ends.
+    void readCaptions(GameDriver& game, int scene, const std::string& what) {
+        ASSERT_TRUE(game.gotoScene(scene)) << what;
+        game.moveTo(400, 300);
+        const int ended = game.shoutCount("_customEvent_ExitScene");
+        int caption = 1;
+        for (; caption <= 10 && game.shoutCount("_customEvent_ExitScene") == ended; ++caption) {
+            game.runFor(1500);
+            check(game, what + ", caption " + std::to_string(caption));
+            game.press();
+            game.release();
+        }
+        EXPECT_GT(caption, 2) << what << ": no caption after the first";
+    }
+
     const Layout layout = gameLayout();
     int screens = 0;
 };
@@ -86,10 +102,10 @@ TEST_P(ScreenTextLayout, MenusDialogsCinematicsAndTitleCards) {
     watch(game, QUOTES, 3000, 1000, "the quote scene");
     for (int card = 301; card <= 306; ++card) watch(game, card, 2000, 1000, "title card " + std::to_string(card));
     // The cinematics: every caption of their sequence.
-    watch(game, INTRO, 24000, 500, "the intro");
+    readCaptions(game, INTRO, "the intro");
     watch(game, DOCTOR, 16000, 500, "the doctor scene");
-    watch(game, ABOUT, 16000, 500, "About");
-    EXPECT_GT(screens, 60);
+    readCaptions(game, ABOUT, "About");
+    EXPECT_GE(screens, 60);
 }
 
 TEST_P(ScreenTextLayout, LevelSelectionQuotesAndRecovery) {

@@ -1,7 +1,9 @@
 #include "content/ScreenTexts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -72,6 +74,21 @@ bool startsWithClosingMark(const std::string& row) {
     return c == '?' || c == '!' || c == ':' || c == ';' || row.compare(first, 7, "~x00bb") == 0;
 }
 
+// In French a row other than the last may not end on a word of one letter
+// ("a", "y", "~x00e0", "~x00c0"): such a word goes with the word after it.
+bool endsOnOneLetterWord(const std::string& row) {
+    const std::vector<std::string> ws = words(row);
+    if (ws.empty()) return false;
+    const std::string& w = ws.back();
+    if (w.size() == 1) return std::isalpha(static_cast<unsigned char>(w[0])) != 0;
+    // A letter written as its code (~xHHHH), as the game's texts write accents.
+    if (w.size() == 6 && w.compare(0, 2, "~x") == 0) {
+        const unsigned long code = std::strtoul(w.substr(2).c_str(), nullptr, 16);
+        return code >= 0xc0 && code <= 0x24f && code != 0xd7 && code != 0xf7;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string Box::str() const {
@@ -132,6 +149,7 @@ std::vector<ScreenText> textsOnScreen(const GameDriver& game) {
 std::vector<std::string> textFaults(const GameDriver& game, const Layout& layout) {
     std::vector<std::string> faults;
     const std::vector<ScreenText> texts = textsOnScreen(game);
+    const bool french = game::num(game.attribute("Langage")) == 1;
     std::vector<std::pair<Box, double>> panels;  // box, border
     std::vector<std::pair<int, Box>> obstacles;
     for (const PanelKind& kind : layout.panels)
@@ -182,6 +200,9 @@ std::vector<std::string> textFaults(const GameDriver& game, const Layout& layout
         for (std::size_t r = 1; r < t.rows.size(); ++r)
             if (startsWithClosingMark(t.rows[r]))
                 faults.push_back(describe(t) + ": its row \"" + t.rows[r] + "\" starts with a mark of the word before it");
+        for (std::size_t r = 0; r + 1 < t.rows.size() && french; ++r)
+            if (endsOnOneLetterWord(t.rows[r]))
+                faults.push_back(describe(t) + ": its row \"" + t.rows[r] + "\" ends on a word of one letter");
     }
     return faults;
 }

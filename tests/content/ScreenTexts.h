@@ -4,7 +4,8 @@
 // of the game), and the checks a screen's texts must pass: each text lies
 // inside its panel or else on the screen, no two texts overlap, no text covers
 // a button or a picture it stands beside, no word is dropped by the layout and
-// no row starts with a punctuation mark that belongs to the word before it.
+// no row starts with a punctuation mark that belongs to the word before it
+// nor ends on a word of one letter.
 #include <set>
 #include <string>
 #include <vector>

@@ -96,7 +96,7 @@ TEST(CinematicTest, TheCaptionsFollowOneAnotherInTheLanguageOfThePlayer) {
     const std::vector<std::string> french = {
         "Hiver 2019. Loin d'ici, un nouveau virus appara~x00eet dans une grande ville.",
         "Il voyage avec nous~x00a0: en avion, en train, de main en main.",
-        "Les h~x00f4pitaux se remplissent, les soignants tiennent bon. ~x00c0 vous de jouer~x00a0: trouvez les paires "
+        "Les h~x00f4pitaux se remplissent, les soignants tiennent bon. ~x00c0~x00a0vous de jouer~x00a0: trouvez les paires "
         "et repoussez l'infection~x00a0!"};
     for (double language : {0.0, 1.0}) {
         GameDriver game(at(INTRO, language));
@@ -134,7 +134,7 @@ TEST(CinematicTest, TheOkButtonLeadsANewGameThroughTheIntroInFrench) {
         shown.push_back(captionText(game));
     }
     EXPECT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown.back(), "Les h~x00f4pitaux se remplissent, les soignants tiennent bon. ~x00c0 vous de jouer~x00a0: "
+    EXPECT_EQ(shown.back(), "Les h~x00f4pitaux se remplissent, les soignants tiennent bon. ~x00c0~x00a0vous de jouer~x00a0: "
                             "trouvez les paires et repoussez l'infection~x00a0!");
     EXPECT_EQ(game.actorOfType(SLIDE)->getAnimation(), "deux");
     ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
