@@ -1,7 +1,8 @@
 // A picture of every scene of the game, drawn on the offscreen backend into
 // the build folder's screenshots/ (<id>-<name>.png), plus a board in play
 // after a few turns, the level selection with a quote panel open (and again
-// after a move from button to button), a won board in each language (and one with an
+// after a move from button to button), the intro caption by caption and the
+// quote scene in each language, a won board in each language (and one with an
 // infection) and a lost one, a help page in each language, a board with a speech bubble (and
 // one over a card of the bottom row by the board's buttons) and a replayed
 // board won above its best score in each language: the art of the whole game
@@ -182,6 +183,30 @@ TEST(ScreenshotTour, TheVictoryScreens) {
         ASSERT_EQ(game.shoutCount("_customEvent_Victory"), 1);
         game.runFor(3200);  // the end texts, the stars and the gold banner are in
         shoot(shotsDir() / fileName(board, GameModel::get().sceneNames[board], language ? "-victory-fr" : "-victory-en"));
+    }
+}
+
+// The intro caption by caption and the quote scene, in each language.
+TEST(ScreenshotTour, TheIntrosCaptionsAndTheQuoteSceneInEachLanguage) {
+    constexpr int INTRO = 2, QUOTES = 5;
+    fs::create_directories(shotsDir());
+    for (int language : {0, 1}) {
+        const std::string suffix = language ? "-fr" : "-en";
+        GameDriver::Options options = wholeGameDone();
+        options.attributes.push_back({"Langage", Value(language)});
+        options.startScene = INTRO;
+        GameDriver game(options);
+        game.moveTo(320, 460);
+        for (int caption = 1; caption <= 3; ++caption) {
+            game.runFor(1500);  // the caption and its slide are in
+            ASSERT_EQ(game.sceneID(), INTRO);
+            shoot(shotsDir() / fileName(INTRO, "Intro", "-caption-" + std::to_string(caption) + suffix));
+            game.press();
+            game.release();
+        }
+        ASSERT_TRUE(game.gotoScene(QUOTES));
+        game.runFor(1500);
+        shoot(shotsDir() / fileName(QUOTES, "Quotes", suffix));
     }
 }
 
