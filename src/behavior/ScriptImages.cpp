@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "behavior/Script.h"
 #include "behavior/ScriptNumbers.h"
@@ -257,10 +258,24 @@ void Script::clearImageUsingMask(const Image& img, const Image& mask, double x, 
     const long long w = overlap(*sx, m->width(), target->width(), mx, ix);
     const long long h = overlap(*sy, m->height(), target->height(), my, iy);
     if (w <= 0 || h <= 0) return;
+    // The mask's overlap is read whole before any pixel is written: the mask
+    // may be the image itself, placed over its own pixels.
+    std::vector<std::uint32_t> maskCopy;
     const std::uint32_t* maskPixels = m->data();
+    long long maskStride = m->width();
+    if (m == target) {
+        maskCopy.reserve(static_cast<std::size_t>(w * h));
+        for (long long row = 0; row < h; ++row) {
+            const std::uint32_t* line = maskPixels + (my + row) * maskStride + mx;
+            maskCopy.insert(maskCopy.end(), line, line + w);
+        }
+        maskPixels = maskCopy.data();
+        maskStride = w;
+        mx = my = 0;
+    }
     std::uint32_t* pixels = target->mutableData();
     for (long long row = 0; row < h; ++row) {
-        const std::uint32_t* from = maskPixels + (my + row) * m->width() + mx;
+        const std::uint32_t* from = maskPixels + (my + row) * maskStride + mx;
         std::uint32_t* to = pixels + (iy + row) * target->width() + ix;
         for (long long col = 0; col < w; ++col) {
             const std::uint32_t maskAlpha = m->transparent() ? from[col] >> 24 : 0xFF;
@@ -417,7 +432,12 @@ Script::Image Script::imageFromText(const std::string& text) {
     if (!sizeAllowed(w, h, "imageFromText")) return nullptr;
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = fromBase64(second == std::string::npos ? std::string() : text.substr(second + 1));
+        // The third piece of the text split at ";": up to a further ";", if any.
+        const auto third = second == std::string::npos ? std::string::npos : text.find(';', second + 1);
+        bytes = fromBase64(second == std::string::npos ? std::string()
+                                                       : text.substr(second + 1, third == std::string::npos
+                                                                                     ? std::string::npos
+                                                                                     : third - second - 1));
     } catch (const TextError& e) {
         platform::trace(std::string("imageFromText refused: the pixels are not Base64: ") + e.what());
         return nullptr;

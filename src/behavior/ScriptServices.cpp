@@ -188,6 +188,13 @@ std::vector<std::uint8_t> Script::fromBase64(const std::string& text) {
 double Script::randomFloat() { return Engine::random(); }
 
 double Script::randomFloatBetween(double low, double high) {
+    // No number lies between bounds that are not finite numbers: the script
+    // hears of it rather than carrying a NaN or an infinity on unnoticed.
+    if (!std::isfinite(low) || !std::isfinite(high)) {
+        platform::trace("randomFloatBetween refused: the bounds " + Value::formatFloat(low) + " and " +
+                        Value::formatFloat(high) + " are not both finite numbers; the result is NaN");
+        return std::numeric_limits<double>::quiet_NaN();
+    }
     double min = std::min(low, high), max = std::max(low, high);
     double r = randomFloat();
     double span = max - min;

@@ -169,6 +169,17 @@ TEST_F(ScriptImagesTest, MaskErasesWhereItIsOpaqueOnlyWhereItOverlaps) {
     EXPECT_EQ(pixelsOf(*img), Pixels(8, IMG));
 }
 
+TEST_F(ScriptImagesTest, AMaskThatIsTheImageItselfIsReadBeforeItIsWritten) {
+    // Every mask pixel is read as it was before the call, even where the
+    // mask is the image and an earlier pixel of the overlap was written.
+    auto img = image(3, 1, Pixels(3, 0xFF112233));
+    Script::clearImageUsingMask(img, img, 1, 0);
+    EXPECT_EQ(pixelsOf(*img), (Pixels{0xFF112233, 0x00112233, 0x00112233}));
+    auto up = image(1, 3, Pixels(3, 0xFF112233));
+    Script::clearImageUsingMask(up, up, 0, -1);
+    EXPECT_EQ(pixelsOf(*up), (Pixels{0x00112233, 0x00112233, 0xFF112233}));
+}
+
 TEST_F(ScriptImagesTest, FlipsMirrorInPlace) {
     const Pixels start{1, 2, 3, 4, 5, 6};  // 3 x 2
     auto img = image(3, 2, start);
@@ -245,6 +256,15 @@ TEST_F(ScriptImagesTest, TextFormOfARedPixelAndBack) {
         for (int i = 0; i < w; ++i) some.push_back(0x01020304u * static_cast<std::uint32_t>(i + 7));
         auto img = image(w, 1, some);
         EXPECT_EQ(Script::imageToText(img), std::to_string(w) + ";1;" + Script::toBase64(img->getPixels(img->rect())));
+    }
+}
+
+TEST_F(ScriptImagesTest, TextFormReadsOnlyTheThirdPieceAsPixels) {
+    // The text is split at every ";": what follows a fourth piece is not pixels.
+    for (const char* text : {"1;1;//8AAA==;", "1;1;//8AAA==;note;more"}) {
+        auto back = Script::imageFromText(text);
+        ASSERT_TRUE(back) << text;
+        EXPECT_EQ(pixelsOf(*back), (Pixels{0xFFFF0000})) << text;
     }
 }
 

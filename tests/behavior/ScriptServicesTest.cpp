@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -154,6 +155,18 @@ TEST_F(ScriptRandomTest, FloatsStayBelowTheLargerBound) {
         ASSERT_LT(wide, 1e308);
     }
     EXPECT_EQ(Script::randomFloatBetween(3, 3), 3.0);
+}
+
+TEST_F(ScriptRandomTest, BoundsThatAreNotNumbersAreTraced) {
+    testing::TraceRecorder trace;
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<double, double> rows[] = {{nan, 1}, {1, nan}, {0, inf}, {-inf, inf}, {-inf, 0}};
+    for (auto [low, high] : rows) {
+        trace.clear();
+        EXPECT_TRUE(std::isnan(Script::randomFloatBetween(low, high))) << low << ", " << high;
+        ASSERT_EQ(trace.texts().size(), 1u) << low << ", " << high;
+        EXPECT_NE(trace.texts()[0].find("randomFloatBetween"), std::string::npos) << trace.texts()[0];
+    }
 }
 
 TEST_F(ScriptRandomTest, TheSameSeedGivesTheSameDraws) {
