@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -36,6 +37,66 @@ inline std::vector<float> crestTone(std::int64_t frames, int channels, int sampl
             out[static_cast<std::size_t>(i * channels + c)] =
                 static_cast<float>(amplitude * std::cos(2 * 3.14159265358979323846 * hz * static_cast<double>(i) / sampleRate));
     return out;
+}
+
+// One looping layer of a mix: one decoded pass (stereo, interleaved), the
+// level it plays at and the output frame where its first pass begins.
+struct LoopedLayer {
+    const std::vector<std::int16_t>* pass;
+    double gain;
+    std::int64_t start;
+    std::int64_t frames() const { return static_cast<std::int64_t>(pass->size() / 2); }
+};
+
+// What the layers mix to at output frame `frame`, channel `c`: each layer's
+// pass repeated on the sample from its start, silent before it.
+inline double mixedAt(const std::vector<LoopedLayer>& layers, std::int64_t frame, int c) {
+    double sum = 0;
+    for (const LoopedLayer& l : layers) {
+        if (frame < l.start || l.frames() <= 0) continue;
+        std::int64_t at = (frame - l.start) % l.frames();
+        sum += l.gain * (*l.pass)[static_cast<std::size_t>(at * 2 + c)];
+    }
+    return sum;
+}
+
+// The frame of [from, to) where `got` (stereo frames from output frame 0)
+// strays furthest from the layers' mix, and by how much.
+inline std::pair<std::int64_t, double> worstStray(const std::vector<std::int16_t>& got,
+                                                  const std::vector<LoopedLayer>& layers, std::int64_t from,
+                                                  std::int64_t to) {
+    std::pair<std::int64_t, double> worst{-1, 0.0};
+    to = std::min(to, static_cast<std::int64_t>(got.size() / 2));
+    for (std::int64_t f = from; f < to; ++f)
+        for (int c = 0; c < 2; ++c) {
+            double d = std::abs(got[static_cast<std::size_t>(f * 2 + c)] - mixedAt(layers, f, c));
+            if (d > worst.second) worst = {f, d};
+        }
+    return worst;
+}
+
+// Moves the layers from `firstMoved` on by one amount, the one in
+// [minShift, maxShift] that makes the frames [from, from + span) of `got`
+// match the mix best (OpenAL starts a source a few frames into the render
+// step that starts it); returns it.
+inline std::int64_t alignStarts(const std::vector<std::int16_t>& got, std::vector<LoopedLayer>& layers,
+                                std::int64_t from, std::int64_t span, std::int64_t minShift, std::int64_t maxShift,
+                                std::size_t firstMoved = 0) {
+    std::int64_t best = minShift;
+    double bestError = -1;
+    for (std::int64_t shift = minShift; shift <= maxShift && bestError != 0; ++shift) {
+        std::vector<LoopedLayer> moved = layers;
+        for (std::size_t i = firstMoved; i < moved.size(); ++i) moved[i].start += shift;
+        double error = 0;
+        for (std::int64_t f = from; f < from + span; f += 3)
+            error += std::abs(got[static_cast<std::size_t>(f * 2)] - mixedAt(moved, f, 0));
+        if (bestError < 0 || error < bestError) {
+            bestError = error;
+            best = shift;
+        }
+    }
+    for (std::size_t i = firstMoved; i < layers.size(); ++i) layers[i].start += best;
+    return best;
 }
 
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include "utils/motion/TweenManager.h"
 #include "platform/media/AudioSystem.h"
 #include "platform/media/Sound.h"
+#include "platform/media/VorbisDecoder.h"
 #include "support/LoopedOutput.h"
 #include "support/OggWriter.h"
 
@@ -54,6 +55,28 @@ protected:
     }
     void writeOgg(const std::string& asset, const std::vector<float>& samples, int channelCount) {
         testsupport::writeFile((dir / asset).string(), testsupport::encodeOgg(samples, channelCount, RATE));
+    }
+    // A piece of music of `length` stereo frames: a tone whose level rises
+    // over the pass, so that a pass heard from the wrong place, or one frame
+    // late, sounds different; in the music folder, or the effects' one.
+    // Returns the pass as the file decodes.
+    std::vector<std::int16_t> writeMusic(int id, std::int64_t length, double hz, const char* folder = "music") {
+        std::vector<float> samples(static_cast<std::size_t>(length * 2));
+        for (std::int64_t i = 0; i < length; ++i) {
+            double level = 0.1 + 0.2 * static_cast<double>(i) / static_cast<double>(length);
+            double v = level * std::cos(2 * 3.14159265358979323846 * hz * static_cast<double>(i) / RATE);
+            samples[std::size_t(i * 2)] = static_cast<float>(v);
+            samples[std::size_t(i * 2 + 1)] = static_cast<float>(0.8 * v);
+        }
+        const std::string asset = std::string("assets/") + folder + "/sound-" + std::to_string(id) + ".ogg";
+        writeOgg(asset, samples, 2);
+        return media::VorbisDecoder((dir / asset).string()).decodeAll();
+    }
+    // Stereo frames [from, to) all within `tolerance` of silence.
+    bool silent(std::int64_t from, std::int64_t to, int tolerance = 2) const {
+        for (std::int64_t i = from * 2; i < std::min(to, frames()) * 2; ++i)
+            if (std::abs(out[static_cast<std::size_t>(i)]) > tolerance) return false;
+        return true;
     }
     // Engine steps: fades advance, 10 ms are mixed, the output updates.
     void steps(int n) {
@@ -175,6 +198,107 @@ TEST_F(ChannelLoopback, LoopedMusicAndItsLayersStayOnTheSampleForAMinute) {
     EXPECT_EQ(testsupport::firstMismatch(run, twice, pass, 16), -1) << "frames into the run, with passes of " << pass;
     EXPECT_TRUE(channels[9]->currentSound->isPlaying());
     EXPECT_TRUE(finishedAt.empty());
+}
+
+TEST_F(ChannelLoopback, TheGamesFourLayersStartSilentAndLoopOnTheSampleTogetherForAMinute) {
+    // The game's own music (a base and three layers of 20 s, a length that
+    // is no whole number of streaming pieces), started as the game starts
+    // it: looped on channels 9 to 12 in one frame while the output mixes,
+    // turned down to 0 and faded in over 6 s to 0.5.
+    FilesIn built{GAME_BUILD_DIR};
+    Data::resetStatics();
+    Data::createInMemory({}, built);
+    std::vector<std::vector<std::int16_t>> passes;
+    std::vector<std::unique_ptr<Sound>> music;
+    for (int i = 0; i < 4; ++i) {
+        media::VorbisDecoder file(built.path("assets/music/sound-" + std::to_string(325 + i) + ".ogg"));
+        ASSERT_EQ(file.channels(), 2);
+        ASSERT_EQ(file.sampleRate(), RATE);
+        passes.push_back(file.decodeAll());
+        music.push_back(std::make_unique<Sound>(325 + i, "Music", true, true, 0, 1, 0, 0));
+    }
+    std::vector<std::int16_t> buf(RATE / 500 * 2);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(channels[9 + i]->loopSound(music[i].get()));
+        media::AudioSystem::render(buf.data(), RATE / 500);  // 2 ms of the frame's work
+        out.insert(out.end(), buf.begin(), buf.end());
+    }
+    for (int i = 0; i < 4; ++i) channels[9 + i]->setVolume(0);
+    for (int i = 0; i < 4; ++i) channels[9 + i]->fadeSound(6, 0.5);
+    media::AudioSystem::startPending();  // the frame ends
+    const std::int64_t start = frames();
+    const std::int64_t pass = static_cast<std::int64_t>(passes[0].size() / 2);
+    steps(61 * 100);  // three loop points of every layer
+
+    std::vector<testsupport::LoopedLayer> layers;
+    for (auto& p : passes) layers.push_back({&p, 0.5, start});
+    testsupport::alignStarts(out, layers, start + 7 * RATE, 4096, 0, STEP);
+    const std::int64_t began = layers[0].start;
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(passes[i].size() / 2, static_cast<std::size_t>(pass)) << "layer " << i;
+    // Silence until the fade begins, then never above the fade's level (one
+    // step of slack: OpenAL glides a gain change over the next mix).
+    for (std::int64_t f = 0; f < began; ++f)
+        ASSERT_LE(std::abs(int(out[std::size_t(f * 2)])) + std::abs(int(out[std::size_t(f * 2 + 1)])), 2)
+            << "a sound before the fade, frame " << f;
+    const std::int64_t fadeEnd = start + 6 * RATE;
+    for (std::int64_t f = began; f < fadeEnd; ++f) {
+        double level = std::min(1.0, static_cast<double>(f - start + 2 * STEP) / (6 * RATE));
+        for (int c = 0; c < 2; ++c)
+            ASSERT_LE(std::abs(out[std::size_t(f * 2 + c)]), std::abs(testsupport::mixedAt(layers, f, c)) * level + 3)
+                << "louder than the fade " << double(f - start) / RATE << " s in";
+    }
+    // From the fade's end on: the four passes on the sample, each loop point
+    // included; one layer a frame late would stray by hundreds.
+    for (int k = 1; k <= 3; ++k) {
+        auto [at, stray] = testsupport::worstStray(out, layers, began + k * pass - RATE / 10, began + k * pass + RATE / 10);
+        EXPECT_LE(stray, 4) << "around loop point " << k << ", " << at - began - k * pass << " frames from it";
+    }
+    auto [at, stray] = testsupport::worstStray(out, layers, fadeEnd + 2 * STEP, frames());
+    EXPECT_LE(stray, 4) << "at " << double(at - began) / RATE << " s";
+    EXPECT_GT(rms(fadeEnd, frames()), 0.05);
+    for (auto& ch : channels) ch->stopSound();
+    music.clear();
+    Data::resetStatics();  // before the test's asset source goes
+}
+
+TEST_F(ChannelLoopback, LayersOfOtherLengthsAndALateLayerStayOnTheSampleThroughEveryLoopPoint) {
+    // Another game's arrangement: a base of 1.5 s and 11 frames, a layer
+    // shorter than one streaming piece and a layer of exactly two pieces,
+    // brought in 1.37 s later.
+    struct Piece {
+        int id;
+        std::int64_t length;
+        double hz;
+    };
+    const Piece pieces[] = {{401, RATE * 3 / 2 + 11, 350.0}, {402, 33077, 523.0}, {403, 88000, 440.0}};
+    std::vector<std::vector<std::int16_t>> passes;
+    std::vector<std::unique_ptr<Sound>> music;
+    for (const Piece& p : pieces) {
+        passes.push_back(writeMusic(p.id, p.length, p.hz));
+        ASSERT_EQ(passes.back().size(), static_cast<std::size_t>(p.length * 2));
+        music.push_back(std::make_unique<Sound>(p.id, "Music", true, true, 0, 1, 0, 0));
+        channels[9 + music.size() - 1]->setVolume(0.4);
+    }
+    channels[9]->loopSound(music[0].get());
+    channels[10]->loopSound(music[1].get());
+    media::AudioSystem::startPending();
+    const std::int64_t start = frames();
+    steps(137);
+    const std::int64_t late = frames();
+    channels[11]->loopSound(music[2].get());
+    media::AudioSystem::startPending();
+    steps(800);  // loop points: 5 of the base, 10 of the short layer, 3 of the late one
+
+    std::vector<testsupport::LoopedLayer> layers = {{&passes[0], 0.4, start}, {&passes[1], 0.4, start}};
+    testsupport::alignStarts(out, layers, start + RATE / 2, 4096, 0, STEP);
+    layers.push_back({&passes[2], 0.4, late});
+    testsupport::alignStarts(out, layers, late + RATE / 2, 4096, 0, STEP, 2);
+    EXPECT_TRUE(silent(0, layers[0].start));
+    auto [at, stray] = testsupport::worstStray(out, layers, layers[0].start, frames());
+    EXPECT_LE(stray, 4) << "at frame " << at << " of the run; base from " << layers[0].start << ", late layer from "
+                        << layers[2].start;
+    EXPECT_TRUE(finishedAt.empty());
+    for (auto& ch : channels) ch->stopSound();
 }
 
 TEST_F(ChannelLoopback, MusicStartedThenTurnedDownInOneFrameStartsSilent) {
