@@ -112,7 +112,12 @@ void SoundChannel::setPause(bool pause) {
     if (!currentSource || !paused) return;
     // A clip started while paused (loopSound keeps the pause) gives way.
     currentSound->stop();
-    currentSound = currentClip ? currentClip->play(channelNum, position, &transform) : nullptr;
+    // A looping channel resumes into one instance that repeats, as loopSound
+    // starts one: played once, its pass would end, be reported and start
+    // again a frame later, a gap at the first loop point after every resume.
+    if (!currentClip) currentSound = nullptr;
+    else if (looping) currentSound = currentClip->loop(channelNum, position, &transform);
+    else currentSound = currentClip->play(channelNum, position, &transform);
     paused = false;
     if (!currentSound) {  // the clip lost its data, or 32 sounds play
         currentSource = nullptr;

@@ -126,20 +126,24 @@ void NativeAudioSource2::play() {
 void NativeAudioSource2::cue() {
     if (playing_ || !handle_) return;
     playing_ = true;
-    seekAndQueue(static_cast<int>(offsetMs_));
+    seekAndQueue(frameAt(offsetMs_));
 }
 
 int NativeAudioSource2::setCurrentTime(int ms) {
     if (!handle_) return ms;
-    seekAndQueue(ms);
+    seekAndQueue(frameAt(ms));
     if (playing_ && !queued_.empty()) alSourcePlay(handle_);
     return ms;
 }
 
-void NativeAudioSource2::seekAndQueue(int ms) {
+std::int64_t NativeAudioSource2::frameAt(double ms) const {
+    if (!(ms > 0)) return 0;
+    return std::llround(std::min(ms, 1e12) * decoder_->sampleRate() / 1000.0);
+}
+
+void NativeAudioSource2::seekAndQueue(std::int64_t frame) {
     alSourceStop(handle_);
     flushBuffers();
-    auto frame = static_cast<std::int64_t>(static_cast<double>(std::max(0, ms)) * decoder_->sampleRate() / 1000.0);
     if (frame >= samples_) {
         // Nothing left of this pass: the next one, or nothing at all.
         frame = samples_;
@@ -186,6 +190,10 @@ void NativeAudioSource2::stop() {
 }
 
 int NativeAudioSource2::getCurrentTime() {
+    return static_cast<int>(currentFrame() * 1000 / decoder_->sampleRate());
+}
+
+std::int64_t NativeAudioSource2::currentFrame() {
     if (!handle_ || queued_.empty()) return 0;
     ALint offset = 0;
     alGetSourcei(handle_, AL_SAMPLE_OFFSET, &offset);
@@ -197,7 +205,7 @@ int NativeAudioSource2::getCurrentTime() {
     }
     std::int64_t frame = it->startFrame + std::min(left, it->frames);
     if (samples_ > 0 && frame > samples_) frame %= samples_;  // a piece that runs on into the next pass
-    return static_cast<int>(frame * 1000 / decoder_->sampleRate());
+    return frame;
 }
 
 float NativeAudioSource2::getGain() const {
@@ -257,19 +265,23 @@ class StreamVoice : public SoundChannel::Voice {
 public:
     StreamVoice(const Sound::Data& data, double startMs, int loops, const SoundTransform& t)
         : length_(data.lengthMs()),
+          rate_(data.rate),
           source_(std::make_unique<VorbisDecoder>(data.bytes ? data.name : data.path, data.bytes), startMs, loops) {
         source_.init();
         applyTransform(source_.handle(), source_.channels(), t);
         source_.cue();
     }
     bool update() override { return source_.update(); }
-    double position() override { return source_.isPlaying() ? source_.getCurrentTime() : length_; }
+    double position() override {
+        return source_.isPlaying() ? static_cast<double>(source_.currentFrame()) * 1000.0 / rate_ : length_;
+    }
     void stop() override { source_.stop(); }
     void apply(const SoundTransform& t) override { applyTransform(source_.handle(), source_.channels(), t); }
     unsigned source() const override { return source_.isPlaying() ? source_.handle() : 0; }
 
 private:
     double length_;
+    int rate_;
     NativeAudioSource2 source_;
 };
 

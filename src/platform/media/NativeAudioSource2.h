@@ -41,6 +41,10 @@ public:
 
     // Milliseconds into the stream's current pass (never negative).
     int getCurrentTime();
+    // The sample frame of the stream's current pass that plays now: whole
+    // milliseconds lose up to 44 frames, and layers resumed from them would
+    // come back out of step with each other.
+    std::int64_t currentFrame();
     int setCurrentTime(int ms);  // from the stream's start, ignoring the offset
     float getGain() const;
     float setGain(float gain);
@@ -82,7 +86,10 @@ private:
     // Decodes one piece, running on into the next pass while repetitions remain.
     Piece fillBuffer(unsigned buffer, std::int64_t& startFrame);
     Piece refill(unsigned buffer);  // fillBuffer, then queues what it decoded
-    void seekAndQueue(int ms);      // stops the source and queues the pieces from `ms`
+    void seekAndQueue(std::int64_t frame);  // stops the source and queues the pieces from `frame`
+    // The frame at `ms` from the stream's start, to the nearest: a position
+    // read as milliseconds from a frame comes back to that frame.
+    std::int64_t frameAt(double ms) const;
     void flushBuffers();
     void queue(unsigned buffer, std::int64_t startFrame, long amount);
     int bytesPerFrame() const { return decoder_->channels() * 2; }

@@ -91,7 +91,8 @@ class BufferVoice : public SoundChannel::Voice {
 public:
     BufferVoice(Sound::Data& data, double startMs, int loops, const SoundTransform& t)
         : data_(data), channels_(data.channels), frames_(data.frames) {
-        auto startFrame = static_cast<std::int64_t>(startMs * data.rate / 1000.0);
+        // To the nearest frame: a position read as milliseconds comes back to its frame.
+        auto startFrame = std::llround(std::min(startMs, 1e12) * data.rate / 1000.0);
         passesLeft_ = static_cast<std::int64_t>(loops) + 1;
         if (startFrame >= frames_) {
             startFrame = 0;

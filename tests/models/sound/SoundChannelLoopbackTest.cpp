@@ -301,6 +301,52 @@ TEST_F(ChannelLoopback, LayersOfOtherLengthsAndALateLayerStayOnTheSampleThroughE
     for (auto& ch : channels) ch->stopSound();
 }
 
+TEST_F(ChannelLoopback, PausedAndResumedLayersComeBackTogetherAndLoopOnTheSample) {
+    // Three loops of different lengths (two streamed, one an effect decoded
+    // whole) paused together in one frame and resumed together half a second
+    // later: each goes on from where it was, all still in step, and every
+    // later loop point on the sample.
+    const std::int64_t lengths[] = {RATE * 3 / 2 + 11, 33077, 29989};
+    const double hz[] = {350.0, 523.0, 610.0};
+    std::vector<std::vector<std::int16_t>> passes;
+    std::vector<std::unique_ptr<Sound>> loops;
+    for (int i = 0; i < 3; ++i) {
+        const bool stream = i < 2;
+        passes.push_back(writeMusic(411 + i, lengths[i], hz[i], stream ? "music" : "sfx"));
+        loops.push_back(std::make_unique<Sound>(411 + i, "Loop", stream, true, 0, 1, 0, 0));
+        if (!stream) loops.back()->loadGraphics();
+        channels[9 + i]->setVolume(0.3);
+        ASSERT_TRUE(channels[9 + i]->loopSound(loops[i].get()));
+    }
+    media::AudioSystem::startPending();
+    const std::int64_t start = frames();
+    steps(223);
+    const std::int64_t paused = frames();
+    for (int i = 0; i < 3; ++i) channels[9 + i]->setPause(true);
+    steps(50);
+    const std::int64_t resumed = frames();
+    for (int i = 0; i < 3; ++i) channels[9 + i]->setPause(false);
+    media::AudioSystem::startPending();
+    steps(500);  // loop points after the resume: 3, 6 and 7
+
+    std::vector<testsupport::LoopedLayer> layers;
+    for (auto& p : passes) layers.push_back({&p, 0.3, start});
+    testsupport::alignStarts(out, layers, start + RATE / 2, 4096, 0, STEP);
+    auto before = testsupport::worstStray(out, layers, layers[0].start, paused);
+    EXPECT_LE(before.second, 4) << "before the pause, at frame " << before.first;
+    const auto fade = static_cast<std::int64_t>(media::AudioSystem::STOP_FADE_MS * RATE / 1000);
+    EXPECT_TRUE(silent(paused + fade + STEP, resumed)) << "while paused";
+    // Every loop moves on by the same amount: the time they were paused.
+    const std::int64_t shift =
+        testsupport::alignStarts(out, layers, resumed + RATE / 2, 4096, resumed - paused - STEP, resumed - paused + 2 * STEP);
+    // (OpenAL glides in a clip started in its middle over its first mix.)
+    auto after = testsupport::worstStray(out, layers, resumed + 2 * STEP, frames());
+    EXPECT_LE(after.second, 4) << "after the resume (" << shift << " frames later), at frame " << after.first
+                               << ", " << double(after.first - resumed) / RATE << " s after it";
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(channels[9 + i]->currentSound->isPlaying()) << "loop " << i;
+    for (auto& ch : channels) ch->stopSound();
+}
+
 TEST_F(ChannelLoopback, MusicStartedThenTurnedDownInOneFrameStartsSilent) {
     // The title's start: the music is looped, turned down to 0 and faded in
     // over 6 s, all in one frame, while the output mixes.
