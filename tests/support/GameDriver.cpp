@@ -37,7 +37,7 @@ GameDriver::GameDriver() : GameDriver(Options{}) {}
 GameDriver::GameDriver(Options options) : options_(std::move(options)) {
     if (options_.store) store_.write("mySave", *options_.store);
     game::registerGameClasses();
-    run_ = std::make_unique<GameRun>(VELMORA_BUILD_TREE, options_.backend, options_.frameMs);
+    run_ = std::make_unique<GameRun>(VELMORA_BUILD_TREE, options_.backend, options_.frameMs, options_.loopbackAudio);
     if (!Engine::engine) throw std::logic_error("GameDriver: the game did not start");
     // The game's configuration may silence the trace (release mode): tests read every line.
     platform::setLogLevel(5);
@@ -54,6 +54,8 @@ GameDriver::~GameDriver() {
     if (Engine::engine) Engine::engine->shoutLog = nullptr;
     run_.reset();
 }
+
+const std::vector<std::int16_t>& GameDriver::audio() const { return run_->audio; }
 
 void GameDriver::step(int frames) {
     for (int i = 0; i < frames; ++i) {

@@ -38,6 +38,8 @@ public:
         int frameMs = 10;
         // The application backend: "offscreen" draws every frame (for pictures of the game).
         std::string backend = "headless";
+        // The game's sound mixed by OpenAL's loopback device (see audio()), else kept silent.
+        bool loopbackAudio = false;
     };
 
     GameDriver();
@@ -90,6 +92,9 @@ public:
     std::string storeText() const;
 
     int nowMs() const;
+    // With loopbackAudio: every frame the output mixed since the start
+    // (stereo 16-bit at AudioSystem::LOOPBACK_RATE).
+    const std::vector<std::int16_t>& audio() const;
 
     // Called after every frame the driver runs (a test watching scene starts); empty: none.
     void onFrame(std::function<void()> watcher) { frameWatcher_ = std::move(watcher); }

@@ -16,8 +16,8 @@
 
 namespace velmora::testing {
 
-GameRun::GameRun(const std::string& runDir, const std::string& backend, int startFrameMs)
-    : oldDir_(std::filesystem::current_path()) {
+GameRun::GameRun(const std::string& runDir, const std::string& backend, int startFrameMs, bool loopbackAudio)
+    : oldDir_(std::filesystem::current_path()), loopback_(loopbackAudio) {
     std::filesystem::current_path(runDir);
     platform::Timer::setClock(clock.clock());
     Config::resetStatics();
@@ -25,8 +25,11 @@ GameRun::GameRun(const std::string& runDir, const std::string& backend, int star
     Input::loadInputConfig();  // as the entry point does
     ApplicationMain::backend = backend;
     ApplicationMain::runLoop = false;
-    platform::media::AudioSystem::start(platform::media::AudioBackend::Headless,
-                                        [this] { return static_cast<double>(clock.now); });
+    if (loopback_)
+        platform::media::AudioSystem::start(platform::media::AudioBackend::Loopback);
+    else
+        platform::media::AudioSystem::start(platform::media::AudioBackend::Headless,
+                                            [this] { return static_cast<double>(clock.now); });
     GameRuntime::install();
     ApplicationMain::wireGame = true;
     ApplicationMain::create(nullptr);
@@ -50,6 +53,17 @@ GameRun::~GameRun() {
 
 void GameRun::frame(int ms) {
     clock.advance(ms);
+    if (loopback_) {
+        // Whole frames of output for the time since the start, so that the
+        // output's clock and the game's never drift apart.
+        using platform::media::AudioSystem;
+        const std::int64_t before = mixedMs_ * AudioSystem::LOOPBACK_RATE / 1000;
+        mixedMs_ += ms;
+        const auto frames = static_cast<int>(mixedMs_ * AudioSystem::LOOPBACK_RATE / 1000 - before);
+        const std::size_t at = audio.size();
+        audio.resize(at + static_cast<std::size_t>(frames) * 2);
+        AudioSystem::render(audio.data() + at, frames);
+    }
     ApplicationMain::app->runFrame();
 }
 
