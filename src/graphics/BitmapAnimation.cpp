@@ -114,15 +114,18 @@ std::shared_ptr<BitmapData> BitmapAnimation::getCurrentImage() const {
     return bitmapData();
 }
 
-void BitmapAnimation::setFilter(platform::display::FilterList filters) {
+const platform::display::FilterList& BitmapAnimation::set_filter(platform::display::FilterList filters) {
     filter_ = std::move(filters);
     filteredFrames_.assign(static_cast<size_t>(numFrames_), false);
     frames_.assign(static_cast<size_t>(numFrames_), nullptr);
     showFrame();
+    return filter_;
 }
 
 void BitmapAnimation::framesUpdated() {
     place();
+    // The filtered images were made from the images the model just replaced
+    // (of another asset scale): they are made again from the new ones.
     if (!filter_.empty()) filteredFrames_.assign(static_cast<size_t>(numFrames_), false);
     showFrame();
 }

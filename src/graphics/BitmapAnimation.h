@@ -35,9 +35,15 @@ public:
     std::shared_ptr<platform::display::BitmapData> getCurrentImage() const override;
 
     // Filters applied to every frame image (made on demand, cached per
-    // frame); an empty list shows the model's images again.
+    // frame); an empty list shows the model's images again. Returns the filters.
     const platform::display::FilterList& filter() const { return filter_; }
-    void setFilter(platform::display::FilterList filters);
+    const platform::display::FilterList& set_filter(platform::display::FilterList filters);
+    // The durations are this instance's own copy (after setFrameDurations or setFrameDuration).
+    bool individualDurations() const { return individualDurations_; }
+    // Per frame, the filtered image in frames() is made (empty without a filter).
+    const std::vector<bool>& filteredFrames() const { return filteredFrames_; }
+    // The filtered frame images (null where not made yet; empty without a filter).
+    const std::vector<std::shared_ptr<platform::display::BitmapData>>& frames() const { return frames_; }
     // After the model's images were reloaded: position and image again.
     void framesUpdated();
     void updateBitmap() { showFrame(); }

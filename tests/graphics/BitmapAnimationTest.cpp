@@ -93,8 +93,11 @@ TEST_F(BitmapAnimationTest, OneFrameFinishedUntilResetAndSetFrameBounds) {
 TEST_F(BitmapAnimationTest, DurationsAreCopiedOnFirstWrite) {
     Animation& m = model({100, 100, 100}, true, false);
     BitmapAnimation a(m), b(m);
+    EXPECT_FALSE(a.individualDurations());
     a.setFrameDuration(1, 50);
     a.setFrameDuration(9, 50);  // ignored
+    EXPECT_TRUE(a.individualDurations());
+    EXPECT_FALSE(b.individualDurations());
     EXPECT_EQ(a.getFrameDurations(), (std::vector<int>{100, 50, 100}));
     EXPECT_EQ(b.getFrameDurations(), (std::vector<int>{100, 100, 100}));
     EXPECT_EQ(m.durations, (std::vector<int>{100, 100, 100}));
@@ -122,15 +125,21 @@ TEST_F(BitmapAnimationTest, FiltersAreAppliedPerFrameAndCached) {
     BitmapAnimation a(m);
     // Swap red and blue: 0xFF000001 becomes 0xFF010000.
     std::array<double, 20> swap{0, 0, 1, 0, 0,  0, 1, 0, 0, 0,  1, 0, 0, 0, 0,  0, 0, 0, 1, 0};
-    a.setFilter({std::make_shared<platform::display::ColorMatrixFilter>(swap)});
+    EXPECT_TRUE(a.filteredFrames().empty());
+    const platform::display::FilterList filters{std::make_shared<platform::display::ColorMatrixFilter>(swap)};
+    EXPECT_EQ(a.set_filter(filters), filters);
+    EXPECT_EQ(a.filteredFrames(), (std::vector<bool>{true, false})) << "only the frame shown is made at once";
+    EXPECT_EQ(a.frames()[1], nullptr);
     a.setFrame(1);
+    EXPECT_EQ(a.filteredFrames(), (std::vector<bool>{true, true}));
     auto filtered = a.bitmapData();
+    EXPECT_EQ(a.frames()[1], filtered);
     EXPECT_NE(filtered, m.frames[1]);
     EXPECT_EQ(filtered->getPixel32(0, 0), 0xFF010000u);
     a.setFrame(0);
     a.setFrame(1);
     EXPECT_EQ(a.bitmapData(), filtered) << "made once per frame";
-    a.setFilter({});
+    EXPECT_TRUE(a.set_filter({}).empty());
     EXPECT_EQ(a.bitmapData(), m.frames[1]);
 }
 

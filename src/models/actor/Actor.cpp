@@ -649,7 +649,7 @@ void Actor::switchAnimation(const std::string& animName, bool force) {
 
     currAnimationName = animName;
     currAnimation = a.get();
-    a->setFilter(bitmapFilters ? *bitmapFilters : platform::display::FilterList{});
+    a->set_filter(bitmapFilters ? *bitmapFilters : platform::display::FilterList{});
     a->setVisible(drawActor);
     addChild(a);
 
@@ -838,12 +838,12 @@ void Actor::updateChildrenPositions() {
 void Actor::setFilter(const platform::display::FilterList& filters) {
     if (!bitmapFilters) bitmapFilters.emplace();
     bitmapFilters->insert(bitmapFilters->end(), filters.begin(), filters.end());
-    if (currAnimation) currAnimation->setFilter(*bitmapFilters);
+    if (currAnimation) currAnimation->set_filter(*bitmapFilters);
 }
 
 void Actor::clearFilters() {
     bitmapFilters.reset();
-    if (currAnimation) currAnimation->setFilter({});
+    if (currAnimation) currAnimation->set_filter({});
 }
 
 void Actor::removeAttachedImages() {
