@@ -15,9 +15,23 @@ namespace velmora {
 
 namespace {
 
-std::map<std::string, std::shared_ptr<BitmapFont>>& storedFonts() {
-    static std::map<std::string, std::shared_ptr<BitmapFont>> fonts;
-    return fonts;
+// A code point as UTF-8.
+void appendUtf8(std::string& out, long code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
 }
 
 // A font's sizes and offsets are pixels of its image, and an image is at
@@ -69,6 +83,9 @@ int decodeUtf8(std::string_view s, size_t& len) {
 
 }  // namespace
 
+std::map<std::string, std::shared_ptr<BitmapFont>> BitmapFont::_storedFonts;
+const platform::display::Point BitmapFont::ZERO_POINT{0, 0};
+
 template <class F>
 void BitmapFont::walk(std::string_view text, F f) {
     size_t i = 0;
@@ -91,7 +108,7 @@ BitmapFont& BitmapFont::loadAngelCode(std::shared_ptr<platform::display::BitmapD
                                       const pugi::xml_document& doc) {
     reset();
     if (!image) return *this;
-    tileset_ = std::make_shared<platform::display::Tileset>(std::move(image));
+    _tileset = std::make_shared<platform::display::Tileset>(std::move(image));
     try {
         pugi::xml_node chars;
         for (pugi::xml_node font : doc.children("font")) {
@@ -108,7 +125,7 @@ BitmapFont& BitmapFont::loadAngelCode(std::shared_ptr<platform::display::BitmapD
             int w = intAttr(c, "width", 0, MAX_PIXELS), h = intAttr(c, "height", 0, MAX_PIXELS);
             int xoff = intAttr(c, "xoffset"), yoff = intAttr(c, "yoffset"), id = intAttr(c, "id", 0, MAX_CODE);
             int adv = intAttr(c, "xadvance");
-            glyphString_.push_back(static_cast<char32_t>(id));
+            appendUtf8(_glyphString, id);
             if (w > adv) {
                 adv = w;
                 xoff = 0;
@@ -129,21 +146,21 @@ void BitmapFont::setGlyph(int code, platform::display::Rectangle rect, int tileI
                           int xadvance) {
     if (rect.width == 0) rect.width = 1;
     if (rect.height == 0) rect.height = 1;
-    if (tileset_) tileset_->addRect(rect);
-    glyphs_[code] = FontSymbol{xoffset, yoffset, xadvance, tileID};
-    ++numLetters_;
+    if (_tileset) _tileset->addRect(rect);
+    _glyphs[code] = FontSymbol{xoffset, yoffset, xadvance, tileID};
+    ++_num_letters;
     int h = static_cast<int>(std::floor(rect.height)) + yoffset;
-    if (h > maxHeight_) maxHeight_ = h;
+    if (h > _maxHeight) _maxHeight = h;
 }
 
 BitmapFont& BitmapFont::loadPixelizer(const platform::display::BitmapData& strip, std::string_view letters) {
     reset();
     std::vector<platform::display::Rectangle> rects;
     auto prepared = prepareBitmapData(strip, rects);
-    tileset_ = std::make_shared<platform::display::Tileset>(std::move(prepared));
+    _tileset = std::make_shared<platform::display::Tileset>(std::move(prepared));
+    _glyphString = std::string(letters);
     std::vector<int> codes;
     walk(letters, [&](int code, size_t) { codes.push_back(code); });
-    for (int code : codes) glyphString_.push_back(static_cast<char32_t>(code));
     // Cells beyond the letters have no character; letters beyond the cells have no glyph.
     const size_t n = std::min(codes.size(), rects.size());
     for (size_t i = 0; i < n; ++i)
@@ -170,7 +187,7 @@ std::shared_ptr<platform::display::BitmapData> BitmapFont::prepareBitmapData(
             while (bottom < h && strip.getPixel32(x, bottom) != background) ++bottom;
             const int cellW = right - x, cellH = bottom - row;
             rects.emplace_back(x, row, cellW, cellH);
-            maxHeight_ = std::max(maxHeight_, cellH);
+            _maxHeight = std::max(_maxHeight, cellH);
             tallest = std::max(tallest, cellH);
             x = right;
         }
@@ -219,11 +236,11 @@ std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
 
 void BitmapFont::renderToImg(platform::display::BitmapData& image, std::string_view text, std::uint32_t colour,
                              double alpha, double x, double y, int letterSpacing, double fontScale, bool useColor) const {
-    if (!tileset_ || !tileset_->bitmapData() || !tileset_->bitmapData()->readable() || !image.readable()) return;
+    if (!_tileset || !_tileset->bitmapData() || !_tileset->bitmapData()->readable() || !image.readable()) return;
     if (!std::isfinite(alpha) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(fontScale) || fontScale <= 0)
         return;
     alpha = std::clamp(alpha, 0.0, 1.0);
-    const platform::display::BitmapData& page = *tileset_->bitmapData();
+    const platform::display::BitmapData& page = *_tileset->bitmapData();
     const int W = image.width(), H = image.height();
     const std::uint32_t cr = (colour >> 16) & 0xFF, cg = (colour >> 8) & 0xFF, cb = colour & 0xFF;
     std::uint32_t* out = image.mutableData();
@@ -231,7 +248,7 @@ void BitmapFont::renderToImg(platform::display::BitmapData& image, std::string_v
     walk(text, [&](int code, size_t) {
         const FontSymbol* g = glyph(code);
         if (!g) return;
-        const platform::display::Rectangle* r = tileset_->getRect(g->tileID);
+        const platform::display::Rectangle* r = _tileset->getRect(g->tileID);
         if (code != ' ' && r) {
             // Destination pixels whose centres fall inside the scaled glyph.
             const double left = penX + g->xoffset * fontScale, top = y + g->yoffset * fontScale;
@@ -263,8 +280,8 @@ void BitmapFont::renderToImg(platform::display::BitmapData& image, std::string_v
 }
 
 const FontSymbol* BitmapFont::glyph(int code) const {
-    auto it = glyphs_.find(code);
-    return it == glyphs_.end() ? nullptr : &it->second;
+    auto it = _glyphs.find(code);
+    return it == _glyphs.end() ? nullptr : &it->second;
 }
 
 int BitmapFont::getTextWidth(std::string_view text, int letterSpacing, double fontScale) const {
@@ -283,37 +300,31 @@ int BitmapFont::getTextWidth(std::string_view text, int letterSpacing, double fo
     return static_cast<int>(width);
 }
 
-bool BitmapFont::containsCharacter(std::string_view s) const {
-    bool found = false;
-    walk(s, [&](int code, size_t) {
-        if (!found && glyphString_.find(static_cast<char32_t>(code)) != std::u32string::npos) found = true;
-    });
-    return found;
-}
+bool BitmapFont::containsCharacter(std::string_view s) const { return _glyphString.find(s) != std::string::npos; }
 
 void BitmapFont::reset() {
-    glyphs_.clear();
-    numLetters_ = 0;
-    glyphString_.clear();
-    maxHeight_ = 0;
-    tileset_.reset();
+    _glyphs.clear();
+    _num_letters = 0;
+    _glyphString.clear();
+    _maxHeight = 0;
+    _tileset.reset();
 }
 
 void BitmapFont::dispose() {
-    tileset_.reset();
-    glyphs_.clear();
-    numLetters_ = 0;
+    _tileset.reset();
+    _glyphs.clear();
+    _num_letters = 0;
 }
 
 void BitmapFont::store(const std::string& name, std::shared_ptr<BitmapFont> font) {
-    storedFonts()[name] = std::move(font);
+    _storedFonts[name] = std::move(font);
 }
 
 std::shared_ptr<BitmapFont> BitmapFont::fetch(const std::string& name) {
-    auto it = storedFonts().find(name);
-    return it == storedFonts().end() ? nullptr : it->second;
+    auto it = _storedFonts.find(name);
+    return it == _storedFonts.end() ? nullptr : it->second;
 }
 
-void BitmapFont::resetStatics() { storedFonts().clear(); }
+void BitmapFont::resetStatics() { _storedFonts.clear(); }
 
 }  // namespace velmora

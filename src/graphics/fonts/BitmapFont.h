@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/display/BitmapData.h"
+#include "platform/display/Point.h"
 #include "platform/display/Rectangle.h"
 #include "platform/display/Tilemap.h"
 #include "platform/display/Tileset.h"
@@ -58,16 +59,32 @@ public:
     // Width in pixels: advances times fontScale, rounded, plus letterSpacing
     // between characters ("~xHHHH" escapes stand for one character).
     int getTextWidth(std::string_view text, int letterSpacing = 0, double fontScale = 1) const;
-    int getFontHeight() const { return maxHeight_; }
-    int numLetters() const { return numLetters_; }
-    const std::shared_ptr<platform::display::Tileset>& getTileset() const { return tileset_; }
+    int getFontHeight() const { return _maxHeight; }
+    int numLetters() const { return _num_letters; }
+    const std::shared_ptr<platform::display::Tileset>& getTileset() const { return _tileset; }
     const FontSymbol* glyph(int code) const;
+    // True when s occurs in the font's characters as written (_glyphString).
     bool containsCharacter(std::string_view s) const;
     void reset();
     void dispose();
 
+    // Glyph record by character code.
+    std::map<int, FontSymbol> _glyphs;
+    // Glyphs set (a code set twice counts twice).
+    int _num_letters = 0;
+    // The page image with one rectangle per glyph, in the order the glyphs were set.
+    std::shared_ptr<platform::display::Tileset> _tileset;
+    // The font's characters in load order (UTF-8).
+    std::string _glyphString;
+    // The tallest glyph: its height plus its y offset.
+    int _maxHeight = 0;
     bool isDefault = false;
     int lineSpacing = 0;
+
+    // The font store, by name.
+    static std::map<std::string, std::shared_ptr<BitmapFont>> _storedFonts;
+    // The origin of the copies into an image.
+    static const platform::display::Point ZERO_POINT;
 
     static void store(const std::string& name, std::shared_ptr<BitmapFont> font);
     static std::shared_ptr<BitmapFont> fetch(const std::string& name);
@@ -77,12 +94,6 @@ private:
     // Calls f(code, rawLength) for each character of the text, escapes resolved.
     template <class F>
     static void walk(std::string_view text, F f);
-
-    std::map<int, FontSymbol> glyphs_;
-    int numLetters_ = 0;
-    std::shared_ptr<platform::display::Tileset> tileset_;
-    std::u32string glyphString_;
-    int maxHeight_ = 0;
 };
 
 }  // namespace velmora

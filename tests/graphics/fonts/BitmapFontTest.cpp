@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "graphics/fonts/DefaultFontGenerator.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Rectangle.h"
@@ -123,6 +125,65 @@ TEST_F(BitmapFontRenderTest, BuiltInGlyphsAreDrawnRowByRow) {
     font->renderToImg(line, "___", 0xFFFFFF, 1, 0, 0, 0, 1, false);
     for (int x = 0; x < 12; ++x) EXPECT_EQ(line.getPixel32(x, 4), 0xFFFFFFFFu) << x;
     EXPECT_EQ(font->getFontHeight(), 7);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A description's glyphs land in the font's fields as the loader sets them:
+// a code set twice counts twice, a glyph wider than its advance advances by
+// its width from x offset 0, the space sits 1 row down, an empty rectangle
+// becomes 1 x 1, and the characters are kept as written.
+TEST(BitmapFontFieldsTest, LoadedGlyphsFillTheFieldsAndTheStore) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<font><common lineHeight="9"/><chars>
+        <char id="65" x="0" y="0" width="3" height="4" xoffset="1" yoffset="2" xadvance="2"/>
+        <char id="32" x="4" y="0" width="0" height="0" xoffset="0" yoffset="5" xadvance="3"/>
+        <char id="233" x="5" y="0" width="2" height="3" xoffset="0" yoffset="1" xadvance="3"/>
+        <char id="65" x="0" y="0" width="3" height="4" xoffset="1" yoffset="2" xadvance="2"/>
+        </chars></font>)"));
+    BitmapFont font;
+    font.loadAngelCode(std::make_shared<BitmapData>(8, 8, true, 0xFFFFFFFFu), doc);
+    EXPECT_EQ(font._num_letters, 4);
+    EXPECT_EQ(font.numLetters(), 4);
+    EXPECT_EQ(font._glyphs.size(), 3u);
+    EXPECT_EQ(font._glyphString, "A \xC3\xA9" "A");
+    ASSERT_TRUE(font._tileset);
+    EXPECT_EQ(font._tileset->numRects(), 4);
+    EXPECT_EQ(font._tileset->getRect(1)->width, 1) << "an empty rectangle is stored 1 x 1";
+    EXPECT_EQ(font._maxHeight, 6) << "the A: height 4 at y offset 2";
+    EXPECT_EQ(font.lineSpacing, 9);
+    const FontSymbol& a = font._glyphs.at('A');
+    EXPECT_EQ(a.xoffset, 0);
+    EXPECT_EQ(a.xadvance, 3);
+    EXPECT_EQ(a.yoffset, 2);
+    EXPECT_EQ(a.tileID, 3) << "the later record replaces the earlier one";
+    EXPECT_EQ(font._glyphs.at(' ').yoffset, 1);
+
+    struct Case {
+        const char* text;
+        bool found;
+    };
+    for (const Case& c : {Case{"A", true}, Case{"A \xC3\xA9", true}, Case{"\xC3\xA9" "A", true}, Case{"AA", false},
+                          Case{"B", false}, Case{"~x0041", false}})
+        EXPECT_EQ(font.containsCharacter(c.text), c.found) << c.text;
+
+    auto stored = std::make_shared<BitmapFont>();
+    BitmapFont::store("stored", stored);
+    EXPECT_EQ(BitmapFont::_storedFonts.at("stored"), stored);
+    EXPECT_EQ(BitmapFont::fetch("never stored"), nullptr);
+    BitmapFont::resetStatics();
+    EXPECT_TRUE(BitmapFont::_storedFonts.empty());
+    EXPECT_EQ(BitmapFont::ZERO_POINT.x, 0);
+    EXPECT_EQ(BitmapFont::ZERO_POINT.y, 0);
+
+    font.dispose();
+    EXPECT_EQ(font._num_letters, 0);
+    EXPECT_TRUE(font._glyphs.empty());
+    EXPECT_FALSE(font._tileset);
 }
 
 }  // namespace
