@@ -3,15 +3,28 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/Application.h"
 #include "platform/Trace.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"
 #include "platform/gl/GLLimits.h"
+#include "platform/gl/Renderer.h"
 
 namespace velmora {
 
 bool GLUtil::gl = false;
 std::optional<int> GLUtil::textureMaxSize;
+
+platform::display::Renderer* GLUtil::renderer() {
+    if (platform::Application* app = platform::Application::current(); app && app->renderer()) return app->renderer();
+    return dynamic_cast<platform::display::Renderer*>(platform::display::BitmapData::drawBackend());
+}
+
+platform::WindowBackend* GLUtil::context() {
+    platform::Application* app = platform::Application::current();
+    if (!app || !app->window() || !app->window()->backend().hasGlContext()) return nullptr;
+    return &app->window()->backend();
+}
 
 void GLUtil::initialize() {
     if (gl || !platform::display::GLLimits::contextCurrent()) return;
@@ -19,6 +32,10 @@ void GLUtil::initialize() {
     const int size = platform::display::GLLimits::maxTextureSize();
     platform::trace("GL value of MAX_TEXTURE_SIZE: " + std::to_string(size));
     textureMaxSize = std::min(static_cast<int>(size * 0.5), MAX_TEXTURE_CAP);
+    if (platform::display::Renderer* r = renderer(); r && r->texturesUploaded() == 0) {
+        platform::display::BitmapData blank(1, 1, true, 0);
+        uploadTexture(blank, false);
+    }
 }
 
 void GLUtil::uploadTexture(platform::display::BitmapData& image, bool disposeSoftwareBuffer) {

@@ -3,12 +3,24 @@
 // and texture operations for the resource loaders. initialize runs once,
 // when the engine is made on a GL context (nothing happens without one, so
 // the headless backend keeps textureMaxSize empty).
+//
+// Our platform has no separate 3D context with rectangle textures: its
+// renderer draws the stage into the window or into textures (the render
+// targets of images and of the post-processing passes), so it stands for
+// both the renderer and the 3D context. The renderer and the render context
+// belong to the running application and go with it, so they are looked up
+// when asked for rather than kept from initialize, where they would outlive
+// an application that is gone.
 #include <memory>
 #include <optional>
 
-namespace platform::display {
+namespace platform {
+class WindowBackend;
+namespace display {
 class BitmapData;
-}
+class Renderer;
+}  // namespace display
+}  // namespace platform
 
 namespace velmora {
 
@@ -20,7 +32,19 @@ public:
     // Half of GL_MAX_TEXTURE_SIZE, at most MAX_TEXTURE_CAP; empty before initialize.
     static std::optional<int> textureMaxSize;
 
-    // Once: reads the context's largest texture (traced) when one is current.
+    // The renderer that draws the stage (the running application's, else the
+    // one images are drawn with); null without a GL context.
+    static platform::display::Renderer* renderer();
+    // The 3D context: the same renderer (see above).
+    static platform::display::Renderer* context3D() { return renderer(); }
+    // The render context: the running application's window backend when it
+    // has a GL context, else null.
+    static platform::WindowBackend* context();
+
+    // Once: reads the context's largest texture (traced) when one is
+    // current; then, when the renderer has not uploaded any image yet,
+    // uploads a 1 x 1 transparent one, so that the first upload is not left
+    // to the first frame.
     static void initialize();
     // The largest render-target side the passes use (no limit known: 0).
     static int textureLimit() { return textureMaxSize.value_or(0); }

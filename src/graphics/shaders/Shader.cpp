@@ -28,6 +28,21 @@ Shader::Shader(const std::vector<Source>& sources) {
 
 Shader::~Shader() = default;
 
+std::unique_ptr<platform::display::GLShader> Shader::compile(const std::string& source, int type) {
+    if (type != FRAGMENT_SHADER && type != VERTEX_SHADER) {
+        platform::trace("Shader.compile: " + std::to_string(type) + " is not a shader type");
+        return nullptr;
+    }
+    if (!platform::display::GLLimits::contextCurrent()) return nullptr;
+    std::string log;
+    auto shader = platform::display::GLProgram::compileShader(source, type == FRAGMENT_SHADER, &log);
+    if (!shader) {
+        platform::trace(log);
+        platform::trace("From source:\n" + source);
+    }
+    return shader;
+}
+
 bool Shader::linked() const { return program && program->linked(); }
 
 int Shader::attribute(const std::string& name) const { return program ? program->attribute(name) : -1; }

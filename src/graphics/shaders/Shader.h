@@ -9,7 +9,8 @@
 
 namespace platform::display {
 class GLProgram;
-}
+class GLShader;
+}  // namespace platform::display
 
 namespace velmora {
 
@@ -20,7 +21,17 @@ public:
         bool fragment = false;
     };
 
+    // The shader types compile takes (GL's own values).
+    static constexpr int FRAGMENT_SHADER = 0x8B30;
+    static constexpr int VERTEX_SHADER = 0x8B31;
+
     explicit Shader(const std::vector<Source>& sources);
+
+    // Creates, sources and compiles one shader of the type. Null when it does
+    // not compile (the GL's log and "From source:" with the text are traced),
+    // when the type is neither of the two (traced) or without a GL context.
+    // The shader object is deleted with the handle.
+    static std::unique_ptr<platform::display::GLShader> compile(const std::string& source, int type);
     ~Shader();
     Shader(const Shader&) = delete;
     Shader& operator=(const Shader&) = delete;

@@ -30,24 +30,35 @@ std::string programLog(GLuint program) {
 
 }  // namespace
 
+GLShader::~GLShader() {
+    if (id_ && GLLimits::contextCurrent()) glDeleteShader(id_);
+}
+
+std::unique_ptr<GLShader> GLProgram::compileShader(const std::string& text, bool fragment, std::string* log) {
+    GLuint shader = glCreateShader(fragment ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER);
+    const char* source = text.c_str();
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        if (log) *log = shaderLog(shader);
+        glDeleteShader(shader);
+        return nullptr;
+    }
+    return std::make_unique<GLShader>(shader);
+}
+
 GLProgram::GLProgram(const std::vector<Source>& sources) {
     program_ = glCreateProgram();
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        GLuint shader = glCreateShader(sources[i].fragment ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER);
-        const char* text = sources[i].text.c_str();
-        glShaderSource(shader, 1, &text, nullptr);
-        glCompileShader(shader);
-        GLint ok = 0;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            log_ = shaderLog(shader);
-            glDeleteShader(shader);
+        std::unique_ptr<GLShader> shader = compileShader(sources[i].text, sources[i].fragment, &log_);
+        if (!shader) {
             failedSource_ = static_cast<int>(i);
             return;
         }
-        glAttachShader(program_, shader);
         // Attached, the shader object lives as long as the program needs it.
-        glDeleteShader(shader);
+        glAttachShader(program_, shader->id());
     }
     glLinkProgram(program_);
     GLint ok = 0;

@@ -7,7 +7,22 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 namespace platform::display {
+
+// One compiled shader object, deleted with its handle (while a context is current).
+class GLShader {
+public:
+    explicit GLShader(unsigned id) : id_(id) {}
+    ~GLShader();
+    GLShader(const GLShader&) = delete;
+    GLShader& operator=(const GLShader&) = delete;
+    unsigned id() const { return id_; }
+
+private:
+    unsigned id_;
+};
 
 class GLProgram {
 public:
@@ -19,6 +34,9 @@ public:
     // Compiles the sources in order and links them; stops at the first text
     // that does not compile.
     explicit GLProgram(const std::vector<Source>& sources);
+    // Compiles one text as a fragment or a vertex shader; null when it does
+    // not compile, with the GL's info log in *log.
+    static std::unique_ptr<GLShader> compileShader(const std::string& text, bool fragment, std::string* log);
     ~GLProgram();
     GLProgram(const GLProgram&) = delete;
     GLProgram& operator=(const GLProgram&) = delete;

@@ -561,6 +561,8 @@ struct Renderer::Impl {
 
     Stats stats;
     Stats building;
+    // Images uploaded since the renderer was made.
+    long uploadsEver = 0;
 
     // ------------------------------------------------------------------
 
@@ -856,6 +858,7 @@ struct Renderer::Impl {
         }
         bd.setGpuVersion(bd.version());
         ++building.uploads;
+        ++uploadsEver;
     }
 
     GLuint rampFor(const GradientFill& g) {
@@ -1629,6 +1632,7 @@ void Renderer::invalidateState() {
 }
 
 const Renderer::Stats& Renderer::lastFrameStats() const { return impl_->stats; }
+long Renderer::texturesUploaded() const { return impl_->uploadsEver; }
 unsigned Renderer::frameTexture() const { return impl_->frame.tex; }
 unsigned Renderer::frameFramebuffer() const { return impl_->frame.fbo; }
 

@@ -74,6 +74,9 @@ public:
         int hidden = 0;      // quads left out: later quads of full alpha cover all they would draw
     };
     const Stats& lastFrameStats() const;
+    // Images whose pixels went to the GPU since the renderer was made (in
+    // frames and in draws into images).
+    long texturesUploaded() const;
 
     // The frame's texture and framebuffer (for passes that read the frame;
     // filled when the frame is not drawn straight into the window).

@@ -48,5 +48,32 @@ TEST(GLUtilPixel, AnImageWhoseOnlyCopyIsDroppedLeavesTheNextFrame) {
     EXPECT_EQ(shown->getPixel32(6, 6), redrawn->getPixel32(6, 6)) << "the frame after the copy went";
 }
 
+TEST(GLUtilPixel, InitializeFindsTheRendererAndUploadsOneBlankImageFirst) {
+    GLUtil::resetStatics();
+    {
+        platform::Application headless("headless");
+        headless.createWindow(platform::WindowAttributes{});
+        EXPECT_EQ(GLUtil::context(), nullptr) << "no GL context";
+    }
+    platform::Application app("offscreen");
+    platform::WindowAttributes attrs;
+    attrs.width = 16;
+    attrs.height = 16;
+    platform::Window& window = app.createWindow(attrs);
+    EXPECT_EQ(GLUtil::renderer(), app.renderer());
+    EXPECT_EQ(GLUtil::context3D(), app.renderer());
+    EXPECT_EQ(GLUtil::context(), &window.backend());
+    ASSERT_EQ(app.renderer()->texturesUploaded(), 0);
+    GLUtil::initialize();
+    EXPECT_TRUE(GLUtil::textureMaxSize.has_value());
+    EXPECT_EQ(app.renderer()->texturesUploaded(), 1) << "the 1 x 1 image";
+    GLUtil::initialize();
+    EXPECT_EQ(app.renderer()->texturesUploaded(), 1) << "once";
+    GLUtil::resetStatics();
+    GLUtil::initialize();
+    EXPECT_EQ(app.renderer()->texturesUploaded(), 1) << "not when the renderer has uploaded before";
+    GLUtil::resetStatics();
+}
+
 }  // namespace
 }  // namespace velmora

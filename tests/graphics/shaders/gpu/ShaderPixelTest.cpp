@@ -23,12 +23,14 @@
 #include "graphics/shaders/PostProcess.h"
 #include "graphics/shaders/ScanlineShader.h"
 #include "graphics/shaders/SepiaShader.h"
+#include "graphics/shaders/Shader.h"
 #include "graphics/shaders/ShaderList.h"
 #include "graphics/shaders/SharpenShader.h"
 #include "graphics/shaders/TintShader.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
+#include "platform/gl/GLProgram.h"
 #include "support/DataInMemory.h"
 #include "support/MemoryAssets.h"
 #include "support/PixelTest.h"
@@ -265,6 +267,36 @@ TEST_F(ShaderPixelTest, ABadFragmentIsTracedAndThePicturePassesUnchanged) {
     InvertShader after;
     broken.combine(&after);
     expectSpots(*through(after), inverted);
+}
+
+TEST_F(ShaderPixelTest, CompileGivesOneShaderOrNullWithItsLogAndSource) {
+    testing::TraceRecorder trace;
+    const std::string fragment = "precision mediump float; void main() { gl_FragColor = vec4(1.0); }";
+    struct Case {
+        std::string source;
+        int type;
+        bool compiles;
+        const char* traced;  // a piece of the trace when it does not compile
+    };
+    const Case cases[] = {
+        {fragment, Shader::FRAGMENT_SHADER, true, ""},
+        {PostProcess::DEFAULT_VERTEX, Shader::VERTEX_SHADER, true, ""},
+        {"void main() { gl_FragColor = oops; }", Shader::FRAGMENT_SHADER, false,
+         "From source:\nvoid main() { gl_FragColor = oops; }"},
+        {"void main() { gl_Position = oops; }", Shader::VERTEX_SHADER, false, "From source:\nvoid main() { gl_Position"},
+        {fragment, 12345, false, "12345 is not a shader type"},
+    };
+    for (const Case& c : cases) {
+        trace.clear();
+        auto shader = Shader::compile(c.source, c.type);
+        EXPECT_EQ(shader != nullptr, c.compiles) << c.source << " as " << c.type;
+        if (shader) {
+            EXPECT_NE(shader->id(), 0u);
+        }
+        if (!c.compiles) {
+            EXPECT_TRUE(hasText(trace, c.traced)) << c.traced;
+        }
+    }
 }
 
 TEST_F(ShaderPixelTest, ShaderFilesAreReadFromTheAssets) {
