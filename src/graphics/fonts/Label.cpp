@@ -39,9 +39,46 @@ std::string withoutLast(const std::string& s) {
     return s.substr(0, end);
 }
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+// The upper case of a Latin letter (ASCII, Latin-1 and Latin Extended-A,
+// where French and the other Latin-script languages take their letters);
+// any other code point is left as it is. Letters whose upper case is longer
+// (the German sharp s) stay.
+char32_t upperOf(char32_t c) {
+    if (c >= U'a' && c <= U'z') return c - 0x20;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
+    if (c == 0xFF) return 0x178;
+    if (c == 0x131) return U'I';
+    if (c == 0x17F) return U'S';
+    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    const bool evenUpper = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+    if (oddUpper && c % 2 == 0) return c - 1;
+    if (evenUpper && c % 2 == 1) return c - 1;
+    return c;
+}
+
+std::string upper(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(upperOf(c)));
+            ++i;
+            continue;
+        }
+        // Only two-byte sequences hold the letters above; the rest is copied.
+        if ((c >> 5) == 6 && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+            const char32_t code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+            const char32_t up = upperOf(code);
+            out.push_back(static_cast<char>(0xC0 | (up >> 6)));
+            out.push_back(static_cast<char>(0x80 | (up & 0x3F)));
+            i += 2;
+            continue;
+        }
+        out.push_back(s[i]);
+        ++i;
+    }
+    return out;
 }
 
 // The UTF-8 characters of a word, one string each.

@@ -303,5 +303,14 @@ TEST_F(LabelTest, ExtremeScalesSpacingsAndWidthsStayBounded) {
     EXPECT_GE(label.layoutWidth(), 1);
 }
 
+TEST_F(LabelTest, UpperCaseReachesAccentedLetters) {
+    Label label;
+    label.set_autoUpperCase(true);
+    // Accented Latin letters are upper-cased too; the sharp s (whose upper
+    // case is two letters), other scripts and symbols are kept.
+    label.set_text("\xC3\xA9t\xC3\xA9 \xC3\xA0 l'\xC5\x93uvre \xC3\xBF \xC5\xBE \xC3\x9F \xE2\x82\xAC \xC3\xB7");
+    EXPECT_EQ(label.get_text(), "\xC3\x89T\xC3\x89 \xC3\x80 L'\xC5\x92UVRE \xC5\xB8 \xC5\xBD \xC3\x9F \xE2\x82\xAC \xC3\xB7");
+}
+
 }  // namespace
 }  // namespace velmora::testing
