@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Universal.h"
+#include "graphics/fonts/Label.h"
 #include "graphics/shaders/ShaderClasses.h"
 #include "graphics/transitions/TransitionClasses.h"
 #include "platform/Application.h"
@@ -28,6 +29,7 @@ void GameRuntime::install() {
     registerKitClasses();
     registerTransitionClasses();
     registerShaderClasses();
+    Label::record();
 
     Engine::factory = [](Universal& root) { return std::make_unique<Engine>(root, root.maskLayer); };
 }

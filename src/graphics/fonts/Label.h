@@ -22,6 +22,7 @@
 namespace velmora {
 
 class BitmapFont;
+class ClassRecord;
 class Font;
 
 // The alignment values of a label.
@@ -44,6 +45,8 @@ public:
 
     // The built-in font, generated and stored under "default" when missing.
     static std::shared_ptr<BitmapFont> defaultFont();
+    // The by-name record: the properties and operations under their names.
+    static const ClassRecord& record();
 
     const std::string& get_text() const { return _text; }
     // "\n" written as the two characters backslash and n becomes a line break.
