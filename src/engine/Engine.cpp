@@ -870,7 +870,7 @@ void Engine::focusChanged(bool lost) { invokeListeners(whenFocusChangedListeners
 
 // Full screen, the window's notifications, the screen reload and zoom: EngineScreen.cpp.
 
-void Engine::setColorBackground(const ColorBackground* background) {
+void Engine::setColorBackground(const Background* background) {
     if (!colorLayer) return;
     auto& graphics = colorLayer->graphics();
     // Cleared first: a screen reload repaints, never stacks fills.

@@ -56,6 +56,7 @@ namespace velmora {
 
 class Actor;
 class ActorRegistry;
+class Background;
 class ColorBackground;
 class G;
 class JointRegistry;
@@ -410,7 +411,7 @@ public:
     void setFullScreen(bool on);
     // Paints the scene's background colour (or gradient) over the whole
     // screen in the colour layer; null leaves the layer empty.
-    void setColorBackground(const ColorBackground* background);
+    void setColorBackground(const Background* background);
 
     // ==== window, screen and zoom (EngineScreen.cpp) ====
     // The statistics overlay (frame rate and memory) at the stage's top right, on or off.

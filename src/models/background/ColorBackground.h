@@ -2,6 +2,7 @@
 // The scene's plain colour background, painted into the engine's colour layer.
 #include <cstdint>
 
+#include "models/background/Background.h"
 #include "models/resource/Resource.h"
 
 namespace platform::display {
@@ -10,7 +11,7 @@ class Graphics;
 
 namespace velmora {
 
-class ColorBackground : public Resource {
+class ColorBackground : public Resource, public Background {
 public:
     static constexpr int WHITE = -1;
     static constexpr int TRANSPARENT = -2;
@@ -19,7 +20,7 @@ public:
     int bgColor;
 
     // Fills (0, 0, w, h) unless the colour is TRANSPARENT; x and y are not used.
-    virtual void draw(platform::display::Graphics& g, double x, double y, double w, double h) const;
+    void draw(platform::display::Graphics& g, double x, double y, double w, double h) const override;
 };
 
 // A vertical gradient from topColor to bottomColor.

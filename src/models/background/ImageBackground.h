@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "models/background/Background.h"
 #include "models/resource/Resource.h"
 
 namespace platform::display {
@@ -14,7 +15,7 @@ class BitmapData;
 
 namespace velmora {
 
-class ImageBackground : public Resource {
+class ImageBackground : public Resource, public Background {
 public:
     using Image = std::shared_ptr<platform::display::BitmapData>;
 
@@ -39,7 +40,8 @@ public:
     void unloadGraphics() override;
     // Reloads the frames, then every background layer of the running scene showing this background.
     void reloadGraphics(int subID) override;
-    virtual void update() {}
+    // The layer showing the background paints it: nothing here.
+    void draw(platform::display::Graphics&, double, double, double, double) const override {}
     // Tiles img to cover at least width x height; an empty or disposed image
     // is traced and left untiled. The other frames that do not cover that
     // size are tiled too.

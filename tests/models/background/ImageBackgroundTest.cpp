@@ -4,6 +4,8 @@
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
+#include "models/background/ColorBackground.h"
+#include "platform/display/Graphics.h"
 #include "models/scene/BackgroundLayer.h"
 #include "models/scene/ScrollingBitmap.h"
 #include "support/EngineHarness.h"
@@ -228,5 +230,22 @@ TEST(ImageBackgroundTest, RepeatingBackgroundsCoverAScreenLargerThanTheStage) {
             EXPECT_GE(g->image9->y() + g->cacheHeight, 750) << x;
             EXPECT_LE(g->image4->x(), 0) << x;
         }
+    }
+}
+
+TEST(ImageBackgroundTest, EveryKindPaintsThroughTheBackgroundInterface) {
+    // A colour and a gradient paint the rectangle; an image paints nothing
+    // here (its layer shows it); a transparent colour leaves what was there.
+    const ColorBackground colour(0x112233), transparent(ColorBackground::TRANSPARENT);
+    const GradientBackground gradient(0x000000, 0xFFFFFF);
+    const ImageBackground image(7, -1, "Sky", {100}, 0, 0, false);
+    struct Case {
+        const Background* background;
+        bool paints;
+    };
+    for (const Case& c : {Case{&colour, true}, Case{&gradient, true}, Case{&image, false}, Case{&transparent, false}}) {
+        platform::display::Graphics g;
+        c.background->draw(g, 0, 0, 64, 48);
+        EXPECT_EQ(!g.empty(), c.paints);
     }
 }
