@@ -88,6 +88,12 @@ public:
     void tweenUniform(const std::string& name, double target, double duration = 1,
                       const EasingFunction* easing = nullptr);
 
+    // The pass's render target: a texture of the window's size with its
+    // framebuffer and the quad that draws it (our platform's stand-in for a
+    // rectangle texture and the quad's vertex buffer); null without a GL
+    // context.
+    platform::display::FullScreenPass* texture() const { return pass_.get(); }
+
     // In the engine's shader layer (so it renders).
     bool active() const { return parent() != nullptr; }
     // Its program did not build (or its sources could not be read): it shows its picture unchanged.

@@ -18,6 +18,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
+#include "platform/gl/FullScreenPass.h"
 #include "platform/gl/Renderer.h"
 #include "support/EngineHarness.h"
 #include "support/PixelTest.h"
@@ -110,6 +111,10 @@ TEST_F(ShaderEnginePixelTest, AScreenReloadRebuildsPassesAndDisablingUndoes) {
     EXPECT_TRUE(testing::PixelTest::pixelNear(*img, 45, 45, 0xFF969696, 2)) << "green's grey, 0.587";
     e().reloadScreen();
     EXPECT_TRUE(testing::PixelTest::pixelNear(*show(), 45, 45, 0xFF969696, 2));
+    // The render target is the window's size.
+    ASSERT_NE(grey.model->texture(), nullptr);
+    EXPECT_EQ(grey.model->texture()->width(), S);
+    EXPECT_EQ(grey.model->texture()->height(), S);
     grey.disable();
     EXPECT_TRUE(e().shaders.empty());
     img = show();
