@@ -10,7 +10,8 @@
 // cache of rendered strings, aged once per frame.
 //
 // Class-level state: the string cache, emptied by resetStatics (the full
-// game reload).
+// game reload): the reloaded game may load other fonts under the same IDs,
+// and a string rendered in the old font must not be shown for the new one.
 #include <cstdint>
 #include <memory>
 #include <string>
