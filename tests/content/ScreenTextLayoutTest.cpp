@@ -205,8 +205,8 @@ TEST_P(ScreenTextLayout, EveryBoardsIntroPlayVictoryAndBubbles) {
 }
 
 // Board 0 replayed and won in one chain (10 points, its gold target): the
-// gauge writes the score beside the syringe, and below it the level's best
-// score when there is one, whether the victory beats it or not.
+// gauge writes the score beside the syringe, on one row, and below it the
+// level's best score when there is one, whether the victory beats it or not.
 TEST_P(ScreenTextLayout, GaugeScoresAfterAVictory) {
     constexpr int GAUGE = 453, STAR = 486;
     for (double best : {0.0, 6.0, 15.0}) {
@@ -236,7 +236,12 @@ TEST_P(ScreenTextLayout, GaugeScoresAfterAVictory) {
             if (flying) continue;
             check(game, name + " at " + std::to_string(t) + " ms");
             int shown = 0;
-            for (const ScreenText& text : textsOnScreen(game)) shown += text.actor == score || text.actor == bestText;
+            for (const ScreenText& text : textsOnScreen(game)) {
+                shown += text.actor == score || text.actor == bestText;
+                if (text.actor == score) {
+                    EXPECT_EQ(text.rows.size(), 1u) << name << ": \"" << text.text << "\" on one row";
+                }
+            }
             withTheTexts += shown == (bestText ? 2 : 1);
         }
         EXPECT_GT(withTheTexts, 3) << name << ": the gauge's texts were hardly on the screen";

@@ -41,6 +41,21 @@ Actor* textActorAt(double x, double y) {
 
 double target(const char* message) { return num(sayToScene("Board_LevelManager", message)); }
 
+// At the score font's size "score: 10" is wider than the gauge texts' field,
+// so the number stood on a row of its own under "score:". The text is drawn
+// smaller, down to half its size, until it lies on one row in its field.
+void keepOnOneRow(Actor* text) {
+    if (!liveActor(text) || !text->label) return;
+    velmora::Label& label = *text->label;
+    double scale = 1;
+    label.set_fontScale(scale);
+    label.updateBitmapData();
+    while (label.rows().size() > 1 && scale > 0.5) {
+        scale -= 0.05;
+        label.set_fontScale(scale);
+    }
+}
+
 }  // namespace
 
 SyringeGauge::SyringeGauge(velmora::ActorBase* actor)
@@ -167,6 +182,7 @@ void SyringeGauge::_customBlock_UpdateWrittenScore(double score) {
             self());
     }
     say(_ScoreDisplay, kText, "_customBlock_SetText", {Value("score: " + numberText(score))});
+    keepOnOneRow(liveActor(_ScoreDisplay));
     placeBestBelowScore();
 }
 
