@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 
 #include "behavior/Script.h"
 #include "engine/Engine.h"
@@ -260,7 +261,16 @@ std::string Script::convertToPseudoUnicode(const std::string& text) {
 // ---------------------------------------------------------------- web and platform
 
 std::shared_ptr<platform::display::BitmapData> Script::getExternalImage(const std::string& fileName) {
-    return platform::utils::Assets::getBitmapData("assets/data/" + fileName, false);
+    // The name comes from a script, so the file may be anything: one that is
+    // not a readable picture is traced and gives no image, as a missing one
+    // does, rather than ending the game.
+    const std::string id = "assets/data/" + fileName;
+    try {
+        return platform::utils::Assets::getBitmapData(id, false);
+    } catch (const std::runtime_error& e) {
+        platform::trace(std::string("getExternalImage: ") + e.what());
+        return nullptr;
+    }
 }
 
 void Script::loadImageFromURL(const std::string& url,

@@ -11,7 +11,11 @@
 
 #include "behavior/Script.h"
 #include "engine/Engine.h"
+#include "platform/EmbeddedResources.h"
+#include "platform/display/BitmapData.h"
 #include "platform/net/URLOpener.h"
+#include "platform/utils/Assets.h"
+#include "support/TempDir.h"
 #include "support/TraceRecorder.h"
 #include "utils/TextError.h"
 
@@ -233,6 +237,33 @@ TEST_F(ScriptWebTest, OutsideServicesAnswerAsAbsentOnes) {
     Script::vibrate(1);
     EXPECT_EQ(trace.lines.size(), 10u);
     EXPECT_TRUE(opened.empty());
+}
+
+TEST(ScriptServicesTest, ExternalImagesThatAreNotPicturesAreTracedNotThrown) {
+    testing_support::TempDir dir;
+    platform::utils::Assets::reset();
+    dir.write("manifest/default.json", R"({"name":"default","rootPath":"./","assets":[
+        {"id":"assets/data/good.png","path":"assets/data/good.png","type":"IMAGE"},
+        {"id":"assets/data/broken.png","path":"assets/data/broken.png","type":"IMAGE"},
+        {"id":"assets/data/notes.txt","path":"assets/data/notes.txt","type":"TEXT"}]})");
+    dir.write("assets/data/good.png", *platform::EmbeddedResources::get("img/preloader-background.png"));
+    dir.write("assets/data/broken.png", "\x89PNG but not really");
+    dir.write("assets/data/notes.txt", "not a picture");
+    platform::utils::Assets::registerLibrary("default", dir.str() + "manifest/default.json", dir.str());
+    testing::TraceRecorder trace;
+    auto good = Script::getExternalImage("good.png");
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->width(), 64);
+    for (const char* name : {"broken.png", "notes.txt", "absent.png"}) {
+        trace.clear();
+        std::shared_ptr<platform::display::BitmapData> image;
+        EXPECT_NO_THROW(image = Script::getExternalImage(name)) << name;
+        EXPECT_FALSE(image) << name;
+        bool named = false;
+        for (const auto& line : trace.texts()) named = named || line.find(std::string("assets/data/") + name) != std::string::npos;
+        EXPECT_TRUE(named) << name;
+    }
+    platform::utils::Assets::reset();
 }
 
 TEST(ScriptServicesTest, NoFontWithoutGameData) { EXPECT_TRUE(Script::getFont(3).isNull()); }
