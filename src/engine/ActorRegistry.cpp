@@ -12,6 +12,9 @@
 #include "models/actor/ActorLayer.h"
 #include "models/actor/Group.h"
 #include "models/GameModel.h"
+#include "models/collision/Collision.h"
+#include "models/collision/CollisionInfo.h"
+#include "models/collision/CollisionPoint.h"
 #include "models/collision/GroupCollisionMap.h"
 #include "models/resource/ActorType.h"
 #include "io/Data.h"
@@ -46,9 +49,13 @@ const std::vector<Actor*>& emptyActors() {
 }  // namespace
 
 ActorRegistry::ActorRegistry(Engine& eng) : engine(eng), layers_(&eng.layers) {
-    // Behaviours reach actors and groups by name.
+    // Behaviours reach actors and groups by name, and the collision events
+    // (with their points) that their collision listeners receive.
     Actor::record();
     Group::record();
+    Collision::record();
+    CollisionPoint::record();
+    CollisionInfo::record();
     CollisionActor::setGroups(this);
 }
 

@@ -664,6 +664,44 @@ const ClassRecord& Actor::record() {
                 Actor::resetStatics();
                 return Value();
             });
+        // Simple collision events. addCollision files a pooled copy of the event
+        // it is given (without points or link) and returns it: the actor's table
+        // owns and recycles its events, while the event given may be a
+        // script's own or already filed in a table.
+        info.rawMethod(
+                "getAllCollisionInfo",
+                [](Actor& a, Args args) {
+                    return Value::object(a.getAllCollisionInfo(numberAt(args, 0, 0), numberAt(args, 1, 0)));
+                },
+                2)
+            .rawMethod(
+                "fillCollisionInfo",
+                [](Actor& a, Args args) {
+                    Collision* event = args.size() > 0 ? args[0].objectAs<Collision>() : nullptr;
+                    Actor* other = args.size() > 1 ? args[1].objectAs<Actor>() : nullptr;
+                    if (!event || !other) {
+                        platform::trace("fillCollisionInfo refused for " + a.toString() +
+                                        ": it takes an event and an actor.");
+                        return Value();
+                    }
+                    a.fillCollisionInfo(*event, *other, numberAt(args, 2, 0), numberAt(args, 3, 0));
+                    return Value();
+                },
+                4)
+            .rawMethod(
+                "addCollision",
+                [](Actor& a, Args args) {
+                    const Collision* event = args.empty() ? nullptr : args[0].objectAs<Collision>();
+                    return event ? Value::object(a.addCollision(event->pooledCopy())) : Value();
+                },
+                1)
+            .rawMethod(
+                "alreadyCollided",
+                [](Actor& a, Args args) {
+                    const Collision* event = args.empty() ? nullptr : args[0].objectAs<Collision>();
+                    return Value(event ? a.alreadyCollided(*event) : -1);
+                },
+                1);
         // Not offered by name, each for its reason: addBehavior (a behaviour
         // has one owner, and a script value is only a weak reference to it;
         // the behaviour manager makes an actor's behaviours), addAnim and
@@ -675,10 +713,7 @@ const ClassRecord& Actor::record() {
         // getLastCreatedFixture (Box2D's objects), get_shape and set_shape
         // (masks), registerListener (C++ callbacks, recorded by the script
         // API's registrations), getCurrentImage and drawImage (images and the
-        // drawing context reach scripts through the script API),
-        // getAllCollisionInfo, fillCollisionInfo, addCollision and
-        // alreadyCollided (collision events are not script objects; the
-        // movement builds them and listeners receive them).
+        // drawing context reach scripts through the script API).
         return info.registerClass();
     }();
     return r;

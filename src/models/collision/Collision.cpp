@@ -39,11 +39,13 @@ Statics& statics() {
 
 Collision::Collision() : points(std::make_shared<std::vector<CollisionPoint*>>()) { clear(); }
 
+Collision::~Collision() { unlink(); }
+
 void Collision::clear() {
     if (points.use_count() > 1)
         points = std::make_shared<std::vector<CollisionPoint*>>();
     else
-        points->clear();
+        freePointsOf(*this);
     thisFromTop = thisFromLeft = thisFromBottom = thisFromRight = false;
     thisCollidedWithActor = thisCollidedWithTile = thisCollidedWithSensor = thisCollidedWithTerrain = false;
     otherFromTop = otherFromLeft = otherFromBottom = otherFromRight = false;
@@ -64,13 +66,17 @@ void Collision::unlink() {
 Collision* Collision::switchData(Collision* other) {
     if (!other) return nullptr;
     writeSwitched(*other);
-    if (linkedCollision != other) {
-        unlink();
-        other->unlink();
-    }
+    link(other);
+    return other;
+}
+
+void Collision::link(Collision* other) {
+    if (other == linkedCollision && (!other || other->linkedCollision == this)) return;
+    unlink();
+    if (!other) return;
+    other->unlink();
     other->linkedCollision = this;
     linkedCollision = other;
-    return other;
 }
 
 void Collision::writeSwitched(Collision& o) const {
@@ -116,6 +122,41 @@ Collision* Collision::get() {
     return event;
 }
 
+Collision* Collision::pooledCopy() const {
+    Collision* e = get();
+    e->thisFromTop = thisFromTop;
+    e->thisFromLeft = thisFromLeft;
+    e->thisFromBottom = thisFromBottom;
+    e->thisFromRight = thisFromRight;
+    e->thisCollidedWithActor = thisCollidedWithActor;
+    e->thisCollidedWithTile = thisCollidedWithTile;
+    e->thisCollidedWithSensor = thisCollidedWithSensor;
+    e->thisCollidedWithTerrain = thisCollidedWithTerrain;
+    e->otherFromTop = otherFromTop;
+    e->otherFromLeft = otherFromLeft;
+    e->otherFromBottom = otherFromBottom;
+    e->otherFromRight = otherFromRight;
+    e->otherCollidedWithActor = otherCollidedWithActor;
+    e->otherCollidedWithTile = otherCollidedWithTile;
+    e->otherCollidedWithSensor = otherCollidedWithSensor;
+    e->otherCollidedWithTerrain = otherCollidedWithTerrain;
+    e->thisActor = thisActor;
+    e->otherActor = otherActor;
+    e->thisShape = thisShape;
+    e->otherShape = otherShape;
+    e->actorA = actorA;
+    e->actorB = actorB;
+    e->maskA = maskA;
+    e->maskB = maskB;
+    e->groupA = groupA;
+    e->groupB = groupB;
+    e->bounds = bounds;
+    e->useBounds = useBounds;
+    e->remove = remove;
+    e->solidCollision = solidCollision;
+    return e;
+}
+
 void Collision::recycle(Collision* event) {
     if (!event) return;
     if (deliveries > 0) {
@@ -151,6 +192,12 @@ Collision::Delivery::~Delivery() {
 }
 
 std::size_t Collision::pooled() { return statics().recycledCollisions.size(); }
+
+const std::vector<std::unique_ptr<Collision>>& Collision::recycledCollisions() { return statics().recycledCollisions; }
+
+const std::unordered_map<int, std::unordered_map<int, std::string>>& Collision::collisionResponses() {
+    return statics().collisionResponses;
+}
 
 void Collision::addResponse(int groupA, int groupB, const std::string& response) {
     auto& table = statics().collisionResponses;

@@ -13,19 +13,26 @@
 #include <vector>
 
 #include "platform/display/Rectangle.h"
+#include "utils/Object.h"
 
 class b2Contact;
 class b2Fixture;
 
 namespace velmora {
 
+class ClassRecord;
 class CollisionActor;
 class CollisionPoint;
 class Mask;
 
-class Collision {
+// An Object so that listeners written as scripts read events by name.
+class Collision : public Object {
 public:
     Collision();
+    // A linked partner loses its link (it would otherwise name a gone event).
+    ~Collision() override;
+    Collision(const Collision&) = delete;
+    Collision& operator=(const Collision&) = delete;
 
     bool thisFromTop = false, thisFromLeft = false, thisFromBottom = false, thisFromRight = false;
     bool thisCollidedWithActor = false, thisCollidedWithTile = false, thisCollidedWithSensor = false,
@@ -57,8 +64,13 @@ public:
     // A linked partner loses its link to this event. A list shared with
     // another event is left to that event: this one takes a new empty list
     // (emptying the shared one would empty the other's points, and keeping
-    // it would let two events taken from the pool fill one list).
+    // it would let two events taken from the pool fill one list). Points
+    // still in a list of this event's own go back to their pool: the engine
+    // frees its points before it lets an event go, so only points written
+    // by name are left, and dropping them would lose them for good.
     void clear();
+    // Links this event and other both ways (null: no link); former partners of either lose their links.
+    void link(Collision* other);
     // Writes this event seen from the other actor into other, links the two and returns other (null: null).
     // Links are always mutual: a former partner of either event loses its link.
     Collision* switchData(Collision* other);
@@ -68,6 +80,9 @@ public:
 
     // A pooled event (cleared when it was recycled) or a new one; the caller owns it until recycle().
     static Collision* get();
+    // A pooled event with this event's fields, without its points and its link
+    // (for a table that must own the event it is given).
+    Collision* pooledCopy() const;
     // Clears the event and returns it to the pool. While a delivery runs
     // (Delivery below) the event is kept whole until the outermost delivery
     // ends: a listener that ends a contact (an animation change, recycling an
@@ -98,6 +113,12 @@ public:
     static void preSolve(b2Contact* contact);
 
     static void resetStatics();
+
+    // The pool and the response table as they stand (by-name reading).
+    static const std::vector<std::unique_ptr<Collision>>& recycledCollisions();
+    static const std::unordered_map<int, std::unordered_map<int, std::string>>& collisionResponses();
+    // By-name access (models/collision/CollisionRecord.cpp).
+    static const ClassRecord& record();
 
 private:
     void unlink();

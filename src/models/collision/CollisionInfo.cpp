@@ -28,4 +28,6 @@ std::size_t CollisionInfo::pooled() { return pool().size(); }
 
 void CollisionInfo::resetStatics() { pool().clear(); }
 
+const std::vector<std::unique_ptr<CollisionInfo>>& CollisionInfo::infoArray() { return pool(); }
+
 }  // namespace velmora

@@ -32,4 +32,6 @@ std::size_t CollisionPoint::pooled() { return pool().size(); }
 
 void CollisionPoint::resetStatics() { pool().clear(); }
 
+const std::vector<std::unique_ptr<CollisionPoint>>& CollisionPoint::freedCollisionPoints() { return pool(); }
+
 }  // namespace velmora

@@ -241,6 +241,83 @@ TEST_F(ActorCollisionTest, MaskQueriesByName) {
     EXPECT_EQ(last, std::vector<Actor*>{&b});
 }
 
+TEST_F(ActorCollisionTest, AListenerReadsItsEventByName) {
+    Actor& a = card(100, 100);
+    Actor& b = card(200, 100);
+    // No record is asked for here: the engine's actor registry makes the
+    // events' records, as a listener written as a script finds them.
+    std::vector<Value> seen;
+    a.collisionListeners.add([&](Collision* e, auto&) {
+        seen.push_back(ClassRegistry::getField(*e, "otherActor"));
+        seen.push_back(ClassRegistry::getField(*e, "thisFromRight"));
+        seen.push_back(ClassRegistry::getField(*e, "points"));
+    });
+    ++a.collisionListenerCount;
+    a.moveBy(100, 0, 0);
+    step();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].objectAs<Actor>(), &b);
+    EXPECT_EQ(seen[1], Value(true));
+    ASSERT_TRUE(seen[2].asList());
+    EXPECT_TRUE(seen[2].asList()->empty());  // simple physics has no contact points
+}
+
+TEST_F(ActorCollisionTest, SimpleEventOperationsByName) {
+    Actor& a = card(100, 100);
+    Actor& b = card(200, 100);
+    Actor& far = card(400, 100);
+    auto invoke = [](Object& self, const char* name, std::initializer_list<Value> args) {
+        std::optional<Value> result = ClassRegistry::invoke(self, name, Args(args.begin(), args.size()));
+        EXPECT_TRUE(result.has_value()) << name;
+        return result.value_or(Value());
+    };
+    // The query at b's place lists b; its events are made for both sides.
+    EXPECT_EQ(invoke(a, "collideTypes", {Value::list({Value(CARDS)}), Value(210.0), Value(116.0)}).objectAs<Actor>(),
+              &b);
+    Collision* filed = invoke(a, "getAllCollisionInfo", {Value(1), Value(0)}).objectAs<Collision>();
+    ASSERT_NE(filed, nullptr);
+    EXPECT_EQ(filed->otherActor, &b);
+    EXPECT_TRUE(filed->thisFromRight);
+    ASSERT_EQ(a.simpleCollisions.size(), 1u);
+    ASSERT_EQ(b.simpleCollisions.size(), 1u);
+    EXPECT_EQ(invoke(a, "alreadyCollided", {Value::object(filed)}), Value(0));
+    // Nothing left to turn into events.
+    EXPECT_TRUE(invoke(a, "getAllCollisionInfo", {Value(1), Value(0)}).isNull());
+
+    // A script's own event, filled for the same pair, replaces the filed one
+    // through a copy that the actor's table owns.
+    Value mine = invoke(*filed, "get", {});
+    Collision* own = mine.objectAs<Collision>();
+    ASSERT_NE(own, nullptr);
+    invoke(a, "fillCollisionInfo", {mine, Value::object(&b), Value(0), Value(1)});
+    EXPECT_EQ(own->otherActor, &b);
+    EXPECT_TRUE(own->thisFromBottom == (b.colY > a.colY));
+    EXPECT_EQ(invoke(a, "alreadyCollided", {mine}), Value(0));
+    Collision* added = invoke(a, "addCollision", {mine}).objectAs<Collision>();
+    ASSERT_NE(added, nullptr);
+    EXPECT_NE(added, own);
+    ASSERT_EQ(a.simpleCollisions.size(), 1u);
+    EXPECT_EQ(a.simpleCollisions.at(0).second, added);
+    EXPECT_EQ(added->otherActor, &b);
+    // b's view is linked to the new event and shows it from b's side.
+    Collision* theirs = b.simpleCollisions.at(0).second;
+    EXPECT_EQ(added->linkedCollision, theirs);
+    EXPECT_EQ(theirs->otherActor, &a);
+    EXPECT_EQ(own->linkedCollision, nullptr);
+
+    // Another pair (its mask found by a query first, as the movement does) is
+    // not filed yet; bad arguments are refused with a trace.
+    EXPECT_EQ(invoke(a, "collide", {Value(CARDS), Value(410.0), Value(116.0)}).objectAs<Actor>(), &far);
+    invoke(a, "fillCollisionInfo", {mine, Value::object(&far), Value(1), Value(0)});
+    EXPECT_EQ(invoke(a, "alreadyCollided", {mine}), Value(-1));
+    EXPECT_EQ(invoke(a, "alreadyCollided", {Value()}), Value(-1));
+    TraceRecorder trace;
+    invoke(a, "fillCollisionInfo", {Value(3), Value::object(&b)});
+    EXPECT_TRUE(traced(trace, "fillCollisionInfo refused"));
+    EXPECT_TRUE(invoke(a, "addCollision", {Value()}).isNull());
+    EXPECT_EQ(a.simpleCollisions.size(), 1u);
+}
+
 // ---------------------------------------------------------------- in the running engine
 
 // Simple physics as the game meets it: the engine runs without a physics
