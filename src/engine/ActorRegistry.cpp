@@ -16,6 +16,7 @@
 #include "models/collision/CollisionInfo.h"
 #include "models/collision/CollisionPoint.h"
 #include "models/collision/GroupCollisionMap.h"
+#include "models/collision/Mask.h"
 #include "models/resource/ActorType.h"
 #include "io/Data.h"
 #include "models/resource/Resource.h"
@@ -50,12 +51,13 @@ const std::vector<Actor*>& emptyActors() {
 
 ActorRegistry::ActorRegistry(Engine& eng) : engine(eng), layers_(&eng.layers) {
     // Behaviours reach actors and groups by name, and the collision events
-    // (with their points) that their collision listeners receive.
+    // (with their points and masks) that their collision listeners receive.
     Actor::record();
     Group::record();
     Collision::record();
     CollisionPoint::record();
     CollisionInfo::record();
+    Mask::record();
     CollisionActor::setGroups(this);
 }
 

@@ -274,10 +274,10 @@ ClassInfo<Actor>& fields(ClassInfo<Actor>& info) {
     // (body, bodyDef, md, contacts, regionContacts, manifold) are Box2D's,
     // reached through the body operations; the animation objects, filters,
     // masks, matrices, display transform and attached images (currAnimation,
-    // animationMap, shapeMap, bitmapFilters, HITBOX, shape, colMask,
-    // defaultHitbox, defaultMasklist, transformObj, transformMatrix,
-    // drawMatrix, attachedImages, recycledAnimation) are display or mask
-    // objects, reached through the appearance operations; the listener lists
+    // animationMap, shapeMap, bitmapFilters, defaultHitbox,
+    // defaultMasklist, transformObj, transformMatrix, drawMatrix,
+    // attachedImages, recycledAnimation) are display or mask objects, reached
+    // through the appearance operations (the masks in use are read below); the listener lists
     // and their records hold C++ callbacks, filled by the script API's
     // registrations; the behaviour manager is reached by say, shout,
     // getValue and setValue; collisions and simpleCollisions are the
@@ -701,7 +701,14 @@ const ClassRecord& Actor::record() {
                     const Collision* event = args.empty() ? nullptr : args[0].objectAs<Collision>();
                     return Value(event ? a.alreadyCollided(*event) : -1);
                 },
-                1);
+                1)
+            // The actor's masks, read-only by name: the actor makes and binds
+            // them (a mask set by a script could be bound to nothing or to
+            // another actor).
+            .property("HITBOX", [](Actor& a) { return Value::object(a.HITBOX.get()); })
+            .property("shape", [](Actor& a) { return Value::object(a.shape()); })
+            .property("colMask", [](Actor& a) { return Value::object(a.colMask); })
+            .rawMethod("get_shape", [](Actor& a, Args) { return Value::object(a.shape()); });
         // Not offered by name, each for its reason: addBehavior (a behaviour
         // has one owner, and a script value is only a weak reference to it;
         // the behaviour manager makes an actor's behaviours), addAnim and
@@ -710,8 +717,8 @@ const ClassRecord& Actor::record() {
         // construction of regions, terrain and shape-given actors; scripts
         // build bodies with initFromBody), addContact and addRegionContact
         // (the contact listener files Box2D's contacts), getBody and
-        // getLastCreatedFixture (Box2D's objects), get_shape and set_shape
-        // (masks), registerListener (C++ callbacks, recorded by the script
+        // getLastCreatedFixture (Box2D's objects), set_shape (masks are read
+        // only by name, above), registerListener (C++ callbacks, recorded by the script
         // API's registrations), getCurrentImage and drawImage (images and the
         // drawing context reach scripts through the script API).
         return info.registerClass();

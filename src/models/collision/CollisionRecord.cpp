@@ -22,6 +22,7 @@
 #include "models/collision/Collision.h"
 #include "models/collision/CollisionInfo.h"
 #include "models/collision/CollisionPoint.h"
+#include "models/collision/Mask.h"
 #include "models/resource/ActorType.h"
 #include "platform/Trace.h"
 #include "utils/ClassInfo.h"
@@ -174,6 +175,10 @@ const ClassRecord& Collision::record() {
             // The overlap rectangle as a map {x, y, width, height}.
             .property("bounds", [](Collision& e) { return boundsValue(e.bounds); },
                       [](Collision& e, const Value& v) { e.bounds = boundsFrom(v); })
+            // The masks are the collision code's: read-only by name (a mask set
+            // by a script could go before the event that names it).
+            .property("maskA", [](Collision& e) { return Value::object(e.maskA); })
+            .property("maskB", [](Collision& e) { return Value::object(e.maskB); })
             .field("useBounds", &Collision::useBounds)
             .field("remove", &Collision::remove)
             .field("solidCollision", &Collision::solidCollision)
@@ -267,6 +272,8 @@ const ClassRecord& CollisionInfo::record() {
         ClassInfo<CollisionInfo>("CollisionInfo")
             .field("max", &CollisionInfo::max)
             .field("min", &CollisionInfo::min)
+            .property("maskA", [](CollisionInfo& i) { return Value::object(i.maskA); })
+            .property("maskB", [](CollisionInfo& i) { return Value::object(i.maskB); })
             .field("solidCollision", &CollisionInfo::solidCollision)
             .method("reset", &CollisionInfo::reset)
             .rawMethod("getCollisionInfo",

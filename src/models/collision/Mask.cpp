@@ -20,6 +20,7 @@ constexpr unsigned kChecks[] = {kMaskChecks, kHitboxChecks, kHitboxChecks, kGrid
 
 Mask::Mask(const Mask& other)
     : std::enable_shared_from_this<Mask>(),
+      Object(),
       groupID(other.groupID),
       lastBounds(other.lastBounds),
       lastColID(other.lastColID),

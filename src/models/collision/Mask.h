@@ -19,9 +19,11 @@
 
 #include "platform/display/Point.h"
 #include "platform/display/Rectangle.h"
+#include "utils/Object.h"
 
 namespace velmora {
 
+class ClassRecord;
 class CollisionActor;
 class CollisionInfo;
 class Hitbox;
@@ -30,7 +32,8 @@ class Masklist;
 // The mask classes; the dispatch between two masks is decided by them.
 enum class MaskClass { Mask, Hitbox, Masklist, Grid, Pixelmask };
 
-class Mask : public std::enable_shared_from_this<Mask> {
+// An Object so that scripts reach masks by name (an event's masks, the tile grid's cells).
+class Mask : public std::enable_shared_from_this<Mask>, public Object {
 public:
     // Stands for the parent actor's group; a compound resolves it for good when it uses the member.
     static constexpr int PARENT_GROUP = -1000;
@@ -77,6 +80,10 @@ public:
 
     // The parent, or the text error "Mask must be attached to a parent Entity".
     CollisionActor& owner() const;
+
+    // By-name access to the mask classes (registers Mask, Hitbox, Masklist,
+    // Grid and Pixelmask; models/collision/MaskRecord.cpp).
+    static const ClassRecord& record();
 
 protected:
     explicit Mask(MaskClass cls) : class_(cls) {}

@@ -310,6 +310,13 @@ TEST_F(ActorCollisionTest, SimpleEventOperationsByName) {
     EXPECT_EQ(invoke(a, "collide", {Value(CARDS), Value(410.0), Value(116.0)}).objectAs<Actor>(), &far);
     invoke(a, "fillCollisionInfo", {mine, Value::object(&far), Value(1), Value(0)});
     EXPECT_EQ(invoke(a, "alreadyCollided", {mine}), Value(-1));
+    // The masks of the actor and of the event, read by name.
+    EXPECT_EQ(ClassRegistry::getField(a, "colMask").objectAs<Mask>(), far.shape());
+    EXPECT_EQ(ClassRegistry::getField(*own, "maskB").objectAs<Mask>(), far.shape());
+    EXPECT_EQ(ClassRegistry::getField(*own, "maskA").objectAs<Mask>(), a.shape());
+    EXPECT_EQ(invoke(a, "get_shape", {}).objectAs<Mask>(), a.shape());
+    EXPECT_EQ(ClassRegistry::getField(a, "HITBOX").objectAs<Mask>(), a.HITBOX.get());
+    EXPECT_NE(a.HITBOX.get(), nullptr);
     EXPECT_EQ(invoke(a, "alreadyCollided", {Value()}), Value(-1));
     TraceRecorder trace;
     invoke(a, "fillCollisionInfo", {Value(3), Value::object(&b)});
