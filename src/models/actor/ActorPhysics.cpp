@@ -29,7 +29,11 @@ float phys(double pixels) { return static_cast<float>(pixels / Engine::physicsSc
 // A number the body's floats can hold.
 bool bodyNumber(double v) { return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max(); }
 
-// Refills the event's points from the manifold, by their count.
+// Refills the event's points from the manifold, by their count. Box2D's
+// world manifold holds exactly pointCount valid points (none for a sensor),
+// so the count is what tells a point from an unused slot; telling them apart
+// by a zero coordinate would also drop, with its side flags, a real contact
+// point that lies on the world's x = 0 or y = 0 line.
 void fillPoints(Collision& event, const b2WorldManifold& wm, int count) {
     auto& points = *event.points;
     for (int i = 0; i < count; ++i) {
@@ -141,6 +145,8 @@ void Actor::handleCollisions() {
             e->otherCollidedWithSensor = thisShape->IsSensor();
             const std::string* response = Collision::response(PhysicsWorld::bodyGroup(fa->GetBody()),
                                                               PhysicsWorld::bodyGroup(fb->GetBody()));
+            // Told as in simple physics: an event that blocks is solid (left
+            // false it would call every physics contact a pass-through one).
             e->solidCollision = !thisShape->IsSensor() && !otherShape->IsSensor() && !(response && *response == "sensor");
         }
     }

@@ -198,6 +198,9 @@ bool CollisionActor::moveAxis(bool horizontal, double d, bool sweep, const std::
 
 // ---- mask queries
 
+// Recycled members are skipped by every query, collideInto with a mask in
+// use included: a recycled actor is off the scene and must not be hit or
+// handed to listeners.
 bool CollisionActor::queryHits(CollisionActor& member) {
     if (&member == this || member.collisionRecycled() || !member.collidable || !boxesOverlap(*this, member))
         return false;

@@ -23,6 +23,7 @@
 #include "models/collision/CollisionInfo.h"
 #include "models/collision/CollisionPoint.h"
 #include "models/collision/Mask.h"
+#include "models/collision/RectangleValue.h"
 #include "models/resource/ActorType.h"
 #include "platform/Trace.h"
 #include "utils/ClassInfo.h"
@@ -113,18 +114,6 @@ void writePoints(Collision& e, const Value& v) {
     }
 }
 
-Value boundsValue(const platform::display::Rectangle& r) {
-    return Value::map(ValueMap{{Value("x"), Value(r.x)},
-                               {Value("y"), Value(r.y)},
-                               {Value("width"), Value(r.width)},
-                               {Value("height"), Value(r.height)}});
-}
-platform::display::Rectangle boundsFrom(const Value& v) {
-    auto m = v.asMap();
-    auto at = [&](const char* k) { return m ? m->get(Value(k)).toFloat() : 0.0; };
-    return platform::display::Rectangle(at("x"), at("y"), at("width"), at("height"));
-}
-
 template <CollisionActor* Collision::*M>
 void eventActorField(ClassInfo<Collision>& info, const char* name) {
     info.property(
@@ -172,9 +161,8 @@ const ClassRecord& Collision::record() {
         eventActorField<&Collision::actorB>(info, "actorB");
         info.field("groupA", &Collision::groupA)
             .field("groupB", &Collision::groupB)
-            // The overlap rectangle as a map {x, y, width, height}.
-            .property("bounds", [](Collision& e) { return boundsValue(e.bounds); },
-                      [](Collision& e, const Value& v) { e.bounds = boundsFrom(v); })
+            .property("bounds", [](Collision& e) { return rectangleValue(e.bounds); },
+                      [](Collision& e, const Value& v) { e.bounds = rectangleFrom(v); })
             // The masks are the collision code's: read-only by name (a mask set
             // by a script could go before the event that names it).
             .property("maskA", [](Collision& e) { return Value::object(e.maskA); })

@@ -19,6 +19,7 @@
 #include "models/collision/Mask.h"
 #include "models/collision/Masklist.h"
 #include "models/collision/Pixelmask.h"
+#include "models/collision/RectangleValue.h"
 #include "platform/Trace.h"
 #include "utils/ClassInfo.h"
 
@@ -29,13 +30,6 @@ namespace {
 Value maskOwnerValue(CollisionActor* actor) {
     Actor* a = dynamic_cast<Actor*>(actor);
     return a ? Value::object(a) : Value();
-}
-
-Value maskRectValue(const platform::display::Rectangle& r) {
-    return Value::map(ValueMap{{Value("x"), Value(r.x)},
-                               {Value("y"), Value(r.y)},
-                               {Value("width"), Value(r.width)},
-                               {Value("height"), Value(r.height)}});
 }
 
 double mapNumber(const Value& map, const char* key) {
@@ -64,11 +58,8 @@ const ClassRecord& registerMask() {
         .property("parent", [](Mask& m) { return maskOwnerValue(m.parent); })
         .field("groupID", &Mask::groupID)
         .property("list", [](Mask& m) { return Value::object(static_cast<Mask*>(m.list)); })
-        .property("lastBounds", [](Mask& m) { return maskRectValue(m.lastBounds); },
-                  [](Mask& m, const Value& v) {
-                      m.lastBounds.setTo(mapNumber(v, "x"), mapNumber(v, "y"), mapNumber(v, "width"),
-                                         mapNumber(v, "height"));
-                  })
+        .property("lastBounds", [](Mask& m) { return rectangleValue(m.lastBounds); },
+                  [](Mask& m, const Value& v) { m.lastBounds = rectangleFrom(v); })
         .property("lastCheckedMask", [](Mask& m) { return Value::object(m.lastCheckedMask); })
         .field("lastColID", &Mask::lastColID)
         .field("solid", &Mask::solid)
