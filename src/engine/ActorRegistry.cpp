@@ -535,7 +535,8 @@ void ActorRegistry::recycleActor(Actor* actor) {
     if (actor->destroyed) return;
 
     if (actor->isHUD) actor->unanchorFromScreen();
-    if (actor->alwaysSimulate) actor->makeSometimesSimulate(false);
+    // The body too: revived, it is again switched off outside the screen bounds.
+    if (actor->alwaysSimulate) actor->makeSometimesSimulate();
     actor->firstMove = false;
     actor->setXY(PARK, PARK, false, true);
     actor->colX = actor->colY = PARK;

@@ -505,6 +505,22 @@ TEST_F(ActorBodyTest, InNormalPhysicsTheGroupIsTheBodys) {
     EXPECT_EQ(b.getGroup(), registry->getGroup(5));
 }
 
+TEST_F(ActorBodyTest, ARecycledActorThatAlwaysSimulatedComesBackWithABodyTheScreenBoundsSwitchOff) {
+    boundsAround(0, 0, 640, 480);
+    ActorType& crate = type(10, 3);
+    Actor& a = actor(crate, 100, 100);
+    a.makeAlwaysSimulate();
+    ASSERT_TRUE(PhysicsWorld::isAlwaysActive(a.body));
+    registry->recycleActor(&a);
+    EXPECT_FALSE(a.alwaysSimulate);
+    EXPECT_FALSE(PhysicsWorld::isAlwaysActive(a.body));
+
+    Actor* again = registry->getRecycledActorOfTypeOnLayer(&crate, 100, -300, 1);
+    ASSERT_EQ(again, &a);
+    step();
+    EXPECT_FALSE(a.body->IsEnabled());  // above the screen: switched off like any other body
+}
+
 TEST_F(ActorBodyTest, BodyFlagsAndFastPositioning) {
     world().world().SetGravity(b2Vec2(0, 0));
     ActorType& crate = type(10, 3);
