@@ -230,6 +230,12 @@ public:
 
     std::string toString() const override;
 
+    // The property `shape` (the mask in use; its storage is the collision
+    // side's): reading, and writing, which releases the mask held before and
+    // assigns the new one to this actor. The result is the mask now held.
+    Mask* get_shape() const { return shape(); }
+    Mask* set_shape(std::shared_ptr<Mask> mask) { return setShape(std::move(mask)); }
+
     // ---------------------------------------------------------------- identity and life
     int getID() const { return ID; }
     ActorType* getType() const { return type; }

@@ -53,6 +53,19 @@ TEST_F(ActorTest, DieRunsOwnTypeThenGroupListenersOnceAndDropsThem) {
     EXPECT_EQ(std::count(registry->getGroup(5)->list.begin(), registry->getGroup(5)->list.end(), &a), 0);
 }
 
+TEST_F(ActorTest, WritingTheShapeReleasesOnlyAMaskItReplaces) {
+    Actor& a = card();
+    std::shared_ptr<Mask> held = a.shapePtr();
+    ASSERT_NE(a.get_shape(), nullptr);
+    EXPECT_EQ(a.set_shape(held), held.get());  // the mask already held: nothing changes
+    EXPECT_EQ(held->parent, &a);
+    auto other = std::make_shared<Mask>();
+    EXPECT_EQ(a.set_shape(other), other.get());
+    EXPECT_EQ(a.get_shape(), other.get());
+    EXPECT_EQ(other->parent, &a);
+    EXPECT_EQ(held->parent, nullptr);
+}
+
 TEST_F(ActorTest, DestroyTwiceAndMessagesAfterwardsAreRefusedWithNull) {
     Actor& a = card();
     Ref<Actor> ref(a);
