@@ -521,6 +521,32 @@ TEST_F(ActorBodyTest, ARecycledActorThatAlwaysSimulatedComesBackWithABodyTheScre
     EXPECT_FALSE(a.body->IsEnabled());  // above the screen: switched off like any other body
 }
 
+TEST_F(ActorBodyTest, InitBodyBuildsABodyFromShapesOnce) {
+    TraceRecorder trace;
+    ActorType& crate = type(10, 3);
+    Actor& a = actor(crate, 100, 100);
+    b2Body* before = a.body;
+    auto box = std::make_shared<b2PolygonShape>();
+    box->SetAsBox(1, 2);
+    EXPECT_EQ(a.initBody(4, true, false, true, false, {box}), nullptr);  // it has one already
+    EXPECT_EQ(a.body, before);
+    EXPECT_TRUE(traced(trace, "initBody refused"));
+
+    world().destroyBody(a.body);
+    b2Body* made = a.initBody(4, true, false, true, false, {box});
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(a.body, made);
+    EXPECT_EQ(made->GetType(), b2_kinematicBody);
+    EXPECT_TRUE(made->IsFixedRotation());
+    EXPECT_EQ(PhysicsWorld::bodyGroup(made), 4);
+    const b2Fixture* f = made->GetFixtureList();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetNext(), nullptr);
+    EXPECT_TRUE(f->IsSensor());
+    EXPECT_EQ(PhysicsWorld::data(f)->groupID, -1000);
+    EXPECT_EQ(PhysicsWorld::owner(made), &a);
+}
+
 TEST_F(ActorBodyTest, BodyFlagsAndFastPositioning) {
     world().world().SetGravity(b2Vec2(0, 0));
     ActorType& crate = type(10, 3);

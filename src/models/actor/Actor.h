@@ -411,6 +411,13 @@ public:
     // sleep, owned by this actor) with no fixture. Refused, with a trace,
     // without a physics world or when the actor has a body already.
     void initFromBody(const BodyDef& def);
+    // A body for a region, terrain or shape-given actor (what construction
+    // builds when there is no body definition): one fixture of the shape in
+    // the body's group (-1000), or with `array` one terrain fixture (group 1)
+    // per shape. Refused, with a trace, without a physics world or when the
+    // actor has a body already. Returns the body.
+    b2Body* initBody(int groupID, bool isSensor, bool isStationary, bool isKinematic, bool canRotate,
+                     const std::vector<std::shared_ptr<const b2Shape>>& shapes, bool array = false);
     // A fixture of the shape with the body definition's friction, bounciness
     // and density (mass x 0.1); needs a body (any physics mode).
     b2Fixture* createFixture(const b2Shape& shape);

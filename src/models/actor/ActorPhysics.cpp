@@ -326,6 +326,19 @@ void Actor::initFromBody(const BodyDef& def) {
     body = w->createBody(this, *ownBodyDef, ownBodyDef->groupID, ownBodyDef->ignoreGravity);
 }
 
+b2Body* Actor::initBody(int group, bool isSensor, bool isStationary, bool isKinematic, bool canRotate,
+                        const std::vector<std::shared_ptr<const b2Shape>>& shapes, bool array) {
+    if (!PhysicsWorld::current()) {
+        platform::trace("initBody refused for " + toString() + ": there is no physics world");
+        return nullptr;
+    }
+    if (body) {
+        platform::trace("initBody refused for " + toString() + ": it has a body already");
+        return nullptr;
+    }
+    return ActorBody::initBody(*this, group, isSensor, isStationary, isKinematic, canRotate, shapes, array);
+}
+
 b2Fixture* Actor::createFixture(const b2Shape& shape) { return ActorBody::createFixture(*this, shape); }
 
 std::optional<b2PolygonShape> Actor::createBox(double width, double height) const {
