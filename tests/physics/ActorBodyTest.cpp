@@ -588,10 +588,18 @@ TEST_F(AnimationBoxTest, TheBodysImageBoxFollowsEveryAnimationChange) {
     boundsAround(0, 0, 640, 480);
     ActorType& crate = type(10, 3);
     Actor& a = actor(crate, 100, 100);
-    const b2Fixture* box = a.body->GetFixtureList();
+    // A refit builds fresh fixtures from the data: a friction set on the
+    // fixture itself survives only while no refit happens (the fixture's
+    // address would not tell, a new fixture may reuse a freed one's memory).
+    constexpr float MARK = 0.4321f;
+    a.body->GetFixtureList()->SetFriction(MARK);
+    auto unrefitted = [&] {
+        const b2Fixture* f = a.body->GetFixtureList();
+        return f && !f->GetNext() && f->GetFriction() == MARK;
+    };
     a.switchAnimation("tall");
     ASSERT_EQ(a.getAnimation(), "tall");
-    EXPECT_EQ(a.body->GetFixtureList(), box);  // one identical box each: no refit
+    EXPECT_TRUE(unrefitted());  // one identical box each: no refit
     const BodyData* d = PhysicsWorld::data(a.body);
     ASSERT_NE(d, nullptr);
     EXPECT_FLOAT_EQ(d->size.x, 3.2f);
@@ -606,7 +614,7 @@ TEST_F(AnimationBoxTest, TheBodysImageBoxFollowsEveryAnimationChange) {
 
     // Back to the small image, which lies wholly above the screen: switched off.
     a.switchAnimation("idle");
-    EXPECT_EQ(a.body->GetFixtureList(), box);
+    EXPECT_TRUE(unrefitted());
     EXPECT_FLOAT_EQ(d->size.y, 3.2f);
     EXPECT_FLOAT_EQ(d->origin.y, -1.6f);
     step();
