@@ -35,10 +35,19 @@ void DialogButton::init() {
     }
 }
 
+bool DialogButton::captionPending() {
+    // A cinematic's OK moves its captions and its slides on together. Its
+    // first caption comes up a moment after the scene starts: a press before
+    // that would skip the first caption unseen and put the slides one step
+    // ahead of what the player has read, so it confirms nothing.
+    return sceneHasBehavior("Cine_Control") && isBehaviorEnabledForScene("Cine_Control") &&
+           num(getValueForScene("Cine_Control", "_TextIndex")) < 1;
+}
+
 void DialogButton::_customBlock_ActivateButton() {
     // During a board the button goes once it has confirmed: a release while it
     // shrinks away confirms nothing more.
-    if (leaving_) return;
+    if (leaving_ || captionPending()) return;
     leaving_ = gameFlag("GamePlay");
     game::shoutToScene("_customEvent_SoundClick");
     game::shoutToScene(setup_.event);

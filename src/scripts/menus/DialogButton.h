@@ -28,6 +28,8 @@ public:
 private:
     // Whether the running state asks for any release instead of a press on the button.
     static bool anyReleaseConfirms();
+    // Whether the scene is a cinematic whose first caption is not up yet.
+    bool captionPending();
     Setup setup_;
     bool leaving_ = false;
 };

@@ -141,6 +141,29 @@ TEST(CinematicTest, TheOkButtonLeadsANewGameThroughTheIntroInFrench) {
     EXPECT_TRUE(game.waitForScene(FIRST_BOARD, 6000));
 }
 
+// The first caption comes up a moment after the scene starts. A click
+// before it confirms nothing: the player still reads the first caption, and
+// the slides stay in step with the captions.
+TEST(CinematicTest, AClickBeforeTheFirstCaptionSkipsNothing) {
+    for (int scene : {NEW_GAME, INTRO}) {
+        SCOPED_TRACE(scene);
+        GameDriver game(at(scene));
+        game.runFor(20);
+        ASSERT_EQ(game::num(cine("_TextIndex")), 0);
+        game.press();
+        game.release();  // during a cinematic any release is an OK
+        EXPECT_EQ(game::num(cine("_TextIndex")), 0);
+        EXPECT_EQ(game::num(cine("_phase")), 0);
+        game.runFor(150);
+        EXPECT_EQ(game::num(cine("_TextIndex")), 1);
+        EXPECT_EQ(game::num(cine("_phase")), 0);
+        // Once it is up, a click moves the captions and the slides on.
+        game.press();
+        game.release();
+        EXPECT_EQ(game::num(cine("_TextIndex")), scene == NEW_GAME ? 1 : 2);
+    }
+}
+
 TEST(CinematicTest, TheIntroSlideOpensOnItsPicturesInStep) {
     GameDriver game(at(INTRO));
     Actor* slide = game.actorOfType(SLIDE);

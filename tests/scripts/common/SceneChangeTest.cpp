@@ -220,6 +220,11 @@ TEST_P(SceneChangeTest, PressedAgainInFadeOutChangesSceneOnce) {
         for (int moment = 100; moment <= FADE_IN_MS; moment += 100) {
             ASSERT_TRUE(enter(c)) << c.name;
             endFadeIn();
+            // A cinematic's OK confirms nothing before its first caption is up.
+            if (Script().sceneHasBehavior("Cine_Control")) {
+                ASSERT_TRUE(game().waitUntil(
+                    [] { return game::num(Script().getValueForScene("Cine_Control", "_TextIndex")) >= 1; }, 1000));
+            }
             aim(c);
             for (int i = 0; i < c.earlierPresses; ++i) work(c);
             work(c);
@@ -308,14 +313,16 @@ protected:
         const Value captions = Script::engine->behaviors.getAttribute("Cine_Control", list);
         return captions.isList() ? captions.asList()->size() : 0;
     }
-    bool captionUp() { return game::num(Script::engine->behaviors.getAttribute("Cine_Control", "_TextIndex")) >= 1; }
+    double textIndex() { return game::num(Script::engine->behaviors.getAttribute("Cine_Control", "_TextIndex")); }
+    bool captionUp() { return textIndex() >= 1; }
     int exits() { return game().shoutCount("_customEvent_ExitScene"); }
 
     // The OK of caption `slide` (from 0) pressed `moment` ms after its slide
     // began to appear: the scene's start for the first caption, the OK of the
     // caption before for the others, which the player pressed as soon as the
     // first caption was up. The other OKs follow at once. Exactly one press per
-    // caption ends the cinematic: a press lost or taken twice fails the trial.
+    // caption ends the cinematic: a press lost or taken twice fails the trial
+    // (a press before the first caption is up confirms nothing and is made again).
     void trial(std::size_t slide, bool duringFadeIn, int moment) {
         const Control& c = cinematic().control;
         const std::string when = "caption " + std::to_string(slide + 1) + "'s OK pressed " + std::to_string(moment) +
@@ -338,7 +345,16 @@ protected:
             if (duringFadeIn && press == slide && game().nowMs() - sceneStart < FADE_IN_MS - 50) {
                 EXPECT_TRUE(Engine::engine->enter && Engine::engine->enter->isActive()) << "pressed in the fade-in";
             }
+            const bool early = !captionUp();
             work(c);
+            if (early) {
+                // Nothing to confirm before the first caption is up: the
+                // press is ignored and the first caption still shows.
+                ASSERT_EQ(textIndex(), 0) << "a press before the first caption moved the captions on";
+                ASSERT_TRUE(game().waitUntil([&] { return captionUp(); }, 1000));
+                ASSERT_EQ(textIndex(), 1);
+                --press;  // that caption's OK is still to press (unsigned wrap back to 0 is defined)
+            }
         }
         expectArrived(c, when);
         EXPECT_EQ(exits(), 1);
