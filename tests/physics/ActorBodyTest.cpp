@@ -435,7 +435,7 @@ protected:
     }
 };
 
-TEST_F(DefaultShapeTest, ADynamicBodyCarryingItsDefaultShapeIsNotRefittedAtAnyScaleItReturnsFrom) {
+TEST_F(DefaultShapeTest, ADefaultShapeBackAtItsScaleIsNotRefitted) {
     ActorType& crate = type(10, 3);
     ActorType& ground = type(11, 3, b2_staticBody);
     actor(ground, 0, 100, "wide");
@@ -505,7 +505,7 @@ TEST_F(ActorBodyTest, InNormalPhysicsTheGroupIsTheBodys) {
     EXPECT_EQ(b.getGroup(), registry->getGroup(5));
 }
 
-TEST_F(ActorBodyTest, ARecycledActorThatAlwaysSimulatedComesBackWithABodyTheScreenBoundsSwitchOff) {
+TEST_F(ActorBodyTest, ARecycledAlwaysActiveBodyIsSwitchedOffOffScreenAgain) {
     boundsAround(0, 0, 640, 480);
     ActorType& crate = type(10, 3);
     Actor& a = actor(crate, 100, 100);

@@ -200,7 +200,7 @@ TEST_F(ChannelLoopback, LoopedMusicAndItsLayersStayOnTheSampleForAMinute) {
     EXPECT_TRUE(finishedAt.empty());
 }
 
-TEST_F(ChannelLoopback, TheGamesFourLayersStartSilentAndLoopOnTheSampleTogetherForAMinute) {
+TEST_F(ChannelLoopback, FourLayersStartSilentAndLoopTogetherForAMinute) {
     // The game's own music (a base and three layers of 20 s, a length that
     // is no whole number of streaming pieces), started as the game starts
     // it: looped on channels 9 to 12 in one frame while the output mixes,
@@ -261,7 +261,7 @@ TEST_F(ChannelLoopback, TheGamesFourLayersStartSilentAndLoopOnTheSampleTogetherF
     Data::resetStatics();  // before the test's asset source goes
 }
 
-TEST_F(ChannelLoopback, LayersOfOtherLengthsAndALateLayerStayOnTheSampleThroughEveryLoopPoint) {
+TEST_F(ChannelLoopback, OtherLengthsAndALateLayerStayOnTheSampleAtEveryLoop) {
     // Another game's arrangement: a base of 1.5 s and 11 frames, a layer
     // shorter than one streaming piece and a layer of exactly two pieces,
     // brought in 1.37 s later.

@@ -27,7 +27,7 @@ constexpr int RATE = platform::media::AudioSystem::LOOPBACK_RATE;
 constexpr int STEP = RATE * 17 / 1000;  // one frame
 constexpr int BASE_CHANNEL = 9;
 
-TEST(StartupSceneMusic, TheBaseAndItsLayersPlayOnOneSampleThroughTwoLoopPointsEach) {
+TEST(StartupSceneMusic, BaseAndLayersStayOnOneSampleThroughTwoLoopPoints) {
     GameDriver::Options options;
     options.loopbackAudio = true;
     // Frames of 17 ms: a pass of 20 s ends inside one, as an output device's
