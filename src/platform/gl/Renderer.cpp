@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -25,6 +26,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Tilemap.h"
+#include "platform/gl/GLProgram.h"
 #include "platform/gl/OverdrawCulling.h"
 #include "platform/gl/Tessellator.h"
 
@@ -192,33 +194,27 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const std::string& src) {
-    GLuint s = glCreateShader(type);
-    const char* text = src.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        glDeleteShader(s);
-        throw std::runtime_error(std::string("renderer: shader does not compile: ") + log);
-    }
-    return s;
+// The renderer's own shaders always compile where GL ES 2 does: a failure is
+// a broken driver, which the renderer cannot work around.
+std::unique_ptr<GLShader> compile(bool fragment, const std::string& src) {
+    std::string log;
+    std::unique_ptr<GLShader> shader = GLProgram::compileShader(src, fragment, &log);
+    if (!shader) throw std::runtime_error("renderer: shader does not compile: " + log);
+    return shader;
 }
 
 GLuint link(const char* vs, const char* fs, const std::vector<std::pair<GLuint, const char*>>& attribs,
            const std::string& defines = {}) {
-    GLuint v = compile(GL_VERTEX_SHADER, defines + vs);
-    GLuint f = compile(GL_FRAGMENT_SHADER, defines + kPrecision + fs);
+    std::unique_ptr<GLShader> v = compile(false, defines + vs);
+    std::unique_ptr<GLShader> f = compile(true, defines + kPrecision + fs);
     GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
+    glAttachShader(p, v->id());
+    glAttachShader(p, f->id());
     for (auto& [loc, name] : attribs) glBindAttribLocation(p, loc, name);
     glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
+    // Attached shaders live on in the program: the shader objects can go.
+    v.reset();
+    f.reset();
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
