@@ -401,6 +401,71 @@ TEST(SceneTest, SimpleCircleRegionsKeepTheirWholeDiameterAndAPoint) {
     EXPECT_TRUE(f.trace.contains("a circle's radius -1.000000 is negative or not a finite number"));
 }
 
+TEST(SceneTest, PointRegionsAreKeptInBothModes) {
+    // A spawn point or a trigger at a spot: a circle of radius 0 and a box of
+    // 0 x 0 are found by their ID with physics on and off.
+    for (bool simple : {false, true}) {
+        SCOPED_TRACE(simple ? "simple physics" : "physics");
+        Fixture f;
+        Engine::NO_PHYSICS = simple;
+        auto s = f.scene();
+        auto dot = s.list("regions").add();
+        dot.set("id", 1).set("name", "Spawn").set("x", 40).set("y", 24);
+        dot.set("shape", f.w.record("MbsCircle").set("radius", 0.0));
+        auto box = s.list("regions").add();
+        box.set("id", 2).set("name", "Spot").set("x", 8).set("y", 8);
+        auto poly = f.w.record("MbsPolyRegion").set("width", 0).set("height", 0);
+        for (int k = 0; k < 4; ++k) poly.list("points").add().set("x", 0.0).set("y", 0.0);
+        box.set("shape", poly);
+        Scene scene = f.load(s);
+        for (int id : {1, 2}) {
+            ASSERT_EQ(scene.regions.count(id), 1u) << id;
+            const RegionDef& d = scene.regions.at(id);
+            EXPECT_TRUE(d.shapes.empty()) << id << ": no fixture, as nothing can enter a point";
+            EXPECT_EQ(d.simpleBounds.has_value(), simple) << id;
+            if (simple) {
+                EXPECT_EQ(d.simpleBounds->width, 0) << id;
+            }
+        }
+        EXPECT_EQ(scene.regions.at(1).x, 40);
+        EXPECT_EQ(scene.regions.at(1).name, "Spawn");
+        EXPECT_FALSE(f.trace.contains("has no shape"));
+    }
+}
+
+TEST(SceneTest, PlacedActorsFindTheirTypeAndTileLayersReadBlockByBlock) {
+    Fixture f;
+    // A placed actor made by hand finds its type by ID, as the reader's do.
+    ActorInstance known(1, 5, 6, 1, 1, 2, 0, 45, 9, 10, std::nullopt, false);
+    EXPECT_EQ(known.actorType, &f.hero);
+    EXPECT_EQ(known.groupID, 9) << "as given: the scene reader replaces it with the type's";
+    EXPECT_EQ(known.angle, 45);
+    EXPECT_EQ(ActorInstance(2, 0, 0, 1, 1, 0, 0, 0, 0, 77, std::nullopt, false).actorType, nullptr);
+
+    // The scene's own block readers: 96 x 64 pixels of 32 x 32 tiles, 3 x 2 cells.
+    Scene scene = f.load(f.scene());
+    const std::vector<std::uint8_t> blocks = {0, 0, 0, 7, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 3,
+                                              0, 0, 0, 8, 0, 0, 0, 0};
+    ScnCursor at(blocks, scene.tilePath());
+    auto first = scene.readRawLayer(at, 16);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->layerID, 7);
+    EXPECT_EQ(first->numCols, 3);
+    EXPECT_EQ(first->numRows, 2);
+    EXPECT_EQ(first->scene, &scene);
+    EXPECT_TRUE(first->grid);
+    EXPECT_EQ(at.pos(), 16u);
+    EXPECT_EQ(scene.readRawLayer(at, 8)->layerID, 8);
+    EXPECT_THROW(scene.readRawLayer(at, 8), ScnError) << "past the end of the file";
+
+    std::vector<std::uint8_t> file = {0, 0, 0, 16, 0, 0, 0, 8};
+    file.insert(file.end(), blocks.begin(), blocks.end());
+    auto layers = scene.readRawLayers(&file, 2);
+    ASSERT_EQ(layers.size(), 2u);
+    for (int id : {7, 8}) EXPECT_EQ(layers.at(id)->scene, &scene) << id;
+    EXPECT_TRUE(scene.readRawLayers(nullptr, 2).empty()) << "no file: no tile layers";
+}
+
 TEST(SceneTest, ConcaveRegionsAreDecomposedPieceByPieceWithATraceOfEachPiece) {
     Fixture f;
     auto s = f.scene();
