@@ -178,19 +178,35 @@ TEST(SceneTest, RegionsInPhysicsAndSimplePhysicsModes) {
         Fixture f;
         Engine::NO_PHYSICS = simple;
         auto s = f.scene();
-        auto circle = s.list("regions").add();
-        circle.set("id", 1).set("name", "Round").set("x", 100).set("y", 50);
-        circle.set("shape", f.w.record("MbsCircle").set("radius", 16.0));
-        auto box = s.list("regions").add();
-        box.set("id", 2).set("name", "Box").set("x", 0).set("y", 0);
-        auto poly = f.w.record("MbsPolyRegion").set("width", 64).set("height", 32);
-        for (auto [x, y] : {std::pair{0.0, 0.0}, {64.0, 0.0}, {64.0, 32.0}, {0.0, 32.0}})
-            poly.list("points").add().set("x", x).set("y", y);
-        box.set("shape", poly);
+        auto region = [&](int id, const char* name, int x, int y, MbsWriter::Record shape) {
+            s.list("regions").add().set("id", id).set("name", name).set("x", x).set("y", y).set("shape", shape);
+        };
+        // A box given by its points, all at one spot when the size is 0 x 0.
+        auto box = [&](int w, int h) {
+            auto poly = f.w.record("MbsPolyRegion").set("width", w).set("height", h);
+            for (auto [x, y] : {std::pair{0, 0}, {w, 0}, {w, h}, {0, h}})
+                poly.list("points").add().set("x", double(x)).set("y", double(y));
+            return poly;
+        };
+        region(1, "Round", 100, 50, f.w.record("MbsCircle").set("radius", 16.0));
+        region(2, "Box", 0, 0, box(64, 32));
         auto terrain = s.list("terrainRegions").add();
         terrain.set("id", 4).set("name", "Floor").set("x", 100).set("y", 50).set("groupID", 1).set("color", 0x336699);
         terrain.set("shape", f.w.record("MbsCircle").set("radius", 16.0));
+        // A spawn point or a trigger at a spot: a circle of radius 0 and a box of 0 x 0.
+        region(5, "Spawn", 40, 24, f.w.record("MbsCircle").set("radius", 0.0));
+        region(6, "Spot", 8, 8, box(0, 0));
         Scene scene = f.load(s);
+
+        // Points are found by their ID in both modes, without a fixture (nothing can enter a point).
+        for (int id : {5, 6}) {
+            ASSERT_EQ(scene.regions.count(id), 1u) << id;
+            const RegionDef& d = scene.regions.at(id);
+            EXPECT_TRUE(d.shapes.empty()) << id;
+            EXPECT_EQ(d.simpleBounds.value_or(platform::display::Rectangle(0, 0, -1, -1)).width, simple ? 0 : -1) << id;
+        }
+        EXPECT_EQ(scene.regions.at(5).x, 40);
+        EXPECT_FALSE(f.trace.contains("has no shape"));
 
         const RegionDef& round = scene.regions.at(1);
         EXPECT_EQ(round.x, 100);
@@ -399,38 +415,6 @@ TEST(SceneTest, SimpleCircleRegionsKeepTheirWholeDiameterAndAPoint) {
         EXPECT_EQ(d.simpleBounds->height, width);
     }
     EXPECT_TRUE(f.trace.contains("a circle's radius -1.000000 is negative or not a finite number"));
-}
-
-TEST(SceneTest, PointRegionsAreKeptInBothModes) {
-    // A spawn point or a trigger at a spot: a circle of radius 0 and a box of
-    // 0 x 0 are found by their ID with physics on and off.
-    for (bool simple : {false, true}) {
-        SCOPED_TRACE(simple ? "simple physics" : "physics");
-        Fixture f;
-        Engine::NO_PHYSICS = simple;
-        auto s = f.scene();
-        auto dot = s.list("regions").add();
-        dot.set("id", 1).set("name", "Spawn").set("x", 40).set("y", 24);
-        dot.set("shape", f.w.record("MbsCircle").set("radius", 0.0));
-        auto box = s.list("regions").add();
-        box.set("id", 2).set("name", "Spot").set("x", 8).set("y", 8);
-        auto poly = f.w.record("MbsPolyRegion").set("width", 0).set("height", 0);
-        for (int k = 0; k < 4; ++k) poly.list("points").add().set("x", 0.0).set("y", 0.0);
-        box.set("shape", poly);
-        Scene scene = f.load(s);
-        for (int id : {1, 2}) {
-            ASSERT_EQ(scene.regions.count(id), 1u) << id;
-            const RegionDef& d = scene.regions.at(id);
-            EXPECT_TRUE(d.shapes.empty()) << id << ": no fixture, as nothing can enter a point";
-            EXPECT_EQ(d.simpleBounds.has_value(), simple) << id;
-            if (simple) {
-                EXPECT_EQ(d.simpleBounds->width, 0) << id;
-            }
-        }
-        EXPECT_EQ(scene.regions.at(1).x, 40);
-        EXPECT_EQ(scene.regions.at(1).name, "Spawn");
-        EXPECT_FALSE(f.trace.contains("has no shape"));
-    }
 }
 
 TEST(SceneTest, PlacedActorsFindTheirTypeAndTileLayersReadBlockByBlock) {
