@@ -46,7 +46,9 @@ void Script::tweenNumber(const std::string& attributeName, double target, double
         TweenFloat* t = tween.get();
         tween->doOnUpdate([this, t, attributeName] { ClassRegistry::setField(*this, attributeName, Value(t->value)); });
     }
-    auto ms = scriptnumbers::seconds(seconds, "tweenNumber");
+    // A negative duration reaches the tween as it is: the tween ends at its
+    // first step, so the field keeps its value until the next step.
+    auto ms = scriptnumbers::signedSeconds(seconds, "tweenNumber");
     auto to = scriptnumbers::finite(target, "tweenNumber", "the target");
     if (!ms || !to) return;
     Value current = ClassRegistry::getField(*this, attributeName);

@@ -108,6 +108,10 @@ Actor* Script::createRecycledActorOnLayer(ActorType* type, double x, double y, L
     Engine* e = Script::running("createRecycledActorOnLayer");
     auto spot = spotOf(x, y, 0, "createRecycledActorOnLayer");
     if (!e || !spot) return nullptr;
+    // The actor is still made (its body collides), but nothing would ever show it.
+    if (!layer && type)
+        platform::trace("createRecycledActorOnLayer: no layer given for actor type \"" + type->name + "\" (" +
+                        std::to_string(type->ID) + "); the actor is on no layer and is not drawn");
     return created(e->getRecycledActorOfTypeOnLayer(type, spot->x, spot->y, layer ? layer->ID : -1));
 }
 

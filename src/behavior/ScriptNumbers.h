@@ -34,18 +34,25 @@ inline std::optional<int> toInt(double v, const char* operation, const char* arg
     return static_cast<int>(std::trunc(v));
 }
 
+// Seconds that become whole milliseconds, sign kept: non-finite refused,
+// then clamped to what an Int of milliseconds holds either way.
+inline std::optional<double> signedSeconds(double v, const char* operation, const char* argument = "the duration") {
+    if (!finite(v, operation, argument)) return std::nullopt;
+    // Whole seconds: their milliseconds stay inside the Int range after rounding.
+    constexpr double most = std::numeric_limits<std::int32_t>::max() / 1000;
+    if (std::fabs(v) > most) {
+        platform::trace(std::string(operation) + ": " + argument + " " + Value::formatFloat(v) +
+                        " s is too long and was clamped");
+        return v < 0 ? -most : most;
+    }
+    return v;
+}
+
 // Seconds that become whole milliseconds: non-finite refused, then clamped
 // to 0 .. the longest Int of milliseconds.
 inline std::optional<double> seconds(double v, const char* operation, const char* argument = "the duration") {
-    if (!finite(v, operation, argument)) return std::nullopt;
-    // Whole seconds: their milliseconds stay below the Int limit after rounding.
-    constexpr double most = std::numeric_limits<std::int32_t>::max() / 1000;
-    if (v > most) {
-        platform::trace(std::string(operation) + ": " + argument + " " + Value::formatFloat(v) +
-                        " s is too long and was clamped");
-        return most;
-    }
-    return v < 0 ? 0.0 : v;
+    if (v < 0 && std::isfinite(v)) return 0.0;
+    return signedSeconds(v, operation, argument);
 }
 
 // Pixel coordinates kept to what an Int of pixels holds.

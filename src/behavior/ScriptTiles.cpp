@@ -247,7 +247,7 @@ void Script::addTileLayer(const std::string& layerName, double order) {
         return;
     }
     const int id = e->layers.getNextLayerID();
-    auto tiles = std::make_shared<TileLayer>(id, tw, th, e->scene->sceneWidth / tw, e->scene->sceneHeight / th);
+    auto tiles = std::make_shared<TileLayer>(id, *e->scene, e->scene->sceneWidth / tw, e->scene->sceneHeight / th);
     tiles->setName(layerName);
     auto layer = std::make_shared<Layer>(id, layerName, *o, 1, 1, 1, platform::display::BlendMode::NORMAL, tiles);
     e->layers.insertLayer(layer, *o);

@@ -247,6 +247,13 @@ TEST_F(ScriptActorsTest, ARecycledActorComesBackAndListsAreWeakCopies) {
     EXPECT_EQ(Script::getActor(again->ID), again);
     EXPECT_EQ(Script::getActor(NaN), nullptr);
     EXPECT_EQ(Script::getActor(1e12), nullptr);  // clamped, no such actor
+
+    // No layer object: the actor lives, on no layer, never drawn; the trace says which type.
+    harness->trace.clear();
+    Actor* nowhere = Script::createRecycledActorOnLayer(hero, 5, 5, nullptr);
+    ASSERT_TRUE(nowhere);
+    EXPECT_EQ(layerOf(nowhere), "none");
+    EXPECT_TRUE(traced("createRecycledActorOnLayer: no layer given for actor type \"Hero\""));
 }
 
 TEST_F(ScriptActorsTest, PassingTerrainEndsBulletModeOnlyWithTheLastBullet) {

@@ -243,6 +243,23 @@ TEST_F(ScriptTweenTest, AnAttributeTweenWritesTheFieldByNameAndIsReused) {
     EXPECT_LT(sheet._Speed, 1.001);
 }
 
+TEST_F(ScriptTweenTest, ANegativeDurationReachesItsTargetAtTheNextStep) {
+    // seconds -> the field when the call returns, then after one step
+    struct Case {
+        double seconds;
+        double atOnce, afterStep;
+    };
+    const Case cases[] = {{-1, 7, 5}, {-0.0004, 5, 5}, {-1e300, 7, 5}, {0.02, 7, 6}};
+    for (const Case& c : cases) {
+        testing::Sheet sheet;
+        sheet._Speed = 7;
+        sheet.tweenNumber("_Speed", 5, c.seconds);
+        EXPECT_DOUBLE_EQ(sheet._Speed, c.atOnce) << c.seconds;
+        steps(1);
+        EXPECT_DOUBLE_EQ(sheet._Speed, c.afterStep) << c.seconds;
+    }
+}
+
 TEST_F(ScriptTweenTest, PauseAbortAndAScriptThatGoesFirst) {
     testing::Sheet sheet;
     sheet._Speed = 0;

@@ -269,6 +269,8 @@ TEST_P(ScriptLayersTest, AddedLayersTakeTheNextIDAndPlace) {
     EXPECT_EQ(added->tiles->numCols, 20);
     EXPECT_EQ(added->tiles->numRows, 15);
     EXPECT_EQ(e.master->getChildIndex(added), 0);
+    ASSERT_NE(e.scene, nullptr);
+    EXPECT_EQ(added->tiles->scene, e.scene) << "a layer added at run time knows its scene, as the scene's own do";
     Script::setTileAt(0, 0, added, TILESET, SOLID);
     EXPECT_TRUE(Script::tileCollisionAt(0, 0, added)) << "a layer added at run time takes tiles and their collision";
     EXPECT_EQ(solidCellsOf(*added), 1);

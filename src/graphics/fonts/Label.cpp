@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+
+#include <locale.h>
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
@@ -39,44 +45,51 @@ std::string withoutLast(const std::string& s) {
     return s.substr(0, end);
 }
 
-// The upper case of a Latin letter (ASCII, Latin-1 and Latin Extended-A,
-// where French and the other Latin-script languages take their letters);
-// any other code point is left as it is. Letters whose upper case is longer
-// (the German sharp s) stay.
-char32_t upperOf(char32_t c) {
-    if (c >= U'a' && c <= U'z') return c - 0x20;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
-    if (c == 0xFF) return 0x178;
-    if (c == 0x131) return U'I';
-    if (c == 0x17F) return U'S';
-    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    const bool evenUpper = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
-    if (oddUpper && c % 2 == 0) return c - 1;
-    if (evenUpper && c % 2 == 1) return c - 1;
-    return c;
-}
-
+// The upper case of every cased letter, by the C library's Unicode tables
+// under its "C.UTF-8" locale (every glibc system has it: Debian's essential
+// libc-bin ships it). The locale is opened once as an object of its own and
+// made current only on this thread while the text is converted, so the
+// process's locale, which other code reads, never changes. Letters whose
+// upper case is longer (the German sharp s) stay; bytes that are not UTF-8
+// are copied as they are. Without the locale (a trimmed system) only ASCII
+// letters change, and that is traced once.
 std::string upper(const std::string& s) {
+    static const locale_t utf8 = [] {
+        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        if (!l) platform::warning("Labels: the C.UTF-8 locale is missing; only ASCII letters are upper-cased");
+        return l;
+    }();
     std::string out;
     out.reserve(s.size());
+    if (!utf8) {
+        for (char c : s) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+        return out;
+    }
+    struct ThreadLocale {
+        locale_t previous;
+        explicit ThreadLocale(locale_t l) : previous(uselocale(l)) {}
+        ~ThreadLocale() { uselocale(previous); }
+        ThreadLocale(const ThreadLocale&) = delete;
+        ThreadLocale& operator=(const ThreadLocale&) = delete;
+    } scope(utf8);
+    std::mbstate_t in{};
+    char bytes[MB_LEN_MAX];
     for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(upperOf(c)));
+        wchar_t c = 0;
+        const std::size_t n = std::mbrtowc(&c, s.data() + i, s.size() - i, &in);
+        // 0: the NUL character; (size_t)-1 or -2: bytes that are not (whole) UTF-8.
+        if (n == 0 || n > s.size() - i) {
+            out.push_back(s[i]);
             ++i;
+            in = std::mbstate_t{};
             continue;
         }
-        // Only two-byte sequences hold the letters above; the rest is copied.
-        if ((c >> 5) == 6 && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
-            const char32_t code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-            const char32_t up = upperOf(code);
-            out.push_back(static_cast<char>(0xC0 | (up >> 6)));
-            out.push_back(static_cast<char>(0x80 | (up & 0x3F)));
-            i += 2;
-            continue;
-        }
-        out.push_back(s[i]);
-        ++i;
+        std::mbstate_t state{};
+        const auto up = static_cast<wchar_t>(towupper_l(static_cast<wint_t>(c), utf8));
+        const std::size_t m = std::wcrtomb(bytes, up, &state);
+        if (m == static_cast<std::size_t>(-1)) out.append(s, i, n);
+        else out.append(bytes, m);
+        i += n;
     }
     return out;
 }

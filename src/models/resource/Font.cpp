@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include "behavior/ScriptNumbers.h"
 #include "engine/Engine.h"
 #include "graphics/fonts/BitmapFont.h"
 #include "io/Data.h"
@@ -97,6 +98,10 @@ void Font::unloadGraphics() {
 }
 
 int Font::getHeight() const { return font ? static_cast<int>(font->getFontHeight() * fontScale) : 0; }
+
+void Font::setLetterSpacing(double spacing) {
+    if (auto whole = scriptnumbers::toInt(spacing, "setLetterSpacing", "the spacing")) letterSpacing = *whole;
+}
 
 int Font::getTextWidth(const std::string& text) const {
     return font ? font->getTextWidth(text, letterSpacing, fontScale) : 0;

@@ -38,7 +38,9 @@ public:
 
     int getHeight() const;
     int getTextWidth(const std::string& text) const;
-    void setLetterSpacing(double spacing) { letterSpacing = static_cast<int>(spacing); }
+    // Truncated to an int; a value that is not a finite number is refused
+    // with a trace, one beyond the Int range clamped into it.
+    void setLetterSpacing(double spacing);
     // True when the description's font/info element has an "lspace"
     // attribute. Without a description: the answer for this font's own
     // description, decided when it is loaded (false before its first load),

@@ -26,8 +26,6 @@ namespace velmora {
 
 Scene::Scene(int ID_, std::string name_) : ID(ID_), name(std::move(name_)) {}
 
-Resource* Scene::find(int id) const { return Data::resource(id); }
-
 void Scene::load() {
     const std::string path = recordPath();
     AssetSource::Bytes bytes = Data::assets().bytes(path);
@@ -67,7 +65,7 @@ void Scene::load(MbsScene& record, const std::vector<std::uint8_t>* tileBytes) {
         readTerrainRegions(record.getTerrainRegions());
         readWireframes(record.getTerrain());
 
-        auto tileLayers = ScnReader::readRawLayers(tileBytes, depth, geometry, tilePath(), animatedTiles);
+        auto tileLayers = readRawLayers(tileBytes, depth);
         readAllLayers(record.getLayers(), tileLayers);
 
         retainsAtlases = record.getRetainAtlases();
@@ -98,28 +96,22 @@ void Scene::readActors(MbsList<MbsActorInstance>& list) {
 }
 
 std::optional<ActorInstance> Scene::readActorInstance(MbsActorInstance& r) {
-    ActorInstance a;
-    a.elementID = r.getAid();
-    a.x = r.getX();
-    a.y = r.getY();
-    a.scaleX = r.getScaleX();
-    a.scaleY = r.getScaleY();
-    a.layerID = r.getZ();
-    a.orderInLayer = r.getOrderInLayer();
+    const int elementID = r.getAid();
+    double scaleX = r.getScaleX(), scaleY = r.getScaleY();
     const double angle = r.getAngle();
-    if (!std::isfinite(a.scaleX) || !std::isfinite(a.scaleY) || !std::isfinite(angle)) {
-        platform::trace("Scene " + std::to_string(ID) + ": placed actor " + std::to_string(a.elementID) +
+    if (!std::isfinite(scaleX) || !std::isfinite(scaleY) || !std::isfinite(angle)) {
+        platform::trace("Scene " + std::to_string(ID) + ": placed actor " + std::to_string(elementID) +
                         " has a position, scale or angle that is not a finite number; dropped");
         return std::nullopt;
     }
-    // Whole turns change nothing, and the rest fits an int.
-    a.angle = static_cast<int>(std::fmod(angle, 360.0));
-    a.groupID = r.getGroupID();
-    a.actorID = r.getId();
-    a.isCustomized = r.getCustomized();
-    if (a.isCustomized) a.behaviorValues = AttributeValues::readBehaviors(r.getSnippets());
-    if (a.scaleX == 0 || a.scaleY == 0) a.scaleX = a.scaleY = 1;
-    a.actorType = dynamic_cast<ActorType*>(find(a.actorID));
+    const bool customized = r.getCustomized();
+    std::optional<ActorType::BehaviorValues> values;
+    if (customized) values = AttributeValues::readBehaviors(r.getSnippets());
+    if (scaleX == 0 || scaleY == 0) scaleX = scaleY = 1;
+    // Whole turns change nothing, and the rest of the angle fits an int.
+    ActorInstance a(elementID, r.getX(), r.getY(), scaleX, scaleY, r.getZ(), r.getOrderInLayer(),
+                    static_cast<int>(std::fmod(angle, 360.0)), r.getGroupID(), r.getId(), std::move(values),
+                    customized);
     if (!a.actorType) {
         platform::trace("Scene " + std::to_string(ID) + ": placed actor " + std::to_string(a.elementID) +
                         " names actor type " + std::to_string(a.actorID) + ", which does not exist; dropped");
@@ -228,6 +220,10 @@ bool Scene::readRegionShape(MbsRegion& r, const std::string& what, bool physics,
         }
         circleRadius = radius;
         if (!physics) return true;
+        // A point (a spawn point, a trigger at a spot): Box2D has no circle
+        // of radius 0 that anything could touch, so the region is kept
+        // without a fixture, as a 0 x 0 box is, and is still found by its ID.
+        if (radius == 0) return true;
         auto c = ShapeFactory::circle(b2Vec2(0, 0), static_cast<float>(ShapeReader::toPhysicalUnits(radius)), what);
         if (!c) return false;
         shapeList.emplace_back(*c);
@@ -338,6 +334,20 @@ std::vector<int> Scene::readAtlases(MbsIntList& members) {
     return out;
 }
 
+std::map<int, std::shared_ptr<TileLayer>> Scene::readRawLayers(const std::vector<std::uint8_t>* bytes, int depth) {
+    const SceneGeometry geometry{sceneWidth, sceneHeight, tileWidth, tileHeight};
+    auto tileLayers = ScnReader::readRawLayers(bytes, depth, geometry, tilePath(), animatedTiles);
+    for (auto& [id, layer] : tileLayers) layer->scene = this;
+    return tileLayers;
+}
+
+std::shared_ptr<TileLayer> Scene::readRawLayer(ScnCursor& bytes, int size) {
+    const SceneGeometry geometry{sceneWidth, sceneHeight, tileWidth, tileHeight};
+    auto layer = ScnReader::readRawLayer(bytes, size, geometry, tilePath(), animatedTiles);
+    layer->scene = this;
+    return layer;
+}
+
 std::shared_ptr<ColorBackground> Scene::readColorBackground(const MbsDynamic& value) {
     if (value.is<MbsColorBackground>()) return std::make_shared<ColorBackground>(value.as<MbsColorBackground>().getColor());
     if (value.is<MbsGradientBackground>()) {
@@ -383,7 +393,7 @@ void Scene::readAllLayers(MbsDynamicList& list, std::map<int, std::shared_ptr<Ti
             std::shared_ptr<TileLayer> tiles;
             auto it = tileLayers.find(id);
             if (it != tileLayers.end()) tiles = it->second;
-            else tiles = std::make_shared<TileLayer>(id, tileWidth, tileHeight, geometry.columns(recordPath()),
+            else tiles = std::make_shared<TileLayer>(id, *this, geometry.columns(recordPath()),
                                                      geometry.rows(recordPath()));
             tiles->setName(layerName);
             layers[id] = std::make_shared<Layer>(id, layerName, r.getOrder(), scrollX, scrollY, opacity, blend, tiles);

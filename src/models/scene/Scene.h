@@ -4,6 +4,7 @@
 // outlines, joints, animated tiles and the atlases it needs. Made unloaded
 // from the scene list; load() reads "assets/data/scene-<ID>.mbs" and
 // "assets/data/scene-<ID>.scn" again on every entry, unload() drops the content.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -29,6 +30,8 @@ class MbsSnippet;
 class MbsTerrainRegion;
 class MbsWireframe;
 class PolyDecompBayazit;
+class ScnCursor;
+class TileLayer;
 class Tile;
 template <class T>
 class MbsList;
@@ -82,6 +85,12 @@ public:
     std::optional<TerrainDef> readTerrainRegion(MbsTerrainRegion& record);
     // The atlases the scene loads besides the all-scenes atlases.
     std::vector<int> readAtlases(MbsIntList& list);
+    // The scene's tile layers by layer ID, each knowing this scene, from the
+    // bytes of its tile-layer file (null: the file is missing and no layer
+    // has tiles); fills animatedTiles. A hostile file throws a ScnError naming it.
+    std::map<int, std::shared_ptr<TileLayer>> readRawLayers(const std::vector<std::uint8_t>* bytes, int depth);
+    // One tile layer of this scene from the next layer block, of `size` bytes.
+    std::shared_ptr<TileLayer> readRawLayer(ScnCursor& bytes, int size);
     // The background of an MbsColorBackground or MbsGradientBackground record; null for anything else.
     static std::shared_ptr<ColorBackground> readColorBackground(const MbsDynamic& record);
     // Callbacks of the polygon decomposition: one convex piece of the polygon
@@ -99,8 +108,7 @@ private:
     // is neither a polygon nor a circle, or its circle is refused.
     bool readRegionShape(MbsRegion& record, const std::string& what, bool physics, std::optional<double>& circleRadius);
     void addPolygonPiece(const PolyDecompBayazit& piece, const std::string& what);
-    void readAllLayers(MbsDynamicList& list, std::map<int, std::shared_ptr<class TileLayer>>& tileLayers);
-    Resource* find(int ID) const;
+    void readAllLayers(MbsDynamicList& list, std::map<int, std::shared_ptr<TileLayer>>& tileLayers);
 };
 
 }  // namespace velmora

@@ -22,6 +22,14 @@ namespace velmora {
 using RegionShape = std::variant<b2PolygonShape, b2CircleShape>;
 
 struct ActorInstance {
+    ActorInstance() = default;
+    // Stores the values and looks the actor type of actorID up among the
+    // data loader's resources (building it when it is not built yet); null
+    // when there is none or the resource is not an actor type.
+    ActorInstance(int elementID, int x, int y, double scaleX, double scaleY, int layerID, int orderInLayer, int angle,
+                  int groupID, int actorID, std::optional<ActorType::BehaviorValues> behaviorValues,
+                  bool isCustomized);
+
     int elementID = 0;
     int x = 0, y = 0;
     double scaleX = 1, scaleY = 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "io/Data.h"
 #include "models/resource/Resource.h"
@@ -13,42 +14,29 @@
 
 namespace velmora {
 
-namespace {
+ScnCursor::ScnCursor(const std::vector<std::uint8_t>& bytes, std::string file)
+    : bytes_(bytes), file_(std::move(file)) {}
 
-// Bounds-checked big-endian reads over the file's bytes.
-class Cursor {
-public:
-    Cursor(const std::vector<std::uint8_t>& bytes, const std::string& file) : bytes_(bytes), file_(file) {}
+std::int32_t ScnCursor::int32(const char* what) {
+    need(4, what);
+    const std::uint32_t v = (std::uint32_t(bytes_[pos_]) << 24) | (std::uint32_t(bytes_[pos_ + 1]) << 16) |
+                            (std::uint32_t(bytes_[pos_ + 2]) << 8) | std::uint32_t(bytes_[pos_ + 3]);
+    pos_ += 4;
+    return static_cast<std::int32_t>(v);
+}
 
-    std::size_t pos() const { return pos_; }
-    std::size_t left() const { return bytes_.size() - pos_; }
-    void seek(std::size_t p) { pos_ = p; }
+std::int16_t ScnCursor::int16() {
+    need(2, "a run");
+    const auto v = static_cast<std::uint16_t>((bytes_[pos_] << 8) | bytes_[pos_ + 1]);
+    pos_ += 2;
+    return static_cast<std::int16_t>(v);
+}
 
-    std::int32_t int32(const char* what) {
-        need(4, what);
-        const std::uint32_t v = (std::uint32_t(bytes_[pos_]) << 24) | (std::uint32_t(bytes_[pos_ + 1]) << 16) |
-                                (std::uint32_t(bytes_[pos_ + 2]) << 8) | std::uint32_t(bytes_[pos_ + 3]);
-        pos_ += 4;
-        return static_cast<std::int32_t>(v);
-    }
-    std::int16_t int16() {
-        const auto v = static_cast<std::uint16_t>((bytes_[pos_] << 8) | bytes_[pos_ + 1]);
-        pos_ += 2;
-        return static_cast<std::int16_t>(v);
-    }
-    void need(std::size_t n, const char* what) const {
-        if (left() < n)
-            throw ScnError(file_ + ": file ends at byte " + std::to_string(bytes_.size()) + " inside " + what +
-                           " at byte " + std::to_string(pos_));
-    }
-
-private:
-    const std::vector<std::uint8_t>& bytes_;
-    const std::string& file_;
-    std::size_t pos_ = 0;
-};
-
-}  // namespace
+void ScnCursor::need(std::size_t n, const char* what) const {
+    if (left() < n)
+        throw ScnError(file_ + ": file ends at byte " + std::to_string(bytes_.size()) + " inside " + what + " at byte " +
+                       std::to_string(pos_));
+}
 
 void SceneGeometry::check(const std::string& fileName) const {
     if (tileWidth <= 0 || tileHeight <= 0)
@@ -90,9 +78,9 @@ int SceneGeometry::rows(const std::string& fileName) const {
 
 namespace {
 
-std::shared_ptr<TileLayer> readRawLayer(Cursor& in, std::int32_t size, const SceneGeometry& g, const std::string& file,
-                                        std::vector<Tile*>& animated, std::unordered_set<Tile*>& seen,
-                                        const ScnReader::Lookup& lookup) {
+std::shared_ptr<TileLayer> readBlock(ScnCursor& in, std::int32_t size, const SceneGeometry& g, const std::string& file,
+                                     std::vector<Tile*>& animated, std::unordered_set<Tile*>& seen,
+                                     const ScnReader::Lookup& lookup) {
     const std::size_t start = in.pos();
     if (size < 8)
         throw ScnError(file + ": layer block at byte " + std::to_string(start) + " has size " + std::to_string(size) +
@@ -136,7 +124,20 @@ std::shared_ptr<TileLayer> readRawLayer(Cursor& in, std::int32_t size, const Sce
     return layer;
 }
 
+// The tilesets of the data loader's registry, unless the caller looks them up itself.
+ScnReader::Lookup orRegistry(const ScnReader::Lookup& lookup) {
+    return lookup ? lookup : ScnReader::Lookup([](int ID) { return Data::resource(ID); });
+}
+
 }  // namespace
+
+std::shared_ptr<TileLayer> ScnReader::readRawLayer(ScnCursor& in, std::int32_t size, const SceneGeometry& geometry,
+                                                   const std::string& fileName, std::vector<Tile*>& animatedTiles,
+                                                   const Lookup& lookup) {
+    geometry.check(fileName);
+    std::unordered_set<Tile*> seen(animatedTiles.begin(), animatedTiles.end());
+    return readBlock(in, size, geometry, fileName, animatedTiles, seen, orRegistry(lookup));
+}
 
 ScnReader::TileLayers ScnReader::readRawLayers(const std::vector<std::uint8_t>* bytes, int depth,
                                                const SceneGeometry& geometry, const std::string& fileName,
@@ -150,16 +151,16 @@ ScnReader::TileLayers ScnReader::readRawLayers(const std::vector<std::uint8_t>* 
         return result;
     }
     if (depth < 0) throw ScnError(fileName + ": negative layer count " + std::to_string(depth));
-    Cursor in(*bytes, fileName);
+    ScnCursor in(*bytes, fileName);
     in.need(static_cast<std::size_t>(depth) * 4, "the block sizes");
     geometry.checkLayers(depth, fileName);
     std::vector<std::int32_t> sizes;
     sizes.reserve(static_cast<std::size_t>(depth));
     for (int i = 0; i < depth; ++i) sizes.push_back(in.int32("the block sizes"));
-    const Lookup find = lookup ? lookup : Lookup([](int ID) { return Data::resource(ID); });
+    const Lookup find = orRegistry(lookup);
     std::unordered_set<Tile*> seen(animatedTiles.begin(), animatedTiles.end());
     for (std::int32_t size : sizes) {
-        auto layer = readRawLayer(in, size, geometry, fileName, animatedTiles, seen, find);
+        auto layer = readBlock(in, size, geometry, fileName, animatedTiles, seen, find);
         const int id = layer->layerID;
         result[id] = std::move(layer);
     }

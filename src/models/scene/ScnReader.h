@@ -29,6 +29,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The reading position in a tile-layer file's bytes: bounds-checked
+// big-endian reads; reading past the end throws a ScnError naming the file.
+class ScnCursor {
+public:
+    // The bytes must outlive the reader.
+    ScnCursor(const std::vector<std::uint8_t>& bytes, std::string file);
+
+    std::size_t pos() const { return pos_; }
+    std::size_t left() const { return pos_ < bytes_.size() ? bytes_.size() - pos_ : 0; }
+    void seek(std::size_t p) { pos_ = p; }
+    std::int32_t int32(const char* what);
+    std::int16_t int16();
+    void need(std::size_t n, const char* what) const;
+
+private:
+    const std::vector<std::uint8_t>& bytes_;
+    std::string file_;
+    std::size_t pos_ = 0;
+};
+
 struct SceneGeometry {
     int sceneWidth = 0;
     int sceneHeight = 0;
@@ -64,6 +84,12 @@ public:
     static TileLayers readRawLayers(const std::vector<std::uint8_t>* bytes, int depth, const SceneGeometry& geometry,
                                     const std::string& fileName, std::vector<Tile*>& animatedTiles,
                                     const Lookup& lookup = nullptr);
+
+    // One tile layer from the layer block of `size` bytes at the reading
+    // position; the position then stands where the block's stated size ends.
+    static std::shared_ptr<TileLayer> readRawLayer(ScnCursor& bytes, std::int32_t size, const SceneGeometry& geometry,
+                                                   const std::string& fileName, std::vector<Tile*>& animatedTiles,
+                                                   const Lookup& lookup = nullptr);
 
     // The path of a scene's tile-layer file.
     static std::string path(int sceneID) { return "assets/data/scene-" + std::to_string(sceneID) + ".scn"; }

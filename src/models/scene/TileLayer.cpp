@@ -38,6 +38,11 @@ TileLayer::TileLayer(int layerID, int tileWidth, int tileHeight, int numCols, in
     clear();
 }
 
+TileLayer::TileLayer(int layerID, const Scene& scene, int numCols, int numRows)
+    : TileLayer(layerID, scene.tileWidth, scene.tileHeight, numCols, numRows) {
+    this->scene = &scene;
+}
+
 TileLayer::~TileLayer() {
     // A layer that goes without a scene cleanup (a game reload) takes its
     // grid actor along; the groups went before it.

@@ -33,6 +33,8 @@ class TileLayer : public platform::display::Sprite, public EngineScaleUpdateList
 public:
     // tileWidth and tileHeight are the scene's tile size in scene pixels.
     TileLayer(int layerID, int tileWidth, int tileHeight, int numCols, int numRows);
+    // A layer of that scene, at the scene's tile size.
+    TileLayer(int layerID, const Scene& scene, int numCols, int numRows);
     ~TileLayer() override;
 
     int layerID;
@@ -47,8 +49,9 @@ public:
     std::shared_ptr<Actor> gridActor;
     std::map<const platform::display::Tileset*, std::shared_ptr<platform::display::Tilemap>> tilemaps;
     bool noTiles = true;
-    // The scene definition the layer belongs to (set by the scene reader;
-    // null for a layer made without one). Its tile size is tileWidth x tileHeight.
+    // The scene definition the layer belongs to (set by the scene reader, by
+    // the engine for the running scene and by a script's addTileLayer; null
+    // for a layer made without one). Its tile size is tileWidth x tileHeight.
     const Scene* scene = nullptr;
 
     // The factor of the source cache's key: tileset ID x 1000000 + tile ID.

@@ -9,6 +9,7 @@
 #include "io/Data.h"
 #include "models/resource/AssetSource.h"
 #include "platform/Trace.h"
+#include "utils/TextError.h"
 
 namespace velmora {
 
@@ -117,9 +118,17 @@ void Tileset::setupFLTileset() {
     // traced and left out (drawn as an empty cell).
     const int tw = scaledCell(tileWidth), th = scaledCell(tileHeight);
     const int across = tw > 0 ? pixels->width() / tw : 0, down = th > 0 ? pixels->height() / th : 0;
+    // framesAcross is a public field a caller may have set to 0 (or below)
+    // since construction: a reload then refuses the rectangles with a trace,
+    // rather than raising from the middle of a reload of every resource.
+    if (framesAcross <= 0) {
+        platform::trace("Tileset " + sID + ": " + std::to_string(framesAcross) +
+                        " frames across; no tile of it is drawn");
+        return;
+    }
     for (auto& t : tiles) {
         if (!t) continue;
-        const int col = t->frameIndex % framesAcross, row = t->frameIndex / framesAcross;
+        const auto [col, row] = cellOf(t->frameIndex);
         const bool ownImage = t->data || !t->autotiles.empty();  // drawn from its own strip
         if (!ownImage && (t->frameIndex < 0 || col >= across || row >= down)) {
             platform::trace("Tileset " + sID + ", tile " + std::to_string(t->tileID) + ": frame " +
@@ -133,10 +142,17 @@ void Tileset::setupFLTileset() {
 
 Rectangle Tileset::temp;
 
+std::pair<std::int64_t, std::int64_t> Tileset::cellOf(int frameIndex) const {
+    if (framesAcross == 0) throw TextError("Mod by 0 Error.");
+    // 64 bits: the lowest frame over -1 across does not fit an int.
+    const std::int64_t frame = frameIndex, perRow = framesAcross;
+    return {frame % perRow, frame / perRow};
+}
+
 Rectangle Tileset::getImageSourceForTile(int tileID, int tw, int th) const {
     const double s = Engine::SCALE;
     if (Tile* t = getTile(tileID)) {
-        const int col = t->frameIndex % framesAcross, row = t->frameIndex / framesAcross;
+        const auto [col, row] = cellOf(t->frameIndex);
         // In doubles: a damaged size times the column does not fit an int.
         temp = Rectangle(double(col) * tw * s + 2.0 * col + 1, double(row) * th * s + 2.0 * row + 1, tw * s, th * s);
     } else {

@@ -2,9 +2,11 @@
 // A tileset resource: one image cut into equal tiles and the tiles that
 // describe them. The image is drawn from a padded copy in which every tile
 // has a one-pixel border of its own edge colours, so neighbours never bleed.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "models/resource/Resource.h"
@@ -40,9 +42,14 @@ public:
     void setupFLTileset();
     Tile::Image convertPixels(const platform::display::BitmapData& image) const;
     // The source rectangle of a tile in the padded copy: filled into temp,
-    // and a copy returned.
+    // and a copy returned. With framesAcross 0 the text error "Mod by 0 Error.".
     platform::display::Rectangle getImageSourceForTile(int tileID, int tw, int th) const;
     static platform::display::Rectangle temp;
+
+private:
+    // Column and row of a frame in the image, framesAcross to a row; the text
+    // error "Mod by 0 Error." when framesAcross is 0.
+    std::pair<std::int64_t, std::int64_t> cellOf(int frameIndex) const;
 
 };
 

@@ -1,5 +1,6 @@
 #include "models/sound/SoundChannel.h"
 
+#include "behavior/ScriptNumbers.h"
 #include "models/sound/Sound.h"
 #include "platform/media/Sound.h"
 #include "utils/motion/Easing.h"
@@ -150,8 +151,14 @@ void SoundChannel::setPanning(double pan) {
 // top at each step, as for every other volume change.
 void SoundChannel::fadeSound(double seconds, double target) {
     if (!currentSound) return;
-    // Under 1 ms the tween runs to its end at once.
-    tweenVolume.tween(volume, target, Easing::linear, std::max(0, static_cast<int>(seconds * 1000)));
+    // Any behaviour may fade, not only through the script API: a duration or
+    // volume that is not a number is refused with a trace, and a huge
+    // duration stays the longest fade an Int of milliseconds holds. Under
+    // 1 ms (or below 0) the tween runs to its end at once.
+    const auto duration = scriptnumbers::seconds(seconds, "fadeSound");
+    const auto to = scriptnumbers::finite(target, "fadeSound", "the volume");
+    if (!duration || !to) return;
+    tweenVolume.tween(volume, *to, Easing::linear, static_cast<int>(*duration * 1000));
 }
 
 void SoundChannel::fadeInSound(double seconds) { fadeSound(seconds, 1.0); }

@@ -1,6 +1,7 @@
 #include "platform/media/NativeAudioSource2.h"
 
 #include "platform/media/MediaInternal.h"
+#include "platform/Trace.h"
 
 #include <AL/al.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace platform::media {
 
@@ -244,9 +246,17 @@ NativeAudioSource2::Position NativeAudioSource2::setPosition(const Position& p) 
     return position_;
 }
 
+// Any caller may hand these a time: one that is not a number is refused with
+// a trace; the rest is clamped to the stream, so that no conversion to a
+// frame or a byte count overflows.
 void NativeAudioSource2::seek(double seconds) {
-    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
-    decoder_->seekFrame(static_cast<std::int64_t>(seconds * decoder_->sampleRate()));
+    if (!std::isfinite(seconds)) {
+        platform::trace("NativeAudioSource2: seek refused: " + std::to_string(seconds) + " s is not a finite number");
+        return;
+    }
+    const double last = static_cast<double>(decoder_->totalFrames());
+    const double frame = std::clamp(seconds * decoder_->sampleRate(), 0.0, last);
+    decoder_->seekFrame(static_cast<std::int64_t>(frame));
 }
 
 double NativeAudioSource2::bytesToSeconds(std::int64_t bytes) const {
@@ -254,7 +264,14 @@ double NativeAudioSource2::bytesToSeconds(std::int64_t bytes) const {
 }
 
 std::int64_t NativeAudioSource2::secondsToBytes(double seconds) const {
-    return static_cast<std::int64_t>(static_cast<double>(bytesPerFrame()) * decoder_->sampleRate() * seconds);
+    if (!std::isfinite(seconds)) {
+        platform::trace("NativeAudioSource2: secondsToBytes refused: " + std::to_string(seconds) +
+                        " s is not a finite number");
+        return 0;
+    }
+    const double bytes = static_cast<double>(bytesPerFrame()) * decoder_->sampleRate() * seconds;
+    const double length = static_cast<double>(decoder_->totalFrames()) * bytesPerFrame();
+    return static_cast<std::int64_t>(std::clamp(bytes, 0.0, length));
 }
 
 namespace detail {

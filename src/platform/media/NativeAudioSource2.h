@@ -57,9 +57,11 @@ public:
     };
     Position getPosition();
     Position setPosition(const Position& p);
-    // Moves the stream only: what is queued plays on.
+    // Moves the stream only: what is queued plays on. Clamped to the stream;
+    // a time that is not a number is refused with a trace.
     void seek(double seconds);
     double bytesToSeconds(std::int64_t bytes) const;
+    // Clamped to 0 .. the stream's bytes; not a number: 0, with a trace.
     std::int64_t secondsToBytes(double seconds) const;
     int getLoops() const { return loops_; }
     int setLoops(int count) { return loops_ = count; }

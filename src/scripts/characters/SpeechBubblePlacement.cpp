@@ -75,6 +75,7 @@ std::optional<Box> drawnPart(const velmora::Tile& tile, double cellW, double cel
     const Box whole{0, 0, cellW, cellH};
     const velmora::Tileset* set = tile.parent;
     if (!set || tile.data || !tile.autotiles.empty() || !set->pixels || !set->pixels->readable()) return whole;
+    if (set->framesAcross <= 0) return whole;  // no row of frames to find the tile in
     const double s = velmora::Engine::SCALE;
     const int tw = int(set->tileWidth * s), th = int(set->tileHeight * s);
     const int x0 = (tile.frameIndex % set->framesAcross) * tw, y0 = (tile.frameIndex / set->framesAcross) * th;

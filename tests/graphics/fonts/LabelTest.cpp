@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -303,13 +304,30 @@ TEST_F(LabelTest, ExtremeScalesSpacingsAndWidthsStayBounded) {
     EXPECT_GE(label.layoutWidth(), 1);
 }
 
-TEST_F(LabelTest, UpperCaseReachesAccentedLetters) {
-    Label label;
-    label.set_autoUpperCase(true);
-    // Accented Latin letters are upper-cased too; the sharp s (whose upper
-    // case is two letters), other scripts and symbols are kept.
-    label.set_text("\xC3\xA9t\xC3\xA9 \xC3\xA0 l'\xC5\x93uvre \xC3\xBF \xC5\xBE \xC3\x9F \xE2\x82\xAC \xC3\xB7");
-    EXPECT_EQ(label.get_text(), "\xC3\x89T\xC3\x89 \xC3\x80 L'\xC5\x92UVRE \xC5\xB8 \xC5\xBD \xC3\x9F \xE2\x82\xAC \xC3\xB7");
+TEST_F(LabelTest, UpperCaseReachesEveryCasedLetter) {
+    // text -> stored text with autoUpperCase on. Letters of every script are
+    // upper-cased, also where the upper case takes more or fewer bytes; the
+    // sharp s (whose upper case is two letters), symbols, digits and bytes
+    // that are not UTF-8 are kept.
+    const std::pair<const char*, const char*> cases[] = {
+        {"Hello World 42", "HELLO WORLD 42"},
+        {"\xC3\xA9t\xC3\xA9 \xC3\xA0 l'\xC5\x93uvre \xC3\xBF \xC5\xBE \xC3\x9F \xE2\x82\xAC \xC3\xB7",
+         "\xC3\x89T\xC3\x89 \xC3\x80 L'\xC5\x92UVRE \xC5\xB8 \xC5\xBD \xC3\x9F \xE2\x82\xAC \xC3\xB7"},
+        {"\xCF\x89\xCE\xBC\xCE\xB5\xCE\xB3\xCE\xB1 \xCF\x82", "\xCE\xA9\xCE\x9C\xCE\x95\xCE\x93\xCE\x91 \xCE\xA3"},  // Greek
+        {"\xD0\xBC\xD0\xB8\xD1\x80 \xD1\x91\xD0\xB6", "\xD0\x9C\xD0\x98\xD0\xA0 \xD0\x81\xD0\x96"},  // Russian
+        {"\xC6\xA1 \xE1\xBA\xA1 \xC4\x91\xE1\xBB\x9D", "\xC6\xA0 \xE1\xBA\xA0 \xC4\x90\xE1\xBB\x9C"},        // Vietnamese
+        {"\xC4\xB1 \xC5\xBF \xC9\x90", "I S \xE2\xB1\xAF"},  // dotless i, long s; turned a takes three bytes
+        {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80"},               // four-byte letters too
+        {"a\xFF\xC3" "b\xE1\xBA", "A\xFF\xC3" "B\xE1\xBA"},           // broken sequences stay as they are
+    };
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
+    for (auto [text, upper] : cases) {
+        Label label;
+        label.set_autoUpperCase(true);
+        label.set_text(text);
+        EXPECT_EQ(label.get_text(), upper) << text;
+    }
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), locale) << "the process's locale is left alone";
 }
 
 }  // namespace

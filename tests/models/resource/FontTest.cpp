@@ -1,6 +1,7 @@
 #include "models/resource/Font.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <pugixml.hpp>
 
 #include "engine/Engine.h"
@@ -71,6 +72,27 @@ TEST_F(FontTest, LoadsTheAngelCodeDescriptionAndMeasuresText) {
     EXPECT_EQ(f.getTextWidth("AB"), 21);
     EXPECT_TRUE(f.font->containsCharacter("B"));
     EXPECT_FALSE(f.font->containsCharacter("C"));
+}
+
+TEST_F(FontTest, LetterSpacingRefusesNonFiniteValuesAndClampsHugeOnes) {
+    // spacing -> stored value (starting from 4), traced or not
+    struct Case {
+        double spacing;
+        int stored;
+        bool traced;
+    };
+    const Case cases[] = {
+        {2.7, 2, false},      {-2.7, -2, false},   {std::nan(""), 4, true},           {HUGE_VAL, 4, true},
+        {-HUGE_VAL, 4, true}, {1e12, 2147483647, true}, {-1e12, -2147483647 - 1, true},
+    };
+    for (const Case& c : cases) {
+        Font f(9, 5, "Spaced", false);
+        f.letterSpacing = 4;
+        test::TraceCapture trace;
+        f.setLetterSpacing(c.spacing);
+        EXPECT_EQ(f.letterSpacing, c.stored) << c.spacing;
+        EXPECT_EQ(trace.contains("setLetterSpacing"), c.traced) << c.spacing;
+    }
 }
 
 TEST_F(FontTest, UnloadedFontFallsBackToTheDefaultFont) {

@@ -178,19 +178,35 @@ TEST(SceneTest, RegionsInPhysicsAndSimplePhysicsModes) {
         Fixture f;
         Engine::NO_PHYSICS = simple;
         auto s = f.scene();
-        auto circle = s.list("regions").add();
-        circle.set("id", 1).set("name", "Round").set("x", 100).set("y", 50);
-        circle.set("shape", f.w.record("MbsCircle").set("radius", 16.0));
-        auto box = s.list("regions").add();
-        box.set("id", 2).set("name", "Box").set("x", 0).set("y", 0);
-        auto poly = f.w.record("MbsPolyRegion").set("width", 64).set("height", 32);
-        for (auto [x, y] : {std::pair{0.0, 0.0}, {64.0, 0.0}, {64.0, 32.0}, {0.0, 32.0}})
-            poly.list("points").add().set("x", x).set("y", y);
-        box.set("shape", poly);
+        auto region = [&](int id, const char* name, int x, int y, MbsWriter::Record shape) {
+            s.list("regions").add().set("id", id).set("name", name).set("x", x).set("y", y).set("shape", shape);
+        };
+        // A box given by its points, all at one spot when the size is 0 x 0.
+        auto box = [&](int w, int h) {
+            auto poly = f.w.record("MbsPolyRegion").set("width", w).set("height", h);
+            for (auto [x, y] : {std::pair{0, 0}, {w, 0}, {w, h}, {0, h}})
+                poly.list("points").add().set("x", double(x)).set("y", double(y));
+            return poly;
+        };
+        region(1, "Round", 100, 50, f.w.record("MbsCircle").set("radius", 16.0));
+        region(2, "Box", 0, 0, box(64, 32));
         auto terrain = s.list("terrainRegions").add();
         terrain.set("id", 4).set("name", "Floor").set("x", 100).set("y", 50).set("groupID", 1).set("color", 0x336699);
         terrain.set("shape", f.w.record("MbsCircle").set("radius", 16.0));
+        // A spawn point or a trigger at a spot: a circle of radius 0 and a box of 0 x 0.
+        region(5, "Spawn", 40, 24, f.w.record("MbsCircle").set("radius", 0.0));
+        region(6, "Spot", 8, 8, box(0, 0));
         Scene scene = f.load(s);
+
+        // Points are found by their ID in both modes, without a fixture (nothing can enter a point).
+        for (int id : {5, 6}) {
+            ASSERT_EQ(scene.regions.count(id), 1u) << id;
+            const RegionDef& d = scene.regions.at(id);
+            EXPECT_TRUE(d.shapes.empty()) << id;
+            EXPECT_EQ(d.simpleBounds.value_or(platform::display::Rectangle(0, 0, -1, -1)).width, simple ? 0 : -1) << id;
+        }
+        EXPECT_EQ(scene.regions.at(5).x, 40);
+        EXPECT_FALSE(f.trace.contains("has no shape"));
 
         const RegionDef& round = scene.regions.at(1);
         EXPECT_EQ(round.x, 100);
@@ -399,6 +415,39 @@ TEST(SceneTest, SimpleCircleRegionsKeepTheirWholeDiameterAndAPoint) {
         EXPECT_EQ(d.simpleBounds->height, width);
     }
     EXPECT_TRUE(f.trace.contains("a circle's radius -1.000000 is negative or not a finite number"));
+}
+
+TEST(SceneTest, PlacedActorsFindTheirTypeAndTileLayersReadBlockByBlock) {
+    Fixture f;
+    // A placed actor made by hand finds its type by ID, as the reader's do.
+    ActorInstance known(1, 5, 6, 1, 1, 2, 0, 45, 9, 10, std::nullopt, false);
+    EXPECT_EQ(known.actorType, &f.hero);
+    EXPECT_EQ(known.groupID, 9) << "as given: the scene reader replaces it with the type's";
+    EXPECT_EQ(known.angle, 45);
+    EXPECT_EQ(ActorInstance(2, 0, 0, 1, 1, 0, 0, 0, 0, 77, std::nullopt, false).actorType, nullptr);
+
+    // The scene's own block readers: 96 x 64 pixels of 32 x 32 tiles, 3 x 2 cells.
+    Scene scene = f.load(f.scene());
+    const std::vector<std::uint8_t> blocks = {0, 0, 0, 7, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 3,
+                                              0, 0, 0, 8, 0, 0, 0, 0};
+    ScnCursor at(blocks, scene.tilePath());
+    auto first = scene.readRawLayer(at, 16);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->layerID, 7);
+    EXPECT_EQ(first->numCols, 3);
+    EXPECT_EQ(first->numRows, 2);
+    EXPECT_EQ(first->scene, &scene);
+    EXPECT_TRUE(first->grid);
+    EXPECT_EQ(at.pos(), 16u);
+    EXPECT_EQ(scene.readRawLayer(at, 8)->layerID, 8);
+    EXPECT_THROW(scene.readRawLayer(at, 8), ScnError) << "past the end of the file";
+
+    std::vector<std::uint8_t> file = {0, 0, 0, 16, 0, 0, 0, 8};
+    file.insert(file.end(), blocks.begin(), blocks.end());
+    auto layers = scene.readRawLayers(&file, 2);
+    ASSERT_EQ(layers.size(), 2u);
+    for (int id : {7, 8}) EXPECT_EQ(layers.at(id)->scene, &scene) << id;
+    EXPECT_TRUE(scene.readRawLayers(nullptr, 2).empty()) << "no file: no tile layers";
 }
 
 TEST(SceneTest, ConcaveRegionsAreDecomposedPieceByPieceWithATraceOfEachPiece) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/Engine.h"
 #include "io/Data.h"
 
 #include "models/scene/AutotileFormat.h"
 #include "support/MemoryAssets.h"
 #include "support/TraceCapture.h"
+#include "utils/TextError.h"
 
 using namespace velmora;
 using platform::display::BitmapData;
@@ -170,4 +173,34 @@ TEST(TilesetTest, DamagedHugeTileSizeLeavesEveryTileOutWithoutOverflow) {
     const auto rect = set.getImageSourceForTile(0, 2147483647, 2147483647);
     EXPECT_DOUBLE_EQ(rect.x, 2147483647.0 * 2 + 2 * 2 + 1);
     EXPECT_DOUBLE_EQ(rect.width, 2147483647.0);
+}
+
+TEST(TilesetTest, NoFramesAcrossRaisesModByZeroAndAReloadIsRefusedWithATrace) {
+    test::MemoryAssets assets;
+    Data::createInMemory({}, assets);
+    assets.addImage("assets/graphics/1x/tileset-6.png", BitmapData(64, 32, true, 0xFF112233u));
+    Tileset set(6, 0, "Sand", 2, 1, 32, 32, true, {});
+    set.tiles.push_back(tile(0, 1, {100}, &set));
+    set.loadGraphics();
+    ASSERT_EQ(set.sheetMap.count(0), 1u);
+    // The field is public: a caller may write 0 after construction.
+    set.framesAcross = 0;
+    try {
+        set.getImageSourceForTile(0, 32, 32);
+        ADD_FAILURE() << "no error raised";
+    } catch (const TextError& e) {
+        EXPECT_STREQ(e.text(), "Mod by 0 Error.");
+    }
+    EXPECT_EQ(set.getImageSourceForTile(5, 32, 32).x, 0) << "no such tile: nothing is divided";
+    test::TraceCapture trace;
+    set.reloadGraphics(-1);  // rebuilds the source rectangles
+    EXPECT_TRUE(set.graphicsLoaded);
+    EXPECT_TRUE(set.sheetMap.empty());
+    EXPECT_TRUE(trace.contains("Tileset 6,Sand: 0 frames across"));
+    // The lowest frame over -1 across does not fit an int either.
+    set.framesAcross = -1;
+    set.tiles[0]->frameIndex = std::numeric_limits<int>::min();
+    EXPECT_DOUBLE_EQ(set.getImageSourceForTile(0, 32, 32).y, 2147483648.0 * 32 + 2 * 2147483648.0 + 1);
+    set.reloadGraphics(-1);
+    EXPECT_TRUE(set.sheetMap.empty());
 }

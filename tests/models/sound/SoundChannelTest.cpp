@@ -2,6 +2,9 @@
 
 #include "platform/media/SoundChannel.h"
 
+#include <cmath>
+#include <utility>
+
 using velmora::SoundChannel;
 
 using Fx = SoundFixture;
@@ -50,6 +53,39 @@ TEST_F(Fx, AThirtyThirdSoundGetsNoChannel) {
     EXPECT_EQ(ch(6).currentClip, nullptr);
     EXPECT_FALSE(ch(6).currentSound);
     EXPECT_TRUE(ch(6).looping);
+}
+
+TEST_F(Fx, FadeDurationsOutOfRangeAreRefusedOrBounded) {
+    // seconds -> the fade is refused (traced, volume kept), runs long, or ends at once
+    enum Result { REFUSED, LONG, AT_ONCE };
+    const std::pair<double, Result> cases[] = {
+        {std::nan(""), REFUSED}, {HUGE_VAL, REFUSED}, {-HUGE_VAL, REFUSED},
+        {1e12, LONG},            {3e6, LONG},         {-1e12, AT_ONCE},
+    };
+    auto clip = effect(31, 10000);
+    for (auto [seconds, result] : cases) {
+        SCOPED_TRACE(seconds);
+        auto& chan = ch(4);
+        chan.setVolume(0.8);
+        chan.playSound(clip.get());
+        traced.clear();
+        chan.fadeSound(seconds, 0.2);
+        steps(1);
+        EXPECT_EQ(!traced.empty() && traced.front().find("fadeSound") != std::string::npos, result != AT_ONCE);
+        if (result == REFUSED) {
+            EXPECT_FALSE(chan.tweenVolume.active);
+            EXPECT_DOUBLE_EQ(chan.volume, 0.8);
+        } else if (result == LONG) {
+            // The longest fade there is: an Int of milliseconds, not a wrapped or negative one.
+            EXPECT_TRUE(chan.tweenVolume.active);
+            EXPECT_EQ(chan.tweenVolume.duration, 2147483000);
+            EXPECT_LT(std::abs(chan.volume - 0.8), 1e-6);
+        } else {
+            EXPECT_DOUBLE_EQ(chan.volume, 0.2);
+        }
+        velmora::TweenManager::cancel(chan.tweenVolume);
+        chan.stopSound();
+    }
 }
 
 TEST_F(Fx, PauseAndResumeKeepThePosition) {

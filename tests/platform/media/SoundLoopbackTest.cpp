@@ -5,6 +5,7 @@
 #include "platform/media/SoundChannel.h"
 #include "support/LoopedOutput.h"
 #include "support/OggWriter.h"
+#include "support/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace platform::media;
@@ -281,8 +283,35 @@ TEST_F(Loopback, AStreamingSourceTakesAPlaceAndSeeksItsStreamOnly) {
     // Seeking moves the stream, not the time the source reports (nothing is queued yet).
     src.seek(0.5);
     EXPECT_EQ(src.getCurrentTime(), 0);
-    src.seek(std::nan(""));  // a bad value starts from the beginning
-    EXPECT_EQ(src.getCurrentTime(), 0);
+}
+
+TEST_F(Loopback, StreamSeeksAndBytePositionsStayInsideTheSound) {
+    auto bytes = ogg(testsupport::sineWave(44100, 2, 44100), 2, 44100);
+    auto owned = std::make_unique<VorbisDecoder>("fixture.ogg", bytes);
+    VorbisDecoder& stream = *owned;
+    NativeAudioSource2 src(std::move(owned), 0, 0);
+    src.init();
+    // seconds -> stream frame after seek (-1: refused, the stream stays where it was)
+    const std::pair<double, std::int64_t> seeks[] = {
+        {0.5, 22050}, {1e300, 44100}, {std::nan(""), -1}, {0.25, 11025}, {HUGE_VAL, -1}, {-3, 0}, {-HUGE_VAL, -1},
+    };
+    std::int64_t at = 0;
+    for (auto [seconds, frame] : seeks) {
+        velmora::test::TraceCapture trace;
+        src.seek(seconds);
+        if (frame >= 0) at = frame;
+        EXPECT_EQ(stream.tellFrame(), at) << seconds;
+        EXPECT_EQ(trace.contains("seek refused"), frame < 0) << seconds;
+    }
+    // seconds -> bytes: clamped to the stream's length; non-finite refused as 0
+    const std::pair<double, std::int64_t> positions[] = {
+        {0.5, 88200}, {1e300, 176400}, {2, 176400}, {-1, 0}, {std::nan(""), 0}, {-HUGE_VAL, 0},
+    };
+    for (auto [seconds, bytesAt] : positions) {
+        velmora::test::TraceCapture trace;
+        EXPECT_EQ(src.secondsToBytes(seconds), bytesAt) << seconds;
+        EXPECT_EQ(trace.contains("secondsToBytes refused"), !std::isfinite(seconds)) << seconds;
+    }
 }
 
 
