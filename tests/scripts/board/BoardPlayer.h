@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,30 @@ private:
     // Cards of the running board only: they live as long as it.
     std::map<const Actor*, int> seen_;
 };
+
+// Waits until every card of the memorisation has been face up: only then
+// does a click skip the rest of the show.
+inline bool waitForTheShownCards(GameDriver& game) {
+    std::set<const Actor*> seenUp;
+    return game.waitUntil(
+        [&] {
+            std::size_t dealt = 0;
+            for (Actor* c : liveCards()) {
+                if (cardStatus(c) == FACE_UP) seenUp.insert(c);
+                if (cardStatus(c) != MATCHED) ++dealt;  // a card without a character has left the board
+            }
+            return !seenUp.empty() && seenUp.size() >= dealt;
+        },
+        20000);
+}
+
+// Skips the rest of the memorisation with a click on the empty table beside
+// the board, once the player has seen every card.
+inline bool skipTheShow(GameDriver& game) {
+    const bool seen = waitForTheShownCards(game);
+    game.clickAt(600, 460);
+    return seen;
+}
 
 constexpr int OK_BUTTON = 101;
 constexpr int HELP_CLOSE = 547;
