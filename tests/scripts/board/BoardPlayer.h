@@ -83,18 +83,17 @@ private:
     std::map<const Actor*, int> seen_;
 };
 
-// Waits until every card of the memorisation has been face up: only then
-// does a click skip the rest of the show.
+// Waits until every card the memorisation shows has been face up: only then
+// does a click skip the rest of the show. (A board's show style may leave
+// some card types out.)
 inline bool waitForTheShownCards(GameDriver& game) {
     std::set<const Actor*> seenUp;
     return game.waitUntil(
         [&] {
-            std::size_t dealt = 0;
-            for (Actor* c : liveCards()) {
+            for (Actor* c : liveCards())
                 if (cardStatus(c) == FACE_UP) seenUp.insert(c);
-                if (cardStatus(c) != MATCHED) ++dealt;  // a card without a character has left the board
-            }
-            return !seenUp.empty() && seenUp.size() >= dealt;
+            const double shown = game::num(Script::engine->behaviors.getAttribute("Board_CardsShow", "_IterationNumber"));
+            return !seenUp.empty() && double(seenUp.size()) >= shown;
         },
         20000);
 }
