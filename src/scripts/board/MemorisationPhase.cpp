@@ -1,5 +1,6 @@
 #include "scripts/board/MemorisationPhase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "behavior/Behavior.h"
@@ -32,13 +33,23 @@ int typeID(const Value& type) {
 
 int ms(double seconds) { return int(std::lround(seconds * 1000)); }
 
+// How long a card takes to turn face up.
+constexpr double CARD_TURN_SECONDS = 0.3;
+
 }  // namespace
 
 bool MemorisationPhase::enabled() const { return behaviorEnabled(*this); }
 
 void MemorisationPhase::init() {
+    // A click can only end what the player has seen: the early hide counts a
+    // press made once every card of the show is face up. A double click on
+    // the intro's OK starts the show with its first click; its second one
+    // would otherwise hide the cards before any was ever up.
+    addMousePressedListener([this](velmora::ListenerList<>&) { pressCounts_ = _InAnimation && cardsUp_; });
     addMouseReleasedListener([this](velmora::ListenerList<>&) {
-        if (!enabled() || !gameFlag("GamePlay") || !_InAnimation || _HidingEarlier) return;
+        const bool counts = pressCounts_;
+        pressCounts_ = false;
+        if (!counts || !enabled() || !gameFlag("GamePlay") || !_InAnimation || _HidingEarlier) return;
         game::shoutToScene("_customEvent_SoundClick");
         _customBlock_HideCards(_TempSuccession, _TempStyle);
     });
@@ -49,6 +60,8 @@ void MemorisationPhase::_customBlock_ShowCards(double succession, double duratio
     _TempSuccession = succession;
     _TempStyle = style;
     _InAnimation = true;
+    cardsUp_ = false;
+    pressCounts_ = false;
     pending_.clear();
     for (int type : cardTypesOf(style))
         _IterationNumber = _customBlock_ShowCardTypes(Script::getActorType(type), succession, duration, _IterationNumber);
@@ -60,6 +73,9 @@ void MemorisationPhase::_customBlock_ShowCards(double succession, double duratio
     if (duration < 0) return;
     double phase = _IterationNumber * succession + (duration + 0.3);
     game::sayToScene("Board_LevelManager", "_customBlock_StartTimeBar", {Value(duration)});
+    // The last card shown is up once its turn has ended.
+    const double lastUp = std::max(0.0, _IterationNumber - 1) * succession + CARD_TURN_SECONDS;
+    pending_.push_back(Script::runLater(ms(lastUp), [this](TimedTask&) { cardsUp_ = true; }));
     pending_.push_back(Script::runLater(ms(phase), [this](TimedTask&) { endPhase(); }));
 }
 
@@ -104,6 +120,7 @@ double MemorisationPhase::_customBlock_HideCardTypes(const Value& type, double s
 
 void MemorisationPhase::endPhase() {
     _InAnimation = false;
+    cardsUp_ = false;
     game::sayToScene("Board_LevelManager", "_customEvent_BoardPlacementDone");
 }
 

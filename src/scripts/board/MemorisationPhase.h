@@ -1,7 +1,8 @@
 #pragma once
 // The memorisation phase: every card is shown face up in succession for the
-// level's display time, then turned face down; a release of the mouse during
-// the phase hides the cards early. Card clicks wait for the phase to end.
+// level's display time, then turned face down; a click during the phase,
+// once every card is face up, hides the cards early. Card clicks wait for the
+// phase to end.
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,10 @@ private:
     // The show's tasks still to come (card shows and the phase's end): an
     // early hide cancels them, so no card turns up again after it.
     std::vector<std::weak_ptr<velmora::TimedTask>> pending_;
+    // Every card of the show is face up: from then on a press may hide them.
+    bool cardsUp_ = false;
+    // The press under way began once the cards were up.
+    bool pressCounts_ = false;
 };
 
 }  // namespace game

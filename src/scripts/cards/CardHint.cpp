@@ -53,14 +53,19 @@ void Self::onLeave(int state) {
 
 void Self::showHint() {
     Actor* self = actorOf(actor);
-    _ShowingHint = true;
+    // A held press counts as showing a hint only when a hint shows: a press
+    // held on a card with nothing to tilt would otherwise swallow the click
+    // (the card's release drops the click of a press that showed a hint)
+    // without any sign, and a slow clicker's card would never turn.
     if (flag(say(self, "Card_TurnEffect", "_customBlock_IsCardTurned")) &&
         flag(say(self, "Card_Infection", "_customBlock_IsSickButUninfected"))) {
         if (_HasSickToShow) {
+            _ShowingHint = true;
             tellAll(_OtherSickList, "_customBlock_EmphasizeSameColor");
             _ListShown = _OtherSickList;
         }
     } else if (_HasHintType > 0) {
+        _ShowingHint = true;
         tellAll(_SimilarShapeList, "_customBlock_EmphasizeSameShape");
         _ListShown = _SimilarShapeList;
     }

@@ -130,9 +130,11 @@ void Self::resolvePair() {
 }
 
 void Self::endPairTurn() {
-    if (_NumberOfChainedSuccess >= 2) sayToScene("Board_Infection", "_customBlock_FindNextRandomHeal");
-    displayHints();
+    // The end check comes first: a pair that ends the board earns no pill,
+    // since nothing the player could use may appear on a finished board.
     checkEnd();
+    if (!over_ && _NumberOfChainedSuccess >= 2) sayToScene("Board_Infection", "_customBlock_FindNextRandomHeal");
+    displayHints();
 }
 
 void Self::releaseMiss() {

@@ -79,6 +79,7 @@ void SyringeGauge::init() {
     Actor* gauge = self();
     if (!gauge) return;
     _Stars = Value::list().asList();
+    textsUp_ = textsLeaving_ = false;
     gauge->setAlpha(0);
     gauge->fadeTo(1, 0.5, velmora::Easing::linear);
     _customBlock_SetJaugeLevels(target("_customBlock_GetBronzeTargetScore"), target("_customBlock_GetSilverTargetScore"),
@@ -178,6 +179,10 @@ void SyringeGauge::_customBlock_UpdateWrittenScore(double score) {
                         {Value(inLanguage("(best: ", "(record~x00a0: ") + numberText(_PreviousHighscore) + ")")});
                     if (Actor* best = liveActor(_HighScoreDipslay)) best->growTo(1, 1, 0.2, velmora::Easing::backOut);
                 }
+                textsUp_ = true;
+                // The victory asked the texts to go before they were up: they
+                // go once the player has had the time to read them.
+                if (textsLeaving_) fadeTextsLater(READING_MS);
             },
             self());
     }
@@ -295,8 +300,17 @@ void SyringeGauge::_customBlock_SendStarsToVictory(double x, double y) {
             self());
         _TempNumber += 1;
     }
+    // The score texts leave with the stars. Gold may be reached by tokens
+    // still flying at the victory, after this: the texts then come up late,
+    // and fading them now would leave a gold victory without its score,
+    // unlike every other one. They go once they have been up for a while.
+    textsLeaving_ = true;
+    if (textsUp_) fadeTextsLater(1500);
+}
+
+void SyringeGauge::fadeTextsLater(int delayMs) {
     velmora::Script::runLater(
-        1500,
+        delayMs,
         [this](velmora::TimedTask&) {
             if (_ScoreDisplayed)
                 if (Actor* text = liveActor(_ScoreDisplay)) text->fadeTo(0, 1, velmora::Easing::linear);

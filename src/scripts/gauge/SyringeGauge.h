@@ -76,6 +76,13 @@ private:
     void draw(velmora::G& g);
     void drain();
     void placeBestBelowScore();
+    // Fades the score texts out after `delayMs`.
+    void fadeTextsLater(int delayMs);
+    // The score texts have come up; the victory has asked them to go.
+    bool textsUp_ = false;
+    bool textsLeaving_ = false;
+    // How long the texts stay up when they come up after the victory.
+    static constexpr int READING_MS = 1500;
     // Says the message to the star of that index, if it is still there.
     void tellStar(std::size_t index, const std::string& message, const velmora::ValueList& args = {});
     void tellStarLater(double ms, std::size_t index, const std::string& message);

@@ -14,6 +14,8 @@ bool DialogButton::anyReleaseConfirms() { return gameFlag("GamePlay") || gameFla
 
 void DialogButton::init() {
     leaving_ = false;
+    pageUp_ = true;
+    pressCounts_ = false;
     velmora::Actor* self = ScriptHelpers::actorOf(*this);
     if (!self) return;
     self->growTo(REST_SCALE, REST_SCALE, 0, ScriptHelpers::linear());
@@ -29,8 +31,15 @@ void DialogButton::init() {
         _customBlock_ActivateButton();
     });
     if (setup_.confirmsOnAnyRelease) {
+        // One press, one page: a release confirms only for a press made once
+        // the page it ends is up. A double click on a cinematic's OK would
+        // otherwise set the next page with its first release and leave it,
+        // unseen, with its second.
+        addMousePressedListener([this](velmora::ListenerList<>&) { pressCounts_ = pageUp_ && !captionPending(); });
         addMouseReleasedListener([this](velmora::ListenerList<>&) {
-            if (ScriptHelpers::isEnabled(*this) && anyReleaseConfirms()) _customBlock_ActivateButton();
+            const bool counts = pressCounts_;
+            pressCounts_ = false;
+            if (counts && ScriptHelpers::isEnabled(*this) && anyReleaseConfirms()) _customBlock_ActivateButton();
         });
     }
 }
@@ -50,6 +59,11 @@ void DialogButton::_customBlock_ActivateButton() {
     if (leaving_ || captionPending()) return;
     leaving_ = gameFlag("GamePlay");
     game::shoutToScene("_customEvent_SoundClick");
+    if (gameFlag("Cinematic")) {
+        // The next page is up once the button is back at rest.
+        pageUp_ = false;
+        velmora::Script::runLater(PAGE_UP_MS, [this](velmora::TimedTask&) { pageUp_ = true; }, ScriptHelpers::actorOf(*this));
+    }
     game::shoutToScene(setup_.event);
     if (setup_.tellsGroup)
         for (velmora::Actor* member : liveActorsOfGroup(LISTENER_GROUP)) game::shout(member, setup_.event);

@@ -32,6 +32,11 @@ private:
     bool captionPending();
     Setup setup_;
     bool leaving_ = false;
+    // In a cinematic, the page the last confirmation set is up (the button's
+    // pop has ended), and the press under way began while it was.
+    bool pageUp_ = true;
+    bool pressCounts_ = false;
+    static constexpr int PAGE_UP_MS = 300;
 };
 
 }  // namespace game

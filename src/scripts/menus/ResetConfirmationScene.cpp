@@ -57,6 +57,7 @@ struct Progress {
 
 void ResetConfirmationScene::init() {
     *resetting_ = false;
+    backChosen_ = false;
     setGame("GamePlay", Value(false));
     setGame("Cinematic", Value(false));
 }
@@ -66,9 +67,11 @@ void ResetConfirmationScene::_customEvent_ButtonOk() {
     // reset would keep the cleared progress as the one to put back, and its
     // answer would undo what the first one's puts back.
     if (*resetting_) return;
-    // Once Back is leaving the dialog, OK comes too late: the progress would
-    // be cleared and saved while the game goes back to the title.
-    if (velmora::Script::engine && velmora::Script::engine->isTransitioningOut()) return;
+    // Once Back has been pressed, OK comes too late: the progress would be
+    // cleared and saved while the game goes back to the title. Back's scene
+    // change may still be held back by the dialog's fade-in, so its press is
+    // what counts, not the change under way.
+    if (backChosen_) return;
     *resetting_ = true;
     const Progress before = Progress::take();
     setGame("DisplayedLastAchievment", Value(false));
@@ -93,7 +96,8 @@ void ResetConfirmationScene::_customEvent_ButtonBack() {
     // OK was chosen first: the dialog waits for the store, then starts the
     // new game. Going back now would leave the player on the title with the
     // progress cleared (or the new game would start after the title).
-    if (*resetting_) return;
+    if (*resetting_ || backChosen_) return;
+    backChosen_ = true;
     switchSceneWithFades(TITLE_SCENE, 0.5, 0.5);
 }
 

@@ -21,6 +21,8 @@ private:
     // OK was pressed and the store has not answered yet; shared with the
     // answer, which finds it gone when the scene was left meanwhile.
     std::shared_ptr<bool> resetting_ = std::make_shared<bool>(false);
+    // Back was pressed: the first press that decides wins, and OK does nothing after it.
+    bool backChosen_ = false;
 };
 
 }  // namespace game

@@ -128,7 +128,11 @@ void StartupScene::init() {
     for (int i = 0; i < MUSIC_LAYERS; ++i)
         velmora::Script::loopSoundOnChannel(velmora::Script::getSound(FIRST_MUSIC + i), FIRST_MUSIC_CHANNEL + i);
     for (int i = 0; i < MUSIC_LAYERS; ++i) velmora::Script::setVolumeForChannel(0, FIRST_MUSIC_CHANNEL + i);
-    for (int i = 0; i < MUSIC_LAYERS; ++i) velmora::Script::fadeSoundOnChannel(FIRST_MUSIC_CHANNEL + i, 6, 50);
+    // Only the base is heard outside a board: the upper layers loop from now
+    // on, in step with it, but stay silent until a board's infection raises
+    // them. Fading all four in here let the drums and arpeggio play over the
+    // logo, to be cut the moment the title's sound manager took over.
+    velmora::Script::fadeSoundOnChannel(FIRST_MUSIC_CHANNEL, 6, 50);
 }
 
 const velmora::ClassRecord& StartupScene::record() {

@@ -11,6 +11,7 @@ namespace game {
 
 namespace {
 constexpr int TEXT = 537, LEVEL_SELECTION = 6;
+constexpr double BANNER_CLOSING_LEVEL = 37;
 }
 
 void UnlockBanner::init() {
@@ -28,11 +29,15 @@ void UnlockBanner::SetAchivementText(double level) {
     const double x = self->getX(), y = self->getY();
     _AchievementTitle = ActorHandle(createInFront(TEXT, x, y + 10));
     Value lang = velmora::Script::getGameAttribute("Langage");
+    // The closing quote is named as such: its title alone reads like the
+    // name of an achievement, next to a hint about the boards' quotes.
+    const bool closing = level == BANNER_CLOSING_LEVEL;
     if (!lang.isNumber() || lang.toFloat() == 0)
-        say(_AchievementTitle, "TextHelp_Code", "_customBlock_SetTypeAndText", {Value(10.0), Value("Achievement unlocked!")});
+        say(_AchievementTitle, "TextHelp_Code", "_customBlock_SetTypeAndText",
+            {Value(10.0), Value(closing ? "Closing quote unlocked!" : "Achievement unlocked!")});
     else if (lang.toFloat() == 1)
         say(_AchievementTitle, "TextHelp_Code", "_customBlock_SetTypeAndText",
-            {Value(10.0), Value("Succ~x00e8s d~x00e9bloqu~x00e9~x00a0!")});
+            {Value(10.0), Value(closing ? "Citation finale d~x00e9bloqu~x00e9e~x00a0!" : "Succ~x00e8s d~x00e9bloqu~x00e9~x00a0!")});
     _Unlocked = ActorHandle(createInFront(TEXT, x, y + 28));
     say(_Unlocked, "TextHelp_Code", "_customBlock_SetTypeAndText",
         {Value(11.0), Value(text(say(self, "Achievment_Text", "_customBlock_GetTitle", {Value(level)})))});

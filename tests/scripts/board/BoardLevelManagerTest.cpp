@@ -113,7 +113,7 @@ TEST(BoardLevelManagerTest, TheIntroIsConfirmedOnceAndOnlyAfterTheDeal) {
     EXPECT_TRUE(show()->_InAnimation) << "board 0's help page was seen: the memorisation starts at once";
 
     // Skip the memorisation, let it end, then confirm again: nothing starts again.
-    game.clickAt(600, 20);
+    ASSERT_TRUE(skipTheShow(game));
     ASSERT_TRUE(game.waitUntil([] { return !show()->_InAnimation; }, 5000));
     confirm();
     game.step();
@@ -121,7 +121,7 @@ TEST(BoardLevelManagerTest, TheIntroIsConfirmedOnceAndOnlyAfterTheDeal) {
 }
 
 // The OK button shrinks away for 200 ms after its click: a release meanwhile
-// (the player already skipping the memorisation) confirms nothing more.
+// confirms nothing more, and skips nothing of the show that has just begun.
 TEST(BoardLevelManagerTest, TheOkButtonConfirmsOnceWhileItGoes) {
     GameDriver game(withHelpSeen(onBoard(BOARD0)));
     game.runFor(150);
@@ -129,7 +129,8 @@ TEST(BoardLevelManagerTest, TheOkButtonConfirmsOnceWhileItGoes) {
     ASSERT_NE(game.actorOfType(OK_BUTTON), nullptr) << "the button is still going";
     game.clickAt(600, 20);
     EXPECT_EQ(game.shoutCount("_customEvent_ButtonOk"), 1);
-    EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 2) << "the OK's and the skip's";
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 1) << "the OK's alone";
+    EXPECT_FALSE(show()->_HidingEarlier);
     game.runFor(300);
     EXPECT_EQ(game.actorOfType(OK_BUTTON), nullptr);
 }
@@ -199,6 +200,11 @@ TEST(BoardLevelManagerTest, AClickDuringTheMemorisationHidesTheCardsEarlyOnce) {
     EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 1) << "the OK's click alone";
     game.runFor(500);
     ASSERT_EQ(game.actorOfType(OK_BUTTON), nullptr) << "the OK button is gone";
+    // A click before every card has been up skips nothing.
+    game.clickAt(600, 20);
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 1);
+    EXPECT_FALSE(show()->_HidingEarlier);
+    ASSERT_TRUE(waitForTheShownCards(game));
     game.clickAt(600, 20);
     int hide = game.nowMs();
     game.clickAt(600, 20);  // a second click during the hide does nothing
@@ -215,6 +221,7 @@ TEST(BoardLevelManagerTest, ClicksWhileNoBoardIsPlayedDoNotHideTheCards) {
     GameDriver game(withHelpSeen(onBoard(BOARD0)));
     ASSERT_TRUE(clickOk(game));
     ASSERT_TRUE(show()->_InAnimation);
+    ASSERT_TRUE(waitForTheShownCards(game));
     const int clicks = game.shoutCount("_customEvent_SoundClick");
     game.setAttribute("GamePlay", Value(false));
     game.clickAt(600, 20);

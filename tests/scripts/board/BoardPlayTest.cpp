@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "behavior/Script.h"
@@ -124,12 +126,39 @@ TEST(BoardPlayTest, TheShowTurnsEachCardUpInItsTurnAndDownAfterTheDuration) {
     for (std::size_t i = 0; i < cards.size(); ++i) EXPECT_NEAR(down[i] - up[i], 5000, 30) << "card " << i;
 }
 
+// A double click on the intro's OK, quick or slow: its first click starts
+// the show, its second one comes before the player has seen the cards and
+// skips nothing. Every card is shown face up and the phase lasts its time
+// (board 0: 8 cards 0.2 s apart, 5 s each).
+TEST(BoardPlayTest, ADoubleClickOnTheOkShowsEveryCard) {
+    for (int gap : {100, 250, 500}) {
+        SCOPED_TRACE("second click " + std::to_string(gap) + " ms after the first");
+        GameDriver game(withHelpSeen(onBoard(BOARD0, 8)));
+        game.runFor(150);
+        ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
+        const int start = game.nowMs();
+        game.runFor(gap - (game.nowMs() - start));
+        game.press();  // the pointer has stayed where the OK was
+        game.release();
+        std::set<Actor*> seenUp;
+        ASSERT_TRUE(game.waitUntil(
+            [&] {
+                for (Actor* c : liveCards())
+                    if (cardStatus(c) == FACE_UP) seenUp.insert(c);
+                return cardsOpen();
+            },
+            10000));
+        EXPECT_EQ(seenUp.size(), liveCards().size()) << "cards never shown face up";
+        EXPECT_NEAR(game.nowMs() - start, 8 * 200 + 5300, 30);
+    }
+}
+
 TEST(BoardPlayTest, ASkipHidesEveryCardForGoodAndNoFlipBackTurnsAPlayedCard) {
     GameDriver game(withHelpSeen(onBoard(BOARD0, 6)));
     ASSERT_TRUE(clickOk(game));
-    game.runFor(700);
-    game.clickAt(600, 20);
+    ASSERT_TRUE(skipTheShow(game));
     ASSERT_TRUE(game.waitUntil(cardsOpen, 5000));
+    game.runFor(300);  // the last card hidden ends its turn
     for (Actor* c : liveCards()) EXPECT_EQ(cardStatus(c), FACE_DOWN);
     // The player turns a card; the show's turn-backs would have fallen due meanwhile.
     Actor* played = liveCards().front();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,29 @@ private:
     // Cards of the running board only: they live as long as it.
     std::map<const Actor*, int> seen_;
 };
+
+// Waits until every card the memorisation shows has been face up: only then
+// does a click skip the rest of the show. (A board's show style may leave
+// some card types out.)
+inline bool waitForTheShownCards(GameDriver& game) {
+    std::set<const Actor*> seenUp;
+    return game.waitUntil(
+        [&] {
+            for (Actor* c : liveCards())
+                if (cardStatus(c) == FACE_UP) seenUp.insert(c);
+            const double shown = game::num(Script::engine->behaviors.getAttribute("Board_CardsShow", "_IterationNumber"));
+            return !seenUp.empty() && double(seenUp.size()) >= shown;
+        },
+        20000);
+}
+
+// Skips the rest of the memorisation with a click on the empty table beside
+// the board, once the player has seen every card.
+inline bool skipTheShow(GameDriver& game) {
+    const bool seen = waitForTheShownCards(game);
+    game.clickAt(600, 460);
+    return seen;
+}
 
 constexpr int OK_BUTTON = 101;
 constexpr int HELP_CLOSE = 547;

@@ -194,8 +194,7 @@ Outcome play(int level, std::uint32_t seed, Player player) {
             return run;
         }
         // Skips the show with a click on the table.
-        game.runFor(100);
-        game.clickAt(600, 460);
+        skipTheShow(game);
     }
     auto check = [&] {
         std::string broken = brokenInvariant();

@@ -10,6 +10,7 @@
 
 #include "behavior/Script.h"
 #include "models/actor/Actor.h"
+#include "scripts/board/BoardPlayer.h"
 #include "scripts/common/GameTools.h"
 #include "support/GameDriver.h"
 
@@ -78,9 +79,7 @@ public:
     // memorisation with a click on the empty table and waits until cards may
     // be clicked.
     bool launchAndSkipShow() {
-        if (!clickOk()) return false;
-        game.runFor(100);
-        clickTable();
+        if (!clickOk() || !skipTheShow(game)) return false;
         return game.waitUntil([] { return game::flag(game::sayToScene("Board_CardsShow", "_customBlock_CanPlay_Show")); },
                               10000);
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "scripts/cards/CardBoard.h"
@@ -35,8 +36,7 @@ bool readyToPlay(GameDriver& game) {
     Actor* ok = game.actorOfType(101);
     if (!ok || !game.click(ok)) return false;
     if (!game.waitUntil([&] { return game.actorOfType(101) == nullptr; }, 1000)) return false;
-    game.runFor(100);
-    game.clickAt(600, 460);
+    if (!skipTheShow(game)) return false;
     if (!game.waitUntil([] { return CardBoard::canClick(); }, 10000)) return false;
     game.runFor(400);
     return true;
@@ -148,7 +148,7 @@ TEST(CardHintTest, AHeldPressTiltsSameShapeCardsAndTheReleaseTurnsNone) {
         game.runFor(250);
         EXPECT_FALSE(showingHint(card));
         game.runFor(300);
-        EXPECT_TRUE(showingHint(card));
+        EXPECT_EQ(showingHint(card), hints) << "a hint shows only where there is one";
         for (Actor* c : CardBoard::cards()) {
             const bool tilted = std::find(same.begin(), same.end(), c) != same.end();
             EXPECT_NEAR(c->getAngleInDegrees(), tilted ? 15 : 0, 0.5) << "card " << c->getID();
@@ -157,6 +157,12 @@ TEST(CardHintTest, AHeldPressTiltsSameShapeCardsAndTheReleaseTurnsNone) {
         game.release();
         game.runFor(300);
         EXPECT_FALSE(showingHint(card));
+        if (!hints) {
+            // Nothing showed: the held press was a slow click, and it turns the card.
+            EXPECT_EQ(CardBoard::faceState(card), 1) << "a slow click without a hint did nothing";
+            EXPECT_EQ(game.shoutCount("_customEvent_SoundCardFlip"), flips + 1);
+            continue;
+        }
         EXPECT_EQ(CardBoard::faceState(card), 0) << "a held press shows the hint instead of turning the card";
         EXPECT_EQ(game.shoutCount("_customEvent_SoundCardFlip"), flips);
         for (Actor* c : same) EXPECT_NEAR(c->getAngleInDegrees(), 0, 0.5);
@@ -171,6 +177,26 @@ TEST(CardHintTest, AHeldPressTiltsSameShapeCardsAndTheReleaseTurnsNone) {
         EXPECT_FALSE(showingHint(card));
         for (Actor* c : same) EXPECT_NEAR(c->getAngleInDegrees(), 0, 0.5);
         game.release();
+    }
+}
+
+// On a board without hints, a press held half a second or a second and a
+// half on a face-down card and released on it turns the card with its click
+// sound, as a quick click does.
+TEST(CardHintTest, ASlowClickOnACardWithoutAHintTurnsIt) {
+    for (int hold : {500, 1500}) {
+        SCOPED_TRACE("held " + std::to_string(hold) + " ms");
+        GameDriver game(onBoard(BOARD_0, 5));
+        ASSERT_TRUE(readyToPlay(game));
+        Actor* card = playable().front();
+        const int clicks = game.shoutCount("_customEvent_SoundClick");
+        game.moveTo(card->getXCenter(), card->getYCenter());
+        game.press();
+        game.runFor(hold);
+        game.release();
+        EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), clicks + 1);
+        game.runFor(350);
+        EXPECT_EQ(CardBoard::faceState(card), 1) << "the slow click did not turn the card";
     }
 }
 

@@ -2,6 +2,8 @@
 // moving on by the phase, and the end of a cinematic.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "behavior/Script.h"
 #include "engine/Engine.h"
 #include "engine/Labels.h"
@@ -271,6 +273,33 @@ TEST(CinematicTest, TheAboutSceneIsAShortCinematicBackToTheTitle) {
     EXPECT_EQ(game::num(cine("_TextIndex")), 1);
     for (int ok = 1; ok <= 3; ++ok) pressOk();
     EXPECT_TRUE(game.waitForScene(TITLE, 6000));
+}
+
+// One press, one page: a double click on About's second page shows its
+// third page, and the scene ends only with a later click, in both languages.
+TEST(CinematicTest, ADoubleClickOnAboutShowsItsLastPage) {
+    for (double language : {0.0, 1.0}) {
+        SCOPED_TRACE(language);
+        GameDriver game(at(ABOUT, language));
+        game.runFor(150);
+        ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
+        game.runFor(600);
+        ASSERT_EQ(game::num(cine("_TextIndex")), 2);
+        const std::string second = captionText(game);
+        ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
+        game.runFor(90);
+        ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
+        EXPECT_EQ(game::num(cine("_TextIndex")), 3);
+        EXPECT_EQ(game.shoutCount("_customEvent_ExitScene"), 0) << "the double click left the last page unseen";
+        EXPECT_NE(captionText(game), second);
+        EXPECT_EQ(captionText(game), language == 1 ? "Merci d'avoir jou~x00e9, et prenez soin les uns des autres."
+                                                  : "Thank you for playing, and take care of each other.");
+        game.runFor(1000);
+        EXPECT_EQ(game.sceneID(), ABOUT);
+        ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
+        EXPECT_EQ(game.shoutCount("_customEvent_ExitScene"), 1);
+        EXPECT_TRUE(game.waitForScene(TITLE, 6000));
+    }
 }
 
 TEST(SlideActorTest, TheFivePictureSlideAndItsBackgroundLayers) {

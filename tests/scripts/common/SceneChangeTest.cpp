@@ -31,6 +31,8 @@ constexpr int HOME_BUTTON = 123, OK_BUTTON = 101, BACK_BUTTON = 267, CLOSING_BUT
 constexpr int FRENCH_FLAG = 437, ENGLISH_FLAG = 440;
 constexpr int ENTER_KEY = 13;
 constexpr int FADE_IN_MS = 1500;
+// A cinematic's OK takes its next press once the button is back at rest.
+constexpr int PAGE_UP_MS = 300;
 
 // How the player works a control.
 enum class Press {
@@ -226,7 +228,11 @@ TEST_P(SceneChangeTest, PressedAgainInFadeOutChangesSceneOnce) {
                     [] { return game::num(Script().getValueForScene("Cine_Control", "_TextIndex")) >= 1; }, 1000));
             }
             aim(c);
-            for (int i = 0; i < c.earlierPresses; ++i) work(c);
+            // One press per caption, each once its caption is up.
+            for (int i = 0; i < c.earlierPresses; ++i) {
+                work(c);
+                game().runFor(PAGE_UP_MS);
+            }
             work(c);
             const int start = game().nowMs();
             // Pressed again while the scene is still there (a cinematic leaves 500 ms after its last OK).
@@ -332,10 +338,20 @@ protected:
         const int sceneStart = game().nowMs();
         if (!duringFadeIn) endFadeIn();
         aim(c);
+        // A caption is up once it shows and the OK that brought it has had
+        // its time: a press before that confirms nothing.
+        int lastOk = -PAGE_UP_MS;
+        auto pageUp = [&] { return captionUp() && game().nowMs() - lastOk >= PAGE_UP_MS; };
+        auto confirm = [&] {
+            work(c);
+            lastOk = game().nowMs();
+        };
         int from = game().nowMs();
         if (slide > 0) {
-            ASSERT_TRUE(game().waitUntil([&] { return captionUp(); }, 1000));
-            for (std::size_t i = 0; i < slide; ++i) work(c);
+            for (std::size_t i = 0; i < slide; ++i) {
+                ASSERT_TRUE(game().waitUntil(pageUp, 1000));
+                confirm();
+            }
             from = game().nowMs();
         }
         if (moment > game().nowMs() - from) game().runFor(moment - (game().nowMs() - from));
@@ -345,16 +361,25 @@ protected:
             if (duringFadeIn && press == slide && game().nowMs() - sceneStart < FADE_IN_MS - 50) {
                 EXPECT_TRUE(Engine::engine->enter && Engine::engine->enter->isActive()) << "pressed in the fade-in";
             }
-            const bool early = !captionUp();
-            work(c);
-            if (early) {
-                // Nothing to confirm before the first caption is up: the
-                // press is ignored and the first caption still shows.
-                ASSERT_EQ(textIndex(), 0) << "a press before the first caption moved the captions on";
-                ASSERT_TRUE(game().waitUntil([&] { return captionUp(); }, 1000));
-                ASSERT_EQ(textIndex(), 1);
-                --press;  // that caption's OK is still to press (unsigned wrap back to 0 is defined)
+            // The player presses each later OK as soon as its caption is up.
+            if (press > slide) {
+                ASSERT_TRUE(game().waitUntil(pageUp, 1000));
             }
+            const bool early = !pageUp();
+            const double shown = textIndex();
+            if (!early) {
+                confirm();
+                continue;
+            }
+            work(c);
+            // Nothing to confirm before the caption is up: the press is
+            // ignored and the caption still shows.
+            ASSERT_EQ(textIndex(), shown) << "a press before its caption was up moved the captions on";
+            ASSERT_TRUE(game().waitUntil(pageUp, 1000));
+            if (shown == 0) {
+                ASSERT_EQ(textIndex(), 1);
+            }
+            --press;  // that caption's OK is still to press (unsigned wrap back to 0 is defined)
         }
         expectArrived(c, when);
         EXPECT_EQ(exits(), 1);

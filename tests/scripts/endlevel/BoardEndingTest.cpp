@@ -63,8 +63,7 @@ struct Watch {
 // the first pair is turned, `lastPair` when one pair is left.
 void playToTheEnd(GameDriver& game, const std::function<void()>& lastPair, const std::function<void()>& firstPair = {}) {
     ASSERT_TRUE(confirmIntro(game));
-    game.runFor(100);
-    game.clickAt(600, 460);  // skips the show
+    ASSERT_TRUE(skipTheShow(game));
     bool first = true, last = false;
     for (int guard = 0; guard < 1500 && !ended(game); ++guard) {
         ASSERT_TRUE(game.waitUntil([&] { return ended(game) || cardsOpen(); }, 8000)) << "the board stopped taking clicks";

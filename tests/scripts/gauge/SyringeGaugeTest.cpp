@@ -163,6 +163,48 @@ TEST(SyringeGaugeTest, TheScoreTextsShowOnceGoldIsReachedWithTheBestScoreBelow) 
     }
 }
 
+// A gold victory shows its score beside the gauge whatever kind of victory it
+// is (a first win, a beaten best, a best not beaten) and whenever gold is
+// reached: at the last pair's end check, or by tokens still flying after the
+// victory, as a long chain's are. The texts stay up a while, then go.
+TEST(SyringeGaugeTest, EveryGoldVictoryShowsItsScore) {
+    struct Row {
+        double best;
+        int goldAfterVictoryMs;
+    };
+    for (Row row : {Row{0, -500}, Row{7, -500}, Row{12, -500}, Row{0, 1200}, Row{7, 2000}, Row{12, 2600}}) {
+        SCOPED_TRACE("best " + std::to_string(row.best) + ", gold " + std::to_string(row.goldAfterVictoryMs) +
+                     " ms after the victory");
+        GameDriver::Options options = board();
+        options.attributes.push_back({"ScorePerLevel", Value::list({Value(row.best)})});
+        GameDriver game(options);
+        Actor* gauge = placeGauge(game);
+        ASSERT_NE(gauge, nullptr);
+        Actor* score = game::liveActor(game::getValue(gauge, "Syringe_Code", "_ScoreDisplay"));
+        ASSERT_NE(score, nullptr);
+        if (row.goldAfterVictoryMs < 0) {
+            gaugeSay(gauge, "_customBlock_SetJaugeHeight", {Value(GOLD_0), Value(0.0)});
+            game.runFor(-row.goldAfterVictoryMs);
+        }
+        game::shoutToScene("_customEvent_Victory");
+        const int victory = game.nowMs();
+        int shownMs = 0;
+        bool reached = row.goldAfterVictoryMs < 0;
+        game.waitUntil(
+            [&] {
+                if (!reached && game.nowMs() - victory >= row.goldAfterVictoryMs) {
+                    gaugeSay(gauge, "_customBlock_SetJaugeHeight", {Value(GOLD_0), Value(0.0)});
+                    reached = true;
+                }
+                if (score->realScaleY > 0.9 && score->alpha() > 0.9) shownMs += 10;
+                return false;
+            },
+            7000);
+        EXPECT_GE(shownMs, 1000) << "the score of a gold victory was never seen";
+        EXPECT_LT(score->alpha(), 0.01) << "the score goes with the stars";
+    }
+}
+
 // The score's lines at its font's size are taller than the room the gauge's
 // top leaves: the texts stand right of the syringe, below the stars of the
 // full column, the best score under every line of the score, the widest

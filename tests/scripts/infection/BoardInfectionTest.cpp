@@ -236,6 +236,91 @@ void playPair(InfectionBoard& board, Actor* a, Actor* b) {
         << " on board " << CardBoard::cardsOnBoard();
 }
 
+// The last healthy pair found in a chain of two ends the board lost (two
+// infected cards and their sick twins are left): the pill the chain earns
+// would stand on an infected card of a finished board, where clicking it does
+// nothing. Nothing new that the player could use appears once the board has ended.
+TEST(BoardInfectionTest, APairThatEndsTheBoardEarnsNoPill) {
+    constexpr int PILL = 711;
+    InfectionBoard board(3, BOARD2);
+    GameDriver& game = board.game;
+    ASSERT_TRUE(board.ready(7));  // a type that spreads nothing: the miss infects no card
+    // No pill before the last two pairs: none heals an infected card on the way.
+    InfectionBoard::levelValue("_NoPillBonus", Value(true));
+    // Turns a card as the player does, dismissing its speech bubble if it has one.
+    auto turnCard = [&](Actor* card) {
+        game.click(card);
+        game.runFor(100);
+        dismissBubbles(game);
+        game.waitUntil([&] { return ended(game) || (cardsOpen() && CardBoard::faceState(card) != 3); }, 3000);
+    };
+    auto playPairOf = [&](Actor* a, Actor* b) {
+        ASSERT_TRUE(game.waitUntil(CardBoard::canClick, 3000));
+        turnCard(a);
+        turnCard(b);
+        ASSERT_TRUE(game.waitUntil(
+            [&] { return ended(game) || (CardBoard::faceState(a) == 2 && CardBoard::faceState(b) == 2); }, 5000));
+    };
+    // Two cards of two persons stay infected to the end, their twins sick
+    // (with one infected card left the last pair would heal it): the last
+    // two pairs lie away from all four, and no pair found before them beside
+    // them heals them (the neighbour lists are rebuilt at the miss).
+    std::vector<Actor*> cards = CardBoard::cards();
+    auto person = [](Actor* c) { return CardBoard::characterType(c); };
+    auto pairsBeside = [&](Actor* x, Actor* y, bool beside) {
+        std::set<Actor*> near;
+        for (Actor* c : cards)
+            if (person(c) == person(x) || person(c) == person(y))
+                for (Actor* n : InfectionBoard::neighboursOf(c)) near.insert(n);
+        std::vector<std::pair<Actor*, Actor*>> out;
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            for (std::size_t j = i + 1; j < cards.size(); ++j)
+                if (person(cards[i]) == person(cards[j]) && person(cards[i]) != person(x) &&
+                    person(cards[i]) != person(y) && (near.count(cards[i]) || near.count(cards[j])) == beside)
+                    out.push_back({cards[i], cards[j]});
+        return out;
+    };
+    Actor* x = nullptr;
+    Actor* y = nullptr;
+    for (Actor* a : cards)
+        for (Actor* b : cards)
+            if (person(a) != person(b) && (!x || pairsBeside(a, b, false).size() > pairsBeside(x, y, false).size()))
+                x = a, y = b;
+    ASSERT_TRUE(x && y);
+    std::vector<std::pair<Actor*, Actor*>> far = pairsBeside(x, y, false), pairs = pairsBeside(x, y, true);
+    ASSERT_GE(far.size(), 2u);
+    pairs.insert(pairs.end(), far.begin() + 2, far.end());
+    far.resize(2);
+    for (Actor* c : cards) {
+        Value list = game::getValue(c, "Card_Infection", "_Neighbours");
+        if (!list.isList()) continue;
+        ValueList& neighbours = *list.asList();
+        neighbours.erase(std::remove_if(neighbours.begin(), neighbours.end(),
+                                        [&](const Value& n) {
+                                            Actor* a = game::liveActor(n);
+                                            return a && (person(a) == person(x) || person(a) == person(y));
+                                        }),
+                         neighbours.end());
+    }
+    InfectionBoard::infect(x);
+    InfectionBoard::infect(y);
+    for (auto [a, b] : pairs) playPairOf(a, b);
+    // A miss breaks the chain; the last two pairs make a chain of two.
+    ASSERT_TRUE(game.waitUntil(CardBoard::canClick, 3000));
+    turnCard(far[0].first);
+    turnCard(far[1].first);
+    ASSERT_TRUE(game.waitUntil(CardBoard::canClick, 5000));
+    ASSERT_TRUE(InfectionBoard::infected(x) && InfectionBoard::infected(y));
+    InfectionBoard::levelValue("_NoPillBonus", Value(false));
+    playPairOf(far[0].first, far[0].second);
+    EXPECT_EQ(game.actorOfType(PILL), nullptr) << "a chain of one earns no pill";
+    playPairOf(far[1].first, far[1].second);
+    ASSERT_TRUE(game.waitUntil([&] { return ended(game); }, 5000));
+    EXPECT_EQ(game.shoutCount("_customEvent_Looser"), 1);
+    game.runFor(1500);
+    EXPECT_EQ(game.actorOfType(PILL), nullptr) << "a pill appeared on the lost board";
+}
+
 // Two cards of one person, both clickable, and `count` other cards next to
 // them, none the twin of another (each heal then shows on its own twin).
 struct PairBeside {

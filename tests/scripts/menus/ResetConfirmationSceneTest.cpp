@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -134,6 +137,73 @@ TEST(ResetTest, BackReturnsToTheTitleAndChangesNothing) {
     EXPECT_TRUE(game.waitForScene(TITLE));
     expectProgress(game, false);
 }
+
+// Twelve levels won, on the title: New game opens the dialog with a 0.5 s
+// fade-in. Two presses on its buttons, the first at 130 ms and the second at
+// 260 ms into the fade-in or after it: the first press that decides wins.
+// Back first leaves the progress alone whatever follows; OK first clears it,
+// saves it and starts the new game, and a Back after it changes nothing.
+struct TwoPresses {
+    bool firstIsOk, secondIsOk, duringFadeIn;
+    int language;
+};
+
+std::string nameOf(const ::testing::TestParamInfo<TwoPresses>& info) {
+    const TwoPresses& p = info.param;
+    return std::string(p.firstIsOk ? "Ok" : "Back") + (p.secondIsOk ? "Ok" : "Back") +
+           (p.duringFadeIn ? "InFadeIn" : "After") + (p.language == 1 ? "Fr" : "En");
+}
+
+class ResetPressesTest : public ::testing::TestWithParam<TwoPresses> {};
+
+TEST_P(ResetPressesTest, TheFirstPressThatDecidesWins) {
+    constexpr int NEW_GAME_BUTTON = 108;
+    const TwoPresses& p = GetParam();
+    GameDriver::Options options = onResetWithProgress();
+    options.startScene = TITLE;
+    options.attributes.emplace_back("Langage", Value(double(p.language)));
+    GameDriver game(options);
+    game.runFor(300);
+    ASSERT_TRUE(game.click(game.actorOfType(NEW_GAME_BUTTON)));
+    ASSERT_TRUE(game.waitUntil([&] { return game.sceneID() == RESET; }, 3000));
+    if (p.duringFadeIn) {
+        ASSERT_TRUE(Script::isTransitioning()) << "the dialog is fading in";
+    } else {
+        ASSERT_TRUE(game.waitForScene(RESET));
+    }
+    const int start = game.nowMs();
+    for (const auto& [at, isOk] : {std::pair{130, p.firstIsOk}, std::pair{260, p.secondIsOk}}) {
+        game.runFor(start + at - game.nowMs());
+        if (p.duringFadeIn) {
+            EXPECT_TRUE(Script::isTransitioning()) << "pressed in the fade-in";
+        }
+        ASSERT_TRUE(game.click(game.actorOfType(isOk ? OK_BUTTON : BACK_BUTTON)));
+    }
+    ASSERT_TRUE(game.waitUntil([&] { return game.sceneID() != RESET && !Script::isTransitioning(); }, 5000));
+    game.runFor(300);
+    EXPECT_EQ(game.sceneID(), p.firstIsOk ? NEW_GAME : TITLE);
+    expectProgress(game, p.firstIsOk);
+    if (p.firstIsOk) {
+        EXPECT_EQ(nlohmann::json::parse(game.storeText())["LevelNumber"], 0);
+    } else {
+        const std::string store = game.storeText();
+        if (!store.empty()) {
+            EXPECT_EQ(nlohmann::json::parse(store)["LevelNumber"], 12);
+        }
+    }
+    EXPECT_EQ(game.attribute("Langage").toFloat(), p.language);
+}
+
+std::vector<TwoPresses> everyPair() {
+    std::vector<TwoPresses> out;
+    for (int language : {0, 1})
+        for (bool during : {true, false})
+            for (bool first : {false, true})
+                for (bool second : {false, true}) out.push_back({first, second, during, language});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, ResetPressesTest, ::testing::ValuesIn(everyPair()), nameOf);
 
 TEST(ResetTest, AShortListIsLengthenedTo37) {
     GameDriver::Options options;

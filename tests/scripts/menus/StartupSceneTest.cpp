@@ -4,6 +4,7 @@
 // player when something was lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,8 @@
 #include "engine/Engine.h"
 #include "graphics/fonts/Label.h"
 #include "models/actor/Actor.h"
+#include "models/sound/SoundChannel.h"
+#include "platform/media/SoundChannel.h"
 #include "support/GameDriver.h"
 
 namespace velmora::testing {
@@ -149,6 +152,30 @@ TEST(StartUpTest, TheFourMusicLoopsPlayFromTheStart) {
     GameDriver game;
     for (int channel = 9; channel <= 12; ++channel)
         EXPECT_GT(Script::getSoundLengthForChannel(channel), 0) << channel;
+}
+
+// Outside a board only the base layer is heard, from the first frame of
+// sound: the three upper layers loop in step with it, silent, through the
+// start-up logo and onto the title.
+TEST(StartUpTest, OnlyTheBaseLayerIsHeardFromTheLogoToTheTitle) {
+    constexpr int TITLE = 3;
+    GameDriver game;
+    auto channel = [](int n) -> SoundChannel& { return *Engine::engine->channels[n]; };
+    double loudestLayer = 0;
+    ASSERT_TRUE(game.waitUntil(
+        [&] {
+            for (int n = 10; n <= 12; ++n) loudestLayer = std::max(loudestLayer, channel(n).volume);
+            return game.sceneID() == TITLE;
+        },
+        10000));
+    game.runFor(2000);
+    for (int n = 10; n <= 12; ++n) loudestLayer = std::max(loudestLayer, channel(n).volume);
+    EXPECT_EQ(loudestLayer, 0) << "an upper layer was heard outside a board";
+    EXPECT_GT(channel(9).volume, 0) << "the base layer is heard";
+    for (int n = 10; n <= 12; ++n) {
+        ASSERT_TRUE(channel(n).currentSound) << "layer " << n << " still loops";
+        EXPECT_EQ(channel(n).currentSound->position(), channel(9).currentSound->position()) << "layer " << n;
+    }
 }
 
 }  // namespace

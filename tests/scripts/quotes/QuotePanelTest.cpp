@@ -3,9 +3,12 @@
 // game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "behavior/Script.h"
 #include "engine/Engine.h"
@@ -580,6 +583,49 @@ TEST(QuoteSceneTest, TheQuotesButtonLeadsToAPageSayingWhatTheQuotesAre) {
         // Centred on the screen, above the place where the banner rests (from y 333).
         EXPECT_NEAR(page->getXCenter(), 320, 1);
         EXPECT_LE(page->getY() + page->getHeight(), 333);
+    }
+}
+
+// Every board won, some without gold: the banner announces the closing
+// quote as such, and the line under the page says how many boards still
+// lack gold, in the player's language; before the last board is won the
+// line says what unlocks the closing quote.
+TEST(QuoteSceneTest, TheBannerAndTheHintReadTogether) {
+    constexpr int TITLE = 3, QUOTES_BUTTON = 114, TEXT = 537;
+    struct Case {
+        double language, levelNumber;
+        int goldBoards;  // boards 1 to goldBoards won with gold (board 0 too)
+        const char *banner, *hint;
+    };
+    const Case cases[] = {
+        {0, 37, 31, "Closing quote unlocked!", "Closing quote unlocked. 5 boards still lack gold."},
+        {1, 37, 31, "Citation finale d~x00e9bloqu~x00e9e~x00a0!",
+         "Citation finale d~x00e9bloqu~x00e9e. Il manque l'or ~x00e0 5 niveaux."},
+        {0, 37, 35, "Closing quote unlocked!", "Closing quote unlocked. 1 board still lacks gold."},
+        {1, 37, 36, "Citation finale d~x00e9bloqu~x00e9e~x00a0!",
+         "Citation finale d~x00e9bloqu~x00e9e. L'or sur tous les niveaux."},
+        {0, 36, 20, nullptr, "Win every board to unlock the closing quote."},
+        {1, 36, 20, nullptr, "Gagnez tous les niveaux pour d~x00e9bloquer la citation finale."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint);
+        GameDriver game(at(TITLE, {{"Langage", Value(c.language)},
+                                   {"LevelNumber", Value(c.levelNumber)},
+                                   {"MedalsPerLevel", levelList(3, c.goldBoards + 1)},
+                                   {"DisplayedLastAchievment", Value(false)}}));
+        game.runFor(1500);
+        ASSERT_TRUE(game.click(game.actorOfType(QUOTES_BUTTON)));
+        ASSERT_TRUE(game.waitForScene(QUOTE_SCENE, 3000));
+        game.runFor(1000);
+        std::vector<std::string> texts;
+        for (Actor* a : game.actorsOfType(TEXT)) texts.push_back(labelText(a));
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(c.hint)), 1);
+        Actor* banner = game::lastLiveActorOfType(BANNER);
+        ASSERT_EQ(banner != nullptr, c.banner != nullptr);
+        if (!banner) continue;
+        EXPECT_EQ(labelText(game::liveActor(game::getValue(banner, "ActorEvents_722", "_AchievementTitle"))), c.banner);
+        EXPECT_EQ(labelText(game::liveActor(game::getValue(banner, "ActorEvents_722", "_Unlocked"))),
+                  c.language == 0 ? "The end of the emergency" : "Fin de l'urgence");
     }
 }
 
