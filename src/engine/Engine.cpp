@@ -548,6 +548,9 @@ void Engine::cleanup() {
     Script::lastCreatedJoint = {};
     Script::lastCreatedRegion = {};
     Script::lastCreatedTerrainRegion = {};
+    // Button edges still waiting for a step are the old scene's: the next
+    // scene must not see a press or a release made before it began.
+    Input::dropWaitingEdges();
     Input::update();
 }
 
