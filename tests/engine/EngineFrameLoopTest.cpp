@@ -229,6 +229,22 @@ TEST(EngineFrameLoopTest, PhysicsActiveAreaFollowsCameraAndPaddings) {
     EXPECT_FLOAT_EQ(box.upperBound.y, box.lowerBound.y + (15 + 480 + 5) / 10.0f);
 }
 
+// A game that never wants bodies switched off sets paddings as large as the
+// Int range allows: the area stays around the screen instead of turning
+// inside out.
+TEST(EngineFrameLoopTest, HugePaddingsKeepTheActiveAreaAroundTheScreen) {
+    EngineHarness h;
+    ASSERT_TRUE(h.engine().world);
+    const int huge = 1200000000;
+    h.engine().setOffscreenTolerance(huge, huge, huge, huge);
+    h.frame(11);
+    const b2AABB& box = h.engine().world->getScreenBounds();
+    EXPECT_FLOAT_EQ(box.lowerBound.x, -huge / 10.0f);
+    EXPECT_FLOAT_EQ(box.lowerBound.y, -huge / 10.0f);
+    EXPECT_FLOAT_EQ(box.upperBound.x, (640 + huge) / 10.0f);
+    EXPECT_FLOAT_EQ(box.upperBound.y, (480.0 + huge) / 10.0f);
+}
+
 TEST(EngineFrameLoopTest, KeyPollOnlyWithKeyListeners) {
     EngineHarness h;
     bool polledDuringUpdate = true;
