@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "behavior/Behavior.h"
@@ -548,6 +549,9 @@ void Engine::cleanup() {
     Script::lastCreatedJoint = {};
     Script::lastCreatedRegion = {};
     Script::lastCreatedTerrainRegion = {};
+    // Button edges still waiting for a step are the old scene's: the next
+    // scene must not see a press or a release made before it began.
+    Input::dropWaitingEdges();
     Input::update();
 }
 
@@ -634,7 +638,20 @@ void Engine::loadScene(int id) {
 // ---------------------------------------------------------------- screen shake
 
 void Engine::shakeScreen(double intensity, double seconds) {
-    shakeTimer = static_cast<int>(MS_PER_SEC * seconds);
+    // A NaN or infinite intensity would put the scene at (NaN, NaN) or
+    // infinitely far, and such a duration has no length in milliseconds:
+    // refused, as setZoom refuses such a zoom.
+    if (!std::isfinite(intensity) || !std::isfinite(seconds)) {
+        platform::trace("shakeScreen refused: the intensity is " + Value::formatFloat(intensity) +
+                        " and the duration " + Value::formatFloat(seconds) + " s");
+        return;
+    }
+    // A shake longer than an Int of milliseconds holds (about 24.8 days) lasts
+    // as long as it holds; one far in the past stops at the next step. A bare
+    // conversion would give INT_MIN, and the step's countdown would overflow.
+    constexpr double longest = std::numeric_limits<int>::max();
+    constexpr double earliest = std::numeric_limits<int>::min() / 2;
+    shakeTimer = static_cast<int>(std::clamp(std::trunc(MS_PER_SEC * seconds), earliest, longest));
     isShaking = true;
     shakeIntensity = intensity;
 }

@@ -35,8 +35,11 @@ void Engine::setPhysicsScreenBounds() {
     if (world) {
         const double lowerX = (cameraX / SCALE - paddingLeft) / physicsScale;
         const double lowerY = (cameraY / SCALE - paddingTop) / physicsScale;
-        const double upperX = lowerX + (paddingRight + screenWidth + paddingLeft) / physicsScale;
-        const double upperY = lowerY + (paddingBottom + screenHeight + paddingTop) / physicsScale;
+        // Summed in doubles: paddings near the Int limit (a game that never
+        // wants a body switched off) would overflow an Int sum and turn the
+        // area inside out, switching every body off.
+        const double upperX = lowerX + (static_cast<double>(paddingRight) + screenWidth + paddingLeft) / physicsScale;
+        const double upperY = lowerY + (static_cast<double>(paddingBottom) + screenHeight + paddingTop) / physicsScale;
         b2AABB box;
         box.lowerBound.Set(static_cast<float>(lowerX), static_cast<float>(lowerY));
         box.upperBound.Set(static_cast<float>(upperX), static_cast<float>(upperY));

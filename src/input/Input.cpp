@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
@@ -110,6 +111,10 @@ struct ShownEdges {
     double x = 0, y = 0;
 };
 ShownEdges shown;
+
+// Touch points that a focus loss ended: the window's own end of such a
+// finger, when it comes, is not a second end.
+std::set<int> liftedTouches;
 
 struct ButtonFlags {
     bool& down;
@@ -379,6 +384,11 @@ void Input::update() {
     showWaitingEdges();
 }
 
+void Input::dropWaitingEdges() {
+    for (const PointerEdge& e : _pointerEdges) flagsOf(e.button).down = e.kind == PointerEdge::PRESS;
+    _pointerEdges.clear();
+}
+
 void Input::unsubscribe() {
     if (platform::display::Stage* st = liveStage())
         for (ListenerId id : subs.stageIds) st->removeEventListener(id);
@@ -399,6 +409,7 @@ void Input::resetStatics() {
     mouseWheelDelta = 0;
     _pointerEdges.clear();
     shown = ShownEdges{};
+    liftedTouches.clear();
     accelX = accelY = accelZ = 0;
     multiTouchPoints.reset();
     numTouches = 0;
@@ -450,6 +461,7 @@ void Input::onMouseWheel(const MouseEvent& event) {
 }
 
 void Input::onTouchBegin(const TouchEvent& event) {
+    liftedTouches.erase(event.touchPointID);  // a new finger under that id
     runEngineList(&Engine::whenMTStartListeners, static_cast<const Event*>(&event));
     if (multiTouchPoints) multiTouchPoints->insert_or_assign(std::to_string(event.touchPointID), event);
     numTouches += 1;
@@ -461,6 +473,7 @@ void Input::onTouchMove(const TouchEvent& event) {
 }
 
 void Input::onTouchEnd(const TouchEvent& event) {
+    if (liftedTouches.erase(event.touchPointID)) return;  // ended already, when the focus went
     runEngineList(&Engine::whenMTEndListeners, static_cast<const Event*>(&event));
     if (multiTouchPoints) multiTouchPoints->erase(std::to_string(event.touchPointID));
     numTouches -= 1;
@@ -482,6 +495,7 @@ void Input::onFocusLost() {
         const auto points = *multiTouchPoints;
         multiTouchPoints->clear();
         for (const auto& [id, last] : points) {
+            liftedTouches.insert(last.touchPointID);
             TouchEvent end(TouchEvent::TOUCH_END, last.touchPointID, last.stageX, last.stageY);
             runEngineList(&Engine::whenMTEndListeners, static_cast<const Event*>(&end));
         }

@@ -109,6 +109,10 @@ public:
     // before the stage exists).
     static void enable();
     static void update();
+    // The scene is going (the engine's cleanup, before its update): the
+    // button edges still waiting for a step are dropped, each button left
+    // held or not as they leave it, with no press or release edge.
+    static void dropWaitingEdges();
     static void resetStatics();
 
     // ---- handlers (the platform calls them; tests may too) ----

@@ -94,14 +94,16 @@ void CollisionDispatch::handleCollision(Engine& engine, Actor& actor, Collision&
     if ((types && typeA != typeB && listening(engine, typeB, typeA)) ||
         (groups && keyA != keyB && listening(engine, keyB, keyA)))
         reversed = switched.get();
-    // Stops when a listener took this actor out of the scene (the event itself
-    // stays whole for the whole delivery, see Collision::Delivery).
-    auto gone = [&] { return actor.recycled || actor.destroyed; };
+    // All four look-ups are made even when a listener takes either actor out
+    // of the scene (a bullet that recycles itself on impact): the event stays
+    // whole for the whole delivery (see Collision::Delivery), and the pair is
+    // marked below, so the other actor's report will not make up for a
+    // skipped look-up.
     if (types) {
         if (!event.otherCollidedWithTerrain) dispatch(engine, typeA, typeB, &event);
         if (typeA != typeB && reversed) dispatch(engine, typeB, typeA, reversed);
     }
-    if (groups && !gone()) {
+    if (groups) {
         dispatch(engine, keyA, keyB, &event);
         if (keyA != keyB && reversed) dispatch(engine, keyB, keyA, reversed);
     }

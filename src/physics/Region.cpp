@@ -158,9 +158,7 @@ void Region::setLocation(double x, double y) {
 }
 
 void Region::follow(Actor* actor) {
-    if (!actor) return;
-    setX(actor->realX + actor->cacheWidth / 2);
-    setY(actor->realY + actor->cacheHeight / 2);
+    if (actor) RegionShapes::centreOn(*this, *actor);
 }
 
 bool Region::isMouseOver() {

@@ -128,6 +128,23 @@ bool resize(Actor& owner, bool circle, double width, double height, const Fixtur
     return true;
 }
 
+void centreOn(Actor& owner, const Actor& other) {
+    // The formula handed down, setX(other.realX + other.cacheWidth / 2), added
+    // half the other's size to its centre: a zone that follows the player sat
+    // half the player's size down and right of it with physics, and beside it
+    // (its left edge on the player's right edge) without, so the next update
+    // reported the player leaving. Centred instead, in both modes.
+    if (owner.physicsMode == PhysicsMode::NORMAL_PHYSICS) {
+        // With a body, setX and setY of a region or terrain place its centre.
+        owner.setX(other.realX);
+        owner.setY(other.realY);
+    } else {
+        // Without, they place the left and top edges of its box.
+        owner.setX(other.realX - std::floor(owner.cacheWidth * 0.5));
+        owner.setY(other.realY - std::floor(owner.cacheHeight * 0.5));
+    }
+}
+
 Actor* ownerOf(const b2Body& body) { return PhysicsWorld::owner(&body); }
 
 void destroyFixtures(b2Body& body) {

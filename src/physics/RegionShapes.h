@@ -58,6 +58,10 @@ Extent addShapes(b2Body& body, Actor& owner, const std::vector<RegionShape>& sha
 // stepping or the size is refused (all traced).
 bool resize(Actor& owner, bool circle, double width, double height, const FixtureSpec& spec, std::string_view what);
 
+// Centres a region or terrain on the other actor (whose realX, realY is its
+// centre), with physics and without.
+void centreOn(Actor& owner, const Actor& other);
+
 // The actor a body belongs to, or null (the ground body, a body of no actor).
 Actor* ownerOf(const b2Body& body);
 

@@ -67,9 +67,7 @@ void Terrain::setLocation(double x, double y) {
 }
 
 void Terrain::follow(Actor* actor) {
-    if (!actor) return;
-    setX(actor->realX + actor->cacheWidth / 2);
-    setY(actor->realY + actor->cacheHeight / 2);
+    if (actor) RegionShapes::centreOn(*this, *actor);
 }
 
 }  // namespace velmora

@@ -10,48 +10,64 @@ void TimedTaskList::add(TaskPtr task) {
     if (task) tasks_.push_back(std::move(task));
 }
 
+void TimedTaskList::eraseAt(std::size_t index) {
+    tasks_.erase(tasks_.begin() + static_cast<std::ptrdiff_t>(index));
+    // Every walk under way keeps its place: a task before it moves it back
+    // by one; the task it stands on leaves it standing on the next one.
+    for (Walk* w : walks_) {
+        if (index < w->index)
+            --w->index;
+        else if (index == w->index)
+            w->currentGone = true;
+    }
+}
+
 bool TimedTaskList::remove(const TimedTask& task) {
     auto it = std::find_if(tasks_.begin(), tasks_.end(), [&](const TaskPtr& t) { return t.get() == &task; });
     if (it == tasks_.end()) return false;
-    if (walking_ > 0)
-        (*it)->done = true;
-    else
-        tasks_.erase(it);
+    eraseAt(static_cast<std::size_t>(it - tasks_.begin()));
     return true;
 }
 
 void TimedTaskList::removeTasksOf(const Object& actor) {
-    auto bound = [&](const TaskPtr& t) { return t->hasActor() && t->actor() == &actor; };
-    if (walking_ == 0) {
-        std::erase_if(tasks_, bound);
-        return;
+    // Ended for good: they read done, so a behaviour that starts its task
+    // again when it is done does so, whenever the actor went.
+    for (std::size_t i = tasks_.size(); i-- > 0;) {
+        const TaskPtr& t = tasks_[i];
+        if (t->hasActor() && t->actor() == &actor) {
+            t->done = true;
+            eraseAt(i);
+        }
     }
-    for (const TaskPtr& t : tasks_)
-        if (bound(t)) t->done = true;
+}
+
+void TimedTaskList::clear() {
+    tasks_.clear();
+    for (Walk* w : walks_) {
+        w->index = 0;
+        w->currentGone = true;
+    }
 }
 
 void TimedTaskList::update(int elapsed, const TimedTaskHost& host) {
-    // Removals asked for by the tasks' functions only mark tasks done while
-    // the walk runs (erasing them would shift the tasks after them past the
-    // walk's index, and a due one would wait a step).
-    struct Walk {
-        int& depth;
-        std::vector<TaskPtr>& tasks;
-        ~Walk() {
-            if (--depth == 0) std::erase_if(tasks, [](const TaskPtr& t) { return t->done; });
-        }
-    } walk{++walking_, tasks_};
-    std::size_t i = 0;
-    while (i < tasks_.size()) {
-        TaskPtr task = tasks_[i];  // stays alive even if its function clears the list
+    // Removals made by the tasks' functions take the task out at once; the
+    // walk's place is kept by eraseAt, so no task is skipped and a task taken
+    // out and added back runs again.
+    Walk walk;
+    walks_.push_back(&walk);
+    struct Leave {
+        std::vector<Walk*>& walks;
+        ~Leave() { walks.pop_back(); }
+    } leave{walks_};
+    while (walk.index < tasks_.size()) {
+        walk.currentGone = false;
+        TaskPtr task = tasks_[walk.index];  // stays alive even if its function clears the list
         if (!task->done) task->update(elapsed, host);
-        if (task->done) {
-            // Still at i unless a function cleared the list.
-            if (i < tasks_.size() && tasks_[i] == task)
-                tasks_.erase(tasks_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
+        if (walk.currentGone) continue;  // its function took it out: the next one stands here
+        if (task->done)
+            eraseAt(walk.index);
+        else
+            ++walk.index;
     }
 }
 

@@ -14,13 +14,13 @@ public:
 
     void add(TaskPtr task);
     // Removes the first occurrence; whether it was there. During the step
-    // walk the task is marked done instead and leaves the list as the walk
-    // ends, so the walk's place in the list never moves under it.
+    // walk as outside it: the walk keeps its place, so the task after it is
+    // not skipped, and a task removed and added back runs on.
     bool remove(const TimedTask& task);
     // Removes every task bound to the actor (the actor is recycled or
-    // removed); during the walk as remove does.
+    // removed); they have ended for good and read done.
     void removeTasksOf(const Object& actor);
-    void clear() { tasks_.clear(); }
+    void clear();
     std::size_t size() const noexcept { return tasks_.size(); }
     const std::vector<TaskPtr>& tasks() const noexcept { return tasks_; }
 
@@ -40,8 +40,17 @@ public:
     static int toMilliseconds(double ms);
 
 private:
+    // A step walk under way: the index of the task it stands on, and whether
+    // that task was taken out (the next one then stands at the index).
+    struct Walk {
+        std::size_t index = 0;
+        bool currentGone = false;
+    };
+    // Erases one entry and keeps every walk under way in its place.
+    void eraseAt(std::size_t index);
+
     std::vector<TaskPtr> tasks_;
-    int walking_ = 0;  // > 0 while update walks the list
+    std::vector<Walk*> walks_;  // innermost last (a task's function may run a step)
 };
 
 }  // namespace velmora

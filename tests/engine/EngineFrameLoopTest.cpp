@@ -2,9 +2,12 @@
 // the order of a step's stages and of the drawing pass.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "behavior/Script.h"
@@ -229,6 +232,22 @@ TEST(EngineFrameLoopTest, PhysicsActiveAreaFollowsCameraAndPaddings) {
     EXPECT_FLOAT_EQ(box.upperBound.y, box.lowerBound.y + (15 + 480 + 5) / 10.0f);
 }
 
+// A game that never wants bodies switched off sets paddings as large as the
+// Int range allows: the area stays around the screen instead of turning
+// inside out.
+TEST(EngineFrameLoopTest, HugePaddingsKeepTheActiveAreaAroundTheScreen) {
+    EngineHarness h;
+    ASSERT_TRUE(h.engine().world);
+    const int huge = 1200000000;
+    h.engine().setOffscreenTolerance(huge, huge, huge, huge);
+    h.frame(11);
+    const b2AABB& box = h.engine().world->getScreenBounds();
+    EXPECT_FLOAT_EQ(box.lowerBound.x, -huge / 10.0f);
+    EXPECT_FLOAT_EQ(box.lowerBound.y, -huge / 10.0f);
+    EXPECT_FLOAT_EQ(box.upperBound.x, (640 + huge) / 10.0f);
+    EXPECT_FLOAT_EQ(box.upperBound.y, (480.0 + huge) / 10.0f);
+}
+
 TEST(EngineFrameLoopTest, KeyPollOnlyWithKeyListeners) {
     EngineHarness h;
     bool polledDuringUpdate = true;
@@ -346,6 +365,37 @@ TEST(EngineFrameLoopTest, ScreenShakeRunsOutAndPutsTheSceneBack) {
     EXPECT_EQ(e.master->y(), 0);
 
     e.shakeScreen(0.05, 0);  // no time: the next step stops it without an offset
+    h.frame(10);
+    EXPECT_FALSE(e.isShaking);
+    EXPECT_EQ(e.master->x(), 0);
+}
+
+TEST(EngineFrameLoopTest, ShakeRefusesNonFiniteValuesAndKeepsALongShakeLong) {
+    EngineHarness h;
+    Engine& e = h.engine();
+    h.frame(11);
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, double> bad[] = {{nan, 1}, {0.05, nan}, {inf, 1}, {-inf, 1}, {0.05, inf}, {0.05, -inf}};
+    for (auto [intensity, seconds] : bad) {
+        h.trace.clear();
+        e.shakeScreen(intensity, seconds);
+        h.frame(10);
+        EXPECT_FALSE(e.isShaking) << intensity << " " << seconds;
+        EXPECT_EQ(e.master->x(), 0);
+        EXPECT_EQ(e.master->y(), 0);
+        ASSERT_EQ(h.trace.lines.size(), 1u) << intensity << " " << seconds;
+        EXPECT_EQ(h.trace.lines[0].text.rfind("shakeScreen refused", 0), 0u) << h.trace.lines[0].text;
+    }
+    // Longer than an Int of milliseconds: as long as the Int range holds.
+    for (double seconds : {1e7, 1e300}) {
+        e.shakeScreen(0.05, seconds);
+        EXPECT_EQ(e.shakeTimer, std::numeric_limits<int>::max());
+        h.frame(10);
+        EXPECT_TRUE(e.isShaking);
+        EXPECT_EQ(e.shakeTimer, std::numeric_limits<int>::max() - 10);
+    }
+    // Far into the past: stopped at the next step, nothing wraps round.
+    e.shakeScreen(0.05, -1e300);
     h.frame(10);
     EXPECT_FALSE(e.isShaking);
     EXPECT_EQ(e.master->x(), 0);

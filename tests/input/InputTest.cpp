@@ -342,6 +342,80 @@ TEST_F(InputTest, AFocusLossLetsGoOfWhatIsHeldWithoutAClick) {
     EXPECT_EQ(told, (std::vector<int>{3, 5}));
 }
 
+// The window's own end of a finger that a focus loss already ended is not a
+// second end; a finger that comes down again later is a new touch.
+TEST_F(InputTest, AFingerEndedByAFocusLossEndsOnce) {
+    h.frame(11);
+    std::vector<int> ended;
+    h.engine().whenMTEndListeners.add([&](const platform::display::Event* e, auto&) {
+        ended.push_back(static_cast<const TouchEvent*>(e)->touchPointID);
+    });
+    auto touch = [&](const std::string& type, int id) {
+        TouchEvent e(type, id, 50, 50);
+        h.stage->dispatchEvent(e);
+    };
+    touch(TouchEvent::TOUCH_BEGIN, 3);
+    touch(TouchEvent::TOUCH_BEGIN, 4);
+    platform::display::Event deactivate(platform::display::Event::DEACTIVATE);
+    h.stage->dispatchEvent(deactivate);
+    EXPECT_EQ(ended.size(), 2u);
+    EXPECT_EQ(Input::numTouches, 0);
+    touch(TouchEvent::TOUCH_END, 4);  // as the window lets go of them
+    touch(TouchEvent::TOUCH_END, 3);
+    EXPECT_EQ(ended.size(), 2u);
+    EXPECT_EQ(Input::numTouches, 0);
+
+    platform::display::Event activate(platform::display::Event::ACTIVATE);
+    h.stage->dispatchEvent(activate);
+    touch(TouchEvent::TOUCH_BEGIN, 3);
+    EXPECT_EQ(Input::numTouches, 1);
+    touch(TouchEvent::TOUCH_END, 3);
+    EXPECT_EQ(ended, (std::vector<int>{3, 4, 3}));
+    EXPECT_EQ(Input::numTouches, 0);
+    touch(TouchEvent::TOUCH_END, 4);  // an end without a begin still counts
+    EXPECT_EQ(Input::numTouches, -1);
+}
+
+// Button edges that come after a scene change was asked for, before the
+// change, belong to the scene that is going: the new scene's steps see none
+// of them, only where the button ends up.
+TEST(InputSceneChangeTest, NoButtonEdgeOfTheOldSceneReachesTheNewOne) {
+    struct Seen : StepRecorder {
+        std::vector<std::string> edges;
+        void stageDone(Stage stage) override {
+            if (stage != TWEENS) return;
+            const std::string at = " " + std::to_string(static_cast<int>(Input::mouseX));
+            if (Input::mousePressed) edges.push_back("press" + at);
+            if (Input::mouseReleased) edges.push_back("release" + at);
+        }
+    };
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held: up, then down elsewhere" : "down, then up elsewhere");
+        Seen seen;
+        EngineHarness::Options o;
+        o.recorder = &seen;
+        EngineHarness h(o);
+        auto button = [&](const std::string& type, double x) {
+            h.stage->setMousePosition(x, 100);
+            MouseEvent e(type, x, 100);
+            h.stage->dispatchEvent(e);
+        };
+        h.frame(11);
+        if (held) button(MouseEvent::MOUSE_DOWN, 50);
+        h.frame(10);
+        seen.edges.clear();
+        h.engine().switchScene(1);
+        button(held ? MouseEvent::MOUSE_UP : MouseEvent::MOUSE_DOWN, 120);
+        button(held ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP, 300);
+        h.frame(16);
+        h.frame(10);
+        h.frame(10);
+        EXPECT_EQ(seen.edges, std::vector<std::string>{});
+        EXPECT_EQ(Input::mouseDown, held);
+        EXPECT_EQ(Input::mouseX, 300);
+    }
+}
+
 TEST_F(InputTest, RepeatsReachOnlyAnyKeyListenersAndBadCodesDrop) {
     Input::define("fire", {70});
     Input::define("far", {7000});

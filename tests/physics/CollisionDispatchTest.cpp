@@ -133,6 +133,41 @@ TEST_F(CollisionDispatchTest, ListenerThatRecyclesItsOwnActorDuringDelivery) {
     EXPECT_TRUE(a.body->IsEnabled());
 }
 
+// A bullet (type 5, group 0) hits an enemy (type 7, group 2) and a type
+// listener recycles the bullet: the group listeners still hear of the hit,
+// once each, whichever of the two actors reports it.
+TEST_F(CollisionDispatchTest, GroupListenersRunAfterATypeListenerRecyclesTheActor) {
+    for (bool bulletReports : {true, false}) {
+        SCOPED_TRACE(bulletReports ? "the bullet reports" : "the enemy reports");
+        ActorType& bulletType = type(5, 0);
+        ActorType& enemyType = type(7, 2);
+        Actor& bullet = actor(bulletType, 100, 100);
+        Actor& enemy = actor(enemyType, 131, 100);
+        (bulletReports ? enemy : bullet).pause();  // only the other one reports
+        int hits = 0, zeroTwo = 0, twoZero = 0;
+        onEngine(5, 7, [&](Collision* e) {
+            ++hits;
+            registry->recycleActor(static_cast<Actor*>(e->thisActor));
+        });
+        onEngine(Engine::GROUP_OFFSET, Engine::GROUP_OFFSET + 2, [&](Collision* e) {
+            ++zeroTwo;
+            EXPECT_EQ(e->thisActor, &bullet);
+        });
+        onEngine(Engine::GROUP_OFFSET + 2, Engine::GROUP_OFFSET, [&](Collision* e) {
+            ++twoZero;
+            EXPECT_EQ(e->thisActor, &enemy);
+        });
+        step();
+        EXPECT_TRUE(bullet.recycled);
+        EXPECT_EQ(hits, 1);
+        EXPECT_EQ(zeroTwo, 1);
+        EXPECT_EQ(twoZero, 1);
+        engine.collisionListeners.clear();
+        registry->recycleActor(&enemy);
+        step();
+    }
+}
+
 TEST_F(CollisionDispatchTest, TerrainReportingSkipsItsOwnTypeList) {
     ActorType& five = type(5, 3);
     Actor& a = actor(five, 100, 100);

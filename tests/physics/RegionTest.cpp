@@ -258,6 +258,9 @@ TEST_F(RegionTest, ResizingKeepsTheTopLeftCorner) {
     EXPECT_EQ(fixtureCount(r.body), 1);
 }
 
+// A region that follows an actor is centred on it in both modes (the actor's
+// realX, realY is its centre): a detection zone that follows the player must
+// hold the player, not sit beside it.
 TEST_F(RegionTest, FollowAndSetLocationPlaceTheCentre) {
     physicsWorld();
     Region& r = *regions->createBoxRegion(0, 0, 40, 20);
@@ -265,9 +268,27 @@ TEST_F(RegionTest, FollowAndSetLocationPlaceTheCentre) {
     EXPECT_NEAR(r.body->GetPosition().x * 10, 120, 1e-4);
     EXPECT_NEAR(r.body->GetPosition().y * 10, 60, 1e-4);
     Actor& a = card(300, 300);
+    ASSERT_EQ(a.realX, 316);
     r.follow(&a);
-    EXPECT_NEAR(r.body->GetPosition().x * 10, a.realX + a.cacheWidth / 2, 1e-3);
-    EXPECT_NEAR(r.body->GetPosition().y * 10, a.realY + a.cacheHeight / 2, 1e-3);
+    EXPECT_NEAR(r.body->GetPosition().x * 10, 316, 1e-3);
+    EXPECT_NEAR(r.body->GetPosition().y * 10, 316, 1e-3);
+    EXPECT_EQ(r.getX(true), 296);
+    EXPECT_EQ(r.getY(true), 306);
+}
+
+TEST_F(RegionTest, SimplePhysicsFollowCentresTheRegionOnTheActor) {
+    simplePhysics();
+    Region& r = *regions->createBoxRegion(0, 0, 40, 40);
+    listen(r);
+    Actor& a = card(300, 300);  // 32 x 32: centre (316, 316)
+    r.addActor(&a);
+    r.follow(&a);
+    EXPECT_EQ(r.getX(), 296);
+    EXPECT_EQ(r.getY(), 296);
+    updateRegions();
+    updateRegions();
+    EXPECT_TRUE(r.containsActor(&a));
+    EXPECT_EQ(calls, (std::vector<std::string>{"enter " + std::to_string(a.ID)}));
 }
 
 }  // namespace

@@ -55,6 +55,14 @@ TEST_F(TerrainTest, SetLocationPlacesTheTopLeftCorner) {
     EXPECT_NEAR(t.body->GetPosition().y * 10, 60, 1e-4);
 }
 
+TEST_F(TerrainTest, FollowCentresTheTerrainOnTheActor) {
+    Terrain& t = *regions->createBoxTerrainRegion(0, 0, 40, 20);
+    Actor& a = card(300, 300);  // 32 x 32: centre (316, 316)
+    t.follow(&a);
+    EXPECT_NEAR(t.body->GetPosition().x * 10, 316, 1e-3);
+    EXPECT_NEAR(t.body->GetPosition().y * 10, 316, 1e-3);
+}
+
 TEST_F(TerrainTest, AResizedTerrainStaysSolidInItsGroupAndKeepsItsCorner) {
     Terrain& t = *regions->createBoxTerrainRegion(100, 50, 40, 20, 4);
     t.setRegionSize(80, 40);

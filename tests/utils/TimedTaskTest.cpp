@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -231,6 +232,70 @@ TEST_F(TimedTaskTest, TasksRemovedByAnEarlierTaskOfTheStepLeaveNoDueTaskBehind) 
     tasks.update(10, host);
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "last"}));
     EXPECT_EQ(tasks.size(), 0u);
+}
+
+TEST_F(TimedTaskTest, RemoveInsideTheWalkTakesTheFirstOccurrenceAndAddBackRuns) {
+    // Listed twice: removing it from an earlier task of the step leaves the
+    // other entry, which still runs in this step.
+    std::vector<std::string> ran;
+    auto twice = std::make_shared<TimedTask>([&](TimedTask&) { ran.push_back("twice"); }, 10, true, nullptr);
+    list.runLater(0, [&](TimedTask&) { EXPECT_TRUE(list.remove(*twice)); });
+    list.add(twice);
+    list.add(twice);
+    steps(1);
+    EXPECT_EQ(ran, std::vector<std::string>{"twice"});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.tasks()[0], twice);
+
+    // A task that restarts itself (removed and added back by its own function)
+    // and one that an earlier task removes and adds back both go on running.
+    list.clear();
+    ran.clear();
+    TimedTaskList::TaskPtr self, other;
+    self = list.runPeriodically(20, [&](TimedTask& t) {
+        ran.push_back("self");
+        EXPECT_TRUE(list.remove(t));
+        list.add(self);
+    });
+    list.runLater(0, [&](TimedTask&) {
+        EXPECT_TRUE(list.remove(*other));
+        list.add(other);
+    });
+    other = list.runPeriodically(20, [&](TimedTask&) { ran.push_back("other"); });
+    steps(4);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_FALSE(self->done);
+    EXPECT_FALSE(other->done);
+    EXPECT_GE(std::count(ran.begin(), ran.end(), "self"), 2);
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), "other"), 2);  // visited once a step
+
+    // A task that removes itself without adding back does not make the walk
+    // skip the task after it.
+    list.clear();
+    ran.clear();
+    list.runPeriodically(10, [&](TimedTask& t) {
+        ran.push_back("leaves");
+        list.remove(t);
+    });
+    list.runLater(0, [&](TimedTask&) { ran.push_back("next"); });
+    steps(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"leaves", "next"}));
+    EXPECT_EQ(list.size(), 0u);
+}
+
+TEST_F(TimedTaskTest, TasksOfARetiredActorReadDoneAlsoBetweenSteps) {
+    // A behaviour that reschedules `if (task.done)` must see its task ended.
+    FakeActor actor;
+    auto later = list.runLater(1000, [](TimedTask&) {}, &actor);
+    auto periodic = list.runPeriodically(10, [](TimedTask&) {}, &actor);
+    auto scene = list.runLater(1000, [](TimedTask&) {});
+    steps(1);
+    list.removeTasksOf(actor);
+    EXPECT_TRUE(later->done);
+    EXPECT_TRUE(periodic->done);
+    EXPECT_FALSE(scene->done);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.tasks()[0], scene);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "models/collision/Grid.h"
 #include "models/collision/Hitbox.h"
@@ -38,6 +39,82 @@ bool boxesOverlap(const CollisionActor& a, const CollisionActor& b) {
 }
 
 int maskGroup(const Mask* mask) { return mask ? mask->groupID : 0; }
+
+// The far edge, in the direction of a walk, of everything the walk's tests
+// can meet: the members of its obstacle groups and of the regions' group
+// that a query could hit. A query first cuts by the boxes (colX .. colX +
+// cacheWidth), so a walk whose box has passed this edge meets nothing more.
+class ReachVisitor final : public GroupVisitor {
+    const CollisionActor& self_;
+    bool horizontal_, forward_;
+
+public:
+    ReachVisitor(const CollisionActor& self, bool horizontal, bool forward)
+        : self_(self), horizontal_(horizontal), forward_(forward) {}
+    bool visit(CollisionActor& member) override {
+        if (&member == &self_ || member.collisionRecycled() || !member.collidable) return true;
+        const double start = horizontal_ ? member.colX : member.colY;
+        const double edge = forward_ ? start + (horizontal_ ? member.cacheWidth : member.cacheHeight) : start;
+        if (std::isnan(edge)) return true;  // a NaN box overlaps nothing
+        reach = forward_ ? std::max(reach, edge) : std::min(reach, edge);
+        return true;
+    }
+    double reach = forward_ ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+};
+
+double farthestReach(const CollisionActor& self, bool horizontal, bool forward, const std::vector<int>& types) {
+    ReachVisitor visitor(self, horizontal, forward);
+    if (ActorGroups* all = CollisionActor::groups()) {
+        for (int id : types)
+            if (id != CollisionActor::REGION_GROUP) all->visitGroup(id, visitor);
+        all->visitGroup(CollisionActor::REGION_GROUP, visitor);
+    }
+    return visitor.reach;
+}
+
+// From 2^53 on a double cannot count pixel by pixel: d - 1 == d.
+constexpr double UNCOUNTABLE = 9007199254740992.0;
+
+// How many whole steps of +-1 from pos each add exactly (pos stays in its
+// power-of-two band, where every whole number of steps is representable).
+double exactRun(double pos, double step) {
+    const double a = std::fabs(pos);
+    if (!(a >= 1 && a < UNCOUNTABLE)) return 0;
+    int e = 0;
+    std::frexp(a, &e);  // a in [2^(e-1), 2^e)
+    const double lo = std::ldexp(1.0, e - 1), hi = std::ldexp(1.0, e);
+    const bool outward = (pos > 0) == (step > 0);
+    return outward ? std::ceil(hi - a) - 1 : std::floor(a - lo);
+}
+
+// The rest of a walk on which nothing can be met any more: the walk's own
+// sums (pos += step, d -= step while d is not 0) in runs of whole steps that
+// are each exact, so that it ends where the pixel-by-pixel walk ends, to the
+// last bit. A rest of 2^53 pixels or more the pixel walk could never count
+// down: that rest is gone over in one move.
+void finishFreeWalk(double& pos, double d) {
+    while (d != 0) {
+        if (std::fabs(d) >= UNCOUNTABLE) {
+            pos += d;
+            return;
+        }
+        double step = std::fabs(d) >= 1 ? 1 : std::fabs(d);
+        if (!(d > 0)) step = -step;
+        const double whole = std::floor(std::fabs(d));
+        if (whole >= 2 && pos + step == pos) {
+            d -= whole * step;  // the whole steps leave pos where it is
+            continue;
+        }
+        const double run = whole >= 2 ? std::min(whole, exactRun(pos, step)) : 0;
+        if (run >= 2) {
+            pos += run * step;
+            d -= run * step;
+            continue;
+        }
+        pos += step;
+        d -= step;
+    }
+}
 
 bool horizontalHit(const Collision& e) { return e.thisFromLeft || e.thisFromRight; }
 bool verticalHit(const Collision& e) { return e.thisFromTop || e.thisFromBottom; }
@@ -169,10 +246,27 @@ bool CollisionActor::moveAxis(bool horizontal, double d, bool sweep, const std::
         return false;
     }
     clearCollidedList();
+    // Once the box has passed everything the tests could meet, the rest of
+    // the way is free: it is gone over at once (a move of 1e17 pixels would
+    // otherwise test pixel after pixel, and from 2^53 on never end).
+    const bool forward = d > 0;
+    double reach = farthestReach(*this, horizontal, forward, types);
+    auto pastEverything = [&](double t) {
+        const double size = horizontal ? cacheWidth : cacheHeight;
+        const double start = t - std::floor(size * 0.5) - (horizontal ? currOffset.x : currOffset.y);
+        return forward ? start > reach : start + size < reach;
+    };
     while (d != 0) {
         double step = std::fabs(d) >= 1 ? 1 : std::fabs(d);
         if (!(d > 0)) step = -step;
         const double t = step > 0 ? std::ceil(pos + step) : std::floor(pos + step);
+        if (pastEverything(t)) {
+            reach = farthestReach(*this, horizontal, forward, types);  // things may have moved on the way
+            if (pastEverything(t)) {
+                finishFreeWalk(pos, d);
+                return false;
+            }
+        }
         if (CollisionActor* region = horizontal ? collide(REGION_GROUP, t, realY) : collide(REGION_GROUP, realX, t))
             region->regionAddActor(*this);
         if (test(t)) {

@@ -9,6 +9,13 @@
 
 namespace velmora {
 
+namespace {
+
+// a / b rounded down (b > 0).
+long long floorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
 Grid::Grid(int width, int height, int tileWidth, int tileHeight, int x, int y) : Hitbox(MaskClass::Grid, 1, 1, 0, 0, true, 0) {
     // A negative size would make a negative number of cells: refused like 0.
     if (width <= 0 || height <= 0 || tileWidth <= 0 || tileHeight <= 0)
@@ -53,19 +60,31 @@ void Grid::setTile(int column, int row, bool solid) {
 }
 
 void Grid::setRect(int column, int row, int width, int height, bool solid) {
+    // Only the cells inside the grid are walked (setTile changes nothing
+    // outside it): a block far larger than the grid would otherwise cost a
+    // call per cell of the block. The far edges are found in 64 bits, since
+    // column + width may pass the Int range.
+    if (width <= 0 || height <= 0) return;
+    long long c0 = column, r0 = row;
+    long long c1 = c0 + width - 1, r1 = r0 + height - 1;
     if (usePositions) {
         // Positions in pixels: the block of cells the rectangle covers.
-        const int c0 = toColumn(column), r0 = toRow(row);
-        const int c1 = toColumn(column + width - 1), r1 = toRow(row + height - 1);
-        const bool saved = usePositions;
-        usePositions = false;
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) setTile(c, r, solid);
-        usePositions = saved;
-        return;
+        c0 = floorDiv(c0, tileWidth());
+        c1 = floorDiv(c1, tileWidth());
+        r0 = floorDiv(r0, tileHeight());
+        r1 = floorDiv(r1, tileHeight());
     }
-    for (int r = row; r < row + height; ++r)
-        for (int c = column; c < column + width; ++c) setTile(c, r, solid);
+    c0 = std::max(c0, 0LL);
+    r0 = std::max(r0, 0LL);
+    c1 = std::min(c1, columns - 1LL);
+    r1 = std::min(r1, rows - 1LL);
+    if (c0 > c1) return;
+    for (long long r = r0; r <= r1; ++r) {
+        // As setTile on each cell: the row grows to the last one written.
+        auto& cells = data_[static_cast<std::size_t>(r)];
+        if (cells.size() <= static_cast<std::size_t>(c1)) cells.resize(static_cast<std::size_t>(c1) + 1, false);
+        for (long long c = c0; c <= c1; ++c) cells[static_cast<std::size_t>(c)] = solid;
+    }
 }
 
 bool Grid::firstSolid(double left, double top, double width, double height, int& column, int& row) const {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -137,6 +138,74 @@ TEST_F(CollisionActorTest, SweepStopsFlushAtAThinWall) {
         const bool stopped = mover.realX != 5 + c.dx || mover.realY != 5 + c.dy;
         EXPECT_EQ(mover.simpleCollisions.size(), stopped ? 1u : 0u);
         EXPECT_EQ(mover.xSpeed, stopped && c.dx != 0 ? 0 : 3);
+    }
+}
+
+// A walk by a distance too large to count down pixel by pixel ends: it
+// stops at what is in the way, or, past everything it could meet, goes the
+// rest of the way at once.
+TEST_F(CollisionActorTest, HugeWalksEnd) {
+    const double big = std::numeric_limits<double>::max();
+    const double distances[] = {1e17, -1e17, 1e300, -1e300, big, -big, 9007199254740992.0, 1e9};
+    for (bool horizontal : {true, false}) {
+        for (double d : distances) {
+            SCOPED_TRACE(std::to_string(d) + (horizontal ? " across" : " down"));
+            groups.members.clear();
+            TestActor mover(0, 10, 10, 0, 0);  // centre (5, 5)
+            obstacles(mover, {3});
+            TestActor region(-2, 10, 10, horizontal ? (d > 0 ? 40 : -50) : 0, horizontal ? 0 : (d > 0 ? 40 : -50));
+            region.region = true;
+            region.HITBOX = std::make_shared<Hitbox>(10, 10, 0, 0, false, -2);
+            region.setShape(region.HITBOX);
+            join(region);
+            TestActor behind(3, 10, 10, horizontal ? (d > 0 ? -30 : 30) : 0, horizontal ? 0 : (d > 0 ? -30 : 30));
+            join(behind);
+            const double dx = horizontal ? d : 0, dy = horizontal ? 0 : d;
+            mover.moveActorBy(dx, dy, false, true);
+            // The last bit is the walk's own sums (exact below 2^53 pixels).
+            EXPECT_DOUBLE_EQ(mover.realX, 5 + dx);
+            EXPECT_DOUBLE_EQ(mover.realY, 5 + dy);
+            EXPECT_FALSE(region.entered.empty());  // met on the way
+            EXPECT_TRUE(mover.simpleCollisions.empty());
+
+            // Something far ahead still stops it, flush.
+            TestActor wall(3, 10, 10, horizontal ? (d > 0 ? 1000 : -1010) : 0, horizontal ? 0 : (d > 0 ? 1000 : -1010));
+            join(wall);
+            TestActor stopped(0, 10, 10, 0, 0);
+            obstacles(stopped, {3});
+            stopped.moveActorBy(dx, dy, false, true);
+            EXPECT_EQ(horizontal ? stopped.realX : stopped.realY, d > 0 ? 995 : -995);
+            EXPECT_EQ(stopped.simpleCollisions.size(), 1u);
+        }
+    }
+}
+
+// Past everything it could meet the walk goes on in runs of whole steps: it
+// ends where the pixel-by-pixel walk ends, to the last bit, from fractional
+// places on either side of zero and across powers of two.
+TEST_F(CollisionActorTest, TheRestOfAFreeWalkEndsWhereThePixelWalkEnds) {
+    auto pixelWalk = [](double pos, double d) {
+        while (d != 0) {
+            double step = std::fabs(d) >= 1 ? 1 : std::fabs(d);
+            if (!(d > 0)) step = -step;
+            pos += step;
+            d -= step;
+        }
+        return pos;
+    };
+    const double two52 = 4503599627370496.0, two53 = 9007199254740992.0;
+    const double starts[] = {0.3, -0.7, 511.3, -511.3, 1023.9, 0.1, -2047.75, 1e-300, -0.5, 1.0 / 3,
+                             two52 - 3.5, -(two52 - 2.25), two53 - 3, two53 + 2, -(two53 - 5), two53 * 2 + 4};
+    const double moves[] = {1000.7, -1000.7, 5.25, -5.25, 0.4, -0.4, 3000, -3000, 1, -1, 12.5, -12.5};
+    for (double start : starts) {
+        for (double d : moves) {
+            groups.members.clear();
+            TestActor mover(0, 10, 10, 0, 0);
+            obstacles(mover, {3});
+            mover.realX = start;
+            mover.moveActorBy(d, 0, false, true);
+            EXPECT_EQ(mover.realX, pixelWalk(start, d)) << std::hexfloat << start << " by " << d;
+        }
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <span>
+#include <vector>
+
 #include "CollisionFixture.h"
 #include "models/collision/Pixelmask.h"
 #include "platform/Trace.h"
@@ -55,6 +59,68 @@ TEST_F(GridTest, CellsAndBounds) {
     EXPECT_TRUE(blocks.getTile(64, 32));
     blocks.usePositions = false;
     EXPECT_TRUE(blocks.getTile(2, 1));
+}
+
+// setRect and clearRect walk only the cells inside the grid: a block partly
+// or wholly outside, of no or negative size, or reaching past the Int range
+// gives what setting each of its cells (or pixels) one by one gives.
+TEST_F(GridTest, BlocksAreCutToTheGrid) {
+    struct Case {
+        int column, row, width, height;
+    };
+    const Case cells[] = {{-3, -2, 6, 5}, {2, 1, 10, 10}, {-5, 0, 3, 1}, {3, 3, 0, 2}, {1, 1, -4, 2},
+                          {4, 3, 1, 1},   {5, 0, 1, 1},   {0, 4, 1, 1}, {-1, -1, 1, 1}, {0, 0, 5, 4}};
+    const Case pixels[] = {{-40, -33, 80, 70}, {70, 40, 1, 1}, {150, 100, 500, 500}, {-1, -1, 1, 1},
+                           {31, 31, 2, 2},     {0, 0, 160, 128}, {10, 10, 0, 5},    {159, 127, -20, 3}};
+    auto same = [](const Grid& a, const Grid& b) {
+        for (int r = 0; r < a.rows; ++r)
+            for (int c = 0; c < a.columns; ++c)
+                if (a.getTile(c, r) != b.getTile(c, r)) return false;
+        return true;
+    };
+    for (bool positions : {false, true}) {
+        for (const Case& c : positions ? std::span<const Case>(pixels) : std::span<const Case>(cells)) {
+            for (bool solid : {true, false}) {
+                Grid fast(160, 128, 32, 32), slow(160, 128, 32, 32);  // 5 x 4 cells
+                if (!solid) {
+                    fast.setRect(0, 0, 5, 4);
+                    slow.setRect(0, 0, 5, 4);
+                }
+                fast.usePositions = slow.usePositions = positions;
+                if (solid)
+                    fast.setRect(c.column, c.row, c.width, c.height);
+                else
+                    fast.clearRect(c.column, c.row, c.width, c.height);
+                for (int r = c.row; r < c.row + c.height; ++r)
+                    for (int col = c.column; col < c.column + c.width; ++col) slow.setTile(col, r, solid);
+                fast.usePositions = slow.usePositions = false;
+                EXPECT_TRUE(same(fast, slow)) << (positions ? "pixels " : "cells ") << c.column << "," << c.row << " "
+                                              << c.width << " x " << c.height << (solid ? " set" : " cleared");
+            }
+        }
+    }
+
+    constexpr int MAX = std::numeric_limits<int>::max(), MIN = std::numeric_limits<int>::min();
+    Grid big(3200, 3200, 32, 32);  // 100 x 100 cells
+    big.setRect(0, 0, 1000000, 1000000);
+    EXPECT_EQ(big.rowData(99), std::vector<bool>(100, true));
+    big.clearRect(MIN, MIN, MAX, MAX);  // ends at -2: nothing inside
+    big.clearRect(MAX - 5, 0, MAX, 1);
+    big.clearRect(0, MAX, 1, MAX);
+    EXPECT_TRUE(big.getTile(0, 0));
+    EXPECT_TRUE(big.getTile(99, 99));
+    big.clearRect(50, 60, MAX, MAX);
+    EXPECT_TRUE(big.getTile(49, 99));
+    EXPECT_TRUE(big.getTile(50, 59));
+    EXPECT_FALSE(big.getTile(50, 60));
+    EXPECT_FALSE(big.getTile(99, 99));
+    big.usePositions = true;
+    big.clearRect(MIN, MIN, MAX, MAX);
+    big.clearRect(MAX - 10, 0, 100, 32);
+    big.setRect(3199, 3199, MAX, MAX);
+    big.usePositions = false;
+    EXPECT_TRUE(big.getTile(0, 0));
+    EXPECT_TRUE(big.getTile(99, 99));
 }
 
 TEST_F(GridTest, ZeroOrNegativeSizesAreRefused) {
