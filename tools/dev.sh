@@ -15,7 +15,7 @@ packages=(
   libsdl2-dev libbox2d-dev libopenal-dev libvorbis-dev libpng-dev nlohmann-json3-dev libpugixml-dev
   libgl1-mesa-dri libegl-mesa0 libgles-dev libegl-dev xvfb xauth libx11-dev
   libfreetype-dev fonts-dejavu-core librsvg2-bin python3 libcurl4-openssl-dev lld
-  xdotool procps
+  xdotool procps imagemagick
 )
 # The peer frameworks of the sprite benchmark (bench/peers/), installed by its driver only:
 # neither the game, the tests nor the other benchmarks need them.
