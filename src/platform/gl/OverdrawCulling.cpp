@@ -277,6 +277,12 @@ std::size_t OverdrawCulling::cull(const Batch& batch, int& hidden) {
         // to w - 1 stays open at the clamped edge.
         const double ku = 1 / su;
         const double cl = f.x0 + (0.5 + eu - f.u0 * tw) * ku - 0.5, cr = f.x0 + (1.5 - eu - f.u0 * tw) * ku - 0.5;
+        // Unscaled (a texel a pixel, the common case), the columns step by
+        // whole pixels from ceil(cl) and ceil(cr): no rounding on each row.
+        // (cl + a can differ from ceil(cl) + a only by a rounding of the
+        // sum's last bit, far inside the margins.)
+        const bool unit = ku == 1.0;
+        const int ceilL = ceilToInt(cl), ceilR = ceilToInt(cr);
         double v = f.v0 * th + (y0 + 0.5 - f.y0) * sv - 0.5;  // the sample's row, in texels, less half a texel
         // floor(v - ev) and floor(v + ev), followed down the rows as v grows
         // by steps rather than rounded again on each row.
@@ -294,8 +300,8 @@ std::size_t OverdrawCulling::cull(const Batch& batch, int& hidden) {
                 b = std::min<int>(b, spans.last[static_cast<std::size_t>(t)]);
             }
             if (a > b) continue;
-            const int pl = a > -1 ? std::max(xl, ceilToInt(cl + a * ku)) : xl;
-            const int pr = b < spans.w - 1 ? std::min(xr, ceilToInt(cr + b * ku) - 1) : xr;
+            const int pl = a > -1 ? std::max(xl, unit ? ceilL + a : ceilToInt(cl + a * ku)) : xl;
+            const int pr = b < spans.w - 1 ? std::min(xr, (unit ? ceilR + b : ceilToInt(cr + b * ku)) - 1) : xr;
             if (pl > pr) continue;
             setBits(row(y), pl - bounds.x, pr - bounds.x);
             anyCovered = true;
