@@ -210,23 +210,24 @@ std::size_t OverdrawCulling::cull(const Batch& batch, int& hidden) {
             ++leftOut;
             continue;
         }
+        // Whether row y has pixels of r not yet covered; widens l..rr to them.
+        auto uncovered = [&](int y, int& l, int& rr) {
+            const std::uint64_t* bits = row(y);
+            bool found = false;
+            for (int x = r.x - bounds.x, end = x + r.w; x < end; x += 64) {
+                const int n = std::min(64, end - x);
+                const std::uint64_t open =
+                    ~bitsAt(bits, x, n) & (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1);
+                if (!open) continue;
+                l = std::min(l, bounds.x + x + std::countr_zero(open));
+                rr = std::max(rr, bounds.x + x + 63 - std::countl_zero(open));
+                found = true;
+            }
+            return found;
+        };
         if (anyCovered) {
             // The rows and columns of the quad's pixels not yet covered.
             int top = -1, bottom = -1, left = r.x + r.w, right = r.x - 1;
-            auto uncovered = [&](int y, int& l, int& rr) {
-                const std::uint64_t* bits = row(y);
-                bool found = false;
-                for (int x = r.x - bounds.x, end = x + r.w; x < end; x += 64) {
-                    const int n = std::min(64, end - x);
-                    const std::uint64_t open =
-                        ~bitsAt(bits, x, n) & (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1);
-                    if (!open) continue;
-                    l = std::min(l, bounds.x + x + std::countr_zero(open));
-                    rr = std::max(rr, bounds.x + x + 63 - std::countl_zero(open));
-                    found = true;
-                }
-                return found;
-            };
             for (int y = r.y; y < r.y + r.h && top < 0; ++y)
                 if (uncovered(y, left, right)) top = y;
             if (top < 0) {
@@ -234,27 +235,31 @@ std::size_t OverdrawCulling::cull(const Batch& batch, int& hidden) {
                 ++leftOut;
                 continue;
             }
-            for (int y = r.y + r.h - 1; y > top && bottom < 0; --y)
-                if (uncovered(y, left, right)) bottom = y;
-            if (bottom < 0) bottom = top;
-            for (int y = top + 1; y < bottom && (left > r.x || right < r.x + r.w - 1); ++y) uncovered(y, left, right);
-            // Drawn smaller: edges on pixel boundaries around what is left,
-            // texels following the edges. Only a side with covered pixels at
-            // it moves: at the frame's or the scissor's edge (where r was cut
-            // to the bounds) the rasteriser cuts the quad anyway, and moving
-            // an edge there saves nothing. A smoothed quad is never drawn
-            // smaller: its texture coordinates are interpolated from its
-            // corners, and new corners move them in their last bits, enough
-            // to tip a bilinear weight by a level (large images shown small,
-            // where the coordinates carry few bits of the texel's fraction).
-            // It is only left out whole.
-            const float nx0 = left > r.x ? std::max(f.x0, static_cast<float>(left)) : f.x0;
-            const float nx1 = right < r.x + r.w - 1 ? std::min(f.x1, static_cast<float>(right + 1)) : f.x1;
-            const float ny0 = top > r.y ? std::max(f.y0, static_cast<float>(top)) : f.y0;
-            const float ny1 = bottom < r.y + r.h - 1 ? std::min(f.y1, static_cast<float>(bottom + 1)) : f.y1;
-            if (!batch.smooth && (nx0 != f.x0 || nx1 != f.x1 || ny0 != f.y0 || ny1 != f.y1) &&
-                clearOfTexelEdges(f, spans, left, right, top, bottom))
-                drawSmaller(qw, words, f, nx0, nx1, ny0, ny1);
+            // Only an unsmoothed quad may be drawn smaller (below): of a
+            // smoothed one, that something shows is all there is to know.
+            if (!batch.smooth) {
+                for (int y = r.y + r.h - 1; y > top && bottom < 0; --y)
+                    if (uncovered(y, left, right)) bottom = y;
+                if (bottom < 0) bottom = top;
+                for (int y = top + 1; y < bottom && (left > r.x || right < r.x + r.w - 1); ++y) uncovered(y, left, right);
+                // Drawn smaller: edges on pixel boundaries around what is left,
+                // texels following the edges. Only a side with covered pixels at
+                // it moves: at the frame's or the scissor's edge (where r was cut
+                // to the bounds) the rasteriser cuts the quad anyway, and moving
+                // an edge there saves nothing. A smoothed quad is never drawn
+                // smaller: its texture coordinates are interpolated from its
+                // corners, and new corners move them in their last bits, enough
+                // to tip a bilinear weight by a level (large images shown small,
+                // where the coordinates carry few bits of the texel's fraction).
+                // It is only left out whole.
+                const float nx0 = left > r.x ? std::max(f.x0, static_cast<float>(left)) : f.x0;
+                const float nx1 = right < r.x + r.w - 1 ? std::min(f.x1, static_cast<float>(right + 1)) : f.x1;
+                const float ny0 = top > r.y ? std::max(f.y0, static_cast<float>(top)) : f.y0;
+                const float ny1 = bottom < r.y + r.h - 1 ? std::min(f.y1, static_cast<float>(bottom + 1)) : f.y1;
+                if ((nx0 != f.x0 || nx1 != f.x1 || ny0 != f.y0 || ny1 != f.y1) &&
+                    clearOfTexelEdges(f, spans, left, right, top, bottom))
+                    drawSmaller(qw, words, f, nx0, nx1, ny0, ny1);
+            }
         }
         if (!f.opaque) continue;
         // The pixels it covers (from its whole rectangle: the part left out
@@ -272,20 +277,31 @@ std::size_t OverdrawCulling::cull(const Batch& batch, int& hidden) {
         // to w - 1 stays open at the clamped edge.
         const double ku = 1 / su;
         const double cl = f.x0 + (0.5 + eu - f.u0 * tw) * ku - 0.5, cr = f.x0 + (1.5 - eu - f.u0 * tw) * ku - 0.5;
+        // Unscaled (a texel a pixel, the common case), the columns step by
+        // whole pixels from ceil(cl) and ceil(cr): no rounding on each row.
+        // (cl + a can differ from ceil(cl) + a only by a rounding of the
+        // sum's last bit, far inside the margins.)
+        const bool unit = ku == 1.0;
+        const int ceilL = ceilToInt(cl), ceilR = ceilToInt(cr);
         double v = f.v0 * th + (y0 + 0.5 - f.y0) * sv - 0.5;  // the sample's row, in texels, less half a texel
+        // floor(v - ev) and floor(v + ev), followed down the rows as v grows
+        // by steps rather than rounded again on each row.
+        int fa = floorToInt(v - ev), fb = floorToInt(v + ev);
         for (int y = y0; y <= y1; ++y, v += sv) {
+            while (fa + 1 <= v - ev) ++fa;
+            while (fb + 1 <= v + ev) ++fb;
             // Every row pair the sample may fall in: far minified (a margin
             // over a texel), more than the two at the margin's ends.
-            const int ta = std::clamp(floorToInt(v - ev), -1, spans.h - 1) + 1;
-            const int tb = std::clamp(floorToInt(v + ev), -1, spans.h - 1) + 1;
+            const int ta = std::clamp(fa, -1, spans.h - 1) + 1;
+            const int tb = std::clamp(fb, -1, spans.h - 1) + 1;
             int a = spans.first[static_cast<std::size_t>(ta)], b = spans.last[static_cast<std::size_t>(ta)];
             for (int t = ta + 1; t <= tb && a <= b; ++t) {
                 a = std::max<int>(a, spans.first[static_cast<std::size_t>(t)]);
                 b = std::min<int>(b, spans.last[static_cast<std::size_t>(t)]);
             }
             if (a > b) continue;
-            const int pl = a > -1 ? std::max(xl, ceilToInt(cl + a * ku)) : xl;
-            const int pr = b < spans.w - 1 ? std::min(xr, ceilToInt(cr + b * ku) - 1) : xr;
+            const int pl = a > -1 ? std::max(xl, unit ? ceilL + a : ceilToInt(cl + a * ku)) : xl;
+            const int pr = b < spans.w - 1 ? std::min(xr, (unit ? ceilR + b : ceilToInt(cr + b * ku)) - 1) : xr;
             if (pl > pr) continue;
             setBits(row(y), pl - bounds.x, pr - bounds.x);
             anyCovered = true;

@@ -5,6 +5,15 @@
 // all so covered by later ones changes nothing in the frame and is left out,
 // and an unsmoothed one covered along whole rows or columns at its sides may
 // be drawn smaller. Either way the frame keeps every pixel it would have.
+//
+// A smoothed quad covered only in part is drawn whole. Dropping its covered
+// pixels with a depth pre-pass (the covers' opaque rectangles written depth
+// only, then every quad drawn whole with the depth test, its corners and
+// texture coordinates unchanged) was measured slower on Mesa's llvmpipe: a
+// framebuffer with a depth buffer loses the rasteriser's path for
+// axis-aligned rectangles, and the covers' own rectangles cost more than the
+// shading they save (2,000 to 6,000 sprites: 1.4 to 1.6 times the CPU time
+// of a frame without it; the depth buffer alone, unused, 1.25 times).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
