@@ -653,7 +653,11 @@ void Engine::shakeScreen(double intensity, double seconds) {
     constexpr double earliest = std::numeric_limits<int>::min() / 2;
     shakeTimer = static_cast<int>(std::clamp(std::trunc(MS_PER_SEC * seconds), earliest, longest));
     isShaking = true;
-    shakeIntensity = intensity;
+    // A finite but huge intensity would still overflow the offset to infinity
+    // (and infinity minus itself to NaN); a shake a billion screens wide has
+    // already thrown the scene out of sight, so that is as far as it goes.
+    constexpr double widest = 1e9;
+    shakeIntensity = std::clamp(intensity, -widest, widest);
 }
 
 void Engine::stopShakingScreen() {

@@ -399,6 +399,16 @@ TEST(EngineFrameLoopTest, ShakeRefusesNonFiniteValuesAndKeepsALongShakeLong) {
     h.frame(10);
     EXPECT_FALSE(e.isShaking);
     EXPECT_EQ(e.master->x(), 0);
+    // A huge finite intensity shakes far, never to an infinite or NaN place.
+    for (double intensity : {1e308, -1e308, std::numeric_limits<double>::max()}) {
+        e.shakeScreen(intensity, 1);
+        for (int i = 0; i < 5; ++i) {
+            h.frame(10);
+            EXPECT_TRUE(std::isfinite(e.master->x())) << intensity;
+            EXPECT_TRUE(std::isfinite(e.master->y())) << intensity;
+        }
+        e.stopShakingScreen();
+    }
 }
 
 }  // namespace
