@@ -85,7 +85,7 @@ private:
 
 // Waits until every card the memorisation shows has been face up: only then
 // does a click skip the rest of the show. (A board's show style may leave
-// some card types out.)
+// some card types out, or show none at all.)
 inline bool waitForTheShownCards(GameDriver& game) {
     std::set<const Actor*> seenUp;
     return game.waitUntil(
@@ -93,6 +93,9 @@ inline bool waitForTheShownCards(GameDriver& game) {
             for (Actor* c : liveCards())
                 if (cardStatus(c) == FACE_UP) seenUp.insert(c);
             const double shown = game::num(Script::engine->behaviors.getAttribute("Board_CardsShow", "_IterationNumber"));
+            // A board whose memorisation turns no card up has nothing to wait for.
+            if (shown == 0 && !Script::engine->behaviors.getAttribute("Board_CardsShow", "_InAnimation").toBool())
+                return true;
             return !seenUp.empty() && double(seenUp.size()) >= shown;
         },
         20000);
