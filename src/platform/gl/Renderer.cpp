@@ -526,6 +526,8 @@ struct Renderer::Impl {
     // splits a quad, and then draws every triangle of the run as a
     // triangle. Quads are drawn in pieces of 170 (1020 indices).
     static constexpr std::size_t kQuadsPerDraw = 170;
+    static constexpr std::size_t kQuadsPerFlush = 510;
+    std::size_t quadsUnflushed = 0;
     unsigned enabledAttribs = 0;  // bit i: vertex attribute array i enabled (when stateValid)
     GLuint whiteTex = 0;
     bool blendMinMax = false;
@@ -1149,6 +1151,14 @@ struct Renderer::Impl {
             pointers(first * 4 * static_cast<std::size_t>(stride));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
             ++building.drawCalls;
+            // A software GL rasterises only what was flushed: flushing a
+            // long frame in parts lets its rasteriser threads work on the
+            // first part while this thread prepares the rest.
+            quadsUnflushed += n;
+            if (quadsUnflushed >= kQuadsPerFlush) {
+                glFlush();
+                quadsUnflushed = 0;
+            }
         }
     }
     bool batchOpaque = false;
