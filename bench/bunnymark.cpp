@@ -122,10 +122,10 @@ int run(int argc, char** argv) {
     const auto& stats = app.renderer()->lastFrameStats();
     std::fprintf(stderr,
                  "# engine GL_RENDERER=%s GL_VERSION=%s alpha=%d depth=%d stencil=%d samples=%d"
-                 " last frame: draws=%d quads=%d hidden=%d\n",
+                 " last frame: draws=%d quads=%d hidden=%d cut=%d\n",
                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                  reinterpret_cast<const char*>(glGetString(GL_VERSION)), bits[0], bits[1], bits[2], bits[3],
-                 stats.drawCalls, stats.quads, stats.hidden);
+                 stats.drawCalls, stats.quads, stats.hidden, stats.cut);
 
     peers::printResult("engine displaylist", n, std::move(ms));
     return 0;

@@ -12,6 +12,7 @@
 #include "models/actor/Group.h"
 #include "models/actor/PhysicsMode.h"
 #include "models/scene/AutotileFormat.h"
+#include "models/scene/Scene.h"
 #include "models/scene/Tile.h"
 #include "models/scene/Tileset.h"
 #include "platform/display/Tile.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 namespace platform::display {
@@ -137,6 +138,26 @@ std::shared_ptr<const OpaqueSpans> OpaqueSpans::of(const std::uint32_t* px, int 
     s->h = h;
     s->first.assign(static_cast<std::size_t>(h) + 1, 1);
     s->last.assign(static_cast<std::size_t>(h) + 1, 0);
+    s->anyFirst.assign(static_cast<std::size_t>(h) + 1, 1);
+    s->anyLast.assign(static_cast<std::size_t>(h) + 1, 0);
+    for (int t = -1; t < h; ++t) {
+        int first = w, last = -2;
+        for (int c = -1; c < w; ++c) {
+            const auto some = [&](int x, int y) {
+                x = std::clamp(x, 0, w - 1);
+                y = std::clamp(y, 0, h - 1);
+                return (px[static_cast<std::size_t>(y) * w + x] >> 24) != 0;
+            };
+            if (some(c, t) || some(c + 1, t) || some(c, t + 1) || some(c + 1, t + 1)) {
+                first = std::min(first, c);
+                last = c;
+            }
+        }
+        if (first <= last) {
+            s->anyFirst[static_cast<std::size_t>(t + 1)] = static_cast<std::int16_t>(first);
+            s->anyLast[static_cast<std::size_t>(t + 1)] = static_cast<std::int16_t>(last);
+        }
+    }
     // Both texels c and c + 1 opaque in a row, per row (clamped columns).
     std::vector<std::uint8_t> pairs(static_cast<std::size_t>(w + 1) * h);
     bool any = false;
@@ -166,11 +187,59 @@ std::shared_ptr<const OpaqueSpans> OpaqueSpans::of(const std::uint32_t* px, int 
     return s;
 }
 
+// Which pixels of a quad's rows may sample a texel with some alpha: the
+// others, samples of nothing, add nothing under normal blending.
+struct SomeAlpha {
+    const OpaqueSpans& spans;
+    double sv, ev, vBase;     // the sample's row less half a texel: vBase + y sv
+    double ku, cA, cB;        // footprints a..b: pixels from ceil(cA + a ku) - 1 to floor(cB + b ku) + 1
+    bool unit;                // a texel a pixel: whole steps from ceil(cA), floor(cB)
+    int ceilA = 0, floorB = 0;
+
+    SomeAlpha(const FlatQuad& f, const OpaqueSpans& s) : spans(s) {
+        const double tw = s.w, th = s.h;
+        const double su = (f.u1 - f.u0) * tw / (f.x1 - f.x0);
+        sv = (f.v1 - f.v0) * th / (f.y1 - f.y0);
+        const double eu = texelMargin(su);
+        ev = texelMargin(sv);
+        vBase = f.v0 * th + (0.5 - f.y0) * sv - 0.5;
+        // The sample's column less half a texel is u(x) = u0 + (x + 0.5 -
+        // x0) su - 0.5; footprints a..b are reached from u(x) + eu >= a to
+        // u(x) - eu < b + 1, a pixel wider each side for the rounding of
+        // these sums.
+        ku = 1 / su;
+        const double u0 = f.u0 * tw;
+        cA = (0.5 - eu - u0) * ku + f.x0 - 0.5;
+        cB = (1.5 + eu - u0) * ku + f.x0 - 0.5;
+        unit = ku == 1.0;
+        ceilA = ceilToInt(cA);
+        floorB = floorToInt(cB);
+    }
+
+    // Narrows from..to to the pixels of rows y0..y1 that may; empty (from >
+    // to) when none does. The clamped edges (-1, w - 1) reach on without end.
+    void narrow(int y0, int y1, int& from, int& to) const {
+        const int ta = std::clamp(floorToInt(vBase + y0 * sv - ev), -1, spans.h - 1) + 1;
+        const int tb = std::clamp(floorToInt(vBase + y1 * sv + ev), -1, spans.h - 1) + 1;
+        int a = spans.anyFirst[static_cast<std::size_t>(ta)], b = spans.anyLast[static_cast<std::size_t>(ta)];
+        for (int t = ta + 1; t <= tb; ++t) {
+            a = std::min<int>(a, spans.anyFirst[static_cast<std::size_t>(t)]);
+            b = std::max<int>(b, spans.anyLast[static_cast<std::size_t>(t)]);
+        }
+        if (a > b) {
+            to = from - 1;
+            return;
+        }
+        if (a > -1) from = std::max(from, (unit ? ceilA + a : ceilToInt(cA + a * ku)) - 1);
+        if (b < spans.w - 1) to = std::min(to, (unit ? floorB + b : floorToInt(cB + b * ku)) + 1);
+    }
+};
+
 // The quads are walked from the last one down, each judged against the
 // pixels that the quads of full alpha after it cover (only axis-aligned ones
 // take part); a pixel counts as covered when its sample footprint lies within
 // the image's opaque texels, with margins for GL's snapping of positions.
-std::size_t OverdrawCulling::cull(const Batch& batch, int& hidden) {
+OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int& cut) {
     const int words = batch.words;
     const std::size_t quadWords = static_cast<std::size_t>(words) * 4;
     const std::size_t quads = batch.count / 4;
@@ -184,7 +253,8 @@ std::size_t OverdrawCulling::cull(const Batch& batch, int& hidden) {
             lastOpaque = q;
             break;
         }
-    if (lastOpaque == quads) return batch.count;
+    const Kept whole{base, batch.count};
+    if (lastOpaque == quads) return whole;
     PixelBox bounds;
     bool anyBounds = false;
     for (std::size_t q = 0; q <= lastOpaque; ++q) {
@@ -193,14 +263,16 @@ std::size_t OverdrawCulling::cull(const Batch& batch, int& hidden) {
         anyBounds = true;
     }
     bounds = bounds.intersect({batch.clipX, batch.clipY, batch.clipW, batch.clipH});
-    if (bounds.empty()) return batch.count;
+    if (bounds.empty()) return whole;
     // A spare word at the end of each row: a run of up to 64 bits is read as two words.
     const std::size_t rowWords = static_cast<std::size_t>(bounds.w + 63) / 64 + 1;
     coverBits_.assign(rowWords * static_cast<std::size_t>(bounds.h), 0);
     hiddenQuad_.assign(lastOpaque + 1, 0);
+    pieceAt_.assign(batch.pieces ? lastOpaque + 1 : 0, 0);
+    pieces_.clear();
     auto row = [&](int y) { return coverBits_.data() + static_cast<std::size_t>(y - bounds.y) * rowWords; };
     bool anyCovered = false;
-    int leftOut = 0;
+    int leftOut = 0, drawnCut = 0;
     for (std::size_t q = lastOpaque + 1; q-- > 0;) {
         std::uint32_t* qw = base + q * quadWords;
         if (!flatQuad(qw, words, f)) continue;
@@ -210,14 +282,15 @@ std::size_t OverdrawCulling::cull(const Batch& batch, int& hidden) {
             ++leftOut;
             continue;
         }
-        // Whether row y has pixels of r not yet covered; widens l..rr to them.
-        auto uncovered = [&](int y, int& l, int& rr) {
-            const std::uint64_t* bits = row(y);
+        // Whether rows y0..y1 have pixels in columns from..to not yet
+        // covered; widens l..rr to their columns.
+        auto uncovered = [&](int y0, int y1, int from, int to, int& l, int& rr) {
             bool found = false;
-            for (int x = r.x - bounds.x, end = x + r.w; x < end; x += 64) {
+            for (int x = from - bounds.x, end = to + 1 - bounds.x; x < end; x += 64) {
                 const int n = std::min(64, end - x);
-                const std::uint64_t open =
-                    ~bitsAt(bits, x, n) & (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1);
+                std::uint64_t covered = ~std::uint64_t{0};
+                for (int y = y0; y <= y1; ++y) covered &= bitsAt(row(y), x, n);
+                const std::uint64_t open = ~covered & (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1);
                 if (!open) continue;
                 l = std::min(l, bounds.x + x + std::countr_zero(open));
                 rr = std::max(rr, bounds.x + x + 63 - std::countl_zero(open));
@@ -225,40 +298,133 @@ std::size_t OverdrawCulling::cull(const Batch& batch, int& hidden) {
             }
             return found;
         };
-        if (anyCovered) {
-            // The rows and columns of the quad's pixels not yet covered.
-            int top = -1, bottom = -1, left = r.x + r.w, right = r.x - 1;
-            for (int y = r.y; y < r.y + r.h && top < 0; ++y)
-                if (uncovered(y, left, right)) top = y;
-            if (top < 0) {
+        // Plans the pieces of quad q from its bands (bandL_, bandR_: nb
+        // bands from rows 4 b0), when cutting it pays; whether it does.
+        auto planPieces = [&](std::size_t q, int b0, int nb) {
+            // The cheapest grouping of the bands (groups of at most
+            // kMaxBands): best_[i] for bands [0, i), from_[i] its last group's start.
+            constexpr int kMaxBands = 64;
+            best_.assign(static_cast<std::size_t>(nb) + 1, 0);
+            from_.assign(static_cast<std::size_t>(nb) + 1, 0);
+            for (int i = 1; i <= nb; ++i) {
+                long long bestCost = -1;
+                int lo = INT_MAX, hi = INT_MIN;
+                for (int j = i - 1; j >= std::max(0, i - kMaxBands); --j) {
+                    lo = std::min(lo, bandL_[static_cast<std::size_t>(j)]);
+                    hi = std::max(hi, bandR_[static_cast<std::size_t>(j)]);
+                    const long long area = lo <= hi ? 16LL * (hi - lo + 1) * (i - j) + kPieceCost : 0;
+                    const long long c = best_[static_cast<std::size_t>(j)] + area;
+                    if (bestCost < 0 || c < bestCost) {
+                        bestCost = c;
+                        from_[static_cast<std::size_t>(i)] = j;
+                    }
+                }
+                best_[static_cast<std::size_t>(i)] = bestCost;
+            }
+            const std::size_t start = pieces_.size();
+            pieces_.push_back(0);
+            int n = 0;
+            bool same = false;
+            for (int i = nb; i > 0; i = from_[static_cast<std::size_t>(i)]) {
+                const int j = from_[static_cast<std::size_t>(i)];
+                int lo = INT_MAX, hi = INT_MIN;
+                for (int k = j; k < i; ++k) {
+                    lo = std::min(lo, bandL_[static_cast<std::size_t>(k)]);
+                    hi = std::max(hi, bandR_[static_cast<std::size_t>(k)]);
+                }
+                if (lo > hi) continue;
+                // The quad's own edges where a piece reaches them, else block edges.
+                const float x0 = std::max(f.x0, static_cast<float>(lo * 4));
+                const float x1 = std::min(f.x1, static_cast<float>(hi * 4 + 4));
+                const float y0 = std::max(f.y0, static_cast<float>((b0 + j) * 4));
+                const float y1 = std::min(f.y1, static_cast<float>((b0 + i) * 4));
+                same = x0 == f.x0 && x1 == f.x1 && y0 == f.y0 && y1 == f.y1;
+                pieces_.insert(pieces_.end(), {x0, y0, x1, y1});
+                ++n;
+            }
+            if (n == 0 || (n == 1 && same)) {  // drawn whole
+                pieces_.resize(start);
+                return false;
+            }
+            pieces_[start] = static_cast<float>(n);
+            pieceAt_[q] = static_cast<std::uint32_t>(start + 1);
+            return true;
+        };
+        const SomeAlpha someAlpha(f, spans);
+        if (batch.pieces) {
+            // Bands of rows 4k..4k+3 (the rasteriser's blocks of 4 x 4
+            // pixels): per band, the columns of blocks from the first to the
+            // last with a pixel the quad may still change (not yet covered,
+            // and where its sample may have some alpha).
+            const int b0 = r.y >> 2, nb = ((r.y + r.h - 1) >> 2) - b0 + 1;
+            bandL_.assign(static_cast<std::size_t>(nb), 1);
+            bandR_.assign(static_cast<std::size_t>(nb), 0);
+            bool any = false;
+            for (int b = 0; b < nb; ++b) {
+                const int y0 = std::max(r.y, (b0 + b) * 4), y1 = std::min(r.y + r.h - 1, (b0 + b) * 4 + 3);
+                int from = r.x, to = r.x + r.w - 1, l = INT_MAX, rr = INT_MIN;
+                someAlpha.narrow(y0, y1, from, to);
+                if (from > to) continue;
+                if (anyCovered) {
+                    if (!uncovered(y0, y1, from, to, l, rr)) continue;
+                } else {
+                    l = from;
+                    rr = to;
+                }
+                bandL_[static_cast<std::size_t>(b)] = l >> 2;
+                bandR_[static_cast<std::size_t>(b)] = rr >> 2;
+                any = true;
+            }
+            if (!any) {
                 hiddenQuad_[q] = 1;
                 ++leftOut;
                 continue;
             }
-            // Only an unsmoothed quad may be drawn smaller (below): of a
-            // smoothed one, that something shows is all there is to know.
-            if (!batch.smooth) {
-                for (int y = r.y + r.h - 1; y > top && bottom < 0; --y)
-                    if (uncovered(y, left, right)) bottom = y;
-                if (bottom < 0) bottom = top;
-                for (int y = top + 1; y < bottom && (left > r.x || right < r.x + r.w - 1); ++y) uncovered(y, left, right);
-                // Drawn smaller: edges on pixel boundaries around what is left,
-                // texels following the edges. Only a side with covered pixels at
-                // it moves: at the frame's or the scissor's edge (where r was cut
-                // to the bounds) the rasteriser cuts the quad anyway, and moving
-                // an edge there saves nothing. A smoothed quad is never drawn
-                // smaller: its texture coordinates are interpolated from its
-                // corners, and new corners move them in their last bits, enough
-                // to tip a bilinear weight by a level (large images shown small,
-                // where the coordinates carry few bits of the texel's fraction).
-                // It is only left out whole.
-                const float nx0 = left > r.x ? std::max(f.x0, static_cast<float>(left)) : f.x0;
-                const float nx1 = right < r.x + r.w - 1 ? std::min(f.x1, static_cast<float>(right + 1)) : f.x1;
-                const float ny0 = top > r.y ? std::max(f.y0, static_cast<float>(top)) : f.y0;
-                const float ny1 = bottom < r.y + r.h - 1 ? std::min(f.y1, static_cast<float>(bottom + 1)) : f.y1;
-                if ((nx0 != f.x0 || nx1 != f.x1 || ny0 != f.y0 || ny1 != f.y1) &&
-                    clearOfTexelEdges(f, spans, left, right, top, bottom))
-                    drawSmaller(qw, words, f, nx0, nx1, ny0, ny1);
+            if (planPieces(q, b0, nb)) ++drawnCut;
+        }
+        // The rows and columns of the quad's pixels it may still change.
+        int top = -1, bottom = -1, left = INT_MAX, right = INT_MIN;
+        for (int y = r.y; y < r.y + r.h && !batch.pieces; ++y) {
+            int l = INT_MAX, rr = INT_MIN, from = r.x, to = r.x + r.w - 1;
+            someAlpha.narrow(y, y, from, to);
+            if (from > to) continue;
+            if (anyCovered) {
+                if (!uncovered(y, y, from, to, l, rr)) continue;
+            } else {
+                l = from;
+                rr = to;
+            }
+            if (top < 0) top = y;
+            bottom = y;
+            left = std::min(left, l);
+            right = std::max(right, rr);
+        }
+        if (batch.pieces) {
+        } else if (top < 0) {
+            hiddenQuad_[q] = 1;
+            ++leftOut;
+            continue;
+        } else if (!batch.smooth) {
+            // Only an unsmoothed quad may be drawn smaller: of a smoothed
+            // one, that something shows is all there is to know.
+            // Drawn smaller: edges on pixel boundaries around what is left,
+            // texels following the edges. Only a side with pixels left out at
+            // it moves: at the frame's or the scissor's edge (where r was cut
+            // to the bounds) the rasteriser cuts the quad anyway, and moving
+            // an edge there saves nothing. A smoothed quad is never drawn
+            // smaller: its texture coordinates are interpolated from its
+            // corners, and new corners move them in their last bits, enough
+            // to tip a bilinear weight by a level (large images shown small,
+            // where the coordinates carry few bits of the texel's fraction).
+            // It is only left out whole.
+            const float nx0 = left > r.x ? std::max(f.x0, static_cast<float>(left)) : f.x0;
+            const float nx1 = right < r.x + r.w - 1 ? std::min(f.x1, static_cast<float>(right + 1)) : f.x1;
+            const float ny0 = top > r.y ? std::max(f.y0, static_cast<float>(top)) : f.y0;
+            const float ny1 = bottom < r.y + r.h - 1 ? std::min(f.y1, static_cast<float>(bottom + 1)) : f.y1;
+            if ((nx0 != f.x0 || nx1 != f.x1 || ny0 != f.y0 || ny1 != f.y1) &&
+                clearOfTexelEdges(f, spans, left, right, top, bottom)) {
+                drawSmaller(qw, words, f, nx0, nx1, ny0, ny1);
+                ++drawnCut;
             }
         }
         if (!f.opaque) continue;
@@ -308,14 +474,39 @@ std::size_t OverdrawCulling::cull(const Batch& batch, int& hidden) {
         }
     }
     hidden += leftOut;
-    if (leftOut == 0) return batch.count;
+    cut += drawnCut;
+    if (!pieces_.empty()) {
+        // Some quad is drawn in pieces: the kept quads and the pieces, in order.
+        out_.clear();
+        for (std::size_t q = 0; q < quads; ++q) {
+            const std::uint32_t* qw = base + q * quadWords;
+            if (q <= lastOpaque && hiddenQuad_[q]) continue;
+            if (q > lastOpaque || pieceAt_[q] == 0) {
+                out_.insert(out_.end(), qw, qw + quadWords);
+                continue;
+            }
+            const float* piece = &pieces_[pieceAt_[q] - 1];
+            for (int k = 0, n = static_cast<int>(piece[0]); k < n; ++k) {
+                const float* e = piece + 1 + 4 * k;  // x0, y0, x1, y1
+                const float xs[4] = {e[0], e[2], e[2], e[0]}, ys[4] = {e[1], e[1], e[3], e[3]};
+                const std::size_t at = out_.size();
+                out_.insert(out_.end(), qw, qw + quadWords);
+                for (int v = 0; v < 4; ++v) {
+                    out_[at + static_cast<std::size_t>(v * words)] = std::bit_cast<std::uint32_t>(xs[v]);
+                    out_[at + static_cast<std::size_t>(v * words) + 1] = std::bit_cast<std::uint32_t>(ys[v]);
+                }
+            }
+        }
+        return {out_.data(), out_.size() / static_cast<std::size_t>(words)};
+    }
+    if (leftOut == 0) return whole;
     std::size_t kept = 0;
     for (std::size_t q = 0; q < quads; ++q) {
         if (q <= lastOpaque && hiddenQuad_[q]) continue;
         if (kept != q) std::memmove(base + kept * quadWords, base + q * quadWords, quadWords * sizeof(std::uint32_t));
         ++kept;
     }
-    return kept * 4;
+    return {base, kept * 4};
 }
 
 }  // namespace platform::display

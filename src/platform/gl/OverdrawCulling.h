@@ -2,18 +2,26 @@
 // Overdraw culling of the renderer's batches of textured quads. A pixel
 // written by a quad of full alpha under normal blending takes the quad's
 // colour whatever was under it: an earlier quad of the batch whose pixels are
-// all so covered by later ones changes nothing in the frame and is left out,
-// and an unsmoothed one covered along whole rows or columns at its sides may
-// be drawn smaller. Either way the frame keeps every pixel it would have.
+// all so covered by later ones changes nothing in the frame and is left out.
 //
-// A smoothed quad covered only in part is drawn whole. Dropping its covered
-// pixels with a depth pre-pass (the covers' opaque rectangles written depth
-// only, then every quad drawn whole with the depth test, its corners and
-// texture coordinates unchanged) was measured slower on Mesa's llvmpipe: a
-// framebuffer with a depth buffer loses the rasteriser's path for
-// axis-aligned rectangles, and the covers' own rectangles cost more than the
-// shading they save (2,000 to 6,000 sprites: 1.4 to 1.6 times the CPU time
-// of a frame without it; the depth buffer alone, unused, 1.25 times).
+// A quad covered only in part is drawn in pieces around what is covered,
+// when its pixels do not depend on its corners (`pieces`: the batch program
+// takes each pixel's texture coordinates from the quad's own map of the
+// target, at the pixel's centre, so a piece draws each of its pixels as the
+// whole quad would). The pieces' edges are the quad's own edges or whole
+// multiples of 4 pixels, so a software rasteriser shading blocks of 4 x 4
+// pixels meets no more partly covered blocks than the whole quad has.
+// Without such a program, only an unsmoothed quad covered along whole rows
+// or columns at its sides is drawn smaller, where no pixel centre it keeps is
+// near a texel edge.
+//
+// Dropping covered pixels with a depth pre-pass instead (the covers' opaque
+// rectangles written depth only, then every quad drawn whole with the depth
+// test) was measured slower on Mesa's llvmpipe: a framebuffer with a depth
+// buffer loses the rasteriser's path for axis-aligned rectangles, and the
+// covers' own rectangles cost more than the shading they save (2,000 to 6,000
+// sprites: 1.4 to 1.6 times the CPU time of a frame without it; the depth
+// buffer alone, unused, 1.25 times).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,6 +39,9 @@ namespace platform::display {
 struct OpaqueSpans {
     int w = 0, h = 0;
     std::vector<std::int16_t> first, last;  // index t + 1; first > last: no run
+    // The same rows: the columns from the first to the last whose footprint
+    // has a texel with some alpha (elsewhere a sample is of nothing).
+    std::vector<std::int16_t> anyFirst, anyLast;
 
     // From straight ARGB pixels, top row first; null when no footprint is
     // opaque (or the image is too large to index).
@@ -50,16 +61,39 @@ public:
         const OpaqueSpans& spans;   // of the image sampled
         bool smooth;                // bilinear sampling (nearest otherwise)
         int clipX, clipY, clipW, clipH;  // the pixels that may be written: scissor and target
+        bool pieces = false;             // a quad may be drawn in pieces (see above)
     };
 
-    // Leaves out the quads that later ones hide (moving the rest down) and
-    // redraws some smaller in place; returns the vertices kept and adds the
-    // quads left out to `hidden`.
-    std::size_t cull(const Batch& batch, int& hidden);
+    // What to draw: `vertices` is the batch's own buffer (quads left out,
+    // the rest moved down in place) or, when some quad is drawn in pieces,
+    // the culling's own buffer, valid until the next call.
+    struct Kept {
+        const std::uint32_t* vertices;
+        std::size_t count;  // vertices
+    };
+
+    // Leaves out the quads that later ones hide and draws others smaller or
+    // in pieces; adds the quads left out to `hidden` and those drawn in
+    // pieces (or smaller) to `cut`.
+    Kept cull(const Batch& batch, int& hidden, int& cut);
+
+    // The pieces a quad is drawn in, when cutting it pays: the rows of
+    // blocks of 4 pixels are grouped into pieces that cover, in each
+    // group, the columns of blocks from the first to the last with a pixel
+    // left to draw; a piece costs the rasteriser about this many pixels of
+    // shading besides its own.
+    static constexpr int kPieceCost = 96;
 
 private:
     std::vector<std::uint64_t> coverBits_;  // the covered pixels of the batch's bounds, one row of words each
     std::vector<std::uint8_t> hiddenQuad_;
+    // Of each quad drawn in pieces, where its pieces start in pieces_ (+1;
+    // 0: drawn whole); pieces_ holds a count, then x0, y0, x1, y1 a piece.
+    std::vector<std::uint32_t> pieceAt_;
+    std::vector<float> pieces_;
+    std::vector<std::uint32_t> out_;
+    std::vector<int> bandL_, bandR_, from_;  // planning a quad's pieces
+    std::vector<long long> best_;
 };
 
 }  // namespace platform::display

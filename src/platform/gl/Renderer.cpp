@@ -52,8 +52,12 @@ enum Feature : unsigned {
     MATRIX = 4,  // colour matrix (offsets, filters, multipliers outside 0..1)
     TINT = 8,    // vertex colours other than opaque white (always with MATRIX)
     SOLID = 16,  // shapes in a batch of an image: vertices marked by kSolidU take their colour alone
+    // Quads: each pixel's texture coordinates come from the quad's own map
+    // of the target at the pixel's centre, not from its corners, so that a
+    // quad drawn in pieces draws each pixel as the whole quad does.
+    FRAG_UV = 32,
 };
-constexpr unsigned kFeatureCombinations = 32;
+constexpr unsigned kFeatureCombinations = 64;
 
 // The U of a shape's vertices (they sample nothing). Far outside any image
 // a batch that mixes shapes and an image draws (such batches take only
@@ -78,6 +82,12 @@ varying vec4 vClamp;
 attribute float aAlpha;
 varying float vAlpha;
 #endif
+#ifdef FRAG_UV
+attribute vec3 aMapU;
+attribute vec3 aMapV;
+varying highp vec3 vMapU;
+varying highp vec3 vMapV;
+#endif
 void main() {
     gl_Position = vec4(aPos * uProj.xy + uProj.zw, 0.0, 1.0);
     vUV = aUV;
@@ -89,6 +99,10 @@ void main() {
 #endif
 #ifdef MATRIX
     vAlpha = aAlpha;
+#endif
+#ifdef FRAG_UV
+    vMapU = aMapU;
+    vMapV = aMapV;
 #endif
 }
 )";
@@ -117,13 +131,24 @@ uniform mat4 uCM;
 uniform vec4 uCMOff;
 varying float vAlpha;
 #endif
+#ifdef FRAG_UV
+// The same at every corner of a quad, so the same at every pixel.
+varying highp vec3 vMapU;
+varying highp vec3 vMapV;
+#endif
 void main() {
-#ifdef REPEAT
-    vec2 uv = fract(vUV);
-#elif defined(CLAMP)
-    vec2 uv = clamp(vUV, vClamp.xy, vClamp.zw);
+#ifdef FRAG_UV
+    highp vec3 centre = vec3(gl_FragCoord.xy, 1.0);
+    highp vec2 src = vec2(dot(centre, vMapU), dot(centre, vMapV));
 #else
-    vec2 uv = vUV;
+    vec2 src = vUV;
+#endif
+#ifdef REPEAT
+    vec2 uv = fract(src);
+#elif defined(CLAMP)
+    vec2 uv = clamp(src, vClamp.xy, vClamp.zw);
+#else
+    vec2 uv = src;
 #endif
     vec4 c = texture2D(uTex, uv);
 #ifdef SOLID
@@ -230,10 +255,11 @@ GLuint link(const char* vs, const char* fs, const std::vector<std::pair<GLuint, 
 
 // A batch's vertices are 32-bit words: x, y, u, v (floats), the colour
 // (premultiplied RGBA bytes), then what the batch's program also reads: the
-// alpha after the colour matrix (a byte in a word) and the clamp rectangle
-// (four floats).
+// alpha after the colour matrix (a byte in a word), the clamp rectangle
+// (four floats) and the quad's map from window pixels to texture
+// coordinates (u = a x + b y + c, then v the same: six floats).
 constexpr int vertexWords(unsigned features) {
-    return 5 + ((features & MATRIX) ? 1 : 0) + ((features & CLAMP) ? 4 : 0);
+    return 5 + ((features & MATRIX) ? 1 : 0) + ((features & CLAMP) ? 4 : 0) + ((features & FRAG_UV) ? 6 : 0);
 }
 
 // A vertex colour: premultiplied r, g, b, a, then the alpha applied after
@@ -500,9 +526,12 @@ struct Renderer::Impl {
     // splits a quad, and then draws every triangle of the run as a
     // triangle. Quads are drawn in pieces of 170 (1020 indices).
     static constexpr std::size_t kQuadsPerDraw = 170;
+    static constexpr std::size_t kQuadsPerFlush = 510;
+    std::size_t quadsUnflushed = 0;
     unsigned enabledAttribs = 0;  // bit i: vertex attribute array i enabled (when stateValid)
     GLuint whiteTex = 0;
     bool blendMinMax = false;
+    bool fragmentUV = false;  // quads take FRAG_UV
 
     Target frame;
     std::vector<Target> pool;  // free group targets
@@ -584,6 +613,12 @@ struct Renderer::Impl {
         blendMinMax = ext && std::strstr(ext, "GL_EXT_blend_minmax");
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        // The quads' maps need a pixel's place to the full float: where
+        // fragment shaders have only half floats, the texture coordinates
+        // stay interpolated from the corners (and no quad is drawn in pieces).
+        GLint range[2] = {0, 0}, precision = 0;
+        glGetShaderPrecisionFormat(GL_FRAGMENT_SHADER, GL_HIGH_FLOAT, range, &precision);
+        fragmentUV = precision >= 23;
     }
 
     void shutdown() {
@@ -620,9 +655,11 @@ struct Renderer::Impl {
         if (features & MATRIX) defines += "#define MATRIX 1\n";
         if (features & TINT) defines += "#define TINT 1\n";
         if (features & SOLID) defines += "#define SOLID 1\n";
+        if (features & FRAG_UV) defines += "#define FRAG_UV 1\n";
         try {
             p.id = link(kBatchVertex, kBatchFragment,
-                        {{0, "aPos"}, {1, "aUV"}, {2, "aColor"}, {3, "aClamp"}, {4, "aAlpha"}}, defines);
+                        {{0, "aPos"}, {1, "aUV"}, {2, "aColor"}, {3, "aClamp"}, {4, "aAlpha"}, {5, "aMapU"}, {6, "aMapV"}},
+                        defines);
         } catch (const std::exception& e) {
             p.failed = true;
             programError = e.what();
@@ -688,7 +725,7 @@ struct Renderer::Impl {
     }
 
     void enableAttribs(unsigned mask) {
-        for (GLuint i = 0; i < 5; ++i) {
+        for (GLuint i = 0; i < 7; ++i) {
             const unsigned bit = 1u << i;
             const bool want = (mask & bit) != 0;
             if (attribsKnown && want == ((enabledAttribs & bit) != 0)) continue;
@@ -963,6 +1000,7 @@ struct Renderer::Impl {
     void begin(GLuint tex, bool smooth, unsigned features, bool quads, BlendMode blend, const Tint& tint,
                std::size_t vertsNeeded, bool opaque = false, bool farU = false) {
         if (tint.useMatrix) features |= MATRIX | TINT;
+        if (quads && fragmentUV && !copying) features |= FRAG_UV;
         // The open batch turns TINT on when it gets a coloured vertex.
         const unsigned ignored = TINT | SOLID;
         const unsigned open = batchFeatures & ~ignored, want = features & ~ignored;
@@ -1022,6 +1060,8 @@ struct Renderer::Impl {
         if (batchFeatures & MATRIX) w[i++] = k;
         if (batchFeatures & CLAMP)
             for (float c : clamp) w[i++] = std::bit_cast<std::uint32_t>(c);
+        if (batchFeatures & FRAG_UV)
+            for (float c : quadMap) w[i++] = std::bit_cast<std::uint32_t>(c);
         vwords += static_cast<std::size_t>(i);
         ++vcount;
     }
@@ -1034,13 +1074,16 @@ struct Renderer::Impl {
         const BatchProgram* p = program(batchFeatures);
         if (!p) return;
         std::size_t count = vertices;
+        const std::uint32_t* drawn = vdata.data();
         if (cullingOn && batchQuads && !copying && !target.multisampled && !batchOpaque &&
             batchBlend == BlendMode::NORMAL && batchSpans &&
             !(batchFeatures & (MATRIX | CLAMP | REPEAT)) && count >= 8) {
             const IRect clip = scissor.intersect(IRect{0, 0, target.w, target.h});
-            count = culling.cull({vdata.data(), vertexWords(batchFeatures), count, *batchSpans, batchSmooth, clip.x,
-                                  clip.y, clip.w, clip.h},
-                                 building.hidden);
+            const auto kept = culling.cull({vdata.data(), vertexWords(batchFeatures), count, *batchSpans, batchSmooth,
+                                            clip.x, clip.y, clip.w, clip.h, (batchFeatures & FRAG_UV) != 0},
+                                           building.hidden, building.cut);
+            drawn = kept.vertices;
+            count = kept.count;
         }
         if (count == 0) return;
         if (!stateValid || boundProgram != p->id) {
@@ -1067,7 +1110,7 @@ struct Renderer::Impl {
         }
         applyScissor();
         const int words = vertexWords(batchFeatures);
-        streamVertices(vdata.data(), count * static_cast<std::size_t>(words) * 4);
+        streamVertices(drawn, count * static_cast<std::size_t>(words) * 4);
         const auto stride = static_cast<GLsizei>(words * 4);
         auto pointers = [&](std::size_t base) {
             auto at = [base](std::size_t o) { return reinterpret_cast<void*>(base + o); };
@@ -1084,6 +1127,12 @@ struct Renderer::Impl {
             if (batchFeatures & CLAMP) {
                 glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offset));
                 attribs |= 1u << 3;
+                offset += 16;
+            }
+            if (batchFeatures & FRAG_UV) {
+                glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, stride, at(offset));
+                glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, stride, at(offset + 12));
+                attribs |= 3u << 5;
             }
             enableAttribs(attribs);
         };
@@ -1102,6 +1151,14 @@ struct Renderer::Impl {
             pointers(first * 4 * static_cast<std::size_t>(stride));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
             ++building.drawCalls;
+            // A software GL rasterises only what was flushed: flushing a
+            // long frame in parts lets its rasteriser threads work on the
+            // first part while this thread prepares the rest.
+            quadsUnflushed += n;
+            if (quadsUnflushed >= kQuadsPerFlush) {
+                glFlush();
+                quadsUnflushed = 0;
+            }
         }
     }
     bool batchOpaque = false;
@@ -1120,11 +1177,40 @@ struct Renderer::Impl {
     void quad(const Point p[4], float u0, float v0, float u1, float v1, const std::array<float, 4>& clamp,
               const VColor& color) {
         const std::uint32_t c = packColor(color), k = toByte(color[4]);
+        if (batchFeatures & FRAG_UV) mapQuad(p, u0, v0, u1, v1);
         vertex(static_cast<float>(p[0].x), static_cast<float>(p[0].y), u0, v0, c, k, clamp);
         vertex(static_cast<float>(p[1].x), static_cast<float>(p[1].y), u1, v0, c, k, clamp);
         vertex(static_cast<float>(p[2].x), static_cast<float>(p[2].y), u1, v1, c, k, clamp);
         vertex(static_cast<float>(p[3].x), static_cast<float>(p[3].y), u0, v1, c, k, clamp);
         ++building.quads;
+    }
+
+    // The map of the quad with corners p (as the vertices carry them) and
+    // texels u0..u1, v0..v1 from window pixels (gl_FragCoord: the target's
+    // pixels, bottom-up in a flipped one) to texture coordinates: the
+    // affine map that takes the corners to their texture coordinates, as
+    // interpolation from the corners would.
+    std::array<float, 6> quadMap{};
+    void mapQuad(const Point p[4], float u0, float v0, float u1, float v1) {
+        auto fl = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+        const double x0 = fl(p[0].x), y0 = fl(p[0].y);
+        const double ax = fl(p[1].x) - x0, ay = fl(p[1].y) - y0;  // along the top edge: u0 to u1
+        const double bx = fl(p[3].x) - x0, by = fl(p[3].y) - y0;  // down the left edge: v0 to v1
+        const double det = ax * by - ay * bx;
+        if (det == 0 || !std::isfinite(det)) {  // draws no pixel
+            quadMap = {0, 0, u0, 0, 0, v0};
+            return;
+        }
+        // The corner's place along each edge: s = (by dx - bx dy) / det and
+        // t = (ax dy - ay dx) / det for dx = x - x0, dy = y - y0; u = u0 +
+        // (u1 - u0) s, v = v0 + (v1 - v0) t; and y = fy (or h - fy flipped).
+        const double sy = target.flipped ? -1.0 : 1.0, ty = target.flipped ? target.h : 0.0;
+        const double du = static_cast<double>(u1) - u0, dv = static_cast<double>(v1) - v0;
+        const double sX = by / det, sY = -bx / det, tX = -ay / det, tY = ax / det;
+        const double ua = du * sX, ub = du * sY * sy, uc = u0 + du * (-sX * x0 + sY * (ty - y0));
+        const double va = dv * tX, vb = dv * tY * sy, vc = v0 + dv * (-tX * x0 + tY * (ty - y0));
+        quadMap = {static_cast<float>(ua), static_cast<float>(ub), static_cast<float>(uc),
+                   static_cast<float>(va), static_cast<float>(vb), static_cast<float>(vc)};
     }
 
     // The open batch of quads samples t (when not a copy of it).

@@ -72,6 +72,7 @@ public:
         int groups = 0;      // objects composited through an offscreen group
         int uploads = 0;     // images whose pixels went to the GPU
         int hidden = 0;      // quads left out: later quads of full alpha cover all they would draw
+        int cut = 0;         // quads drawn in pieces (or smaller) around what later quads cover
     };
     const Stats& lastFrameStats() const;
     // Images whose pixels went to the GPU since the renderer was made (in

@@ -130,9 +130,11 @@ protected:
         renderer().setOverdrawCulling(true);
         auto culled = render();
         hidden = renderer().lastFrameStats().hidden;
+        cut = renderer().lastFrameStats().cut;
         renderer().setOverdrawCulling(false);
         auto whole = render();
         EXPECT_EQ(renderer().lastFrameStats().hidden, 0);
+        EXPECT_EQ(renderer().lastFrameStats().cut, 0);
         renderer().setOverdrawCulling(true);
         keep(culled);
         for (int y = 0; y < 80; ++y)
@@ -174,7 +176,7 @@ protected:
         return differing(*pictures[1], *pictures[0], 0, first);
     }
 
-    int hidden = 0;
+    int hidden = 0, cut = 0;
 };
 
 }  // namespace
@@ -221,6 +223,7 @@ TEST_F(OverdrawTest, PilesOfSoftEdgedImagesDrawTheSameFrameWithFewerQuads) {
                 if (buries && variant == 0) {
                     EXPECT_GT(hidden, 0) << what << ": some quads are under others";
                 }
+                EXPECT_GT(cut, 0) << what << ": some quads are partly under others";
             }
 }
 

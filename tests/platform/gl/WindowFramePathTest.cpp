@@ -5,6 +5,9 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -192,6 +195,57 @@ TEST(WindowFramePath, CullingLosesNoSampleOfAMultisampledWindow) {
         }
         app.renderer()->setOverdrawCulling(true);
         EXPECT_NE(shown[0][10 * W + 20], 0x000000u) << "the lower image shows in the top row's samples";
+        int off = 0;
+        for (int i = 0; i < W * H; ++i) off += shown[1][i] != shown[0][i];
+        EXPECT_EQ(off, 0) << (smooth ? "smooth" : "nearest") << ": pixels that culling changed";
+    }
+}
+
+TEST(WindowFramePath, PartlyCoveredImagesInTheWindowKeepEveryPixel) {
+    // The window's framebuffer is bottom-up: images drawn in pieces around
+    // what later ones cover take each pixel's texels from its place there,
+    // and must draw what the whole images draw, at fractional places and
+    // scales that round.
+    Application app("sdl");
+    Window& window = app.createWindow(smallWindow("pieces"));
+    ASSERT_NE(app.renderer(), nullptr);
+    Stage& stage = window.stage();
+    auto img = std::make_shared<BitmapData>(24, 24, true, 0);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const double d = std::hypot(x + 0.5 - 12, y + 0.5 - 12);
+            const auto a = static_cast<std::uint32_t>(std::lround(std::clamp((11.5 - d) / 4, 0.0, 1.0) * 255));
+            img->setPixel32(x, y, (a << 24) | (static_cast<std::uint32_t>(40 + 9 * x) << 16) |
+                                      (static_cast<std::uint32_t>(250 - 8 * y) << 8) | 0x30u);
+        }
+    std::uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 16807 % 2147483647;
+        return static_cast<double>(seed) / 2147483647.0;
+    };
+    const double scales[] = {1, 1.37, 0.6, 2.3};
+    for (bool smooth : {true, false}) {
+        stage.removeChildren();
+        for (int i = 0; i < 60; ++i) {
+            auto b = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, smooth);
+            b->setX(next() * 70 - 12);
+            b->setY(next() * 56 - 12);
+            b->setScaleX(scales[i % 4]);
+            b->setScaleY(scales[(i / 4) % 4]);
+            stage.addChild(b);
+        }
+        window.backend().makeCurrent();
+        std::vector<std::uint32_t> shown[2];
+        int cut = 0;
+        for (bool on : {false, true}) {
+            app.renderer()->setOverdrawCulling(on);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            app.renderer()->render(stage, W, H);
+            shown[on] = backBuffer();
+            if (on) cut = app.renderer()->lastFrameStats().cut;
+        }
+        app.renderer()->setOverdrawCulling(true);
+        EXPECT_GT(cut, 0) << (smooth ? "smooth" : "nearest") << ": some images are drawn in pieces";
         int off = 0;
         for (int i = 0; i < W * H; ++i) off += shown[1][i] != shown[0][i];
         EXPECT_EQ(off, 0) << (smooth ? "smooth" : "nearest") << ": pixels that culling changed";
