@@ -361,16 +361,31 @@ OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int
             bandR_.assign(static_cast<std::size_t>(nb), 0);
             bool any = false;
             for (int b = 0; b < nb; ++b) {
-                const int y0 = std::max(r.y, (b0 + b) * 4), y1 = std::min(r.y + r.h - 1, (b0 + b) * 4 + 3);
-                int from = r.x, to = r.x + r.w - 1, l = INT_MAX, rr = INT_MIN;
-                someAlpha.narrow(y0, y1, from, to);
-                if (from > to) continue;
-                if (anyCovered) {
-                    if (!uncovered(y0, y1, from, to, l, rr)) continue;
-                } else {
-                    l = from;
-                    rr = to;
+                int l = INT_MAX, rr = INT_MIN;
+                // Row by row: a row where the quad's samples have no alpha
+                // adds nothing to its band. Rows alike in that are judged
+                // together.
+                const int y1 = std::min(r.y + r.h - 1, (b0 + b) * 4 + 3);
+                for (int y = std::max(r.y, (b0 + b) * 4); y <= y1;) {
+                    int from = r.x, to = r.x + r.w - 1;
+                    someAlpha.narrow(y, y, from, to);
+                    int last = y;
+                    for (int from2 = r.x, to2 = r.x + r.w - 1; last < y1; from2 = r.x, to2 = r.x + r.w - 1) {
+                        someAlpha.narrow(last + 1, last + 1, from2, to2);
+                        if (from2 != from || to2 != to) break;
+                        ++last;
+                    }
+                    if (from <= to) {
+                        if (anyCovered) {
+                            uncovered(y, last, from, to, l, rr);
+                        } else {
+                            l = std::min(l, from);
+                            rr = std::max(rr, to);
+                        }
+                    }
+                    y = last + 1;
                 }
+                if (l > rr) continue;
                 bandL_[static_cast<std::size_t>(b)] = l >> 2;
                 bandR_[static_cast<std::size_t>(b)] = rr >> 2;
                 any = true;

@@ -282,6 +282,44 @@ TEST_F(OverdrawTest, TransparentTexelsCoverNothing) {
     EXPECT_TRUE(pixelNear(*frame, 9, 9, 0xFF808080, 0)) << "the lower copy shows through the upper's middle";
 }
 
+TEST_F(OverdrawTest, AnImageWhosePixelsWithAlphaAreAllCoveredIsLeftOut) {
+    // Two opaque blocks, one above the other, with clear rows between them:
+    // larger copies cover each block of the lowest copy but not its clear
+    // rows, where it draws nothing.
+    auto img = std::make_shared<BitmapData>(10, 30, true, 0xFF3070B0);
+    img->fillRect({0, 10, 10, 10}, 0x00000000);
+    for (bool smooth : {true, false}) {
+        stage().removeChildren();
+        add(img, 40.6, 20.3, smooth);
+        for (double y : {12.3, -1.7}) {
+            auto cover = add(img, 35.6, y, smooth);
+            cover->setScaleX(2);
+            cover->setScaleY(2);
+        }
+        expectSameFrame(smooth ? "smooth" : "nearest");
+        EXPECT_EQ(hidden, 1) << (smooth ? "smooth" : "nearest") << ": the lowest copy adds nothing";
+        auto frame = render();
+        EXPECT_TRUE(pixelNear(*frame, 45, 35, 0xFF202030, 0)) << "nothing is drawn in the clear rows";
+    }
+}
+
+TEST_F(OverdrawTest, ALargeImagePartlyCoveredIsDrawnInPiecesWithTheSamePixels) {
+    // An image shown nine times larger than it is, reaching past the frame,
+    // under a few small opaque copies: it is drawn in many blocks' rows.
+    auto img = disc(32, 11, 15);
+    for (bool smooth : {true, false}) {
+        stage().removeChildren();
+        auto large = add(img, -100.4, -90.7, smooth);
+        large->setScaleX(9.3);
+        large->setScaleY(8.7);
+        Numbers r;
+        for (int i = 0; i < 12; ++i) add(img, r.next() * 90 - 16, r.next() * 74 - 16, smooth);
+        const std::string what = smooth ? "smooth" : "nearest";
+        expectSameFrame(what);
+        EXPECT_GT(cut, 0) << what;
+    }
+}
+
 TEST_F(OverdrawTest, TexelsStayWhereTheyWereWhenPixelCentresFallOnTexelEdges) {
     // A copy over part of another at quarter-pixel places, at scales whose
     // texels span quarter, half, whole and several pixels: pixel centres fall
