@@ -189,7 +189,8 @@ std::shared_ptr<const OpaqueSpans> OpaqueSpans::of(const std::uint32_t* px, int 
 
 // Which pixels of a quad's rows may sample a texel with some alpha: the
 // others, samples of nothing, add nothing under normal blending.
-struct SomeAlpha {
+class SomeAlpha {
+public:
     const OpaqueSpans& spans;
     double sv, ev, vBase;     // the sample's row less half a texel: vBase + y sv
     double ku, cA, cB;        // footprints a..b: pixels from ceil(cA + a ku) - 1 to floor(cB + b ku) + 1
@@ -216,11 +217,36 @@ struct SomeAlpha {
         floorB = floorToInt(cB);
     }
 
-    // Narrows from..to to the pixels of rows y0..y1 that may; empty (from >
-    // to) when none does. The clamped edges (-1, w - 1) reach on without end.
-    void narrow(int y0, int y1, int& from, int& to) const {
-        const int ta = std::clamp(floorToInt(vBase + y0 * sv - ev), -1, spans.h - 1) + 1;
-        const int tb = std::clamp(floorToInt(vBase + y1 * sv + ev), -1, spans.h - 1) + 1;
+    // Narrows from..to to the pixels of row y that may; empty (from > to)
+    // when none does. The clamped edges (-1, w - 1) reach on without end.
+    void narrow(int y, int& from, int& to) const {
+        const double v = vBase + y * sv;
+        narrowTo(floorToInt(v - ev), floorToInt(v + ev), from, to);
+    }
+
+    // The same for rows from y on, one after the other: floor(v - ev) and
+    // floor(v + ev) followed down the rows as v grows by steps rather than
+    // rounded again on each row.
+    void start(int y) {
+        v_ = vBase + y * sv;
+        fa_ = floorToInt(v_ - ev);
+        fb_ = floorToInt(v_ + ev);
+    }
+    void narrowNext(int& from, int& to) {
+        narrowTo(fa_, fb_, from, to);
+        v_ += sv;
+        while (fa_ + 1 <= v_ - ev) ++fa_;
+        while (fb_ + 1 <= v_ + ev) ++fb_;
+    }
+
+private:
+    double v_ = 0;
+    int fa_ = 0, fb_ = 0;
+
+    // For a sample whose footprint's first row lies from fa to fb.
+    void narrowTo(int fa, int fb, int& from, int& to) const {
+        const int ta = std::clamp(fa, -1, spans.h - 1) + 1;
+        const int tb = std::clamp(fb, -1, spans.h - 1) + 1;
         int a = spans.anyFirst[static_cast<std::size_t>(ta)], b = spans.anyLast[static_cast<std::size_t>(ta)];
         for (int t = ta + 1; t <= tb; ++t) {
             a = std::min<int>(a, spans.anyFirst[static_cast<std::size_t>(t)]);
@@ -350,7 +376,7 @@ OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int
             pieceAt_[q] = static_cast<std::uint32_t>(start + 1);
             return true;
         };
-        const SomeAlpha someAlpha(f, spans);
+        SomeAlpha someAlpha(f, spans);
         if (batch.pieces) {
             // Bands of rows 4k..4k+3 (the rasteriser's blocks of 4 x 4
             // pixels): per band, the columns of blocks from the first to the
@@ -360,27 +386,29 @@ OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int
             bandL_.assign(static_cast<std::size_t>(nb), 1);
             bandR_.assign(static_cast<std::size_t>(nb), 0);
             bool any = false;
+            someAlpha.start(r.y);
             for (int b = 0; b < nb; ++b) {
                 int l = INT_MAX, rr = INT_MIN;
                 // Row by row: a row where the quad's samples have no alpha
                 // adds nothing to its band. Rows alike in that are judged
                 // together.
-                const int y1 = std::min(r.y + r.h - 1, (b0 + b) * 4 + 3);
-                for (int y = std::max(r.y, (b0 + b) * 4); y <= y1;) {
-                    int from = r.x, to = r.x + r.w - 1;
-                    someAlpha.narrow(y, y, from, to);
+                const int y0 = std::max(r.y, (b0 + b) * 4), y1 = std::min(r.y + r.h - 1, (b0 + b) * 4 + 3);
+                int from[4], to[4];
+                for (int y = y0; y <= y1; ++y) {
+                    from[y - y0] = r.x;
+                    to[y - y0] = r.x + r.w - 1;
+                    someAlpha.narrowNext(from[y - y0], to[y - y0]);
+                }
+                for (int y = y0; y <= y1;) {
+                    const int k = y - y0;
                     int last = y;
-                    for (int from2 = r.x, to2 = r.x + r.w - 1; last < y1; from2 = r.x, to2 = r.x + r.w - 1) {
-                        someAlpha.narrow(last + 1, last + 1, from2, to2);
-                        if (from2 != from || to2 != to) break;
-                        ++last;
-                    }
-                    if (from <= to) {
+                    while (last < y1 && from[last + 1 - y0] == from[k] && to[last + 1 - y0] == to[k]) ++last;
+                    if (from[k] <= to[k]) {
                         if (anyCovered) {
-                            uncovered(y, last, from, to, l, rr);
+                            uncovered(y, last, from[k], to[k], l, rr);
                         } else {
-                            l = std::min(l, from);
-                            rr = std::max(rr, to);
+                            l = std::min(l, from[k]);
+                            rr = std::max(rr, to[k]);
                         }
                     }
                     y = last + 1;
@@ -401,7 +429,7 @@ OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int
         int top = -1, bottom = -1, left = INT_MAX, right = INT_MIN;
         for (int y = r.y; y < r.y + r.h && !batch.pieces; ++y) {
             int l = INT_MAX, rr = INT_MIN, from = r.x, to = r.x + r.w - 1;
-            someAlpha.narrow(y, y, from, to);
+            someAlpha.narrow(y, from, to);
             if (from > to) continue;
             if (anyCovered) {
                 if (!uncovered(y, y, from, to, l, rr)) continue;
