@@ -377,11 +377,12 @@ OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int
             return true;
         };
         SomeAlpha someAlpha(f, spans);
-        if (batch.pieces) {
+        if (batch.pieces && anyCovered) {
             // Bands of rows 4k..4k+3 (the rasteriser's blocks of 4 x 4
             // pixels): per band, the columns of blocks from the first to the
             // last with a pixel the quad may still change (not yet covered,
-            // and where its sample may have some alpha).
+            // and where its sample may have some alpha). Before anything is
+            // covered, the quad is drawn whole.
             const int b0 = r.y >> 2, nb = ((r.y + r.h - 1) >> 2) - b0 + 1;
             bandL_.assign(static_cast<std::size_t>(nb), 1);
             bandR_.assign(static_cast<std::size_t>(nb), 0);
@@ -403,14 +404,7 @@ OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int
                     const int k = y - y0;
                     int last = y;
                     while (last < y1 && from[last + 1 - y0] == from[k] && to[last + 1 - y0] == to[k]) ++last;
-                    if (from[k] <= to[k]) {
-                        if (anyCovered) {
-                            uncovered(y, last, from[k], to[k], l, rr);
-                        } else {
-                            l = std::min(l, from[k]);
-                            rr = std::max(rr, to[k]);
-                        }
-                    }
+                    if (from[k] <= to[k]) uncovered(y, last, from[k], to[k], l, rr);
                     y = last + 1;
                 }
                 if (l > rr) continue;
@@ -425,25 +419,22 @@ OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int
             }
             if (planPieces(q, b0, nb)) ++drawnCut;
         }
-        // The rows and columns of the quad's pixels it may still change.
+        // The rows and columns of the quad's pixels it may still change (of a
+        // smoothed quad, that one shows is all there is to know). Before
+        // anything is covered, all of them.
         int top = -1, bottom = -1, left = INT_MAX, right = INT_MIN;
-        for (int y = r.y; y < r.y + r.h && !batch.pieces; ++y) {
+        if (!batch.pieces && !anyCovered) top = r.y, bottom = r.y + r.h - 1, left = r.x, right = r.x + r.w - 1;
+        for (int y = r.y; y < r.y + r.h && !batch.pieces && anyCovered && !(batch.smooth && top >= 0); ++y) {
             int l = INT_MAX, rr = INT_MIN, from = r.x, to = r.x + r.w - 1;
             someAlpha.narrow(y, from, to);
-            if (from > to) continue;
-            if (anyCovered) {
-                if (!uncovered(y, y, from, to, l, rr)) continue;
-            } else {
-                l = from;
-                rr = to;
-            }
+            if (from > to || !uncovered(y, y, from, to, l, rr)) continue;
             if (top < 0) top = y;
             bottom = y;
             left = std::min(left, l);
             right = std::max(right, rr);
         }
         if (batch.pieces) {
-        } else if (top < 0) {
+        } else if (top < 0) {  // (only when something is covered)
             hiddenQuad_[q] = 1;
             ++leftOut;
             continue;

@@ -8,11 +8,13 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -526,12 +528,13 @@ struct Renderer::Impl {
     // splits a quad, and then draws every triangle of the run as a
     // triangle. Quads are drawn in pieces of 170 (1020 indices).
     static constexpr std::size_t kQuadsPerDraw = 170;
-    static constexpr std::size_t kQuadsPerFlush = 510;
+    static constexpr std::size_t kQuadsPerFlush = 1020;
     std::size_t quadsUnflushed = 0;
     unsigned enabledAttribs = 0;  // bit i: vertex attribute array i enabled (when stateValid)
     GLuint whiteTex = 0;
     bool blendMinMax = false;
-    bool fragmentUV = false;  // quads take FRAG_UV
+    bool highpFragments = false;  // fragment shaders have full floats
+    bool fragmentUV = false;  // quads take FRAG_UV (and may be drawn in pieces)
 
     Target frame;
     std::vector<Target> pool;  // free group targets
@@ -618,7 +621,34 @@ struct Renderer::Impl {
         // stay interpolated from the corners (and no quad is drawn in pieces).
         GLint range[2] = {0, 0}, precision = 0;
         glGetShaderPrecisionFormat(GL_FRAGMENT_SHADER, GL_HIGH_FLOAT, range, &precision);
-        fragmentUV = precision >= 23;
+        highpFragments = precision >= 23;
+        const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        setDrawingInPieces(piecesPayOn(name ? name : ""));
+    }
+
+    // Drawing partly covered quads in pieces saves a rasteriser's shading
+    // and costs this thread the culling's work and a primitive a piece. It
+    // pays where the pixels are shaded on the CPU by few threads: Mesa's
+    // softpipe (on this thread) and llvmpipe with at most kPiecesMaxThreads
+    // (LP_NUM_THREADS, by default one a core). With more, or on a GPU, the
+    // pixels cost less than the pieces (measured with 2,000 sprites: 4
+    // threads about even, 8 threads 1.7 times the frame).
+    static constexpr int kPiecesMaxThreads = 3;
+    static bool piecesPayOn(const std::string& renderer) {
+        if (renderer.find("softpipe") != std::string::npos) return true;
+        if (renderer.find("llvmpipe") == std::string::npos) return false;
+        long threads = static_cast<long>(std::thread::hardware_concurrency());
+        if (const char* lp = std::getenv("LP_NUM_THREADS")) {
+            char* end = nullptr;
+            const long n = std::strtol(lp, &end, 10);
+            if (end != lp && *end == '\0' && n >= 0) threads = n;  // 0: rasterised on the calling thread
+        }
+        return threads <= kPiecesMaxThreads;
+    }
+
+    void setDrawingInPieces(bool on) {
+        flush();  // the open batch was made for the other way
+        fragmentUV = on && highpFragments;
     }
 
     void shutdown() {
@@ -1723,6 +1753,8 @@ void Renderer::setFrameReadable(bool on) { impl_->frameReadable = on; }
 void Renderer::expectCustomDrawing() { impl_->customSeen = true; }
 
 void Renderer::setOverdrawCulling(bool on) { impl_->cullingOn = on; }
+
+void Renderer::setDrawingInPieces(bool on) { impl_->setDrawingInPieces(on); }
 
 void Renderer::render(Stage& stage, int viewportW, int viewportH) {
     Impl& d = *impl_;

@@ -123,7 +123,9 @@ struct ScaledPicture {
 
 class OverdrawTest : public PixelTest {
 protected:
-    OverdrawTest() : PixelTest(96, 80, 0x202030) {}
+    // Partly covered quads are drawn in pieces wherever they may be, so that
+    // every case checks the pieces (the machine's default may not cut them).
+    OverdrawTest() : PixelTest(96, 80, 0x202030) { renderer().setDrawingInPieces(true); }
 
     // The frame with culling, then without: the very same pixels everywhere.
     void expectSameFrame(const std::string& what) {
@@ -193,38 +195,43 @@ TEST_F(OverdrawTest, PilesOfSoftEdgedImagesDrawTheSameFrameWithFewerQuads) {
     const Image images[] = {{"soft disc", disc(32, 11, 15), true},
                             {"ring with a hole", disc(24, 6, 11, 4), false},
                             {"block with a gap", block(), true}};
-    for (const auto& [name, img, buries] : images)
-        for (bool smooth : {true, false})
-            for (int variant = 0; variant < 2; ++variant) {
-                stage().removeChildren();
-                Numbers r;
-                for (int i = 0; i < 160; ++i) {
-                    auto b = add(img, r.next() * 90 - 12, r.next() * 74 - 10, smooth);
-                    if (variant == 0) continue;
-                    switch (i % 9) {
-                        case 1:
-                            b->setScaleX(1.5);
-                            b->setScaleY(0.75);
-                            break;
-                        case 2: b->setRotation(30); break;
-                        case 3: b->setRotation(90); break;
-                        case 4: b->setScaleX(-1); break;
-                        case 5: b->setAlpha(0.6); break;
-                        case 6: b->setColorTransform(ColorTransform(0.5, 1, 0.25, 1)); break;
-                        case 7: b->setColorTransform(ColorTransform(1, 1, 1, 0.5)); break;
-                        case 8: b->setBlendMode(i % 2 ? BlendMode::ADD : BlendMode::MULTIPLY); break;
-                        default: break;
+    for (bool pieces : {true, false}) {
+        for (const auto& [name, img, buries] : images)
+            for (bool smooth : {true, false})
+                for (int variant = 0; variant < 2; ++variant) {
+                    renderer().setDrawingInPieces(pieces);
+                    stage().removeChildren();
+                    Numbers r;
+                    for (int i = 0; i < 160; ++i) {
+                        auto b = add(img, r.next() * 90 - 12, r.next() * 74 - 10, smooth);
+                        if (variant == 0) continue;
+                        switch (i % 9) {
+                            case 1:
+                                b->setScaleX(1.5);
+                                b->setScaleY(0.75);
+                                break;
+                            case 2: b->setRotation(30); break;
+                            case 3: b->setRotation(90); break;
+                            case 4: b->setScaleX(-1); break;
+                            case 5: b->setAlpha(0.6); break;
+                            case 6: b->setColorTransform(ColorTransform(0.5, 1, 0.25, 1)); break;
+                            case 7: b->setColorTransform(ColorTransform(1, 1, 1, 0.5)); break;
+                            case 8: b->setBlendMode(i % 2 ? BlendMode::ADD : BlendMode::MULTIPLY); break;
+                            default: break;
+                        }
+                        if (i % 23 == 0) b->setFilters({std::make_shared<ColorMatrixFilter>()});
                     }
-                    if (i % 23 == 0) b->setFilters({std::make_shared<ColorMatrixFilter>()});
+                    const std::string what = std::string(name) + (smooth ? " smooth" : " nearest") + " variant " +
+                                             std::to_string(variant) + (pieces ? ", in pieces" : ", whole or smaller");
+                    expectSameFrame(what);
+                    if (buries && variant == 0) {
+                        EXPECT_GT(hidden, 0) << what << ": some quads are under others";
+                    }
+                    if (pieces) {
+                        EXPECT_GT(cut, 0) << what << ": some quads are partly under others";
+                    }
                 }
-                const std::string what = std::string(name) + (smooth ? " smooth" : " nearest") + " variant " +
-                                         std::to_string(variant);
-                expectSameFrame(what);
-                if (buries && variant == 0) {
-                    EXPECT_GT(hidden, 0) << what << ": some quads are under others";
-                }
-                EXPECT_GT(cut, 0) << what << ": some quads are partly under others";
-            }
+    }
 }
 
 TEST_F(OverdrawTest, OnlyOpaqueTexelsAtFullAlphaCoverWhatIsUnder) {

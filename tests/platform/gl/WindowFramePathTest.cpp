@@ -209,6 +209,7 @@ TEST(WindowFramePath, PartlyCoveredImagesInTheWindowKeepEveryPixel) {
     Application app("sdl");
     Window& window = app.createWindow(smallWindow("pieces"));
     ASSERT_NE(app.renderer(), nullptr);
+    app.renderer()->setDrawingInPieces(true);
     Stage& stage = window.stage();
     auto img = std::make_shared<BitmapData>(24, 24, true, 0);
     for (int y = 0; y < 24; ++y)
