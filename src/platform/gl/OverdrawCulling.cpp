@@ -376,89 +376,90 @@ OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int
             pieceAt_[q] = static_cast<std::uint32_t>(start + 1);
             return true;
         };
-        SomeAlpha someAlpha(f, spans);
-        if (batch.pieces && anyCovered) {
-            // Bands of rows 4k..4k+3 (the rasteriser's blocks of 4 x 4
-            // pixels): per band, the columns of blocks from the first to the
-            // last with a pixel the quad may still change (not yet covered,
-            // and where its sample may have some alpha). Before anything is
-            // covered, the quad is drawn whole.
-            const int b0 = r.y >> 2, nb = ((r.y + r.h - 1) >> 2) - b0 + 1;
-            bandL_.assign(static_cast<std::size_t>(nb), 1);
-            bandR_.assign(static_cast<std::size_t>(nb), 0);
-            bool any = false;
-            someAlpha.start(r.y);
-            for (int b = 0; b < nb; ++b) {
-                int l = INT_MAX, rr = INT_MIN;
-                // Row by row: a row where the quad's samples have no alpha
-                // adds nothing to its band. Rows alike in that are judged
-                // together.
-                const int y0 = std::max(r.y, (b0 + b) * 4), y1 = std::min(r.y + r.h - 1, (b0 + b) * 4 + 3);
-                int from[4], to[4];
-                for (int y = y0; y <= y1; ++y) {
-                    from[y - y0] = r.x;
-                    to[y - y0] = r.x + r.w - 1;
-                    someAlpha.narrowNext(from[y - y0], to[y - y0]);
+        // Before anything is covered, the quad is drawn whole.
+        if (anyCovered) {
+            SomeAlpha someAlpha(f, spans);
+            if (batch.pieces) {
+                // Bands of rows 4k..4k+3 (the rasteriser's blocks of 4 x 4
+                // pixels): per band, the columns of blocks from the first to the
+                // last with a pixel the quad may still change (not yet covered,
+                // and where its sample may have some alpha).
+                const int b0 = r.y >> 2, nb = ((r.y + r.h - 1) >> 2) - b0 + 1;
+                bandL_.assign(static_cast<std::size_t>(nb), 1);
+                bandR_.assign(static_cast<std::size_t>(nb), 0);
+                bool any = false;
+                someAlpha.start(r.y);
+                for (int b = 0; b < nb; ++b) {
+                    int l = INT_MAX, rr = INT_MIN;
+                    // Row by row: a row where the quad's samples have no alpha
+                    // adds nothing to its band. Rows alike in that are judged
+                    // together.
+                    const int y0 = std::max(r.y, (b0 + b) * 4), y1 = std::min(r.y + r.h - 1, (b0 + b) * 4 + 3);
+                    int from[4], to[4];
+                    for (int y = y0; y <= y1; ++y) {
+                        from[y - y0] = r.x;
+                        to[y - y0] = r.x + r.w - 1;
+                        someAlpha.narrowNext(from[y - y0], to[y - y0]);
+                    }
+                    for (int y = y0; y <= y1;) {
+                        const int k = y - y0;
+                        int last = y;
+                        while (last < y1 && from[last + 1 - y0] == from[k] && to[last + 1 - y0] == to[k]) ++last;
+                        if (from[k] <= to[k]) uncovered(y, last, from[k], to[k], l, rr);
+                        y = last + 1;
+                    }
+                    if (l > rr) continue;
+                    bandL_[static_cast<std::size_t>(b)] = l >> 2;
+                    bandR_[static_cast<std::size_t>(b)] = rr >> 2;
+                    any = true;
                 }
-                for (int y = y0; y <= y1;) {
-                    const int k = y - y0;
-                    int last = y;
-                    while (last < y1 && from[last + 1 - y0] == from[k] && to[last + 1 - y0] == to[k]) ++last;
-                    if (from[k] <= to[k]) uncovered(y, last, from[k], to[k], l, rr);
-                    y = last + 1;
+                if (!any) {
+                    hiddenQuad_[q] = 1;
+                    ++leftOut;
+                    continue;
                 }
-                if (l > rr) continue;
-                bandL_[static_cast<std::size_t>(b)] = l >> 2;
-                bandR_[static_cast<std::size_t>(b)] = rr >> 2;
-                any = true;
-            }
-            if (!any) {
-                hiddenQuad_[q] = 1;
-                ++leftOut;
-                continue;
-            }
-            if (planPieces(q, b0, nb)) ++drawnCut;
-        }
-        // The rows and columns of the quad's pixels it may still change (of a
-        // smoothed quad, that one shows is all there is to know). Before
-        // anything is covered, all of them.
-        int top = -1, bottom = -1, left = INT_MAX, right = INT_MIN;
-        if (!batch.pieces && !anyCovered) top = r.y, bottom = r.y + r.h - 1, left = r.x, right = r.x + r.w - 1;
-        for (int y = r.y; y < r.y + r.h && !batch.pieces && anyCovered && !(batch.smooth && top >= 0); ++y) {
-            int l = INT_MAX, rr = INT_MIN, from = r.x, to = r.x + r.w - 1;
-            someAlpha.narrow(y, from, to);
-            if (from > to || !uncovered(y, y, from, to, l, rr)) continue;
-            if (top < 0) top = y;
-            bottom = y;
-            left = std::min(left, l);
-            right = std::max(right, rr);
-        }
-        if (batch.pieces) {
-        } else if (top < 0) {  // (only when something is covered)
-            hiddenQuad_[q] = 1;
-            ++leftOut;
-            continue;
-        } else if (!batch.smooth) {
-            // Only an unsmoothed quad may be drawn smaller: of a smoothed
-            // one, that something shows is all there is to know.
-            // Drawn smaller: edges on pixel boundaries around what is left,
-            // texels following the edges. Only a side with pixels left out at
-            // it moves: at the frame's or the scissor's edge (where r was cut
-            // to the bounds) the rasteriser cuts the quad anyway, and moving
-            // an edge there saves nothing. A smoothed quad is never drawn
-            // smaller: its texture coordinates are interpolated from its
-            // corners, and new corners move them in their last bits, enough
-            // to tip a bilinear weight by a level (large images shown small,
-            // where the coordinates carry few bits of the texel's fraction).
-            // It is only left out whole.
-            const float nx0 = left > r.x ? std::max(f.x0, static_cast<float>(left)) : f.x0;
-            const float nx1 = right < r.x + r.w - 1 ? std::min(f.x1, static_cast<float>(right + 1)) : f.x1;
-            const float ny0 = top > r.y ? std::max(f.y0, static_cast<float>(top)) : f.y0;
-            const float ny1 = bottom < r.y + r.h - 1 ? std::min(f.y1, static_cast<float>(bottom + 1)) : f.y1;
-            if ((nx0 != f.x0 || nx1 != f.x1 || ny0 != f.y0 || ny1 != f.y1) &&
-                clearOfTexelEdges(f, spans, left, right, top, bottom)) {
-                drawSmaller(qw, words, f, nx0, nx1, ny0, ny1);
-                ++drawnCut;
+                if (planPieces(q, b0, nb)) ++drawnCut;
+            } else {
+                // The rows and columns of the quad's pixels it may still
+                // change (of a smoothed quad, that one shows is all there is
+                // to know).
+                int top = -1, bottom = -1, left = INT_MAX, right = INT_MIN;
+                for (int y = r.y; y < r.y + r.h && !(batch.smooth && top >= 0); ++y) {
+                    int l = INT_MAX, rr = INT_MIN, from = r.x, to = r.x + r.w - 1;
+                    someAlpha.narrow(y, from, to);
+                    if (from > to || !uncovered(y, y, from, to, l, rr)) continue;
+                    if (top < 0) top = y;
+                    bottom = y;
+                    left = std::min(left, l);
+                    right = std::max(right, rr);
+                }
+                if (top < 0) {
+                    hiddenQuad_[q] = 1;
+                    ++leftOut;
+                    continue;
+                }
+                if (!batch.smooth) {
+                    // Drawn smaller: edges on pixel boundaries around what is
+                    // left, texels following the edges. Only a side with pixels
+                    // left out at it moves: at the frame's or the scissor's edge
+                    // (where r was cut to the bounds) the rasteriser cuts the
+                    // quad anyway, and moving an edge there saves nothing. A
+                    // smoothed quad is never drawn smaller here: its texture
+                    // coordinates are interpolated from its corners, and new
+                    // corners move them in their last bits, enough to tip a
+                    // bilinear weight by a level (large images shown small,
+                    // where the coordinates carry few bits of the texel's
+                    // fraction). It is only left out whole.
+                    const float nx0 = left > r.x ? std::max(f.x0, static_cast<float>(left)) : f.x0;
+                    const float nx1 = right < r.x + r.w - 1 ? std::min(f.x1, static_cast<float>(right + 1)) : f.x1;
+                    const float ny0 = top > r.y ? std::max(f.y0, static_cast<float>(top)) : f.y0;
+                    const float ny1 = bottom < r.y + r.h - 1 ? std::min(f.y1, static_cast<float>(bottom + 1)) : f.y1;
+                    if ((nx0 != f.x0 || nx1 != f.x1 || ny0 != f.y0 || ny1 != f.y1) &&
+                        clearOfTexelEdges(f, spans, left, right, top, bottom)) {
+                        drawSmaller(qw, words, f, nx0, nx1, ny0, ny1);
+                        ++drawnCut;
+                    }
+                }
             }
         }
         if (!f.opaque) continue;
