@@ -60,6 +60,12 @@ void TimedTask::update(int elapsed, const TimedTaskHost& host) {
         throw;
     }
     restore();
+    // A task that ended during its own call stays ended: its function set
+    // done, or the walk ended it when the function recycled or removed the
+    // task's actor. Writing "not repeats" over that would leave a task that
+    // has left the list for good reading not done, and a repeating one would
+    // run on at every step after its function asked it to stop.
+    if (done) return;
     done = !repeats;
     // The overshoot carries over, so a periodic task does not drift.
     if (repeats) timer = clampToInt(static_cast<long long>(timer) + interval);

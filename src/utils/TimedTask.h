@@ -27,7 +27,7 @@ public:
     int interval;  // the delay, and the period of a repeating task (ms)
     bool repeats;  // set false: the task ends after its next call
     int timer;     // ms left until the next call
-    bool done = false;  // set true: removed at the next step without a call
+    bool done = false;  // set true (by its own function too): ended, removed without another call
     double actorCreateTime = 0;
 
     // The bound actor, or nullptr (none, or gone).

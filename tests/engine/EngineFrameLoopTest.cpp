@@ -22,6 +22,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "support/EngineHarness.h"
+#include "utils/TextError.h"
 #include "utils/motion/TweenFloat.h"
 
 namespace velmora {
@@ -340,6 +341,63 @@ TEST(EngineFrameLoopTest, TimedTasksRunInTheStep) {
     Engine::paused = false;
     h.frame(10);
     EXPECT_EQ(log, "abp");
+}
+
+TEST(EngineFrameLoopTest, ATaskEndedDuringItsOwnCallStaysDone) {
+    // However a task ends during its own call, it has left the list for good
+    // and reads done, so a behaviour that restarts it "when done" does so.
+    // Only a removal alone leaves a repeating task undone: it may be added back.
+    enum class End { Itself, RemovesItself, EndsAndRemovesItself, RecyclesItsActor, RemovesItsActor, KillsItsActor,
+                     FailsWithATextError, Nothing };
+    struct Case {
+        const char* name;
+        End end;
+    } cases[] = {
+        {"sets done", End::Itself},
+        {"removeTask of itself", End::RemovesItself},
+        {"sets done and removes itself", End::EndsAndRemovesItself},
+        {"recycles its actor", End::RecyclesItsActor},
+        {"removes its actor", End::RemovesItsActor},
+        {"kills its actor", End::KillsItsActor},
+        {"throws a text error", End::FailsWithATextError},
+        {"returns", End::Nothing},
+    };
+    for (bool repeats : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (repeats ? ", repeating" : ", one-shot"));
+            EngineHarness h;
+            Engine& e = h.engine();
+            ActorType type(7, -1, "Owner", 3, -1, ActorType::BehaviorValues{}, BodyDef{}, PhysicsMode::SIMPLE_PHYSICS,
+                           true, true, true);
+            Actor* owner = e.actors->createActorOfType(&type, 100, 100, 0);
+            ASSERT_TRUE(owner);
+            int calls = 0;
+            auto f = [&](TimedTask& t) {
+                ++calls;
+                switch (c.end) {
+                    case End::Itself: t.done = true; break;
+                    case End::RemovesItself: e.removeTask(t); break;
+                    case End::EndsAndRemovesItself:
+                        t.done = true;
+                        e.removeTask(t);
+                        break;
+                    case End::RecyclesItsActor: e.actors->recycleActor(owner); break;
+                    case End::RemovesItsActor: e.actors->removeActor(owner); break;
+                    case End::KillsItsActor: owner->die(); break;
+                    case End::FailsWithATextError: throw TextError("task failed");
+                    case End::Nothing: break;
+                }
+            };
+            auto task = repeats ? e.tasks.runPeriodically(10, f, owner) : e.tasks.runLater(10, f, owner);
+            h.frame(11);
+            h.frame(10);
+            h.frame(10);
+            const bool undone = repeats && (c.end == End::Nothing || c.end == End::RemovesItself);
+            EXPECT_EQ(task->done, !undone);
+            EXPECT_EQ(calls, repeats && c.end == End::Nothing ? 3 : 1);
+            EXPECT_EQ(e.tasks.size(), repeats && c.end == End::Nothing ? 1u : 0u);
+        }
+    }
 }
 
 TEST(EngineFrameLoopTest, ScreenShakeRunsOutAndPutsTheSceneBack) {

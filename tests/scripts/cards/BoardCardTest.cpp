@@ -67,34 +67,73 @@ TEST(BoardCardTest, SkippingTheShowCancelsEveryCardsTurnBack) {
     EXPECT_EQ(CardBoard::cardsOnBoard(), 8);
 }
 
+// Played with quick clicks and with slow ones (the button held 300 ms).
 TEST(BoardCardTest, ABubbleCardsReportWaitsWhileTheBoardResolvesAnotherTurn) {
-    CardBoard board(6);
-    ASSERT_TRUE(board.dealt());
-    ASSERT_TRUE(board.launchAndSkipShow());
-    ASSERT_TRUE(board.game.waitUntil([] { return CardBoard::canClick(); }, 3000));
-    auto bubbles = CardBoard::selection("_BubbleCardList").asList();
-    ASSERT_TRUE(bubbles && bubbles->size() == 2);
-    Actor* speaker = game::liveActor((*bubbles)[0]);
-    std::vector<Actor*> others;
-    for (Actor* c : CardBoard::cards())
-        if (std::find(bubbles->begin(), bubbles->end(), Value::object(c)) == bubbles->end()) others.push_back(c);
-    auto [c, d] = CardBoard::missAmong(others);
-    ASSERT_TRUE(speaker && c && d);
+    for (bool slow : {false, true}) {
+        SCOPED_TRACE(slow ? "slow clicks" : "quick clicks");
+        CardBoard board(6);
+        auto click = [&](Actor* card) {
+            if (!slow) return board.game.click(card);
+            if (!game::liveActor(card)) return false;
+            board.game.moveTo(card->getX() + card->getWidth() / 2, card->getY() + card->getHeight() / 2);
+            board.game.press();
+            board.game.runFor(300);
+            board.game.release();
+            return true;
+        };
+        auto clickTable = [&] {
+            if (!slow) return board.clickTable();
+            board.game.moveTo(600, 460);
+            board.game.press();
+            board.game.runFor(300);
+            board.game.release();
+        };
+        ASSERT_TRUE(board.dealt());
+        ASSERT_TRUE(board.launchAndSkipShow());
+        ASSERT_TRUE(board.game.waitUntil([] { return CardBoard::canClick(); }, 3000));
+        auto bubbles = CardBoard::selection("_BubbleCardList").asList();
+        ASSERT_TRUE(bubbles && bubbles->size() == 2);
+        Actor* speaker = game::liveActor((*bubbles)[0]);
+        std::vector<Actor*> others;
+        for (Actor* c : CardBoard::cards())
+            if (std::find(bubbles->begin(), bubbles->end(), Value::object(c)) == bubbles->end()) others.push_back(c);
+        auto [c, d] = CardBoard::missAmong(others);
+        ASSERT_TRUE(speaker && c && d);
 
-    ASSERT_TRUE(board.game.click(speaker));  // the bubble opens; no report yet
-    EXPECT_EQ(CardBoard::turnState(), 0);
-    ASSERT_TRUE(board.game.click(c));
-    ASSERT_TRUE(board.game.click(d));
-    EXPECT_EQ(CardBoard::turnState(), 2);  // c and d are being resolved
-    board.game.runFor(500);
-    EXPECT_EQ(CardBoard::turnState(), 2);
-    board.clickTable();  // dismisses the bubble while the board is busy
-    EXPECT_FALSE(game::flag(game::getValue(speaker, "Card_TurnEffect", "_BubbleCreated")));
+        ASSERT_TRUE(click(speaker));  // the bubble opens; no report yet
+        EXPECT_EQ(CardBoard::turnState(), 0);
+        ASSERT_TRUE(click(c));
+        ASSERT_TRUE(click(d));
+        EXPECT_EQ(CardBoard::turnState(), 2);  // c and d are being resolved
+        board.game.runFor(slow ? 100 : 500);
+        EXPECT_EQ(CardBoard::turnState(), 2);
+        clickTable();  // dismisses the bubble while the board is busy
+        EXPECT_FALSE(game::flag(game::getValue(speaker, "Card_TurnEffect", "_BubbleCreated")));
 
-    // Once the miss is resolved the speaker is the first card of the next turn.
-    ASSERT_TRUE(board.game.waitUntil([] { return CardBoard::turnState() == 1; }, 2000));
-    EXPECT_EQ(game::liveActor(CardBoard::selection("_FirstCard")), speaker);
-    EXPECT_EQ(CardBoard::faceState(speaker), 1);
+        // Once the miss is resolved the speaker is the first card of the next turn.
+        ASSERT_TRUE(board.game.waitUntil([] { return CardBoard::turnState() == 1; }, 2000));
+        EXPECT_EQ(game::liveActor(CardBoard::selection("_FirstCard")), speaker);
+        EXPECT_EQ(CardBoard::faceState(speaker), 1);
+
+        // A card that does not match it: after that miss both turn back down
+        // and the board waits for a fresh first card. The speaker's report was
+        // made once; the face-down card is not reported again.
+        Actor* e = nullptr;
+        for (Actor* o : others)
+            if (CardBoard::characterType(o) != CardBoard::characterType(speaker) && CardBoard::faceState(o) == 0) e = o;
+        ASSERT_TRUE(e);
+        ASSERT_TRUE(click(e));
+        EXPECT_EQ(CardBoard::turnState(), 2);
+        ASSERT_TRUE(board.game.waitUntil([] { return CardBoard::turnState() == 0; }, 3000));
+        board.game.runFor(1000);
+        EXPECT_EQ(CardBoard::turnState(), 0);
+        EXPECT_EQ(CardBoard::faceState(speaker), 0);
+        EXPECT_EQ(CardBoard::faceState(e), 0);
+        // The player's next card is the first card of the turn.
+        ASSERT_TRUE(click(c));
+        EXPECT_EQ(CardBoard::turnState(), 1);
+        EXPECT_EQ(game::liveActor(CardBoard::selection("_FirstCard")), c);
+    }
 }
 
 }  // namespace
