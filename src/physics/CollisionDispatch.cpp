@@ -71,12 +71,19 @@ int CollisionDispatch::sideGroup(const void* fixture, const Actor* actor) {
     return actor ? actor->groupID : 0;
 }
 
+CollisionDispatch::Sides CollisionDispatch::sidesOf(const Actor& actor, const Collision& event) {
+    const Actor* other = static_cast<const Actor*>(event.otherActor);
+    return {actor.typeID, other ? other->typeID : -1, sideGroup(event.thisShape, &actor) + Engine::GROUP_OFFSET,
+            sideGroup(event.otherShape, other) + Engine::GROUP_OFFSET};
+}
+
 void CollisionDispatch::handleCollision(Engine& engine, Actor& actor, Collision& event) {
+    handleCollision(engine, actor, event, sidesOf(actor, event));
+}
+
+void CollisionDispatch::handleCollision(Engine& engine, Actor& actor, Collision& event, const Sides& sides) {
     Actor* other = static_cast<Actor*>(event.otherActor);
-    const int typeA = actor.typeID;
-    const int typeB = other ? other->typeID : -1;
-    const int keyA = sideGroup(event.thisShape, &actor) + Engine::GROUP_OFFSET;
-    const int keyB = sideGroup(event.otherShape, other) + Engine::GROUP_OFFSET;
+    const auto [typeA, typeB, keyA, keyB] = sides;
 
     const void* p1 = &actor;
     const void* p2 = other;

@@ -15,7 +15,17 @@ class Engine;
 
 class CollisionDispatch {
 public:
+    // The keys an event is dispatched under: both type IDs and both group
+    // keys (group ID + GROUP_OFFSET). Read before the actor's own listeners
+    // run, since one of them may take either actor out of the scene (a
+    // removed actor's body, and with it the fixture that names its group, is gone).
+    struct Sides {
+        int typeA, typeB, keyA, keyB;
+    };
+    static Sides sidesOf(const Actor& actor, const Collision& event);
+
     static void handleCollision(Engine& engine, Actor& actor, Collision& event);
+    static void handleCollision(Engine& engine, Actor& actor, Collision& event, const Sides& sides);
 
     // The group of one side: the fixture's group (-1000: its body's actor's
     // group) with physics on, otherwise the actor's group.

@@ -1,5 +1,7 @@
 #include "physics/CollisionDispatch.h"
 
+#include <string>
+
 #include "physics/PhysicsFixture.h"
 
 namespace velmora::testing {
@@ -118,7 +120,7 @@ TEST_F(CollisionDispatchTest, ListenerThatRecyclesItsOwnActorDuringDelivery) {
     step();
     EXPECT_TRUE(a.recycled);
     EXPECT_EQ(own, 1);  // the second fixture's event went with the contact
-    EXPECT_EQ(engineReports, 0);
+    EXPECT_EQ(engineReports, 1);  // the engine's listeners still hear the hit
     EXPECT_TRUE(a.contacts.empty());
     EXPECT_TRUE(a.collisions.empty());
     EXPECT_EQ(floor.contactCount, 0);
@@ -131,6 +133,53 @@ TEST_F(CollisionDispatchTest, ListenerThatRecyclesItsOwnActorDuringDelivery) {
     Actor* again = registry->getRecycledActorOfType(&five, 100, 69, 0);
     ASSERT_EQ(again, &a);
     EXPECT_TRUE(a.body->IsEnabled());
+}
+
+// A bullet (type 5, group 0) hits an enemy (type 7, group 2); the bullet's
+// own listener takes it out of the scene (or not). Whatever it does, the
+// engine's type and group listeners hear the hit once each, both ways round,
+// whichever actor reports first.
+TEST_F(CollisionDispatchTest, OwnListenerTakingItsActorOutLeavesTheEngineListenersTheHit) {
+    enum class Own { Recycles, Removes, Dies, Nothing };
+    for (Own own : {Own::Recycles, Own::Removes, Own::Dies, Own::Nothing}) {
+        for (bool onlyBullet : {true, false}) {
+            SCOPED_TRACE(std::to_string(int(own)) + (onlyBullet ? " the bullet alone reports" : " both report"));
+            ActorType& bulletType = type(5, 0);
+            ActorType& enemyType = type(7, 2);
+            Actor& bullet = actor(bulletType, 100, 100);
+            Actor& enemy = actor(enemyType, 131, 100);
+            if (onlyBullet) enemy.pause();
+            int heard = 0;
+            bullet.collisionListeners.add([&](Collision*, ListenerList<Collision*>&) {
+                ++heard;
+                if (own == Own::Recycles) registry->recycleActor(&bullet);
+                if (own == Own::Removes) registry->removeActor(&bullet);
+                if (own == Own::Dies) bullet.die();
+            });
+            bullet.collisionListenerCount = 1;
+            int fiveSeven = 0, sevenFive = 0, zeroTwo = 0, twoZero = 0;
+            onEngine(5, 7, [&](Collision* e) {
+                ++fiveSeven;
+                EXPECT_EQ(e->thisActor, &bullet);
+            });
+            onEngine(7, 5, [&](Collision* e) {
+                ++sevenFive;
+                EXPECT_EQ(e->thisActor, &enemy);
+            });
+            onEngine(Engine::GROUP_OFFSET, Engine::GROUP_OFFSET + 2, [&](Collision*) { ++zeroTwo; });
+            onEngine(Engine::GROUP_OFFSET + 2, Engine::GROUP_OFFSET, [&](Collision*) { ++twoZero; });
+            step();
+            EXPECT_EQ(heard, 1);
+            EXPECT_EQ(fiveSeven, 1);
+            EXPECT_EQ(sevenFive, 1);
+            EXPECT_EQ(zeroTwo, 1);
+            EXPECT_EQ(twoZero, 1);
+            engine.collisionListeners.clear();
+            if (own != Own::Removes) registry->removeActor(&bullet);
+            registry->removeActor(&enemy);
+            step();
+        }
+    }
 }
 
 // A bullet (type 5, group 0) hits an enemy (type 7, group 2) and a type

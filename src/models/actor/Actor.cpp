@@ -1413,11 +1413,16 @@ void Actor::deliverCollision(Collision& event) {
     // body, recycling either actor) or move this actor: the event stays whole
     // until the delivery is over, so every listener gets the same event.
     Collision::Delivery delivery;
+    Engine* dispatcher = engine;
+    const CollisionDispatch::Sides sides = CollisionDispatch::sidesOf(*this, event);
     lastCollided = static_cast<Actor*>(event.otherActor);
     Engine::invokeListeners(collisionListeners, &event);
-    // An actor that a listener took out of the scene reports nothing more.
-    if (recycled || destroyed || !engine) return;
-    CollisionDispatch::handleCollision(*engine, *this, event);
+    // The actor's own listeners never take the hit from the engine's type and
+    // group listeners: a bullet that recycles or removes itself on impact is
+    // still heard by the (bullet, enemy) listeners, as one that dies is. Its
+    // other side's event may have gone with it, so this is the only report.
+    if (!dispatcher) return;
+    CollisionDispatch::handleCollision(*dispatcher, *this, event, sides);
 }
 
 }  // namespace velmora

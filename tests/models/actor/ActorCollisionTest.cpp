@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "ActorFixture.h"
@@ -103,6 +104,49 @@ TEST_F(ActorCollisionTest, AMoveIntoAnotherActorStopsFlushAndBothHearIt) {
     EXPECT_EQ(heardB.size(), 1u);
     EXPECT_TRUE(a.simpleCollisions.empty());
     EXPECT_TRUE(b.simpleCollisions.empty());
+}
+
+TEST_F(ActorCollisionTest, OwnListenerTakingItsActorOutLeavesTheEngineListenersTheHit) {
+    // A bullet (type 5) moves into an enemy (type 7), both cards; the bullet's
+    // own listener takes it out of the scene (or not). The engine's type and
+    // group listeners hear the hit once each, whichever actor reports first.
+    auto bulletType = makeType(5, "Bullet", CARDS, PhysicsMode::SIMPLE_PHYSICS);
+    enum class Own { Recycles, Removes, Dies, Nothing };
+    for (Own own : {Own::Recycles, Own::Removes, Own::Dies, Own::Nothing}) {
+        for (bool bulletFirst : {true, false}) {
+            SCOPED_TRACE(std::to_string(int(own)) + (bulletFirst ? " the bullet reports first" : " the enemy first"));
+            Actor* enemy = nullptr;
+            if (!bulletFirst) enemy = &card(200, 100);
+            Actor& bullet = *registry->createActorOfType(bulletType.get(), 100, 100, 1);
+            if (bulletFirst) enemy = &card(200, 100);
+            int heard = 0;
+            bullet.collisionListeners.add([&](Collision*, auto&) {
+                ++heard;
+                if (own == Own::Recycles) registry->recycleActor(&bullet);
+                if (own == Own::Removes) registry->removeActor(&bullet);
+                if (own == Own::Dies) bullet.die();
+            });
+            ++bullet.collisionListenerCount;
+            int fiveSeven = 0, sevenFive = 0, cards = 0;
+            auto on = [&](int outer, int inner, int& count) {
+                engine.collisionListeners[outer].at(inner).add([&count](Collision*, auto&) { ++count; });
+            };
+            on(5, 7, fiveSeven);
+            on(7, 5, sevenFive);
+            on(Engine::GROUP_OFFSET + CARDS, Engine::GROUP_OFFSET + CARDS, cards);
+            bullet.moveBy(100, 0, 0);
+            engine.collisionPairs.clear();
+            step();
+            EXPECT_EQ(heard, 1);
+            EXPECT_EQ(fiveSeven, 1);
+            EXPECT_EQ(sevenFive, 1);
+            EXPECT_EQ(cards, 1);
+            engine.collisionListeners.clear();
+            if (own != Own::Removes) registry->removeActor(&bullet);
+            registry->removeActor(enemy);
+            step();
+        }
+    }
 }
 
 TEST_F(ActorCollisionTest, TileGridHorizontalAndVerticalHitsMakeTwoEvents) {
