@@ -130,18 +130,22 @@ bool resize(Actor& owner, bool circle, double width, double height, const Fixtur
 
 void centreOn(Actor& owner, const Actor& other) {
     // The formula handed down, setX(other.realX + other.cacheWidth / 2), added
-    // half the other's size to its centre: a zone that follows the player sat
-    // half the player's size down and right of it with physics, and beside it
-    // (its left edge on the player's right edge) without, so the next update
-    // reported the player leaving. Centred instead, in both modes.
+    // half the other's size to its origin point: a zone that follows the
+    // player sat beside it, so the next update reported the player leaving.
+    // The follower's centre goes on the other's centre instead, in both modes
+    // and for every origin point and kind: realX is the centre only for a
+    // centred origin, and a region's or terrain's realX does not follow its
+    // body, while getXCenter reads the body with physics and takes the
+    // origin's offset off without.
+    const double cx = other.getXCenter(), cy = other.getYCenter();
     if (owner.physicsMode == PhysicsMode::NORMAL_PHYSICS) {
         // With a body, setX and setY of a region or terrain place its centre.
-        owner.setX(other.realX);
-        owner.setY(other.realY);
+        owner.setX(cx);
+        owner.setY(cy);
     } else {
         // Without, they place the left and top edges of its box.
-        owner.setX(other.realX - std::floor(owner.cacheWidth * 0.5));
-        owner.setY(other.realY - std::floor(owner.cacheHeight * 0.5));
+        owner.setX(cx - std::floor(owner.cacheWidth * 0.5));
+        owner.setY(cy - std::floor(owner.cacheHeight * 0.5));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "models/collision/Hitbox.h"
 #include "physics/RegionFixture.h"
+#include "physics/Terrain.h"
 #include "utils/TextError.h"
 
 namespace velmora::testing {
@@ -289,6 +290,59 @@ TEST_F(RegionTest, SimplePhysicsFollowCentresTheRegionOnTheActor) {
     updateRegions();
     EXPECT_TRUE(r.containsActor(&a));
     EXPECT_EQ(calls, (std::vector<std::string>{"enter " + std::to_string(a.ID)}));
+}
+
+// follow puts the follower's centre on the followed actor's centre, whatever
+// the followed actor's origin point and kind (actor, region, terrain), in
+// both modes.
+TEST_F(RegionTest, FollowCentresOnTheCentreForEveryOriginAndKind) {
+    enum class Kind { CentredCard, CornerCard, OffCentreCard, Region, Terrain };
+    struct Followed {
+        const char* name;
+        Kind kind;
+    } followed[] = {{"card, centred origin", Kind::CentredCard},
+                    {"card, origin at its corner", Kind::CornerCard},
+                    {"card, origin at (5, 20)", Kind::OffCentreCard},
+                    {"region", Kind::Region},
+                    {"terrain", Kind::Terrain}};
+    for (bool physics : {true, false}) {
+        for (bool terrainFollows : {false, true}) {
+            if (terrainFollows && !physics) continue;  // terrain needs the physics world
+            for (const auto& f : followed) {
+                if (f.kind == Kind::Terrain && !physics) continue;
+                SCOPED_TRACE(std::string(f.name) + (terrainFollows ? " followed by a terrain" : " followed by a region") +
+                             (physics ? ", physics" : ", simple physics"));
+                physics ? physicsWorld() : simplePhysics();
+                // The followed one's frame: top-left (300, 300), 32 x 32, centre (316, 316).
+                Actor* other = nullptr;
+                switch (f.kind) {
+                    case Kind::CentredCard: other = &card(300, 300); break;
+                    case Kind::CornerCard:
+                        other = &card(300, 300);
+                        other->setOriginPoint(0, 0);
+                        break;
+                    case Kind::OffCentreCard:
+                        other = &card(300, 300);
+                        other->setOriginPoint(5, 20);
+                        break;
+                    case Kind::Region: other = regions->createBoxRegion(300, 300, 32, 32); break;
+                    case Kind::Terrain: other = regions->createBoxTerrainRegion(300, 300, 32, 32); break;
+                }
+                ASSERT_TRUE(other);
+                Actor* follower = terrainFollows ? static_cast<Actor*>(regions->createBoxTerrainRegion(0, 0, 40, 20))
+                                                 : static_cast<Actor*>(regions->createBoxRegion(0, 0, 40, 20));
+                ASSERT_TRUE(follower);
+                follower->follow(other);
+                if (physics) {
+                    EXPECT_NEAR(follower->body->GetPosition().x * 10, 316, 1e-3);
+                    EXPECT_NEAR(follower->body->GetPosition().y * 10, 316, 1e-3);
+                } else {
+                    EXPECT_EQ(follower->getX() + 20, 316);
+                    EXPECT_EQ(follower->getY() + 10, 316);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
