@@ -44,6 +44,10 @@ int maskGroup(const Mask* mask) { return mask ? mask->groupID : 0; }
 // can meet: the members of its obstacle groups and of the regions' group
 // that a query could hit. A query first cuts by the boxes (colX .. colX +
 // cacheWidth), so a walk whose box has passed this edge meets nothing more.
+// Only members that the mover's swept box can meet count: a walk keeps its
+// place across its axis, so a member whose box lies wholly beside that band
+// is never hit, however far ahead it lies (one far off the path would
+// otherwise hold a huge walk back to pixel steps all the way to it).
 class ReachVisitor final : public GroupVisitor {
     const CollisionActor& self_;
     bool horizontal_, forward_;
@@ -53,6 +57,14 @@ public:
         : self_(self), horizontal_(horizontal), forward_(forward) {}
     bool visit(CollisionActor& member) override {
         if (&member == &self_ || member.collisionRecycled() || !member.collidable) return true;
+        // Across the walk's axis, as boxesOverlap tests it (touching counts);
+        // the mover's box from its position (its cached box may be a step old).
+        const double selfStart = horizontal_ ? self_.realY - std::floor(self_.cacheHeight * 0.5) - self_.currOffset.y
+                                             : self_.realX - std::floor(self_.cacheWidth * 0.5) - self_.currOffset.x;
+        const double selfSize = horizontal_ ? self_.cacheHeight : self_.cacheWidth;
+        const double otherStart = horizontal_ ? member.colY : member.colX;
+        const double otherSize = horizontal_ ? member.cacheHeight : member.cacheWidth;
+        if (!(selfStart <= otherStart + otherSize && otherStart <= selfStart + selfSize)) return true;
         const double start = horizontal_ ? member.colX : member.colY;
         const double edge = forward_ ? start + (horizontal_ ? member.cacheWidth : member.cacheHeight) : start;
         if (std::isnan(edge)) return true;  // a NaN box overlaps nothing
@@ -250,6 +262,7 @@ bool CollisionActor::moveAxis(bool horizontal, double d, bool sweep, const std::
     // the way is free: it is gone over at once (a move of 1e17 pixels would
     // otherwise test pixel after pixel, and from 2^53 on never end).
     const bool forward = d > 0;
+    const double from = pos, asked = d;
     double reach = farthestReach(*this, horizontal, forward, types);
     auto pastEverything = [&](double t) {
         const double size = horizontal ? cacheWidth : cacheHeight;
@@ -263,6 +276,13 @@ bool CollisionActor::moveAxis(bool horizontal, double d, bool sweep, const std::
         if (pastEverything(t)) {
             reach = farthestReach(*this, horizontal, forward, types);  // things may have moved on the way
             if (pastEverything(t)) {
+                // From 2^53 pixels on, the steps walked so far did not count
+                // the rest down (d - 1 == d): the walk ends where it was asked
+                // to go, not that many pixels beyond it.
+                if (std::fabs(d) >= UNCOUNTABLE) {
+                    pos = from + asked;
+                    return false;
+                }
                 finishFreeWalk(pos, d);
                 return false;
             }

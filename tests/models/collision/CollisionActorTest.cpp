@@ -180,6 +180,50 @@ TEST_F(CollisionActorTest, HugeWalksEnd) {
     }
 }
 
+// Only what the mover's swept box can meet holds the walk back: a member of
+// an obstacle group far ahead but beside the path lets a huge walk end at
+// once, in the exact whole steps; a member that reaches into the path stops it.
+TEST_F(CollisionActorTest, HugeWalksPassMembersBesideThePath) {
+    struct Case {
+        const char* name;
+        double ahead;  // how far along the walk's axis the member's near edge lies
+        double side;   // its box's offset across the path (the mover is 10 across)
+        bool stops;
+    } cases[] = {
+        {"far ahead, beside the path after it", 1e9, 20, false},
+        {"far ahead, beside the path before it", 1e9, -20, false},
+        {"ahead, one pixel clear after the path", 1000, 11, false},
+        {"ahead, one pixel clear before the path", 1000, -11, false},
+        {"ahead, touching the path's edge after it (no hit)", 1000, 10, false},
+        {"ahead, touching the path's edge before it (no hit)", 1000, -10, false},
+        {"ahead, one pixel into the path after it", 1000, 9, true},
+        {"ahead, one pixel into the path before it", 1000, -9, true},
+    };
+    for (bool horizontal : {true, false}) {
+        for (double d : {1e17, -1e17}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (horizontal ? " across" : " down") + (d > 0 ? " forward" : " back"));
+                groups.members.clear();
+                TestActor mover(0, 10, 10, 0, 0);  // centre (5, 5)
+                obstacles(mover, {3});
+                const double along = d > 0 ? 10 + c.ahead : -c.ahead - 10;
+                TestActor member(3, 10, 10, horizontal ? along : c.side, horizontal ? c.side : along);
+                join(member);
+                const double dx = horizontal ? d : 0, dy = horizontal ? 0 : d;
+                mover.moveActorBy(dx, dy, false, true);
+                if (c.stops) {
+                    EXPECT_EQ(horizontal ? mover.realX : mover.realY, d > 0 ? c.ahead + 5 : -c.ahead + 5);
+                    EXPECT_EQ(mover.simpleCollisions.size(), 1u);
+                } else {
+                    EXPECT_DOUBLE_EQ(mover.realX, 5 + dx);
+                    EXPECT_DOUBLE_EQ(mover.realY, 5 + dy);
+                    EXPECT_TRUE(mover.simpleCollisions.empty());
+                }
+            }
+        }
+    }
+}
+
 // Past everything it could meet the walk goes on in runs of whole steps: it
 // ends where the pixel-by-pixel walk ends, to the last bit, from fractional
 // places on either side of zero and across powers of two.
