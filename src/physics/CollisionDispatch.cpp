@@ -45,11 +45,6 @@ private:
     Collision* event_ = nullptr;
 };
 
-bool listening(Engine& engine, int outer, int inner) {
-    auto table = engine.collisionListeners.find(outer);
-    return table != engine.collisionListeners.end() && table->second.contains(inner);
-}
-
 void dispatch(Engine& engine, int outer, int inner, Collision* event) {
     auto table = engine.collisionListeners.find(outer);
     if (table == engine.collisionListeners.end() || !table->second.contains(inner)) return;
@@ -94,13 +89,13 @@ void CollisionDispatch::handleCollision(Engine& engine, Actor& actor, Collision&
     Collision::Delivery delivery;
     const bool types = typeA > -1 || typeB > -1;
     const bool groups = keyA > 0 && keyB > 0;
-    // The reversed view is taken before any listener runs, from the event as
-    // it was found.
+    const bool reversedTypes = types && typeA != typeB, reversedGroups = groups && keyA != keyB;
+    // The reversed view is filled before any listener runs, from the event as
+    // it was found; whether anyone hears it is looked up at its own step, so a
+    // listener registered by an earlier one of this dispatch hears this
+    // collision too.
     SwitchedView switched(event);
-    Collision* reversed = nullptr;
-    if ((types && typeA != typeB && listening(engine, typeB, typeA)) ||
-        (groups && keyA != keyB && listening(engine, keyB, keyA)))
-        reversed = switched.get();
+    Collision* reversed = reversedTypes || reversedGroups ? switched.get() : nullptr;
     // All four look-ups are made even when a listener takes either actor out
     // of the scene (a bullet that recycles itself on impact): the event stays
     // whole for the whole delivery (see Collision::Delivery), and the pair is
@@ -108,11 +103,11 @@ void CollisionDispatch::handleCollision(Engine& engine, Actor& actor, Collision&
     // skipped look-up.
     if (types) {
         if (!event.otherCollidedWithTerrain) dispatch(engine, typeA, typeB, &event);
-        if (typeA != typeB && reversed) dispatch(engine, typeB, typeA, reversed);
+        if (reversedTypes) dispatch(engine, typeB, typeA, reversed);
     }
     if (groups) {
         dispatch(engine, keyA, keyB, &event);
-        if (keyA != keyB && reversed) dispatch(engine, keyB, keyA, reversed);
+        if (reversedGroups) dispatch(engine, keyB, keyA, reversed);
     }
     engine.collisionPairs.insert(pair);
 }

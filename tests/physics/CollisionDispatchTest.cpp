@@ -135,6 +135,59 @@ TEST_F(CollisionDispatchTest, ListenerThatRecyclesItsOwnActorDuringDelivery) {
     EXPECT_TRUE(a.body->IsEnabled());
 }
 
+// Each look-up of the dispatch is made at its own step: a listener that
+// runs earlier in the dispatch (the actor's own, the type listener, the
+// group listener) and registers a listener for a later look-up of the same
+// collision has it heard in that very dispatch; one for an earlier look-up
+// is not.
+TEST_F(CollisionDispatchTest, AListenerRegisteredDuringTheDispatchRunsAtItsOwnLookUp) {
+    enum class By { Own, Type, Group };
+    struct Later {
+        const char* name;
+        int outer, inner;
+    } laters[] = {{"(7, 5)", 7, 5},
+                  {"(group 0, group 2)", Engine::GROUP_OFFSET, Engine::GROUP_OFFSET + 2},
+                  {"(group 2, group 0)", Engine::GROUP_OFFSET + 2, Engine::GROUP_OFFSET}};
+    for (By by : {By::Own, By::Type, By::Group}) {
+        for (const Later& later : laters) {
+            if (by == By::Group && later.outer == Engine::GROUP_OFFSET) continue;  // registered by itself
+            SCOPED_TRACE(std::string(later.name) + " registered by the " +
+                         (by == By::Own ? "actor's own listener" : by == By::Type ? "(5, 7) listener" : "(group 0, group 2) listener"));
+            ActorType& bulletType = type(5, 0);
+            ActorType& enemyType = type(7, 2);
+            Actor& bullet = actor(bulletType, 100, 100);
+            Actor& enemy = actor(enemyType, 131, 100);
+            enemy.pause();  // the bullet reports
+            int heard = 0;
+            bool registered = false;
+            auto registerLater = [&] {
+                if (registered) return;
+                registered = true;
+                onEngine(later.outer, later.inner, [&](Collision*) { ++heard; });
+            };
+            if (by == By::Own) {
+                bullet.collisionListeners.add([&](Collision*, ListenerList<Collision*>&) { registerLater(); });
+                bullet.collisionListenerCount = 1;
+            }
+            onEngine(5, 7, [&](Collision*) {
+                if (by == By::Type) registerLater();
+            });
+            onEngine(Engine::GROUP_OFFSET, Engine::GROUP_OFFSET + 2, [&](Collision*) {
+                if (by == By::Group) registerLater();
+            });
+            step();
+            EXPECT_TRUE(registered);
+            // The type look-ups come before the group ones: a type listener
+            // registered by a group listener is after its own step.
+            EXPECT_EQ(heard, by == By::Group && later.outer == 7 ? 0 : 1);
+            engine.collisionListeners.clear();
+            registry->removeActor(&bullet);
+            registry->removeActor(&enemy);
+            step();
+        }
+    }
+}
+
 // A bullet (type 5, group 0) hits an enemy (type 7, group 2); the bullet's
 // own listener takes it out of the scene (or not). Whatever it does, the
 // engine's type and group listeners hear the hit once each, both ways round,
