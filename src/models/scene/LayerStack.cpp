@@ -176,11 +176,21 @@ int LayerStack::getNumberOfLayers() const { return master ? master->numChildren(
 
 void LayerStack::insertLayer(const LayerPtr& layer, int order) {
     if (!layer || !master) return;
-    master->addChildAt(layer, std::clamp(order, 0, master->numChildren()));
-    if (auto* b = dynamic_cast<BackgroundLayer*>(layer.get()))
-        backgroundLayers.push_back(b);
-    else if (auto* l = dynamic_cast<Layer*>(layer.get()))
-        interactiveLayers.push_back(l);
+    // A layer is listed once: inserting one that is already in the stack
+    // moves it to the order asked (clamped to the places there are), rather
+    // than listing it twice, which would count it twice when the middle
+    // layer is chosen (new actors "in the middle" would land in front).
+    if (layer->parent() == master)
+        master->setChildIndex(layer.get(), std::clamp(order, 0, master->numChildren() - 1));
+    else
+        master->addChildAt(layer, std::clamp(order, 0, master->numChildren()));
+    if (auto* b = dynamic_cast<BackgroundLayer*>(layer.get())) {
+        if (std::find(backgroundLayers.begin(), backgroundLayers.end(), b) == backgroundLayers.end())
+            backgroundLayers.push_back(b);
+    } else if (auto* l = dynamic_cast<Layer*>(layer.get())) {
+        if (std::find(interactiveLayers.begin(), interactiveLayers.end(), l) == interactiveLayers.end())
+            interactiveLayers.push_back(l);
+    }
     // A layer of the same ID leaves the stack, so the tables never point at a removed layer.
     auto old = layers.find(layer->ID);
     if (old != layers.end() && old->second != layer) removeLayer(old->second.get());

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "models/scene/TileLayer.h"
 #include "support/TraceCapture.h"
 
@@ -233,4 +237,44 @@ TEST(LayerStackTest, ABackgroundLayerNamedForActorsGivesTheTopLayer) {
     EXPECT_EQ(s.stack.actorLayerById(-1), nullptr);
     EXPECT_EQ(s.stack.actorLayerById(2), s.stack.bottomLayer);
     EXPECT_EQ(s.stack.nextActorLayer(*s.stack.bottomLayer, 1), s.stack.topLayer);
+}
+
+// A layer is listed once whatever the calls: inserting a layer that is
+// already in the stack moves it to the order asked (clamped), for an
+// interactive and a background layer, at every order, also right after it
+// was added.
+TEST(LayerStackTest, ReinsertingALayerMovesIt) {
+    const int orders[] = {-5, 0, 2, 4, 5, 99};
+    for (bool back : {false, true}) {
+        for (bool justAdded : {false, true}) {
+            for (int order : orders) {
+                SCOPED_TRACE(std::string(back ? "background" : "interactive") + (justAdded ? " just added" : "") +
+                             " to order " + std::to_string(order));
+                Stack s;
+                s.init({interactive(0, 0), interactive(1, 1), interactive(2, 2), background(3, 3)});
+                LayerStack::LayerPtr layer;
+                if (justAdded) {
+                    layer = back ? LayerStack::LayerPtr(background(8, 0)) : LayerStack::LayerPtr(interactive(8, 0));
+                    s.stack.insertLayer(layer, 1);
+                } else {
+                    layer = s.stack.layers.at(back ? 3 : 1);
+                }
+                ASSERT_EQ(s.master.numChildren(), justAdded ? 5 : 4);
+                EXPECT_NO_THROW(s.stack.insertLayer(layer, order));
+                const int n = justAdded ? 5 : 4;
+                EXPECT_EQ(s.master.numChildren(), n);
+                EXPECT_EQ(s.stack.interactiveLayers.size(), std::size_t(justAdded && !back ? 4 : 3));
+                EXPECT_EQ(s.stack.backgroundLayers.size(), std::size_t(justAdded && back ? 2 : 1));
+                EXPECT_EQ(layer->order, std::clamp(order, 0, n - 1));
+                EXPECT_EQ(s.stack.getLayerById(layer->ID), layer.get());
+                // The middle layer is the middle one of the interactive layers drawn.
+                std::vector<Layer*> walk;
+                for (auto& [o, l] : s.stack.layersToDraw)
+                    if (auto* il = dynamic_cast<Layer*>(l)) walk.push_back(il);
+                EXPECT_EQ(walk.size(), s.stack.interactiveLayers.size());
+                EXPECT_EQ(s.stack.middleLayer, walk[walk.size() / 2]);
+                EXPECT_NE(s.stack.middleLayer, s.stack.topLayer);
+            }
+        }
+    }
 }
