@@ -1,8 +1,10 @@
 #include "input/Input.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
@@ -115,6 +117,9 @@ ShownEdges shown;
 // Touch points that a focus loss ended: the window's own end of such a
 // finger, when it comes, is not a second end.
 std::set<int> liftedTouches;
+// Buttons that a focus loss let go of: the window's own up of such a button,
+// whenever it comes, is no release (the player let go in another window).
+std::array<bool, 3> liftedButtons{};
 
 struct ButtonFlags {
     bool& down;
@@ -184,6 +189,7 @@ void arrive(const Input::PointerEdge& e) {
 
 // A second down without an up is no press.
 void buttonDown(int button, const MouseEvent& event) {
+    liftedButtons[static_cast<std::size_t>(button)] = false;
     if (heldAfterAll(button)) return;
     arrive({button, Input::PointerEdge::PRESS, event.stageX, event.stageY});
 }
@@ -191,6 +197,7 @@ void buttonDown(int button, const MouseEvent& event) {
 // An up without a down still counts as a release, once: a second up of a
 // button already let go since the last step adds nothing.
 void buttonUp(int button, const MouseEvent& event) {
+    if (std::exchange(liftedButtons[static_cast<std::size_t>(button)], false)) return;
     if (!heldAfterAll(button))
         if (const Input::PointerEdge* last = lastEdge(button); last && last->kind != Input::PointerEdge::PRESS) return;
     arrive({button, Input::PointerEdge::RELEASE, event.stageX, event.stageY});
@@ -387,6 +394,8 @@ void Input::update() {
 void Input::dropWaitingEdges() {
     for (const PointerEdge& e : _pointerEdges) flagsOf(e.button).down = e.kind == PointerEdge::PRESS;
     _pointerEdges.clear();
+    // A swipe is an edge too: one made before the scene began is not the new scene's.
+    _swipeDirection = -1;
 }
 
 void Input::unsubscribe() {
@@ -410,6 +419,7 @@ void Input::resetStatics() {
     _pointerEdges.clear();
     shown = ShownEdges{};
     liftedTouches.clear();
+    liftedButtons = {};
     accelX = accelY = accelZ = 0;
     multiTouchPoints.reset();
     numTouches = 0;
@@ -468,6 +478,10 @@ void Input::onTouchBegin(const TouchEvent& event) {
 }
 
 void Input::onTouchMove(const TouchEvent& event) {
+    // A finger that a focus loss ended is over until it comes down again: its
+    // moves are no drag and no point (the point would stay for good, since
+    // its end is not a second end).
+    if (liftedTouches.count(event.touchPointID)) return;
     runEngineList(&Engine::whenMTDragListeners, static_cast<const Event*>(&event));
     if (multiTouchPoints) multiTouchPoints->insert_or_assign(std::to_string(event.touchPointID), event);
 }
@@ -482,8 +496,11 @@ void Input::onTouchEnd(const TouchEvent& event) {
 void Input::onFocusLost() {
     // Let go in another window: no release edge, so nothing acts as if the
     // player had released the button over it.
-    for (int button = 0; button < 3; ++button)
-        if (heldAfterAll(button)) arrive({button, PointerEdge::LIFT, 0, 0});
+    for (int button = 0; button < 3; ++button) {
+        if (!heldAfterAll(button)) continue;
+        arrive({button, PointerEdge::LIFT, 0, 0});
+        liftedButtons[static_cast<std::size_t>(button)] = true;
+    }
     for (std::size_t code = 0; code < _key.size(); ++code) {
         if (!_key[code]) continue;
         _key[code] = false;

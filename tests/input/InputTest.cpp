@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -413,6 +414,135 @@ TEST(InputSceneChangeTest, NoButtonEdgeOfTheOldSceneReachesTheNewOne) {
         EXPECT_EQ(seen.edges, std::vector<std::string>{});
         EXPECT_EQ(Input::mouseDown, held);
         EXPECT_EQ(Input::mouseX, 300);
+    }
+}
+
+// No edge of any device made after a scene change was asked for, before
+// the change, reaches the new scene's steps: the buttons of the mouse, a
+// control's key, the wheel and a swipe in every direction.
+TEST(InputSceneChangeTest, NoEdgeOfAnyDeviceOfTheOldSceneReachesTheNewOne) {
+    struct Seen : StepRecorder {
+        std::vector<std::string> edges;
+        void stageDone(Stage stage) override {
+            if (stage != TWEENS) return;
+            if (Input::mousePressed || Input::mouseReleased) edges.push_back("left");
+            if (Input::rightMousePressed || Input::rightMouseReleased) edges.push_back("right");
+            if (Input::middleMousePressed || Input::middleMouseReleased) edges.push_back("middle");
+            if (Input::pressed("fire") || Input::released("fire")) edges.push_back("fire");
+            if (Input::mouseWheelDelta != 0) edges.push_back("wheel");
+            if (Input::swipedLeft || Input::swipedRight || Input::swipedUp || Input::swipedDown)
+                edges.push_back("swipe");
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(EngineHarness&)> input;
+    } cases[] = {
+        {"left click", [](EngineHarness& h) {
+             for (const char* t : {"mouseDown", "mouseUp"}) {
+                 MouseEvent e(t == std::string("mouseDown") ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP, 5, 5);
+                 h.stage->dispatchEvent(e);
+             }
+         }},
+        {"right click", [](EngineHarness& h) {
+             MouseEvent d(MouseEvent::RIGHT_MOUSE_DOWN, 5, 5), u(MouseEvent::RIGHT_MOUSE_UP, 5, 5);
+             h.stage->dispatchEvent(d);
+             h.stage->dispatchEvent(u);
+         }},
+        {"middle click", [](EngineHarness& h) {
+             MouseEvent d(MouseEvent::MIDDLE_MOUSE_DOWN, 5, 5), u(MouseEvent::MIDDLE_MOUSE_UP, 5, 5);
+             h.stage->dispatchEvent(d);
+             h.stage->dispatchEvent(u);
+         }},
+        {"key", [](EngineHarness& h) {
+             KeyboardEvent d(KeyboardEvent::KEY_DOWN, 70);
+             h.stage->dispatchEvent(d);
+         }},
+        {"wheel", [](EngineHarness& h) {
+             MouseEvent w(MouseEvent::MOUSE_WHEEL, 0, 0, 3);
+             h.stage->dispatchEvent(w);
+         }},
+        {"swipe left", [](EngineHarness&) { Input::onSwipe(-5, 2); }},
+        {"swipe right", [](EngineHarness&) { Input::onSwipe(5, 2); }},
+        {"swipe up", [](EngineHarness&) { Input::onSwipe(3, -3); }},
+        {"swipe down", [](EngineHarness&) { Input::onSwipe(1, 4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Seen seen;
+        EngineHarness::Options o;
+        o.recorder = &seen;
+        EngineHarness h(o);
+        Input::define("fire", {70});
+        h.frame(11);
+        h.frame(10);
+        seen.edges.clear();
+        int swipes = 0;
+        h.engine().switchScene(1);
+        c.input(h);
+        h.frame(16);
+        h.engine().whenSwipedListeners.add([&](ListenerList<>&) { ++swipes; });
+        h.frame(10);
+        h.frame(10);
+        EXPECT_EQ(seen.edges, std::vector<std::string>{});
+        EXPECT_EQ(swipes, 0);
+        Input::define("fire", {});
+    }
+}
+
+// A finger that a focus loss ended stays ended: a move of it afterwards is
+// neither a drag nor a new point, its end is not a second end, and the next
+// focus loss does not end it again; other devices held across the loss and
+// moved let go once too.
+TEST_F(InputTest, AFingerEndedByAFocusLossStaysEndedWhenItMoves) {
+    h.frame(11);
+    std::vector<std::string> log;
+    auto record = [&log](const char* what) {
+        return [&log, what](const platform::display::Event* e, auto&) {
+            log.push_back(std::string(what) + " " + std::to_string(static_cast<const TouchEvent*>(e)->touchPointID));
+        };
+    };
+    h.engine().whenMTDragListeners.add(record("drag"));
+    h.engine().whenMTEndListeners.add(record("end"));
+    int released = 0;
+    h.engine().whenMouseReleasedListeners.add([&](ListenerList<>&) { ++released; });
+    auto touch = [&](const std::string& type, int id, double x) {
+        TouchEvent e(type, id, x, 50);
+        h.stage->dispatchEvent(e);
+    };
+    platform::display::Event deactivate(platform::display::Event::DEACTIVATE);
+    platform::display::Event activate(platform::display::Event::ACTIVATE);
+    struct Case {
+        const char* name;
+        bool regainFocusFirst;
+    } cases[] = {{"moved while away", false}, {"moved after the focus came back", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        touch(TouchEvent::TOUCH_BEGIN, 3, 10);
+        MouseEvent down(MouseEvent::MOUSE_DOWN, 10, 10);
+        h.stage->dispatchEvent(down);
+        h.frame(10);
+        h.stage->dispatchEvent(deactivate);
+        if (c.regainFocusFirst) h.stage->dispatchEvent(activate);
+        touch(TouchEvent::TOUCH_MOVE, 3, 40);
+        MouseEvent move(MouseEvent::MOUSE_MOVE, 40, 10);
+        h.stage->dispatchEvent(move);
+        h.frame(10);
+        EXPECT_EQ(Input::numTouches, 0);
+        EXPECT_TRUE(Input::multiTouchPoints->empty());
+        touch(TouchEvent::TOUCH_END, 3, 40);
+        MouseEvent up(MouseEvent::MOUSE_UP, 40, 10);
+        h.stage->dispatchEvent(up);
+        h.frame(10);
+        EXPECT_TRUE(Input::multiTouchPoints->empty());
+        EXPECT_EQ(Input::numTouches, 0);
+        if (!c.regainFocusFirst) h.stage->dispatchEvent(activate);
+        h.stage->dispatchEvent(deactivate);  // nothing is held any more
+        h.stage->dispatchEvent(activate);
+        EXPECT_EQ(log, std::vector<std::string>{"end 3"});
+        EXPECT_EQ(released, 0);
+        EXPECT_FALSE(Input::mouseDown);
     }
 }
 
