@@ -534,7 +534,14 @@ struct Renderer::Impl {
     GLuint whiteTex = 0;
     bool blendMinMax = false;
     bool highpFragments = false;  // fragment shaders have full floats
-    bool fragmentUV = false;  // quads take FRAG_UV (and may be drawn in pieces)
+    // Quads take FRAG_UV wherever fragment shaders have full floats, whether
+    // or not they are drawn in pieces: one way of finding a pixel's texels
+    // for every quad, so the picture is the same with pieces or without (on
+    // a machine with any number of rasteriser threads, with culling on or
+    // off). Interpolated from the corners instead, a pixel centre on a
+    // texel edge may take the texel on the other side.
+    bool fragmentUV = false;
+    bool piecesOn = false;  // partly covered quads may be drawn in pieces (only with fragmentUV)
 
     Target frame;
     std::vector<Target> pool;  // free group targets
@@ -622,6 +629,7 @@ struct Renderer::Impl {
         GLint range[2] = {0, 0}, precision = 0;
         glGetShaderPrecisionFormat(GL_FRAGMENT_SHADER, GL_HIGH_FLOAT, range, &precision);
         highpFragments = precision >= 23;
+        fragmentUV = highpFragments;
         const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         setDrawingInPieces(piecesPayOn(name ? name : ""));
     }
@@ -647,8 +655,8 @@ struct Renderer::Impl {
     }
 
     void setDrawingInPieces(bool on) {
-        flush();  // the open batch was made for the other way
-        fragmentUV = on && highpFragments;
+        flush();  // the open batch is culled the way it was gathered
+        piecesOn = on;
     }
 
     void shutdown() {
@@ -1110,7 +1118,7 @@ struct Renderer::Impl {
             !(batchFeatures & (MATRIX | CLAMP | REPEAT)) && count >= 8) {
             const IRect clip = scissor.intersect(IRect{0, 0, target.w, target.h});
             const auto kept = culling.cull({vdata.data(), vertexWords(batchFeatures), count, *batchSpans, batchSmooth,
-                                            clip.x, clip.y, clip.w, clip.h, (batchFeatures & FRAG_UV) != 0},
+                                            clip.x, clip.y, clip.w, clip.h, piecesOn && (batchFeatures & FRAG_UV) != 0},
                                            building.hidden, building.cut);
             drawn = kept.vertices;
             count = kept.count;
