@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,9 @@ public:
     // their texels from the quad's own map of the target at the pixel's
     // centre (where fragment shaders have full floats), drawn whole or not.
     void setDrawingInPieces(bool on);
+    // A digest of the settings above: equal digests draw a tree the same
+    // way, so a still picture is kept only while this stays the same.
+    std::uint64_t settingsSignature() const;
 
     // Forgets the cached GL state, after GL calls made by others.
     void invalidateState();

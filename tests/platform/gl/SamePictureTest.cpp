@@ -186,3 +186,41 @@ TEST_F(SamePicture, AnyNumberOfRasteriserThreadsDrawsTheSameFrames) {
         expectSamePictures(pictures(got), whole, std::string("LP_NUM_THREADS=") + threads);
     }
 }
+
+TEST(SamePictureWindow, ARendererSettingToggledOnAStillPictureDrawsItAgain) {
+    // A still picture is kept on the window; a setting of the renderer that
+    // decides how it is drawn must not leave the old pixels standing.
+    Application app("offscreen");
+    Window& window = app.createWindow([] {
+        WindowAttributes a;
+        a.width = W;
+        a.height = H;
+        a.context.vsync = false;
+        return a;
+    }());
+    Renderer* renderer = app.renderer();
+    ASSERT_NE(renderer, nullptr);
+    auto img = noise();
+    window.stage().addChild(copies(img, kPlaces[0], false, false, W, H));
+    EXPECT_TRUE(window.presentIfChanged()) << "the first frame";
+    EXPECT_FALSE(window.presentIfChanged()) << "a still picture is kept";
+    struct Toggle {
+        const char* name;
+        void (Renderer::*set)(bool);
+    };
+    for (const Toggle& t : {Toggle{"setDrawingInPieces", &Renderer::setDrawingInPieces},
+                            Toggle{"setOverdrawCulling", &Renderer::setOverdrawCulling}})
+        for (bool on : {false, true}) {
+            (renderer->*t.set)(on);
+            window.presentIfChanged();
+            (renderer->*t.set)(!on);
+            EXPECT_TRUE(window.presentIfChanged()) << t.name << "(" << !on << ") draws the still picture again";
+            EXPECT_FALSE(window.presentIfChanged()) << t.name << "(" << !on << "), then kept";
+            // Set back to what was drawn: still the picture on the window.
+            (renderer->*t.set)(!on);
+            EXPECT_FALSE(window.presentIfChanged()) << t.name << " set to what it was";
+        }
+    // Where the frame goes first changes no pixel: the still picture stays.
+    renderer->setFrameReadable(true);
+    EXPECT_FALSE(window.presentIfChanged()) << "setFrameReadable";
+}
