@@ -133,7 +133,8 @@ void Application::attachRenderer() {
     if (!screenshotPath_.empty()) renderer_->setFrameReadable(true);
     display::Renderer* renderer = renderer_.get();
     display::Stage* stage = &window_->stage();
-    window_->setPresenter([renderer, stage](int width, int height) { renderer->render(*stage, width, height); });
+    window_->setPresenter([renderer, stage](int width, int height) { renderer->render(*stage, width, height); },
+                          [renderer] { return renderer->settingsSignature(); });
 }
 
 void Application::exit(int code) {

@@ -78,11 +78,14 @@ bool Window::presentIfChanged() {
     }
     // A still picture is neither drawn again nor shown again: the window
     // keeps the last one (a software GL would spend a core on it).
+    // The tree alone does not decide the picture: the presenter's settings do too.
     const std::uint64_t signature = display::FrameSignature::of(*stage_, width_, height_);
-    if (!redrawWanted_ && signature == shownSignature_) return false;
+    const std::uint64_t settings = presenterSettings_ ? presenterSettings_() : 0;
+    if (!redrawWanted_ && signature == shownSignature_ && settings == shownSettings_) return false;
     present();
     redrawWanted_ = false;
     shownSignature_ = signature;
+    shownSettings_ = settings;
     return true;
 }
 

@@ -53,7 +53,14 @@ public:
     // Draws the stage for one frame into a drawing area of the given size
     // (the renderer sets it); empty: clear to the stage colour.
     using Presenter = std::function<void(int width, int height)>;
-    void setPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
+    // `settings`, when given, is a digest of the presenter's own settings
+    // that decide how the stage is drawn: a still picture is drawn again
+    // when it changes.
+    using PresenterSettings = std::function<std::uint64_t()>;
+    void setPresenter(Presenter presenter, PresenterSettings settings = {}) {
+        presenter_ = std::move(presenter);
+        presenterSettings_ = std::move(settings);
+    }
     // Draws and shows one frame.
     void present();
     // Draws and shows the frame only when its picture differs from the one
@@ -117,6 +124,7 @@ private:
     std::unique_ptr<WindowBackend> backend_;
     std::shared_ptr<display::Stage> stage_;
     Presenter presenter_;
+    PresenterSettings presenterSettings_;
     int width_;
     int height_;
     bool fullscreen_ = false;
@@ -131,6 +139,7 @@ private:
     long framesPresented_ = 0;
     bool redrawWanted_ = true;
     std::uint64_t shownSignature_ = 0;
+    std::uint64_t shownSettings_ = 0;
 };
 
 }  // namespace platform

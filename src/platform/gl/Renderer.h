@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -54,19 +55,20 @@ public:
     void expectCustomDrawing();
 
     // On (the default), quads of a batch that later quads of full alpha
-    // cover are left out, or drawn smaller (unsmoothed ones only, where no
-    // pixel centre they keep is near a texel edge), which changes no pixel;
-    // nothing is left out in a multisampled window. Off, every quad is drawn
-    // whole (to compare the two).
+    // cover are left out, or drawn smaller, which changes no pixel; nothing
+    // is left out in a multisampled window. Off, every quad is drawn whole
+    // (to compare the two).
     void setOverdrawCulling(bool on);
     // With culling on, a quad that later quads of full alpha cover in part
-    // may be drawn in pieces around what they cover (each pixel then takes
-    // its texels from the quad's own map of the target at the pixel's
-    // centre, so the pieces draw what the whole quad draws). By default
-    // only where that pays: a software GL shading pixels with few threads.
-    // On or off: always or never (pictures may then differ from the
-    // default's by a level where texels are interpolated).
+    // may be drawn in pieces around what they cover. By default only where
+    // that pays: a software GL shading pixels with few threads; on or off:
+    // always or never. No pixel changes either way: every quad's pixels take
+    // their texels from the quad's own map of the target at the pixel's
+    // centre (where fragment shaders have full floats), drawn whole or not.
     void setDrawingInPieces(bool on);
+    // A digest of the settings above: equal digests draw a tree the same
+    // way, so a still picture is kept only while this stays the same.
+    std::uint64_t settingsSignature() const;
 
     // Forgets the cached GL state, after GL calls made by others.
     void invalidateState();

@@ -21,6 +21,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/Renderer.h"
+#include "TieScenes.h"
 
 using namespace platform;
 using namespace platform::display;
@@ -47,17 +48,53 @@ WindowAttributes smallWindow(const char* title, int antialiasing = 0) {
     return attrs;
 }
 
-// The window's back buffer as 0xRRGGBB, top row first.
-std::vector<std::uint32_t> backBuffer() {
-    std::vector<std::uint8_t> px(W * H * 4);
+// The window's back buffer (w x h) as 0xRRGGBB, top row first.
+std::vector<std::uint32_t> backBuffer(int w = W, int h = H) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    std::vector<std::uint32_t> out(W * H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const std::uint8_t* p = &px[((H - 1 - y) * W + x) * 4];
-            out[y * W + x] = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = &px[static_cast<std::size_t>(((h - 1 - y) * w + x) * 4)];
+            out[static_cast<std::size_t>(y * w + x)] = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
         }
+    return out;
+}
+
+// The window frames of two copies of a noise image, one partly over the
+// other, at every place of the ties table in both sampling modes, one after
+// another, drawn with the renderer's settings as they are.
+constexpr int TW = 160, TH = 120;
+std::vector<std::uint32_t> tieFrames(Application& app) {
+    Stage& stage = app.window()->stage();
+    static const auto img = velmora::testing::ties::noise();
+    std::vector<std::uint32_t> out;
+    for (const auto& place : velmora::testing::ties::kPlaces)
+        for (bool smooth : {false, true}) {
+            stage.removeChildren();
+            stage.addChild(velmora::testing::ties::copies(img, place, smooth, false, TW, TH));
+            app.window()->backend().makeCurrent();
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            app.renderer()->render(stage, TW, TH);
+            const auto frame = backBuffer(TW, TH);
+            out.insert(out.end(), frame.begin(), frame.end());
+        }
+    return out;
+}
+
+// Which frames of two runs of tieFrames differ, and in how many pixels.
+std::string tieDifferences(const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& want) {
+    if (got.size() != want.size()) return "another number of frames";
+    std::string out;
+    const std::size_t frame = TW * TH;
+    for (std::size_t f = 0; f * frame < got.size(); ++f) {
+        int n = 0;
+        for (std::size_t i = f * frame; i < (f + 1) * frame; ++i) n += got[i] != want[i];
+        if (n > 0)
+            out += std::string(velmora::testing::ties::kPlaces[f / 2].name) + (f % 2 ? " smooth: " : " nearest: ") +
+                   std::to_string(n) + " pixels; ";
+    }
     return out;
 }
 
@@ -251,4 +288,45 @@ TEST(WindowFramePath, PartlyCoveredImagesInTheWindowKeepEveryPixel) {
         for (int i = 0; i < W * H; ++i) off += shown[1][i] != shown[0][i];
         EXPECT_EQ(off, 0) << (smooth ? "smooth" : "nearest") << ": pixels that culling changed";
     }
+}
+
+TEST(WindowFramePath, TexelsOnTexelEdgesAreTheSameWhateverTheSettingsAndThreads) {
+    // The window's framebuffer is bottom-up: where pixel centres fall on
+    // texel edges, drawing quads in pieces or whole, culling or not, and
+    // the rasteriser's threads (a child program each) change no pixel.
+    if (!velmora::testing::ties::childOutput().empty()) GTEST_SKIP() << "a child draws only its own frames";
+    Application app("sdl");
+    WindowAttributes attrs = smallWindow("ties");
+    attrs.width = TW;
+    attrs.height = TH;
+    app.createWindow(attrs);
+    ASSERT_NE(app.renderer(), nullptr);
+    app.renderer()->setDrawingInPieces(false);
+    app.renderer()->setOverdrawCulling(false);
+    const auto whole = tieFrames(app);
+    for (bool pieces : {false, true})
+        for (bool culling : {false, true}) {
+            app.renderer()->setDrawingInPieces(pieces);
+            app.renderer()->setOverdrawCulling(culling);
+            EXPECT_EQ(tieDifferences(tieFrames(app), whole), "")
+                << "pieces " << (pieces ? "on" : "off") << ", culling " << (culling ? "on" : "off");
+        }
+    for (const char* threads : {"1", "2", "8"}) {
+        std::vector<std::uint32_t> got;
+        ASSERT_TRUE(velmora::testing::ties::runChild(std::string("LP_NUM_THREADS=") + threads,
+                                                     "WindowFramePath.ChildDrawsTiesInItsWindow", got));
+        EXPECT_EQ(tieDifferences(got, whole), "") << "LP_NUM_THREADS=" << threads;
+    }
+}
+
+// The child's side of the test above: its frames with the machine's own choices.
+TEST(WindowFramePath, ChildDrawsTiesInItsWindow) {
+    if (velmora::testing::ties::childOutput().empty()) GTEST_SKIP() << "run in a child process by the test above";
+    Application app("sdl");
+    WindowAttributes attrs = smallWindow("ties");
+    attrs.width = TW;
+    attrs.height = TH;
+    app.createWindow(attrs);
+    ASSERT_NE(app.renderer(), nullptr);
+    velmora::testing::ties::writeWords(tieFrames(app), velmora::testing::ties::childOutput());
 }

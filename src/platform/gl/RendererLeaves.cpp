@@ -1,0 +1,255 @@
+// Drawing the leaves of the tree into the open batch: bitmaps, tile maps,
+// vector graphics (tessellated meshes, cached per version) and objects
+// that draw with their own GL calls.
+#include "platform/gl/RendererImpl.h"
+
+namespace platform::display {
+
+VColor Renderer::Impl::vertexColor(double alpha, const Tint& tint, const std::array<float, 4>& material) {
+    if (tint.useMatrix) return {material[0], material[1], material[2], material[3], static_cast<float>(alpha)};
+    float a = static_cast<float>(alpha) * tint.ma;
+    return {tint.mr * a * material[0], tint.mg * a * material[1], tint.mb * a * material[2], a * material[3], 1.0f};
+}
+
+void Renderer::Impl::drawBitmap(const Bitmap& bmp, const Matrix& m, double alpha, BlendMode blend, const Tint& tint) {
+    const auto& bd = bmp.bitmapData();
+    if (!bd) return;
+    GLTexture* tex = textureFor(*bd);
+    if (!tex) return;
+    Matrix mm = m;
+    bool snap = bmp.pixelSnapping() == PixelSnapping::ALWAYS ||
+                (bmp.pixelSnapping() == PixelSnapping::AUTO && axisAligned(mm) && std::abs(mm.a - 1) < 1e-3 &&
+                 std::abs(mm.d - 1) < 1e-3);
+    if (snap) {
+        mm.tx = std::round(mm.tx);
+        mm.ty = std::round(mm.ty);
+    }
+    const double w = bd->width(), h = bd->height();
+    // The part of the image drawn (in texels): texels without alpha add
+    // nothing under normal or additive blending, so the rectangle shrinks
+    // to the texels with some alpha (plus the half texel that smoothing
+    // reaches): fewer pixels to fill, the same picture.
+    double l = 0, t = 0, r = w, b = h;
+    if (!tint.useMatrix && (blend == BlendMode::NORMAL || blend == BlendMode::ADD) && tex->x0 < tex->x1 &&
+        tex->y0 < tex->y1 && tex->w == bd->width() && tex->h == bd->height()) {
+        const double reach = bmp.smoothing() ? 0.5 : 0.0;
+        l = std::max(0.0, tex->x0 - reach);
+        t = std::max(0.0, tex->y0 - reach);
+        r = std::min(w, tex->x1 + reach);
+        b = std::min(h, tex->y1 + reach);
+    }
+    Point p[4] = {mm.transformPoint({l, t}), mm.transformPoint({r, t}), mm.transformPoint({r, b}),
+                  mm.transformPoint({l, b})};
+    const VColor color = vertexColor(alpha, tint);
+    const bool opaque = tex->opaque && !tint.useMatrix && blend == BlendMode::NORMAL && toByte(color[3]) == 255;
+    begin(sampled(*tex), bmp.smoothing(), 0, true, blend, tint, 4, opaque);
+    noteSpans(*tex);
+    quad(p, static_cast<float>(l / w), static_cast<float>(t / h), static_cast<float>(r / w),
+         static_cast<float>(b / h), {0, 0, 1, 1}, color);
+}
+
+void Renderer::Impl::drawTilemap(const Tilemap& map, const Matrix& m, double alpha, BlendMode blend, const Tint& tint) {
+    if (map.numTiles() == 0) return;
+    // Tiles outside the map's own rectangle are clipped: by the scissor
+    // when the map is axis-aligned.
+    IRect saved = scissor;
+    bool clipped = false;
+    if (axisAligned(m)) {
+        Rectangle tr = m.transformRect(Rectangle(0, 0, map.mapWidth(), map.mapHeight()));
+        IRect exact{static_cast<int>(std::lround(tr.x)), static_cast<int>(std::lround(tr.y)),
+                    static_cast<int>(std::lround(tr.right())) - static_cast<int>(std::lround(tr.x)),
+                    static_cast<int>(std::lround(tr.bottom())) - static_cast<int>(std::lround(tr.y))};
+        IRect want = scissor.intersect(exact);
+        // Only clip when some tile reaches outside (keeps batches across maps).
+        for (const auto& t : map.tiles()) {
+            const Tileset* ts = t->tileset ? t->tileset.get() : map.tileset().get();
+            const Rectangle* r = ts ? ts->getRect(t->id) : nullptr;
+            if (!r) continue;
+            Rectangle tb = t->matrix().transformRect(Rectangle(0, 0, r->width, r->height));
+            if (tb.x < 0 || tb.y < 0 || tb.right() > map.mapWidth() || tb.bottom() > map.mapHeight()) {
+                clipped = true;
+                break;
+            }
+        }
+        if (clipped) setScissor(want);
+    }
+    const double mapAlpha = alpha;
+    for (const auto& t : map.tiles()) {
+        if (!t->visible) continue;
+        double a = map.tileAlphaEnabled() ? mapAlpha * t->alpha : mapAlpha;
+        if (a <= 0) continue;
+        const Tileset* ts = t->tileset ? t->tileset.get() : map.tileset().get();
+        if (!ts || !ts->bitmapData()) continue;
+        const Rectangle* r = ts->getRect(t->id);
+        if (!r) continue;
+        GLTexture* tex = textureFor(*ts->bitmapData());
+        if (!tex) continue;
+        Matrix tm = t->matrix();
+        tm.concat(m);
+        const double W = ts->bitmapData()->width(), H = ts->bitmapData()->height();
+        Point p[4] = {tm.transformPoint({0, 0}), tm.transformPoint({r->width, 0}),
+                      tm.transformPoint({r->width, r->height}), tm.transformPoint({0, r->height})};
+        // Smoothing must not reach into a neighbour's texels; a whole image has clamped edges.
+        const bool part = r->x > 0 || r->y > 0 || r->right() < W || r->bottom() < H;
+        const VColor color = vertexColor(a, tint);
+        const bool opaque = tex->opaque && !tint.useMatrix && blend == BlendMode::NORMAL && toByte(color[3]) == 255;
+        begin(sampled(*tex), map.smoothing(), map.smoothing() && part ? unsigned{CLAMP} : 0u, true, blend, tint, 4,
+              opaque);
+        noteSpans(*tex);
+        std::array<float, 4> clamp{static_cast<float>((r->x + 0.5) / W), static_cast<float>((r->y + 0.5) / H),
+                                   static_cast<float>((r->right() - 0.5) / W),
+                                   static_cast<float>((r->bottom() - 0.5) / H)};
+        quad(p, static_cast<float>(r->x / W), static_cast<float>(r->y / H), static_cast<float>(r->right() / W),
+             static_cast<float>(r->bottom() / H), clamp, color);
+    }
+    if (clipped) setScissor(saved);
+}
+
+const Renderer::Impl::Mesh& Renderer::Impl::meshFor(const Graphics& g) {
+    Mesh& mesh = meshes[&g];
+    mesh.lastUse = frameNo;
+    if (mesh.version == g.version()) return mesh;
+    mesh.version = g.version();
+    // The triangle lists keep their storage: a drawing redone every frame
+    // is tessellated again without allocating.
+    const auto& prims = g.primitives();
+    if (mesh.tris.size() > prims.size()) mesh.tris.resize(prims.size());
+    while (mesh.tris.size() < prims.size()) mesh.tris.emplace_back();
+    for (std::size_t i = 0; i < prims.size(); ++i) {
+        std::vector<Point>& tris = mesh.tris[i];
+        tris.clear();
+        if (auto* f = std::get_if<GraphicsFillPrimitive>(&prims[i]))
+            tessellator::fill(f->contours, tris);
+        else if (auto* st = std::get_if<GraphicsStrokePrimitive>(&prims[i]))
+            tessellator::stroke(*st, tris);
+    }
+    return mesh;
+}
+
+void Renderer::Impl::triangles(const std::vector<Point>& local, const Matrix& m, GLuint tex, bool smooth, bool repeat,
+                               BlendMode blend, const Tint& tint, const VColor& color,
+                               const std::array<float, 4>& clamp, const Matrix* uvMatrix, bool gradient) {
+    // Whether the image's U reaches kFarU, where the SOLID mark is read
+    // (asked only where the open batch holds shapes).
+    auto uAt = [&](const Point& lp) {
+        const Point q = uvMatrix->transformPoint(lp);
+        return static_cast<float>(gradient ? (q.x + 819.2) / 1638.4 : q.x);
+    };
+    bool farU = false;
+    if (uvMatrix && vcount > 0 && (batchTex == whiteTex || (batchFeatures & SOLID)) && tex != whiteTex)
+        farU = std::any_of(local.begin(), local.end(), [&](const Point& lp) { return !(uAt(lp) < kFarU); });
+    std::size_t i = 0;
+    while (i < local.size()) {
+        std::size_t n = std::min<std::size_t>(local.size() - i, 65535 / 3 * 3);
+        begin(tex, smooth, repeat ? unsigned{REPEAT} : 0u, false, blend, tint, n, false, farU);
+        const std::uint32_t c = packColor(color), ka = toByte(color[4]);
+        for (std::size_t k = 0; k < n; ++k) {
+            const Point& lp = local[i + k];
+            Point p = m.transformPoint(lp);
+            float u = kSolidU, v = kSolidU;
+            if (uvMatrix) {
+                Point q = uvMatrix->transformPoint(lp);
+                if (gradient) {
+                    u = static_cast<float>((q.x + 819.2) / 1638.4);
+                } else {
+                    u = static_cast<float>(q.x);
+                    v = static_cast<float>(q.y);
+                }
+                if (!(u < kFarU)) batchFarU = true;
+            }
+            vertex(static_cast<float>(p.x), static_cast<float>(p.y), u, v, c, ka, clamp);
+        }
+        building.triangles += static_cast<int>(n / 3);
+        i += n;
+    }
+}
+
+void Renderer::Impl::drawGraphics(const Graphics& g, const Matrix& m, double alpha, BlendMode blend, const Tint& tint) {
+    if (g.empty()) return;
+    const Mesh& mesh = meshFor(g);
+    const auto& prims = g.primitives();
+    const std::array<float, 4> whiteClamp{0.5f, 0.5f, 0.5f, 0.5f};
+    for (std::size_t i = 0; i < prims.size() && i < mesh.tris.size(); ++i) {
+        const auto& tris = mesh.tris[i];
+        if (tris.empty()) continue;
+        auto solid = [&](std::uint32_t rgb, double a) {
+            const auto fa = static_cast<float>(a);
+            const std::array<float, 4> material{((rgb >> 16) & 0xFF) / 255.0f * fa, ((rgb >> 8) & 0xFF) / 255.0f * fa,
+                                                (rgb & 0xFF) / 255.0f * fa, fa};
+            triangles(tris, m, whiteTex, false, false, blend, tint, vertexColor(alpha, tint, material), whiteClamp,
+                      nullptr, false);
+        };
+        if (auto* s = std::get_if<GraphicsStrokePrimitive>(&prims[i])) {
+            solid(s->line.color, s->line.alpha);
+            continue;
+        }
+        const auto& f = std::get<GraphicsFillPrimitive>(prims[i]);
+        if (auto* sf = std::get_if<SolidFill>(&f.fill)) {
+            solid(sf->color, sf->alpha);
+        } else if (auto* bf = std::get_if<BitmapFill>(&f.fill)) {
+            if (!bf->bitmap) continue;
+            GLTexture* tex = textureFor(*bf->bitmap);
+            if (!tex) continue;
+            const double w = bf->bitmap->width(), h = bf->bitmap->height();
+            Matrix uvm = bf->matrix.inverted();
+            uvm.concat(Matrix(1 / w, 0, 0, 1 / h, 0, 0));
+            std::array<float, 4> clamp{static_cast<float>(0.5 / w), static_cast<float>(0.5 / h),
+                                       static_cast<float>(1 - 0.5 / w), static_cast<float>(1 - 0.5 / h)};
+            triangles(tris, m, sampled(*tex), bf->smooth, bf->repeat, blend, tint, vertexColor(alpha * bf->alpha, tint), clamp, &uvm,
+                      false);
+        } else if (auto* gf = std::get_if<GradientFill>(&f.fill)) {
+            GLuint ramp = rampFor(*gf);
+            Matrix uvm = gf->matrix.inverted();
+            std::array<float, 4> clamp{0.5f / 256, 0.5f, 1 - 0.5f / 256, 0.5f};
+            triangles(tris, m, ramp, true, false, blend, tint, vertexColor(alpha, tint), clamp, &uvm, true);
+        }
+    }
+}
+
+void Renderer::Impl::drawCustom(const DisplayObject& o, const Matrix& m, double alpha) {
+    flush();
+    customThisFrame = true;
+    if (target.flipped) {
+        // Listeners draw into a framebuffer whose top row comes first:
+        // the window's is not, so this once the object draws into a
+        // picture put onto the window (later frames keep their own copy).
+        Target outer = target;
+        IRect outerScissor = scissor;
+        Target picture = acquire(outer.w, outer.h);
+        bindTarget(picture);
+        scissor = IRect{0, 0, outer.w, outer.h};
+        applyScissor();
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawCustom(o, m, alpha);
+        bindTarget(outer);
+        scissor = outerScissor;
+        composite(picture, nullptr, IRect{0, 0, outer.w, outer.h}, 1.0, Tint{}, BlendMode::NORMAL);
+        release(picture);
+        return;
+    }
+    RenderEvent e(self, m, alpha, target.fbo, target.w, target.h);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glViewport(0, 0, target.w, target.h);
+    const_cast<DisplayObject&>(o).dispatchEvent(e);
+    restoreAfterForeignCalls();
+}
+
+void Renderer::Impl::restoreAfterForeignCalls() {
+    stateValid = false;
+    attribsKnown = false;
+    blendKnown = false;
+    appliedScissor = IRect{-1, -1, -1, -1};
+    for (GLuint i = 5; i < 8; ++i) glDisableVertexAttribArray(i);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glViewport(0, 0, target.w, target.h);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+}
+
+}  // namespace platform::display
