@@ -67,6 +67,16 @@ TEST_F(SoundManagerTest, ASceneWithoutLevelMusicSilencesTheBaseLayer) {
     EXPECT_DOUBLE_EQ(channel(9).volume, 0) << "the infection brings in the upper layers only";
 }
 
+// Every board plays its base music from its start: the infection layers
+// come over it, and its victory keeps it.
+TEST_F(SoundManagerTest, EveryBoardPlaysItsBaseMusic) {
+    for (int level = 0; level <= 36; ++level) {
+        ASSERT_TRUE(game.gotoScene(140 + level)) << level;
+        game.runFor(100);
+        EXPECT_DOUBLE_EQ(fadeTarget(9), 0.5) << "board " << level;
+    }
+}
+
 TEST_F(SoundManagerTest, LeftOverSpecialLoopsStopAfter2sUnlessRestarted) {
     manager("_customBlock__PlayLoop", {sound(616), Value(3.0), Value(50.0)});
     game.runFor(1900);
