@@ -21,6 +21,8 @@ constexpr int LAYER_CHANNELS[] = {10, 11, 12};
 constexpr int FIRST_SPECIAL_CHANNEL = 20;
 constexpr int LAST_SPECIAL_CHANNEL = 30;
 constexpr double SPECIAL_STOP_MS = 2000;
+// The share of the base layer's level that plays on through a change of scene.
+constexpr double EXIT_DIP = 0.25;
 
 }  // namespace
 
@@ -172,7 +174,13 @@ void SoundManager::_customEvent_Looser() {
 }
 
 void SoundManager::_customEvent_ExitScene() {
-    Script::fadeSoundOnChannel(BASE_CHANNEL, 0.5, 0);
+    // The base layer dips under the change of scene rather than falling
+    // silent: a cinematic's change takes 2 s and more (its last caption's
+    // 0.5 s, the 1.5 s fade-out, the load), and a fade to 0 over 0.5 s left
+    // the player in total silence for over a second before the next scene
+    // faded the music in again. The next scene's manager sets its own level
+    // (0 in a scene without level music); a scene that started silent stays so.
+    Script::fadeSoundOnChannel(BASE_CHANNEL, 0.5, _StartWithoutLevelMusic ? 0 : _MusicLevel * EXIT_DIP);
     // A copy: the list may not change under the walk, but stays as it is.
     const velmora::ValueList specials = _SpecialChannels ? *_SpecialChannels : velmora::ValueList();
     for (const Value& special : specials) _customBlock_StopLoop(special);

@@ -18,7 +18,8 @@ namespace velmora::testing {
 namespace scene_change_music {
 
 constexpr int RATE = platform::media::AudioSystem::LOOPBACK_RATE;
-constexpr int TITLE = 3, LAST_BOARD = 176;
+constexpr int TITLE = 3, NEW_GAME = 78, INTRO = 2, BOARD_0 = 140, LAST_BOARD = 176;
+constexpr int NEW_GAME_BUTTON = 108, OK_BUTTON = 101;
 
 // The loudness of each 50 ms window of the output from frame `from` on, in dB of full scale.
 std::vector<double> windowLevels(const std::vector<std::int16_t>& audio, std::size_t from) {
@@ -48,6 +49,25 @@ GameDriver::Options heard() {
     o.loopbackAudio = true;
     o.frameMs = 17;
     return o;
+}
+
+TEST(SceneChangeMusic, FromTheTitleToTheFirstBoardTheMusicNeverFallsSilent) {
+    GameDriver game(heard());
+    ASSERT_TRUE(game.waitForScene(TITLE));
+    game.runFor(4000);  // the start-up's fades are over
+    const std::size_t from = game.audio().size() / 2;
+    ASSERT_TRUE(game.click(game.actorOfType(NEW_GAME_BUTTON)));
+    ASSERT_TRUE(game.waitForScene(NEW_GAME));
+    game.runFor(1000);
+    ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
+    ASSERT_TRUE(game.waitForScene(INTRO, 8000));
+    for (int ok = 0; ok < 3; ++ok) {
+        game.runFor(1500);
+        ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON))) << ok;
+    }
+    ASSERT_TRUE(game.waitForScene(BOARD_0, 8000));
+    game.runFor(3000);
+    EXPECT_EQ(longestSilenceMs(windowLevels(game.audio(), from)), 0);
 }
 
 TEST(SceneChangeMusic, TheLastBoardPlaysItsBaseMusicToItsVictory) {

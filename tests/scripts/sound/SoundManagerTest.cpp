@@ -194,7 +194,7 @@ TEST_F(SoundManagerTest, ExitSceneFadesTheBaseAndStopsSpecials2sLater) {
     manager("_customBlock__PlayLoop", {sound(616), Value(1.0), Value(50.0)});
     manager("_customBlock__PlayLoop", {sound(207), Value(4.0), Value(50.0)});
     game::shoutToScene("_customEvent_ExitScene");
-    EXPECT_DOUBLE_EQ(fadeTarget(9), 0);
+    EXPECT_DOUBLE_EQ(fadeTarget(9), 0.125) << "the base dips under the change of scene, never to silence";
     EXPECT_EQ(fadeMs(9), 500);
     for (int n : {21, 24}) {
         EXPECT_DOUBLE_EQ(fadeTarget(n), 0) << n;
