@@ -269,7 +269,10 @@ void Self::createBubble() {
         std::string words = velmora::ValueConvert<std::string>::from(
             sayToScene("Board_CardSelection", "_customBlock_GetBubbleText"));
         say(_CardBubble, "Character_Bulle", "_customBlock_SetText", {Value(words)});
-        Script::runLater(500, [this](TimedTask&) { _BubbleCreated = true; }, card());
+        Script::runLater(500, [this](TimedTask&) {
+            _BubbleCreated = true;
+            say(_CardBubble, "Character_Bulle", "_customBlock_WaitForClick");
+        }, card());
     }, self);
 }
 

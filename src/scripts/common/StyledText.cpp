@@ -36,6 +36,7 @@ const std::array<StyledText::TextType, StyledText::TEXT_TYPES> TYPES = {{
     {439, CENTRED, 384},        // 17
     {165, CENTRED, 96},         // 18 gauge texts
     {439, CENTRED, 96},         // 19 gauge texts
+    {4790, LEFT, std::nullopt}, // 20 a speech bubble's sign that it waits for a click
 }};
 
 // The type that fades its text in.

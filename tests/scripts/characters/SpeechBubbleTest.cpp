@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Engine.h"
+#include "graphics/fonts/Label.h"
 #include "models/actor/Actor.h"
 #include "behavior/Script.h"
 #include "scripts/board/BoardPlayer.h"
@@ -378,6 +380,76 @@ TEST(SpeechBubbleTest, AfterABubbleNoPressTheGatesLetThroughIsLost) {
             }
     EXPECT_GE(checked, 20);
 }
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// A text actor's laid-out text, left-aligned from its corner.
+Box textBox(const Actor& a) {
+    return {a.getX(), a.getY(), a.getX() + a.label->layoutWidth() / Engine::SCALE,
+            a.getY() + a.label->layoutHeight() / Engine::SCALE};
+}
+
+// The texts on screen now, by text actor.
+std::vector<std::pair<Actor*, std::string>> textsShown() {
+    std::vector<std::pair<Actor*, std::string>> out;
+    for (Actor* t : game::liveActorsOfType(537))
+        if (t->label) out.emplace_back(t, t->label->get_text());
+    return out;
+}
+
+// A bubble that waits for the player's click says so: from the moment a
+// press would close it, a sign in its body's lower right corner, in the
+// player's language; the sign goes with the bubble.
+TEST(SpeechBubbleTest, ABubbleThatWaitsForAClickSaysSo) {
+    for (double language : {0.0, 1.0}) {
+        SCOPED_TRACE(language);
+        GameDriver::Options o;
+        o.seed = 1;
+        o.startScene = 140;
+        o.attributes = {{"MaxHelpR", Value(0.0)}, {"Langage", Value(language)}};
+        GameDriver game(o);
+        Memory memory;
+        ASSERT_TRUE(watchTheShow(game, memory));
+        auto pair = CardBoard::selection("_BubbleCardList").asList();
+        ASSERT_TRUE(pair && !pair->empty());
+        Actor* speaker = game::liveActor(pair->front());
+        ASSERT_NE(speaker, nullptr);
+        const std::string sign = language == 1 ? "Cliquez pour continuer" : "Click to go on";
+        auto signActor = [&]() -> Actor* {
+            for (const auto& [actor, text] : textsShown())
+                if (text == sign) return actor;
+            return nullptr;
+        };
+        ASSERT_TRUE(game.click(speaker));
+        game.runFor(300);
+        EXPECT_EQ(signActor(), nullptr) << "no sign before a press would close the bubble";
+        game.runFor(400);
+        Actor* bubble = game.actorOfType(SPEECH_BUBBLE);
+        ASSERT_NE(bubble, nullptr);
+        Actor* shown = signActor();
+        ASSERT_NE(shown, nullptr) << "the waiting bubble gives no sign that it waits for a click";
+        const double bodyLeft = bubble->getX() + Placement::bodyLeftOf(bubble->getAnimation());
+        const Box body{bodyLeft, bubble->getY() + Placement::BODY_TOP, bodyLeft + Placement::BODY_WIDTH,
+                       bubble->getY() + Placement::BODY_BOTTOM};
+        const Box at = textBox(*shown);
+        EXPECT_TRUE(at.inside(body)) << "the sign at " << str(at) << " leaves the body " << str(body);
+        for (const auto& [actor, text] : textsShown()) {
+            if (actor != shown) {
+                EXPECT_FALSE(textBox(*actor).overlaps(at)) << "the sign covers \"" << text << "\"";
+            }
+        }
+        game.runFor(20000);
+        EXPECT_NE(signActor(), nullptr) << "the bubble still waits, and says so";
+        game.clickAt(600, 460);
+        game.runFor(400);
+        EXPECT_EQ(signActor(), nullptr) << "the sign goes with the bubble";
+    }
+}
+
 
 }  // namespace
 }  // namespace velmora::testing
