@@ -21,6 +21,7 @@ constexpr int LAYER_CHANNELS[] = {10, 11, 12};
 constexpr int FIRST_SPECIAL_CHANNEL = 20;
 constexpr int LAST_SPECIAL_CHANNEL = 30;
 constexpr double SPECIAL_STOP_MS = 2000;
+constexpr int REFUSED_CLICK_CHANNEL = 5;
 // The share of the base layer's level that plays on through a change of scene.
 constexpr double EXIT_DIP = 0.25;
 
@@ -129,7 +130,11 @@ void SoundManager::playOnce(int soundID, int channel, double volume) {
 }
 
 void SoundManager::_customEvent_SoundClick() { playOnce(203, 1, 1.0); }
-void SoundManager::_customEvent_SoundClickFalse() { playOnce(204, 2, 0.4); }
+// A refused click has a channel of its own: on channel 2, with the pair
+// sting and the defeat sound, the sting that follows a found pair 700 ms
+// later cut it short, and a click on a card refused while a pair was being
+// resolved could go unheard.
+void SoundManager::_customEvent_SoundClickFalse() { playOnce(204, REFUSED_CLICK_CHANNEL, 0.4); }
 void SoundManager::_customEvent_SoundDiapositive() { playOnce(205, 3, 0.4); }
 void SoundManager::_customEvent_SoundDiapositive2() { playOnce(206, 4, 0.4); }
 void SoundManager::_customEvent_SoundVirusAppa() { playOnce(209, 6, 0.7); }

@@ -450,6 +450,68 @@ TEST(SpeechBubbleTest, ABubbleThatWaitsForAClickSaysSo) {
     }
 }
 
+// Every click on a card while a pair speaks, as a hand makes it (press and
+// release 60 ms apart, at its own time inside frames short or long): it turns
+// the card, or is refused with the refused-click sound; none is lost without
+// a sign. The speaking card first or second of its turn, the clicks on two
+// other cards from the moment the bubble opens to well after it.
+TEST(SpeechBubbleTest, EveryClickOnACardWhileAPairSpeaksTurnsItOrIsRefused) {
+    int clicked = 0;
+    for (int scene : {140, 142})
+        for (bool bubbleFirst : {true, false})
+            for (int frameMs : {16, 150})
+                for (int delayMs : {0, 400, 560, 1500}) {
+                    SCOPED_TRACE("scene " + std::to_string(scene) + (bubbleFirst ? ", speaker first" : ", speaker second") +
+                                 ", frames of " + std::to_string(frameMs) + " ms, clicks " + std::to_string(delayMs) +
+                                 " ms after");
+                    GameDriver::Options o;
+                    o.seed = 1;
+                    o.startScene = scene;
+                    o.attributes = {{"MaxHelpR", Value(0.0)}};
+                    GameDriver game(o);
+                    Memory memory;
+                    ASSERT_TRUE(watchTheShow(game, memory));
+                    auto pair = CardBoard::selection("_BubbleCardList").asList();
+                    ASSERT_TRUE(pair && !pair->empty());
+                    Actor* speaker = game::liveActor(pair->front());
+                    ASSERT_NE(speaker, nullptr);
+                    if (!game::flag(game::say(speaker, "Card_Infection", "_customBlock_IsUninfected"))) continue;
+                    std::vector<Actor*> others;
+                    for (Actor* c : CardBoard::quietCards()) {
+                        bool same = CardBoard::characterType(c) == CardBoard::characterType(speaker);
+                        for (Actor* k : others) same = same || CardBoard::characterType(c) == CardBoard::characterType(k);
+                        if (!same && game::flag(game::say(c, "Card_Infection", "_customBlock_IsUninfected")))
+                            others.push_back(c);
+                    }
+                    ASSERT_GE(others.size(), 3u);
+                    if (!bubbleFirst) {
+                        ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
+                        ASSERT_TRUE(game.click(others[2]));
+                        ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
+                    }
+                    ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
+                    ASSERT_TRUE(game.click(speaker));
+                    game.runFor(delayMs);
+                    for (int k = 0; k < 2; ++k) {
+                        Actor* card = others[std::size_t(k)];
+                        if (CardBoard::faceState(card) != FACE_DOWN) continue;
+                        const int flips = game.shoutCount("_customEvent_SoundCardFlip");
+                        const int refusals = game.shoutCount("_customEvent_SoundClickFalse");
+                        GameDriver::HandClicks hand;
+                        hand.count = 1;
+                        hand.frames = {frameMs};
+                        hand.firstMs = frameMs / 2;
+                        ASSERT_TRUE(game.handClicks(card, hand));
+                        game.runFor(100);
+                        ++clicked;
+                        const bool turned = game.shoutCount("_customEvent_SoundCardFlip") > flips;
+                        const bool refused = game.shoutCount("_customEvent_SoundClickFalse") > refusals;
+                        EXPECT_TRUE(turned || refused) << "click " << k + 1 << " on a card was lost without a sign";
+                        game.runFor(300);
+                    }
+                }
+    EXPECT_GE(clicked, 40);
+}
 
 }  // namespace
 }  // namespace velmora::testing

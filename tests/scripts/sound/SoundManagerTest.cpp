@@ -216,7 +216,7 @@ TEST_F(SoundManagerTest, EverySoundEventPlaysItsSoundOnItsChannelAtItsVolume) {
         double volume;
     };
     const Case cases[] = {
-        {"SoundClick", 1, 203, 1.0},      {"SoundClickFalse", 2, 204, 0.4}, {"SoundDiapositive", 3, 205, 0.4},
+        {"SoundClick", 1, 203, 1.0},      {"SoundClickFalse", 5, 204, 0.4}, {"SoundDiapositive", 3, 205, 0.4},
         {"SoundDiapositive2", 4, 206, 0.4}, {"SoundVirusAppa", 6, 209, 0.7}, {"SoundVirusDeath", 7, 212, 0.7},
         {"SoundCardFlip", 8, 213, 0.8},
     };
@@ -242,6 +242,22 @@ TEST_F(SoundManagerTest, EverySoundEventPlaysItsSoundOnItsChannelAtItsVolume) {
     EXPECT_DOUBLE_EQ(channel(13).volume, 0);
     game.runFor(1000);
     EXPECT_NEAR(channel(13).volume, 1.0, 1e-9);
+}
+
+// A click on a card refused while the board resolves a pair is heard whole:
+// the pair's sting, which starts 700 ms after the pair, does not cut it.
+TEST_F(SoundManagerTest, ARefusedClickIsHeardWholeThroughThePairsSting) {
+    game::shoutToScene("_customEvent_SoundClickFalse");
+    const int refusedOn = [] {
+        for (int n = 0; n < 32; ++n)
+            if (clipOn(n) == 204) return n;
+        return -1;
+    }();
+    ASSERT_GE(refusedOn, 0);
+    game.runFor(100);
+    game::shoutToScene("_customEvent_SoundMatchPair");
+    EXPECT_EQ(clipOn(refusedOn), 204) << "the pair's sting cut the refused click on channel " << refusedOn;
+    EXPECT_TRUE(playing(refusedOn));
 }
 
 TEST_F(SoundManagerTest, APairDucksEverySoundUntilItsStingEnds) {
