@@ -699,13 +699,21 @@ void Engine::onUpdate() {
 
 void Engine::postUpdate(double currentTime) {
     const int step = STEP_SIZE > 0 ? STEP_SIZE : STEP_SIZE_DEFAULT;
+    // A frame's steps stand for the time since the last one, in order: each
+    // step sees the pointer edges that happened by its end, so a rule such as
+    // "a second press within T ms does nothing" holds however long the frame
+    // (a slow machine's 150 ms frame would otherwise handle a press in its
+    // first step and count the time before the press as time after it).
     while (acc > step) {
+        Input::showEdgesDueBy(currentTime - acc + step);
         update(step);
         acc -= step;
         Input::update();
         note(StepRecorder::INPUT);
     }
     lastTime = currentTime;
+    // Edges that come before the next frame and after the time these steps reached wait for their step.
+    Input::showEdgesDueBy(currentTime - acc);
     if (actors) actors->bookkeeping();
     removedDynamicTiles.clear();
     note(StepRecorder::BOOKKEEPING);

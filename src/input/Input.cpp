@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -30,6 +31,7 @@ bool Input::middleMouseDown = false, Input::middleMousePressed = false, Input::m
 bool Input::mouseWheel = false;
 int Input::mouseWheelDelta = 0;
 std::deque<Input::PointerEdge> Input::_pointerEdges;
+double Input::_edgesDueBy = std::numeric_limits<double>::infinity();
 std::optional<std::map<std::string, platform::display::TouchEvent>> Input::multiTouchPoints;
 int Input::numTouches = 0;
 bool Input::swipedLeft = false, Input::swipedRight = false, Input::swipedUp = false, Input::swipedDown = false;
@@ -153,6 +155,7 @@ bool heldAfterAll(int button) {
 // released (a click where nobody clicked).
 bool fitsShown(const Input::PointerEdge& e) {
     if (e.kind == Input::PointerEdge::LIFT) return true;
+    if (e.time > Input::_edgesDueBy) return false;
     if (shown.placed && (shown.x != e.stageX || shown.y != e.stageY)) return false;
     for (const Input::PointerEdge& s : shown.edges)
         if (s.button == e.button && (e.kind == Input::PointerEdge::PRESS || s.kind != Input::PointerEdge::PRESS))
@@ -191,7 +194,7 @@ void arrive(const Input::PointerEdge& e) {
 void buttonDown(int button, const MouseEvent& event) {
     liftedButtons[static_cast<std::size_t>(button)] = false;
     if (heldAfterAll(button)) return;
-    arrive({button, Input::PointerEdge::PRESS, event.stageX, event.stageY});
+    arrive({button, Input::PointerEdge::PRESS, event.stageX, event.stageY, event.time});
 }
 
 // An up without a down still counts as a release, once: a second up of a
@@ -200,16 +203,21 @@ void buttonUp(int button, const MouseEvent& event) {
     if (std::exchange(liftedButtons[static_cast<std::size_t>(button)], false)) return;
     if (!heldAfterAll(button))
         if (const Input::PointerEdge* last = lastEdge(button); last && last->kind != Input::PointerEdge::PRESS) return;
-    arrive({button, Input::PointerEdge::RELEASE, event.stageX, event.stageY});
+    arrive({button, Input::PointerEdge::RELEASE, event.stageX, event.stageY, event.time});
+}
+
+// The waiting edges the flags can show together with those shown, in order.
+void showFittingEdges() {
+    while (!Input::_pointerEdges.empty() && fitsShown(Input::_pointerEdges.front())) {
+        show(Input::_pointerEdges.front());
+        Input::_pointerEdges.pop_front();
+    }
 }
 
 // After a step: the waiting edges the flags can show together, in order.
 void showWaitingEdges() {
     shown = ShownEdges{};
-    while (!Input::_pointerEdges.empty() && fitsShown(Input::_pointerEdges.front())) {
-        show(Input::_pointerEdges.front());
-        Input::_pointerEdges.pop_front();
-    }
+    showFittingEdges();
 }
 
 void setKey(int code, bool held) {
@@ -391,6 +399,11 @@ void Input::update() {
     showWaitingEdges();
 }
 
+void Input::showEdgesDueBy(double t) {
+    _edgesDueBy = t;
+    showFittingEdges();
+}
+
 void Input::dropWaitingEdges() {
     for (const PointerEdge& e : _pointerEdges) flagsOf(e.button).down = e.kind == PointerEdge::PRESS;
     _pointerEdges.clear();
@@ -417,6 +430,7 @@ void Input::resetStatics() {
     mouseWheel = false;
     mouseWheelDelta = 0;
     _pointerEdges.clear();
+    _edgesDueBy = std::numeric_limits<double>::infinity();
     shown = ShownEdges{};
     liftedTouches.clear();
     liftedButtons = {};

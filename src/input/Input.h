@@ -70,6 +70,7 @@ public:
         int button;
         Kind kind;
         double stageX, stageY;
+        double time = 0;  // when it happened (MouseEvent::time); 0 for LIFT
     };
     // A step sees one pointer place and one press and one release per
     // button: edges of a frame that the flags cannot show together (a
@@ -77,6 +78,13 @@ public:
     // wait here, in order, each for a later step, so that every edge acts
     // where it happened and none is seen twice.
     static std::deque<PointerEdge> _pointerEdges;
+    // Edges that happened after this time (the platform's milliseconds) wait
+    // for the step that reaches it. The frame loop moves it forward step by
+    // step (showEdgesDueBy), so that a press is handled in the step of its
+    // own time, not at the start of a long frame whose later steps would
+    // count the time before it as time after it. Without a frame loop it
+    // stays infinite: every edge is due at once.
+    static double _edgesDueBy;
 
     // ---- touch, swipe, accelerometer ----
     // The latest event of each touch point by its id in decimal; set by enable().
@@ -109,6 +117,9 @@ public:
     // before the stage exists).
     static void enable();
     static void update();
+    // Before a step that reaches time t: the waiting edges due by then that
+    // the flags can show with those shown, in order.
+    static void showEdgesDueBy(double t);
     // The scene is going (the engine's cleanup, before its update): the
     // button edges still waiting for a step are dropped, each button left
     // held or not as they leave it, with no press or release edge.

@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/Timer.h"
 #include "platform/Trace.h"
 #include "platform/display/Event.h"
 #include "platform/display/FrameSignature.h"
@@ -154,7 +155,7 @@ void Window::notifyMouseMove(double x, double y) {
     stage_->dispatchEvent(e);
 }
 
-void Window::notifyMouseButton(bool down, MouseButton button) {
+void Window::notifyMouseButton(bool down, MouseButton button, double atMs) {
     if (down == buttonDown(button)) return;
     if (down)
         heldButtons_.insert(button);
@@ -169,6 +170,7 @@ void Window::notifyMouseButton(bool down, MouseButton button) {
     }
     auto at = stage_->mousePosition();
     MouseEvent e(*type, at.x, at.y);
+    e.time = atMs < 0 ? Timer::getTimer() : atMs;
     stage_->dispatchEvent(e);
 }
 

@@ -111,7 +111,9 @@ public:
     // "rightMouseUp", "keyDown", "touchBegin" ...). A button that is already
     // in the reported state, and a key-up of a key that is not held, are
     // not passed on. Tests inject input through them.
-    void notifyMouseButton(bool down, MouseButton button = MouseButton::Left);
+    // atMs: when the button moved, on Timer::getTimer's clock (a negative
+    // time: now).
+    void notifyMouseButton(bool down, MouseButton button = MouseButton::Left, double atMs = -1);
     // delta: wheel steps, positive away from the user.
     void notifyMouseWheel(int delta);
     // keyCode: the platform key code; repeat: an automatic repeat of a held key.

@@ -24,6 +24,9 @@ namespace {
 
 constexpr double SCREEN_W = 640, SCREEN_H = 480;
 const Box SCREEN{0, 0, SCREEN_W, SCREEN_H};
+// A text outside a panel keeps this margin from the window's edges: a text
+// that runs to the last pixels reads as cut off.
+constexpr double SCREEN_MARGIN = 6;
 
 // A point of a display object in the game's screen pixels.
 platform::display::Point onScreen(const platform::display::DisplayObject& object, double x, double y) {
@@ -173,8 +176,9 @@ std::vector<std::string> textFaults(const GameDriver& game, const Layout& layout
             const Box room = panel->first.inset(panel->second);
             if (!whole.inside(room))
                 faults.push_back(describe(t) + " at " + whole.str() + " leaves its panel's inside " + room.str());
-        } else if (!whole.inside(SCREEN)) {
-            faults.push_back(describe(t) + " at " + whole.str() + " leaves the screen");
+        } else if (!whole.inside(SCREEN.inset(SCREEN_MARGIN))) {
+            faults.push_back(describe(t) + " at " + whole.str() + " leaves the screen's inside " +
+                             SCREEN.inset(SCREEN_MARGIN).str());
         }
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
             auto clash = [&]() -> std::string {

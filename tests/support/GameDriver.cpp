@@ -155,6 +155,42 @@ void GameDriver::key(int keyCode) {
     step();
 }
 
+void GameDriver::handClicksAt(double sceneX, double sceneY, const HandClicks& clicks) {
+    if (clicks.frames.empty() || *std::min_element(clicks.frames.begin(), clicks.frames.end()) <= 0 ||
+        clicks.holdMs <= 0 || clicks.gapMs <= clicks.holdMs || clicks.firstMs < 0)
+        throw std::logic_error("GameDriver: hand clicks need frames, a hold and a gap longer than the hold");
+    pointerTo(sceneX - Engine::cameraX / Engine::SCALE, sceneY - Engine::cameraY / Engine::SCALE);
+    struct Edge {
+        int at;
+        bool down;
+    };
+    std::vector<Edge> edges;
+    for (int i = 0; i < clicks.count; ++i) {
+        edges.push_back({clicks.firstMs + i * clicks.gapMs, true});
+        edges.push_back({clicks.firstMs + i * clicks.gapMs + clicks.holdMs, false});
+    }
+    int t = 0;
+    std::size_t next = 0, frame = 0;
+    while (next < edges.size()) {
+        const int frameEnd = t + clicks.frames[frame++ % clicks.frames.size()];
+        for (; next < edges.size() && edges[next].at <= frameEnd; ++next) {
+            run_->pass(edges[next].at - t);
+            t = edges[next].at;
+            window().notifyMouseButton(edges[next].down);
+        }
+        run_->frame(frameEnd - t);
+        t = frameEnd;
+        if (frameWatcher_) frameWatcher_();
+    }
+}
+
+bool GameDriver::handClicks(Actor* actor, const HandClicks& clicks) {
+    if (!game::liveActor(actor)) return false;
+    handClicksAt(actor->getScreenX() + actor->getWidth() / 2 + Engine::cameraX / Engine::SCALE,
+                 actor->getScreenY() + actor->getHeight() / 2 + Engine::cameraY / Engine::SCALE, clicks);
+    return true;
+}
+
 std::vector<Actor*> GameDriver::actorsOfType(int typeID) const { return game::liveActorsOfType(typeID); }
 
 Actor* GameDriver::actorOfType(int typeID) const { return game::lastLiveActorOfType(typeID); }

@@ -73,6 +73,24 @@ public:
     // A key by platform key code: down, a frame, up, a frame.
     void key(int keyCode);
 
+    // Clicks as a hand makes them while the game's frames are long (a slow
+    // or busy machine): `count` clicks at the scene point (or the actor's
+    // centre), the presses gapMs apart, each held holdMs, the first firstMs
+    // from now. Each press and release happens at its own time inside a
+    // frame and reaches the game, as the window's events do, when the next
+    // frame starts. Frames run until the last release's frame ran.
+    // The frames' lengths are taken in turn from `frames` (a hitch: one long
+    // frame among shorter ones).
+    struct HandClicks {
+        int count = 2;
+        int gapMs = 200;
+        std::vector<int> frames = {150};
+        int firstMs = 140;
+        int holdMs = 60;
+    };
+    void handClicksAt(double sceneX, double sceneY, const HandClicks& clicks);
+    bool handClicks(Actor* actor, const HandClicks& clicks);
+
     // Live actors of a type, in the engine's order.
     std::vector<Actor*> actorsOfType(int typeID) const;
     Actor* actorOfType(int typeID) const;  // the last live one, or nullptr

@@ -52,6 +52,11 @@ GameRun::~GameRun() {
 }
 
 void GameRun::frame(int ms) {
+    pass(ms);
+    ApplicationMain::app->runFrame();
+}
+
+void GameRun::pass(int ms) {
     clock.advance(ms);
     if (loopback_) {
         // Whole frames of output for the time since the start, so that the
@@ -64,7 +69,6 @@ void GameRun::frame(int ms) {
         audio.resize(at + static_cast<std::size_t>(frames) * 2);
         AudioSystem::render(audio.data() + at, frames);
     }
-    ApplicationMain::app->runFrame();
 }
 
 }  // namespace velmora::testing

@@ -29,6 +29,9 @@ public:
 
     // Advances the clock by ms and runs one frame of the application.
     void frame(int ms);
+    // Advances the clock by ms (the output mixing meanwhile) without a frame:
+    // input notified after it happened that much later inside the frame.
+    void pass(int ms);
 
     platform::ManualClock clock;
     // What the loopback output mixed since the start: stereo 16-bit frames

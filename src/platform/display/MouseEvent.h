@@ -26,6 +26,10 @@ public:
     double stageY;
     // Wheel steps (positive: away from the user); 0 for other events.
     int delta;
+    // When the button went down or up, on the platform's millisecond timer
+    // (the device's own time: a frame polls the events of the time since the
+    // last one, and each happened at its own moment); 0 for other events.
+    double time = 0;
 };
 
 }  // namespace platform::display

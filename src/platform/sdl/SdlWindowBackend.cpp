@@ -3,16 +3,23 @@
 #include <SDL.h>
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "platform/SystemLibraries.h"
+#include "platform/Timer.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/ui/Joystick.h"
+
+// Last: Xlib's macros (None, Bool, Status) must not reach the headers above.
+#include <SDL_syswm.h>
 
 namespace platform {
 namespace {
@@ -150,7 +157,39 @@ void SdlWindowBackend::open(Window& window, const WindowAttributes& a) {
     if (w != a.width || h != a.height) window.notifyResize(w, h);
     // Controllers come with the window's event loop.
     ownsJoysticks_ = ui::Joystick::start();
+    // The window system's own events come too: they carry the time a button moved.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
+
+namespace {
+
+// SDL stamps an event when it reads it from the window system, at the start
+// of the frame that polls it, not when the button moved. The X server stamps
+// its own events with its monotonic clock in milliseconds, the clock our
+// timer runs on: the event's age is the difference (counted in 32 bits, as
+// the server counts). An event without a server time (sent by a program,
+// time 0) or of another clock (a remote server: an age beyond a few
+// seconds) has no known time. SDL passes the server's event on (as a window
+// manager event) just before the button event it makes of it.
+double buttonTimeOf(const SDL_Event& e) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const SDL_SysWMmsg* msg = e.syswm.msg;
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return -1;
+    const XEvent& x = msg->msg.x11.event;
+    if ((x.type != ButtonPress && x.type != ButtonRelease) || x.xbutton.time == 0) return -1;
+    const auto monotonic = static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          std::chrono::steady_clock::now().time_since_epoch())
+                                                          .count());
+    const std::uint32_t ago = monotonic - static_cast<std::uint32_t>(x.xbutton.time);
+    if (ago > 5000) return -1;
+    return std::max(0.0, static_cast<double>(Timer::getTimer()) - ago);
+#else
+    (void)e;
+    return -1;
+#endif
+}
+
+}  // namespace
 
 void SdlWindowBackend::pollEvents() {
     SDL_Event e;
@@ -188,7 +227,14 @@ void SdlWindowBackend::pollEvents() {
             else
                 continue;
             window_->notifyMouseMove(e.button.x, e.button.y);
-            window_->notifyMouseButton(e.type == SDL_MOUSEBUTTONDOWN, button);
+            // The button's own time: the frame polls it later, maybe a long
+            // frame later on a slow machine, and the game handles it at the
+            // step of its time (see buttonTimeOf).
+            const double at = buttonTime_ >= 0 ? buttonTime_ : -1;
+            buttonTime_ = -1;
+            window_->notifyMouseButton(e.type == SDL_MOUSEBUTTONDOWN, button, at);
+        } else if (e.type == SDL_SYSWMEVENT) {
+            buttonTime_ = buttonTimeOf(e);
         } else if (e.type == SDL_MOUSEWHEEL && e.wheel.windowID == id) {
             int delta = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
             if (delta != 0) window_->notifyMouseWheel(delta);

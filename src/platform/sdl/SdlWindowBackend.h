@@ -38,6 +38,9 @@ private:
     ContextAttributes context_;
     bool ownsVideo_ = false;
     bool ownsJoysticks_ = false;
+    // When the window system says the last mouse button event happened, on
+    // Timer::getTimer's clock (negative: it did not say).
+    double buttonTime_ = -1;
 };
 
 }  // namespace platform

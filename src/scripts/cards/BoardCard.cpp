@@ -99,7 +99,11 @@ void Self::turnToRecto() {
             say(person, "Character_Code", "_customBlock_SetSickHint", {Value(true)});
         if (person) {
             person->enableActorDrawing();
-            moveToLayerNamed(person, "text");
+            // The person turns with its card, on the card: on "text", behind
+            // the turning card's layer, the face would show without its
+            // person until the card lies down. Both take their resting
+            // layers once the card is up.
+            moveToLayerNamed(person, "bulle");
         }
         growBoth(self, person, 1.5, 1.5, 0.1);
     }, card());
@@ -112,6 +116,7 @@ void Self::afterTurnUp() {
     if (_CardStatus != TURNING) return;  // removed meanwhile
     _CardStatus = FACE_UP;
     moveToLayerNamed(card(), "TILES");
+    moveToLayerNamed(character(), "text");
     if (hideWhenUp_) {
         hideWhenUp_ = false;
         turnToVerso();
@@ -269,7 +274,10 @@ void Self::createBubble() {
         std::string words = velmora::ValueConvert<std::string>::from(
             sayToScene("Board_CardSelection", "_customBlock_GetBubbleText"));
         say(_CardBubble, "Character_Bulle", "_customBlock_SetText", {Value(words)});
-        Script::runLater(500, [this](TimedTask&) { _BubbleCreated = true; }, card());
+        Script::runLater(500, [this](TimedTask&) {
+            _BubbleCreated = true;
+            say(_CardBubble, "Character_Bulle", "_customBlock_WaitForClick");
+        }, card());
     }, self);
 }
 

@@ -1,5 +1,7 @@
 #include "scripts/characters/BoardIntroCharacter.h"
 
+#include <memory>
+
 #include "behavior/Script.h"
 #include "engine/Engine.h"
 #include "graphics/fonts/Label.h"
@@ -22,8 +24,10 @@ namespace {
 constexpr double LABEL_X = 498, LABEL_Y = 366;
 constexpr double NAME_X = 514, NAME_Y = 356;
 constexpr int VIRUS_NAME_TEXT = 6;
-// The name keeps this margin from the screen's right edge.
-constexpr double SCREEN_RIGHT = 636;
+// The name ends this far from the screen's right edge: every text keeps a margin.
+constexpr double NAME_RIGHT = 640 - 8;
+// How often the name checks whether a help page is open.
+constexpr double HELP_WATCH_MS = 50;
 
 // Most infection names are wider than the room between the label and the
 // screen's edge at their font's size: such a name is drawn smaller, about the
@@ -32,7 +36,7 @@ void fitBeforeTheEdge(Actor* name) {
     if (!liveActor(name) || !name->label) return;
     velmora::Label& text = *name->label;
     const double width = text.layoutWidth() / velmora::Engine::SCALE;
-    const double room = SCREEN_RIGHT - name->getX();
+    const double room = NAME_RIGHT - name->getX();
     if (width <= room || room <= 0) return;
     const double height = text.layoutHeight() / velmora::Engine::SCALE;
     text.set_fontScale(text.get_fontScale() * room / width);
@@ -100,8 +104,23 @@ void BoardIntroCharacter::placeHelpAndInfection() {
     }
     Actor* name = createOnLayer(TEXT, NAME_X, NAME_Y, UNDER_THE_VEIL);
     std::string virus = text(game::say(me, "HelpDisplay_Tools", "_customBlock_GetVirusNameFromInfectionType", {Value(type)}));
-    game::say(name, "TextHelp_Code", "_customBlock_SetTypeAndText", {Value(double(VIRUS_NAME_TEXT)), Value(inLanguage(": ", "~x00a0: ") + virus)});
+    // The name alone beside its icon: a leading ": " read as a fragment of a
+    // sentence, and took room the name needs before the screen's edge.
+    game::say(name, "TextHelp_Code", "_customBlock_SetTypeAndText", {Value(double(VIRUS_NAME_TEXT)), Value(virus)});
     fitBeforeTheEdge(name);
+    // An open help page (x 50 to 590) would leave the name's last letters
+    // beside it ("ying" of "Worrying"): the name hides while a page is open.
+    if (liveActor(name)) {
+        ActorHandle handle(name);
+        auto hidden = std::make_shared<bool>(false);
+        Script::runPeriodically(HELP_WATCH_MS, [handle, hidden](velmora::TimedTask&) {
+            Actor* n = handle.get();
+            const bool help = gameFlag("HelpShown");
+            if (!n || help == *hidden) return;
+            *hidden = help;
+            n->fadeTo(help ? 0 : 1, 0.2, velmora::Easing::linear);
+        }, name);
+    }
     Script::recycleActor(me);
 }
 

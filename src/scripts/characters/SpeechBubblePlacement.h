@@ -38,6 +38,8 @@ public:
     static constexpr double WIDTH = 240, HEIGHT = 126, SIDE_WIDTH = 264;
     // The body's top edge in every picture (the text stands just inside it).
     static constexpr double BODY_TOP = 20;
+    // The body's width and its bottom edge in every picture.
+    static constexpr double BODY_WIDTH = 232, BODY_BOTTOM = 106;
 
     // The picture's size for one of the bubble's animations.
     static double widthOf(const std::string& animation);

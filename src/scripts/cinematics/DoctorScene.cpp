@@ -18,6 +18,9 @@ using velmora::TimedTask;
 namespace {
 
 constexpr const char* kCityLayers[] = {"Bleu", "backCity2", "cityscape"};
+// How long the city and its particles show before the change of scene, and its fade-out.
+constexpr int CITY_HOLD_MS = 5000;
+constexpr double CITY_FADE_S = 3;
 
 void fadeCity(double alpha, double seconds) {
     SceneLayerFade fader("SceneEvents_124");
@@ -67,12 +70,14 @@ void DoctorScene::_customBlock_DoctorDead() {
         _lancertovaki = true;
         playLoop(CITY_MUSIC, 3, 0);
         fadeSpecial(3, 20, 4);
-        Script::runLater(12000, [](TimedTask&) {
-            switchSceneWithFades(QUOTE_SCENE, 15, 1);
-            Script::runLater(11000, [](TimedTask&) {
-                fadeSpecial(2, 0, 4);
-                fadeSpecial(3, 0, 4);
-            });
+        // The city with its rising particles holds a few seconds, then the
+        // picture and both loops fade out together into the quote scene. A
+        // 12 s hold and a 15 s fade-out left the player up to 25 s on an
+        // empty, darkening city with nothing to say that the game went on.
+        Script::runLater(CITY_HOLD_MS, [](TimedTask&) {
+            switchSceneWithFades(QUOTE_SCENE, CITY_FADE_S, 1);
+            fadeSpecial(2, 0, CITY_FADE_S);
+            fadeSpecial(3, 0, CITY_FADE_S);
         });
     });
 }

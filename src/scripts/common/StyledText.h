@@ -18,7 +18,7 @@ public:
         int alignment;
         std::optional<int> wrapWidth;
     };
-    static constexpr int TEXT_TYPES = 20;
+    static constexpr int TEXT_TYPES = 21;
     // The style of a text type; none for a number that is not 0..19.
     static std::optional<TextType> textType(double type);
 

@@ -21,6 +21,9 @@ constexpr int LAYER_CHANNELS[] = {10, 11, 12};
 constexpr int FIRST_SPECIAL_CHANNEL = 20;
 constexpr int LAST_SPECIAL_CHANNEL = 30;
 constexpr double SPECIAL_STOP_MS = 2000;
+constexpr int REFUSED_CLICK_CHANNEL = 5;
+// The share of the base layer's level that plays on through a change of scene.
+constexpr double EXIT_DIP = 0.25;
 
 }  // namespace
 
@@ -127,7 +130,11 @@ void SoundManager::playOnce(int soundID, int channel, double volume) {
 }
 
 void SoundManager::_customEvent_SoundClick() { playOnce(203, 1, 1.0); }
-void SoundManager::_customEvent_SoundClickFalse() { playOnce(204, 2, 0.4); }
+// A refused click has a channel of its own: on channel 2, with the pair
+// sting and the defeat sound, the sting that follows a found pair 700 ms
+// later cut it short, and a click on a card refused while a pair was being
+// resolved could go unheard.
+void SoundManager::_customEvent_SoundClickFalse() { playOnce(204, REFUSED_CLICK_CHANNEL, 0.4); }
 void SoundManager::_customEvent_SoundDiapositive() { playOnce(205, 3, 0.4); }
 void SoundManager::_customEvent_SoundDiapositive2() { playOnce(206, 4, 0.4); }
 void SoundManager::_customEvent_SoundVirusAppa() { playOnce(209, 6, 0.7); }
@@ -172,7 +179,13 @@ void SoundManager::_customEvent_Looser() {
 }
 
 void SoundManager::_customEvent_ExitScene() {
-    Script::fadeSoundOnChannel(BASE_CHANNEL, 0.5, 0);
+    // The base layer dips under the change of scene rather than falling
+    // silent: a cinematic's change takes 2 s and more (its last caption's
+    // 0.5 s, the 1.5 s fade-out, the load), and a fade to 0 over 0.5 s left
+    // the player in total silence for over a second before the next scene
+    // faded the music in again. The next scene's manager sets its own level
+    // (0 in a scene without level music); a scene that started silent stays so.
+    Script::fadeSoundOnChannel(BASE_CHANNEL, 0.5, _StartWithoutLevelMusic ? 0 : _MusicLevel * EXIT_DIP);
     // A copy: the list may not change under the walk, but stays as it is.
     const velmora::ValueList specials = _SpecialChannels ? *_SpecialChannels : velmora::ValueList();
     for (const Value& special : specials) _customBlock_StopLoop(special);

@@ -5,10 +5,51 @@
 
 #include <algorithm>
 
+#include "models/scene/Layer.h"
 #include "scripts/cards/CardBoard.h"
 
 namespace velmora::testing {
 namespace {
+
+// Whether `a` is drawn in front of `b`: a layer nearer the front (the stack
+// numbers its layers from the back), or the same layer and later among its
+// actors.
+bool inFront(const Actor& a, const Actor& b) {
+    auto* la = dynamic_cast<Layer*>(a.getLayer());
+    auto* lb = dynamic_cast<Layer*>(b.getLayer());
+    if (!la || !lb) return false;
+    if (la != lb) return la->order > lb->order;
+    auto& actors = la->getActorContainer();
+    return actors.getChildIndex(&a) > actors.getChildIndex(&b);
+}
+
+// Every frame of a card's turn up and down, on the memorisation's show and in
+// play: whenever the card shows its face, its person is drawn on it.
+TEST(BoardCardTest, AFaceNeverShowsWithoutItsPerson) {
+    CardBoard board(2);
+    ASSERT_TRUE(board.dealt());
+    int faces = 0;
+    auto watch = [&] {
+        for (Actor* card : CardBoard::cards()) {
+            if (card->getAnimation() != "Recto" || !card->drawsImage() || card->realScaleX < 0.05) continue;
+            Actor* person = CardBoard::character(card);
+            ASSERT_NE(person, nullptr);
+            ++faces;
+            EXPECT_TRUE(person->drawsImage() && inFront(*person, *card))
+                << "card " << card->getID() << " shows its face without its person (layer " << card->getLayerName()
+                << ", the person's " << person->getLayerName() << (person->drawsImage() ? ", drawn" : ", not drawn")
+                << ")";
+        }
+    };
+    board.game.onFrame(watch);
+    ASSERT_TRUE(board.launchAndSkipShow());
+    ASSERT_TRUE(board.game.waitUntil([] { return CardBoard::canClick(); }, 3000));
+    Actor* card = CardBoard::quietCards().back();
+    ASSERT_TRUE(board.game.click(card));
+    board.game.runFor(600);
+    board.game.onFrame({});
+    EXPECT_GT(faces, 20);
+}
 
 TEST(BoardCardTest, AClickTurnsTheCardUpInThreeHundredMilliseconds) {
     CardBoard board(2);
@@ -30,11 +71,12 @@ TEST(BoardCardTest, AClickTurnsTheCardUpInThreeHundredMilliseconds) {
     EXPECT_EQ(card->getAnimation(), "Recto");
     ASSERT_NE(CardBoard::character(card), nullptr);
     EXPECT_TRUE(CardBoard::character(card)->drawsImage());
-    EXPECT_EQ(CardBoard::character(card)->getLayerName(), "text");
+    EXPECT_TRUE(inFront(*CardBoard::character(card), *card)) << "the person is drawn over the card's face";
     board.game.runFor(200);
     EXPECT_EQ(CardBoard::faceState(card), 1);
     EXPECT_EQ(card->getY(), top);
     EXPECT_EQ(card->getLayerName(), "TILES");
+    EXPECT_EQ(CardBoard::character(card)->getLayerName(), "text");
 
     // A face-up card refuses the click, with the false click's sound.
     const int refused = board.game.shoutCount("_customEvent_SoundClickFalse");

@@ -3,6 +3,7 @@
 // type and the language.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/Engine.h"
@@ -17,6 +18,9 @@ namespace {
 
 constexpr int TEXT_ACTOR = 537, INFECTION_LABEL = 586;
 constexpr double SCREEN_W = 640;
+// Every text keeps this margin from the window's edges.
+constexpr double MARGIN = 6;
+constexpr int HELP_BUTTON = 582;
 
 TEST(BoardIntroPiecesTest, TheInfectionTypeNameStaysOnScreenBesideItsLabel) {
     // One board of each infection type (0 to 4) that starts infected (others show no label).
@@ -33,12 +37,12 @@ TEST(BoardIntroPiecesTest, TheInfectionTypeNameStaysOnScreenBesideItsLabel) {
             ASSERT_TRUE(label);
             Actor* name = nullptr;
             for (Actor* t : game.actorsOfType(TEXT_ACTOR))
-                // ": name" in English, the French no-break space before the colon.
-                if (t->label && (t->label->get_text().rfind(": ", 0) == 0 ||
-                                 t->label->get_text().rfind("\u00a0: ", 0) == 0 ||
-                                 t->label->get_text().rfind("~x00a0: ", 0) == 0))
-                    name = t;
+                if (t->label && t->getX() > label->getX() && std::abs(t->getY() - 356) < 20) name = t;
             ASSERT_TRUE(name) << "no infection type name";
+            // The name alone, no colon before it.
+            EXPECT_NE(name->label->get_text().front(), ':') << name->label->get_text();
+            EXPECT_EQ(name->label->get_text().find(": "), std::string::npos) << name->label->get_text();
+            EXPECT_EQ(name->label->get_text().find("~x00a0:"), std::string::npos) << name->label->get_text();
             const std::string shown = name->label->get_text();
             const double left = name->getX(), right = left + name->label->layoutWidth() / Engine::SCALE;
             EXPECT_GT(name->label->layoutWidth(), 0) << shown;
@@ -46,10 +50,35 @@ TEST(BoardIntroPiecesTest, TheInfectionTypeNameStaysOnScreenBesideItsLabel) {
             EXPECT_GE(name->label->get_fontScale(), 0.6) << shown;
             const double middle = name->getY() + name->label->layoutHeight() / Engine::SCALE / 2;
             EXPECT_NEAR(middle, label->getYCenter(), label->getHeight() / 2) << shown;
-            EXPECT_LE(right, SCREEN_W) << "\"" << shown << "\" runs from " << left << " to " << right;
+            EXPECT_LE(right, SCREEN_W - MARGIN) << "\"" << shown << "\" runs from " << left << " to " << right;
             EXPECT_GE(left, label->getXCenter()) << "\"" << shown << "\" starts left of its label's centre";
         }
     }
+}
+
+// A help page opened over the board (x 50 to 590) would cut the name beside
+// the virus icon: the name hides while the page is open, and comes back.
+TEST(BoardIntroPiecesTest, TheInfectionTypeNameHidesWhileAHelpPageIsOpen) {
+    GameDriver::Options options;
+    options.startScene = 148;
+    options.attributes = {{"MaxHelpR", Value(10.0)}, {"MaxHelpV", Value(10.0)}};
+    GameDriver game(options);
+    ASSERT_TRUE(confirmIntro(game));
+    game.runFor(1500);
+    Actor* label = game.actorOfType(INFECTION_LABEL);
+    ASSERT_TRUE(label);
+    Actor* name = nullptr;
+    for (Actor* t : game.actorsOfType(TEXT_ACTOR))
+        if (t->label && t->getX() > label->getX() && std::abs(t->getY() - 356) < 20) name = t;
+    ASSERT_TRUE(name);
+    EXPECT_NEAR(name->alpha(), 1, 1e-9);
+    ASSERT_TRUE(game.click(game.actorOfType(HELP_BUTTON)));
+    ASSERT_TRUE(game.waitUntil([] { return game::gameFlag("HelpShown"); }, 2000));
+    game.runFor(600);
+    EXPECT_NEAR(name->alpha(), 0, 1e-9) << "the name shows beside an open help page";
+    game.setAttribute("HelpShown", Value(false));
+    game.runFor(600);
+    EXPECT_NEAR(name->alpha(), 1, 1e-9) << "the name comes back with the page gone";
 }
 
 }  // namespace

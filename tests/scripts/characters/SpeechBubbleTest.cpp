@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Engine.h"
+#include "graphics/fonts/Label.h"
 #include "models/actor/Actor.h"
 #include "behavior/Script.h"
 #include "scripts/board/BoardPlayer.h"
@@ -377,6 +379,138 @@ TEST(SpeechBubbleTest, AfterABubbleNoPressTheGatesLetThroughIsLost) {
                 expectTurns(others[1], "the press after the dismissal");
             }
     EXPECT_GE(checked, 20);
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// A text actor's laid-out text, left-aligned from its corner.
+Box textBox(const Actor& a) {
+    return {a.getX(), a.getY(), a.getX() + a.label->layoutWidth() / Engine::SCALE,
+            a.getY() + a.label->layoutHeight() / Engine::SCALE};
+}
+
+// The texts on screen now, by text actor.
+std::vector<std::pair<Actor*, std::string>> textsShown() {
+    std::vector<std::pair<Actor*, std::string>> out;
+    for (Actor* t : game::liveActorsOfType(537))
+        if (t->label) out.emplace_back(t, t->label->get_text());
+    return out;
+}
+
+// A bubble that waits for the player's click says so: from the moment a
+// press would close it, a sign in its body's lower right corner, in the
+// player's language; the sign goes with the bubble.
+TEST(SpeechBubbleTest, ABubbleThatWaitsForAClickSaysSo) {
+    for (double language : {0.0, 1.0}) {
+        SCOPED_TRACE(language);
+        GameDriver::Options o;
+        o.seed = 1;
+        o.startScene = 140;
+        o.attributes = {{"MaxHelpR", Value(0.0)}, {"Langage", Value(language)}};
+        GameDriver game(o);
+        Memory memory;
+        ASSERT_TRUE(watchTheShow(game, memory));
+        auto pair = CardBoard::selection("_BubbleCardList").asList();
+        ASSERT_TRUE(pair && !pair->empty());
+        Actor* speaker = game::liveActor(pair->front());
+        ASSERT_NE(speaker, nullptr);
+        const std::string sign = language == 1 ? "Cliquez pour continuer" : "Click to go on";
+        auto signActor = [&]() -> Actor* {
+            for (const auto& [actor, text] : textsShown())
+                if (text == sign) return actor;
+            return nullptr;
+        };
+        ASSERT_TRUE(game.click(speaker));
+        game.runFor(300);
+        EXPECT_EQ(signActor(), nullptr) << "no sign before a press would close the bubble";
+        game.runFor(400);
+        Actor* bubble = game.actorOfType(SPEECH_BUBBLE);
+        ASSERT_NE(bubble, nullptr);
+        Actor* shown = signActor();
+        ASSERT_NE(shown, nullptr) << "the waiting bubble gives no sign that it waits for a click";
+        const double bodyLeft = bubble->getX() + Placement::bodyLeftOf(bubble->getAnimation());
+        const Box body{bodyLeft, bubble->getY() + Placement::BODY_TOP, bodyLeft + Placement::BODY_WIDTH,
+                       bubble->getY() + Placement::BODY_BOTTOM};
+        const Box at = textBox(*shown);
+        EXPECT_TRUE(at.inside(body)) << "the sign at " << str(at) << " leaves the body " << str(body);
+        for (const auto& [actor, text] : textsShown()) {
+            if (actor != shown) {
+                EXPECT_FALSE(textBox(*actor).overlaps(at)) << "the sign covers \"" << text << "\"";
+            }
+        }
+        game.runFor(20000);
+        EXPECT_NE(signActor(), nullptr) << "the bubble still waits, and says so";
+        game.clickAt(600, 460);
+        game.runFor(400);
+        EXPECT_EQ(signActor(), nullptr) << "the sign goes with the bubble";
+    }
+}
+
+// Every click on a card while a pair speaks, as a hand makes it (press and
+// release 60 ms apart, at its own time inside frames short or long): it turns
+// the card, or is refused with the refused-click sound; none is lost without
+// a sign. The speaking card first or second of its turn, the clicks on two
+// other cards from the moment the bubble opens to well after it.
+TEST(SpeechBubbleTest, EveryClickOnACardWhileAPairSpeaksTurnsItOrIsRefused) {
+    int clicked = 0;
+    for (int scene : {140, 142})
+        for (bool bubbleFirst : {true, false})
+            for (int frameMs : {16, 150})
+                for (int delayMs : {0, 400, 560, 1500}) {
+                    SCOPED_TRACE("scene " + std::to_string(scene) + (bubbleFirst ? ", speaker first" : ", speaker second") +
+                                 ", frames of " + std::to_string(frameMs) + " ms, clicks " + std::to_string(delayMs) +
+                                 " ms after");
+                    GameDriver::Options o;
+                    o.seed = 1;
+                    o.startScene = scene;
+                    o.attributes = {{"MaxHelpR", Value(0.0)}};
+                    GameDriver game(o);
+                    Memory memory;
+                    ASSERT_TRUE(watchTheShow(game, memory));
+                    auto pair = CardBoard::selection("_BubbleCardList").asList();
+                    ASSERT_TRUE(pair && !pair->empty());
+                    Actor* speaker = game::liveActor(pair->front());
+                    ASSERT_NE(speaker, nullptr);
+                    if (!game::flag(game::say(speaker, "Card_Infection", "_customBlock_IsUninfected"))) continue;
+                    std::vector<Actor*> others;
+                    for (Actor* c : CardBoard::quietCards()) {
+                        bool same = CardBoard::characterType(c) == CardBoard::characterType(speaker);
+                        for (Actor* k : others) same = same || CardBoard::characterType(c) == CardBoard::characterType(k);
+                        if (!same && game::flag(game::say(c, "Card_Infection", "_customBlock_IsUninfected")))
+                            others.push_back(c);
+                    }
+                    ASSERT_GE(others.size(), 3u);
+                    if (!bubbleFirst) {
+                        ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
+                        ASSERT_TRUE(game.click(others[2]));
+                        ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
+                    }
+                    ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
+                    ASSERT_TRUE(game.click(speaker));
+                    game.runFor(delayMs);
+                    for (int k = 0; k < 2; ++k) {
+                        Actor* card = others[std::size_t(k)];
+                        if (CardBoard::faceState(card) != FACE_DOWN) continue;
+                        const int flips = game.shoutCount("_customEvent_SoundCardFlip");
+                        const int refusals = game.shoutCount("_customEvent_SoundClickFalse");
+                        GameDriver::HandClicks hand;
+                        hand.count = 1;
+                        hand.frames = {frameMs};
+                        hand.firstMs = frameMs / 2;
+                        ASSERT_TRUE(game.handClicks(card, hand));
+                        game.runFor(100);
+                        ++clicked;
+                        const bool turned = game.shoutCount("_customEvent_SoundCardFlip") > flips;
+                        const bool refused = game.shoutCount("_customEvent_SoundClickFalse") > refusals;
+                        EXPECT_TRUE(turned || refused) << "click " << k + 1 << " on a card was lost without a sign";
+                        game.runFor(300);
+                    }
+                }
+    EXPECT_GE(clicked, 40);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // moving on by the phase, and the end of a cinematic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <vector>
 #include <string>
 
 #include "behavior/Script.h"
@@ -351,6 +354,72 @@ TEST(SlideActorTest, CrossFadeAndZoomFollowThePhase) {
     game.runFor(500);
     EXPECT_DOUBLE_EQ(zoom->realScaleX, 0.75);
     EXPECT_EQ(cross->getAnimation(), "deux");
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// One press, one caption, however long the game's frames: on a slow machine
+// (frames of 150 ms) a double click 200 ms apart on the OK moves every
+// cinematic on by one caption, and a triple click shows each caption it
+// passes in a drawn frame, in both languages. The clicks are a hand's: each
+// press and release at its own time inside a frame.
+TEST(CinematicTest, OnePressOneCaptionOnASlowMachine) {
+    constexpr int DOCTOR_SCENE = 124;
+    // Frames of 150 to 200 ms (the loop credits a frame at most 200 ms), or a
+    // hitch of 200 ms before frames of 150, the first press early or late in
+    // its frame, held 10 ms (xdotool's click) or 60 ms (a hand's).
+    struct Frames {
+        std::vector<int> ms;
+        int firstMs, holdMs;
+        std::string str() const {
+            std::string out = "frames of";
+            for (int f : ms) out += " " + std::to_string(f);
+            return out + " ms, first press at " + std::to_string(firstMs) + ", held " + std::to_string(holdMs);
+        }
+    };
+    const std::vector<Frames> slow = {{{150}, 140, 60}, {{170}, 165, 60}, {{200}, 195, 60},  {{200}, 20, 60},
+                                      {{200, 150}, 190, 10}, {{200, 150}, 195, 60}, {{16}, 8, 10}};
+    for (int scene : {NEW_GAME, INTRO, ABOUT, DOCTOR_SCENE})
+        for (double language : {0.0, 1.0})
+            for (int clicks : {2, 3})
+                for (const Frames& frames : slow) {
+                SCOPED_TRACE("scene " + std::to_string(scene) + " language " + std::to_string(language) + " clicks " +
+                             std::to_string(clicks) + ", " + frames.str());
+                GameDriver game(at(scene, language));
+                game.runFor(300);
+                ASSERT_EQ(game::num(cine("_TextIndex")), 1);
+                ListPtr list = cine(language == 1 ? "_TextSequenceFr" : "_TextSequence_En").asList();
+                if (!list || list->empty()) list = cine("_TextSequence_En").asList();
+                const int captions = static_cast<int>(list->size());
+                std::set<int> drawn;  // the caption indices a drawn frame showed
+                game.onFrame([&] {
+                    if (game.sceneID() == scene) drawn.insert(static_cast<int>(game::num(cine("_TextIndex"))));
+                });
+                game.clear();
+                GameDriver::HandClicks hand;
+                hand.count = clicks;
+                hand.frames = frames.ms;
+                hand.firstMs = frames.firstMs;
+                hand.holdMs = frames.holdMs;
+                ASSERT_TRUE(game.handClicks(game.actorOfType(OK_BUTTON), hand));
+                game.runFor(700);
+                game.onFrame({});
+                // Presses 200 ms apart: the second comes within the page's 300 ms, the third after it.
+                // The last caption's press ends the cinematic: no press after it counts.
+                const int accepted = std::min(clicks == 2 ? 1 : 2, captions);
+                EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), accepted);
+                const int reached = std::min(1 + accepted, captions + 1);
+                for (int index = 1; index <= std::min(reached, captions); ++index) {
+                    EXPECT_TRUE(drawn.count(index)) << "caption " << index << " was never drawn";
+                }
+                if (reached <= captions) {
+                    EXPECT_EQ(game::num(cine("_TextIndex")), reached);
+                }
+            }
 }
 
 }  // namespace

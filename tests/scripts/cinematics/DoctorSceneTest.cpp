@@ -80,12 +80,13 @@ TEST(DoctorSceneTest, TheLastCaptionEndsInTheQuoteSceneWithTheBanner) {
     EXPECT_TRUE(sceneFlag("_lancertovaki"));
     EXPECT_GE(game.actorsOfType(PARTICLE).size(), 1u) << "the particles rise from 20 s";
 
-    at(31900);
+    // The city holds 5 s with its particles, then fades out in 3 s: no long darkening with nothing on it.
+    at(24900);
     EXPECT_FALSE(Script::isTransitioning());
-    at(32100);
-    EXPECT_TRUE(Script::isTransitioning()) << "the change of scene starts at 32 s";
+    at(25100);
+    EXPECT_TRUE(Script::isTransitioning()) << "the change of scene starts at 25 s";
     ASSERT_TRUE(game.waitForScene(QUOTE_SCENE, 20000));
-    EXPECT_NEAR(game.nowMs() - end, 48000, 300);
+    EXPECT_NEAR(game.nowMs() - end, 29000, 300);
     ASSERT_TRUE(game.waitUntil([&] { return game.actorOfType(BANNER) != nullptr; }, 1000));
     Actor* banner = game.actorOfType(BANNER);
     const std::string quote = game::text(game::say(banner, "Achievment_Text", "_customBlock_GetTitle", {Value(37.0)}));

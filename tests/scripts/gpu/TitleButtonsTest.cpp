@@ -8,9 +8,14 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ApplicationMain.h"
+#include "engine/Engine.h"
 #include "models/actor/Actor.h"
+#include "models/scene/Layer.h"
+#include "models/scene/LayerStack.h"
+#include "platform/Window.h"
 #include "platform/Application.h"
 #include "platform/display/BitmapData.h"
 #include "platform/gl/Renderer.h"
@@ -63,13 +68,53 @@ TEST(TitleButtonsTest, EveryButtonAtRestKeepsAVividColour) {
             SCOPED_TRACE("button " + std::to_string(type) + (language ? " in French" : " in English"));
             Actor* button = game.actorOfType(type);
             ASSERT_NE(button, nullptr);
-            EXPECT_NEAR(button->alpha(), 0.7, 1e-6) << "dimmed at rest";
+            EXPECT_NEAR(button->alpha(), 1.0, 1e-6) << "dimmed at rest, but never see-through";
             const Colour disc = discColour(*picture, *button);
             // Lit, a button's colour spans well over half the range; dimmed
             // over the night city it must keep most of that, or it reads grey.
             EXPECT_GE(disc.chroma(), 95) << "a greyed colour: " << disc.r << ", " << disc.g << ", " << disc.b;
             EXPECT_GE(disc.brightest(), 120) << "a dull colour: " << disc.r << ", " << disc.g << ", " << disc.b;
         }
+    }
+}
+
+// A button at rest is dim, never see-through: with everything behind the
+// buttons hidden, every button's disc keeps its colour to the level.
+TEST(TitleButtonsTest, NoButtonLetsTheSceneBehindShowThrough) {
+    GameDriver::Options options;
+    options.backend = "offscreen";
+    options.frameMs = 20;
+    options.startScene = TITLE;
+    GameDriver game(options);
+    game.moveTo(600, 40);
+    game.runFor(1500);
+    platform::Application& app = *ApplicationMain::app;
+    platform::Window& window = *app.window();
+    auto draw = [&] {
+        app.renderer()->render(window.stage(), window.width(), window.height());
+        return app.renderer()->readPixels();
+    };
+    auto over = draw();
+    ASSERT_TRUE(over);
+    std::vector<const ActorLayer*> buttonLayers;
+    for (int type : {NEW_GAME_BUTTON, LEVELS_BUTTON, QUOTES_BUTTON})
+        if (Actor* b = game.actorOfType(type)) buttonLayers.push_back(b->getLayer());
+    for (auto& [id, layer] : Engine::engine->layers.layers) {
+        auto* actorLayer = dynamic_cast<Layer*>(layer.get());
+        const bool holdsAButton = actorLayer && std::find(buttonLayers.begin(), buttonLayers.end(),
+                                                          static_cast<const ActorLayer*>(actorLayer)) != buttonLayers.end();
+        if (!holdsAButton) layer->setAlpha(0);
+    }
+    auto alone = draw();
+    ASSERT_TRUE(alone);
+    for (int type : {NEW_GAME_BUTTON, LEVELS_BUTTON, QUOTES_BUTTON}) {
+        SCOPED_TRACE("button " + std::to_string(type));
+        Actor* button = game.actorOfType(type);
+        ASSERT_NE(button, nullptr);
+        const Colour a = discColour(*over, *button), b = discColour(*alone, *button);
+        EXPECT_NEAR(a.r, b.r, 1.5);
+        EXPECT_NEAR(a.g, b.g, 1.5);
+        EXPECT_NEAR(a.b, b.b, 1.5);
     }
 }
 

@@ -67,6 +67,16 @@ TEST_F(SoundManagerTest, ASceneWithoutLevelMusicSilencesTheBaseLayer) {
     EXPECT_DOUBLE_EQ(channel(9).volume, 0) << "the infection brings in the upper layers only";
 }
 
+// Every board plays its base music from its start: the infection layers
+// come over it, and its victory keeps it.
+TEST_F(SoundManagerTest, EveryBoardPlaysItsBaseMusic) {
+    for (int level = 0; level <= 36; ++level) {
+        ASSERT_TRUE(game.gotoScene(140 + level)) << level;
+        game.runFor(100);
+        EXPECT_DOUBLE_EQ(fadeTarget(9), 0.5) << "board " << level;
+    }
+}
+
 TEST_F(SoundManagerTest, LeftOverSpecialLoopsStopAfter2sUnlessRestarted) {
     manager("_customBlock__PlayLoop", {sound(616), Value(3.0), Value(50.0)});
     game.runFor(1900);
@@ -184,7 +194,7 @@ TEST_F(SoundManagerTest, ExitSceneFadesTheBaseAndStopsSpecials2sLater) {
     manager("_customBlock__PlayLoop", {sound(616), Value(1.0), Value(50.0)});
     manager("_customBlock__PlayLoop", {sound(207), Value(4.0), Value(50.0)});
     game::shoutToScene("_customEvent_ExitScene");
-    EXPECT_DOUBLE_EQ(fadeTarget(9), 0);
+    EXPECT_DOUBLE_EQ(fadeTarget(9), 0.125) << "the base dips under the change of scene, never to silence";
     EXPECT_EQ(fadeMs(9), 500);
     for (int n : {21, 24}) {
         EXPECT_DOUBLE_EQ(fadeTarget(n), 0) << n;
@@ -206,7 +216,7 @@ TEST_F(SoundManagerTest, EverySoundEventPlaysItsSoundOnItsChannelAtItsVolume) {
         double volume;
     };
     const Case cases[] = {
-        {"SoundClick", 1, 203, 1.0},      {"SoundClickFalse", 2, 204, 0.4}, {"SoundDiapositive", 3, 205, 0.4},
+        {"SoundClick", 1, 203, 1.0},      {"SoundClickFalse", 5, 204, 0.4}, {"SoundDiapositive", 3, 205, 0.4},
         {"SoundDiapositive2", 4, 206, 0.4}, {"SoundVirusAppa", 6, 209, 0.7}, {"SoundVirusDeath", 7, 212, 0.7},
         {"SoundCardFlip", 8, 213, 0.8},
     };
@@ -232,6 +242,22 @@ TEST_F(SoundManagerTest, EverySoundEventPlaysItsSoundOnItsChannelAtItsVolume) {
     EXPECT_DOUBLE_EQ(channel(13).volume, 0);
     game.runFor(1000);
     EXPECT_NEAR(channel(13).volume, 1.0, 1e-9);
+}
+
+// A click on a card refused while the board resolves a pair is heard whole:
+// the pair's sting, which starts 700 ms after the pair, does not cut it.
+TEST_F(SoundManagerTest, ARefusedClickIsHeardWholeThroughThePairsSting) {
+    game::shoutToScene("_customEvent_SoundClickFalse");
+    const int refusedOn = [] {
+        for (int n = 0; n < 32; ++n)
+            if (clipOn(n) == 204) return n;
+        return -1;
+    }();
+    ASSERT_GE(refusedOn, 0);
+    game.runFor(100);
+    game::shoutToScene("_customEvent_SoundMatchPair");
+    EXPECT_EQ(clipOn(refusedOn), 204) << "the pair's sting cut the refused click on channel " << refusedOn;
+    EXPECT_TRUE(playing(refusedOn));
 }
 
 TEST_F(SoundManagerTest, APairDucksEverySoundUntilItsStingEnds) {
