@@ -29,9 +29,9 @@ function(velmora_library name dir)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARGN})
-    # The sanitizer build (the test command's) compiles the engine in unity
-    # batches: most of a small engine file's compile time goes to the headers
-    # it shares with its neighbours, which a batch parses and instantiates once.
+    # The test and play commands' builds compile the engine in unity batches:
+    # most of a small engine file's compile time goes to the headers it shares
+    # with its neighbours, which a batch parses and instantiates once.
     if(VELMORA_UNITY_LIBRARIES)
       velmora_unity(${name} 16 ${sources})
     endif()

@@ -39,7 +39,11 @@ jobs=$(nproc)
 case "${1:-}" in
   play)
     install_missing
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF
+    # A build a player runs: optimised, with line tables (-g1: file:line in a
+    # crash's trace); its libraries in unity batches as the test build's are
+    # (docs/build.md).
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF \
+      -DVELMORA_UNITY_LIBRARIES=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
     cmake --build build -j "$jobs" --target tovakiplenthorn
     cd build && exec ./tovakiplenthorn
     ;;
