@@ -53,7 +53,8 @@ case "${1:-}" in
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
     cmake --build build-asan -j "$jobs"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 600
+    # Every test has a time bound of its own (TIMEOUT in the tests' CMakeLists.txt).
+    cd build-asan && ctest -j "$jobs" --output-on-failure
     ;;
   bench)
     install_missing
