@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set-up, build and run on a fresh Debian machine (as root, or with sudo).
+# Set-up, build and run on a fresh Debian machine, as the user who plays: the
+# missing packages are installed through sudo (directly when run as root).
 #   bash tools/dev.sh play   install what is missing, build, start the game
 #   bash tools/dev.sh test   install what is missing, build with ASan+UBSan, run every test
 #   bash tools/dev.sh bench  install what is missing, build optimised, run every benchmark briefly
@@ -15,7 +16,7 @@ packages=(
   libsdl2-dev libbox2d-dev libopenal-dev libvorbis-dev libpng-dev nlohmann-json3-dev libpugixml-dev
   libgl1-mesa-dri libegl-mesa0 libgles-dev libegl-dev xvfb xauth libx11-dev
   libfreetype-dev fonts-dejavu-core librsvg2-bin python3 libcurl4-openssl-dev lld
-  xdotool procps imagemagick
+  xdotool procps imagemagick xdg-utils
 )
 # The peer frameworks of the sprite benchmark (bench/peers/), installed by its driver only:
 # neither the game, the tests nor the other benchmarks need them.
