@@ -18,24 +18,23 @@
 namespace {
 
 unsigned limitSeconds = 0;
-// What is running, written before the alarm is armed and read by the handler
-// only: a fixed buffer, since the handler may use only async-signal-safe calls.
-char running[512];
-std::size_t runningLength = 0;
+// The line to print, written before the alarm is armed and read by the
+// handler only: a fixed buffer, since the handler may use only
+// async-signal-safe calls.
+char message[640];
+std::size_t messageLength = 0;
 
 void onAlarm(int) {
-    static const char head[] = "\n[ TIMEOUT  ] ";
-    static const char tail[] = " ran longer than VELMORA_TEST_TIMEOUT; the program ends here\n";
-    [[maybe_unused]] auto a = write(STDOUT_FILENO, head, sizeof head - 1);
-    [[maybe_unused]] auto b = write(STDOUT_FILENO, running, runningLength);
-    [[maybe_unused]] auto c = write(STDOUT_FILENO, tail, sizeof tail - 1);
+    [[maybe_unused]] auto written = write(STDOUT_FILENO, message, messageLength);
     _exit(124);
 }
 
 void arm(const std::string& what) {
     alarm(0);
-    runningLength = std::min(what.size(), sizeof running);
-    std::memcpy(running, what.data(), runningLength);
+    const std::string line = "\n[ TIMEOUT  ] " + what.substr(0, 500) + " ran longer than " +
+                             std::to_string(limitSeconds) + " s (VELMORA_TEST_TIMEOUT): the program ends here\n";
+    messageLength = std::min(line.size(), sizeof message);
+    std::memcpy(message, line.data(), messageLength);
     alarm(limitSeconds);
 }
 

@@ -23,6 +23,11 @@ import subprocess
 import sys
 
 
+def listing_file(tests_file):
+    """Where the listing behind a tests file is kept."""
+    return tests_file[:-len(".cmake")] + ".list" if tests_file.endswith(".cmake") else tests_file + ".list"
+
+
 def bracket(text):
     """A CMake bracket argument holding text as it is."""
     level = 0
@@ -97,6 +102,9 @@ def main():
                 f"DISABLED TRUE ENVIRONMENT {bracket(env)}")
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
+    # The listing beside the tests, for tools/check_suites.py.
+    with open(listing_file(out), "w") as f:
+        f.write(listed.stdout)
 
 
 if __name__ == "__main__":
