@@ -29,9 +29,9 @@ function(velmora_library name dir)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARGN})
-    # The sanitizer build (the test command's) compiles the engine in unity
-    # batches: most of a small engine file's compile time goes to the headers
-    # it shares with its neighbours, which a batch parses and instantiates once.
+    # The test and play commands' builds compile the engine in unity batches:
+    # most of a small engine file's compile time goes to the headers it shares
+    # with its neighbours, which a batch parses and instantiates once.
     if(VELMORA_UNITY_LIBRARIES)
       velmora_unity(${name} 16 ${sources})
     endif()
@@ -42,14 +42,17 @@ function(velmora_library name dir)
   endif()
 endfunction()
 
-# velmora_tests(NAME LABEL label SOURCES ... LIBS ... [ENV ...] [TIMEOUT s] [COST n])
-# One GoogleTest executable; every test case becomes a CTest test with LABEL.
+# velmora_tests(NAME LABEL label SOURCES ... LIBS ... [ENV ...] [TIMEOUT s] [COST n] [BATCH n])
+# One GoogleTest executable; every GoogleTest suite becomes a CTest test with
+# LABEL (a suite of more than BATCH tests, default 10, a test per part; BATCH 1
+# for programs of long tests: a test each, run side by side), each of its
+# tests bounded by TIMEOUT (default 300 s).
 # COST: a higher number starts the program's tests earlier in a parallel run
 # (the long play-throughs and soaks, and the programs that hold the longest
 # tests, so that they overlap the short tests instead of ending the run alone
 # on a machine with few cores).
 function(velmora_tests name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT;COST" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT;COST;BATCH" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_LABEL)
     set(T_LABEL unit)
   endif()
@@ -59,8 +62,11 @@ function(velmora_tests name)
   if(NOT T_COST)
     set(T_COST 0)
   endif()
+  if(NOT T_BATCH)
+    set(T_BATCH 10)
+  endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock velmora_test_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   # Unity batches: under the sanitizers most of a test file's compile time goes
   # to the GoogleTest, standard-library and engine inline code that every file
@@ -83,19 +89,36 @@ function(velmora_tests name)
   # range and dies of a segmentation fault at exit. Without that record the
   # static TLS (ours) is still scanned; the driver's own blocks only hold the
   # driver's allocations, which are suppressed by name anyway. (The leak
-  # checker reads the common sanitizer options from LSAN_OPTIONS too: one
-  # variable, as the discovered tests take only the first entry of ENV.)
+  # checker reads the common sanitizer options from LSAN_OPTIONS too.)
   list(APPEND T_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0:intercept_tls_get_addr=0")
-  # Listing the tests starts a sanitized program (under Xvfb for window tests):
-  # on a busy machine that can take longer than CMake's default 5 s.
-  # NO_PRETTY_VALUES: a test's CTest name is its GoogleTest name, parameter
-  # name included; CMake would otherwise append the printed parameter (up to
-  # a byte dump of a struct) to every parameterised name, widening every
-  # line CTest prints to the longest of them.
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    NO_PRETTY_VALUES
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} COST ${T_COST} ENVIRONMENT "${T_ENV}")
+  # One CTest test per GoogleTest suite, listed when CTest reads the tests
+  # (tools/ctest_suites.py says why), as GoogleTest's own PRE_TEST discovery
+  # does: the list is made again whenever the program is newer than it.
+  # Listing starts a sanitized program (under Xvfb for window tests): on a
+  # busy machine that can take longer than a few seconds.
+  get_target_property(emulator ${name} CROSSCOMPILING_EMULATOR)
+  if(NOT emulator)
+    set(emulator "")
+  endif()
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites")
+  string(CONCAT include
+    "if(EXISTS \"$<TARGET_FILE:${name}>\")\n"
+    "  if(NOT EXISTS \"${base}.cmake\" OR\n"
+    "     NOT \"${base}.cmake\" IS_NEWER_THAN \"$<TARGET_FILE:${name}>\" OR\n"
+    "     NOT \"${base}.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR\n"
+    "     NOT \"${base}.cmake\" IS_NEWER_THAN \"${PROJECT_SOURCE_DIR}/tools/ctest_suites.py\")\n"
+    "    execute_process(COMMAND \"${Python3_EXECUTABLE}\" \"${PROJECT_SOURCE_DIR}/tools/ctest_suites.py\"\n"
+    "      \"${base}.cmake\" \"${CMAKE_CURRENT_BINARY_DIR}\" ${T_LABEL} ${T_TIMEOUT} ${T_COST} ${T_BATCH} 60 \"${T_ENV}\"\n"
+    "      -- ${emulator} \"$<TARGET_FILE:${name}>\" RESULT_VARIABLE listed)\n"
+    "    if(NOT listed EQUAL 0)\n"
+    "      file(REMOVE \"${base}.cmake\")\n"
+    "      message(FATAL_ERROR \"could not list the tests of ${name}\")\n"
+    "    endif()\n"
+    "  endif()\n"
+    "  include(\"${base}.cmake\")\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT "${include}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
 endfunction()

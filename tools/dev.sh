@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set-up, build and run on a fresh Debian machine (as root, or with sudo).
+# Set-up, build and run on a fresh Debian machine, as the user who plays: the
+# missing packages are installed through sudo (directly when run as root).
 #   bash tools/dev.sh play   install what is missing, build, start the game
 #   bash tools/dev.sh test   install what is missing, build with ASan+UBSan, run every test
 #   bash tools/dev.sh bench  install what is missing, build optimised, run every benchmark briefly
@@ -15,7 +16,7 @@ packages=(
   libsdl2-dev libbox2d-dev libopenal-dev libvorbis-dev libpng-dev nlohmann-json3-dev libpugixml-dev
   libgl1-mesa-dri libegl-mesa0 libgles-dev libegl-dev xvfb xauth libx11-dev
   libfreetype-dev fonts-dejavu-core librsvg2-bin python3 libcurl4-openssl-dev lld
-  xdotool procps imagemagick
+  xdotool procps imagemagick xdg-utils
 )
 # The peer frameworks of the sprite benchmark (bench/peers/), installed by its driver only:
 # neither the game, the tests nor the other benchmarks need them.
@@ -39,7 +40,11 @@ jobs=$(nproc)
 case "${1:-}" in
   play)
     install_missing
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF
+    # A build a player runs: optimised, with line tables (-g1: file:line in a
+    # crash's trace); its libraries in unity batches as the test build's are
+    # (docs/build.md).
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF \
+      -DVELMORA_UNITY_LIBRARIES=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
     cmake --build build -j "$jobs" --target tovakiplenthorn
     cd build && exec ./tovakiplenthorn
     ;;
@@ -49,7 +54,8 @@ case "${1:-}" in
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
     cmake --build build-asan -j "$jobs"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 600
+    # Every test has a time bound of its own (TIMEOUT in the tests' CMakeLists.txt).
+    cd build-asan && ctest -j "$jobs" --output-on-failure
     ;;
   bench)
     install_missing

@@ -234,8 +234,12 @@ TEST_P(ScriptTilesTest, TheTileAtACellBorderFollowsTheNormal) {
     EXPECT_EQ(Script::getTileDataForCollision(&onTile, &inside), "spike");
 }
 
-TEST_P(ScriptTilesTest, DynamicTilesOfNoSizeAreRefused) {
-    if (!normalPhysics()) GTEST_SKIP() << "terrain actors stand for tiles in normal physics only";
+// Terrain actors stand for tiles in normal physics only: these run there alone.
+using ScriptDynamicTilesTest = ScriptTilesTest;
+INSTANTIATE_TEST_SUITE_P(NormalPhysics, ScriptDynamicTilesTest, ::testing::Values(PhysicsMode::NORMAL_PHYSICS),
+                         [](const auto&) { return "Normal"; });
+
+TEST_P(ScriptDynamicTilesTest, DynamicTilesOfNoSizeAreRefused) {
     auto box = std::make_shared<b2PolygonShape>();
     box->SetAsBox(1, 1);
     Script::createDynamicTile({box}, 0, 0, 0, 0, 32);

@@ -109,6 +109,7 @@ protected:
     }
 
     int count(const std::string& m) const { return int(std::count(shouts.begin(), shouts.end(), m)); }
+    bool boardEnded() const { return count("_customEvent_Victory") + count("_customEvent_Looser") > 0; }
 
     // Board 0 played to its victory by clicks on the window, as a player does.
     void winBoard0() {
@@ -150,14 +151,16 @@ protected:
                 if (c != first && memory.of(c) == memory.of(first)) second = c;
             ASSERT_NE(second, nullptr);
             for (Actor* card : {first, second}) {
+                // Until the card shows its face, or the board ends (the last pair found leaves no card
+                // to show, and the end sequence runs on at once).
                 click(card, [&] {
                     memory.look();
-                    return velmora::testing::cardsOpen() && game::liveActor(card) &&
-                           velmora::testing::cardStatus(card) != 3;
+                    return boardEnded() || (velmora::testing::cardsOpen() && game::liveActor(card) &&
+                                            velmora::testing::cardStatus(card) != 3);
                 });
             }
         }
-        ASSERT_TRUE(frames([&] { return count("_customEvent_Victory") + count("_customEvent_Looser") > 0; }));
+        ASSERT_TRUE(frames([&] { return boardEnded(); }));
         EXPECT_EQ(count("_customEvent_Victory"), 1);
         EXPECT_EQ(game::num(game::sayToScene("Board_LevelManager", "_customBlock_GetScore")), 10);
     }
