@@ -46,14 +46,13 @@ void Script::tweenNumber(const std::string& attributeName, double target, double
         TweenFloat* t = tween.get();
         tween->doOnUpdate([this, t, attributeName] { ClassRegistry::setField(*this, attributeName, Value(t->value)); });
     }
-    // A negative duration reaches the tween as it is: the tween ends at its
-    // first step, so the field keeps its value until the next step.
-    auto ms = scriptnumbers::signedSeconds(seconds, "tweenNumber");
+    // A negative duration reaches the tween as it is (see tweenMilliseconds).
+    auto ms = scriptnumbers::tweenMilliseconds(seconds, "tweenNumber");
     auto to = scriptnumbers::finite(target, "tweenNumber", "the target");
     if (!ms || !to) return;
     Value current = ClassRegistry::getField(*this, attributeName);
     const double start = current.isNull() ? 0.0 : current.toFloat();
-    tween->tween(start, *to, easing, static_cast<int>(*ms * 1000));
+    tween->tween(start, *to, easing, *ms);
 }
 
 void Script::abortTweenNumber(const std::string& attributeName) {

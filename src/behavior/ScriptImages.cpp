@@ -74,11 +74,8 @@ void moveToIndex(BitmapWrapper* img, int index) {
     if (parent && index >= 0 && index < parent->numChildren()) parent->setChildIndex(img, index);
 }
 
-std::optional<int> tweenMs(double duration, const char* operation) {
-    auto s = num::seconds(duration, operation);
-    if (!s) return std::nullopt;
-    return static_cast<int>(*s * 1000);
-}
+// As every tween of the API: a negative duration lands at the next step.
+std::optional<int> tweenMs(double duration, const char* operation) { return num::tweenMilliseconds(duration, operation); }
 
 Script::ImageFilter fixedFilter(const std::array<double, 20>& m) {
     return std::make_shared<platform::display::ColorMatrixFilter>(m);

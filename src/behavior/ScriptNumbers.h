@@ -48,6 +48,18 @@ inline std::optional<double> signedSeconds(double v, const char* operation, cons
     return v;
 }
 
+// The duration of a tween, in whole milliseconds (truncated), the sign
+// kept. One rule for every tween a script starts: a negative duration
+// reaches the tween as it is, and the tween ends at its first step, so the
+// value keeps still until the next step and then lands on the target (as a
+// zero duration would not: that one lands inside the call). Non-finite
+// refused, huge values clamped.
+inline std::optional<int> tweenMilliseconds(double v, const char* operation, const char* argument = "the duration") {
+    auto s = signedSeconds(v, operation, argument);
+    if (!s) return std::nullopt;
+    return static_cast<int>(*s * 1000);
+}
+
 // Seconds that become whole milliseconds: non-finite refused, then clamped
 // to 0 .. the longest Int of milliseconds.
 inline std::optional<double> seconds(double v, const char* operation, const char* argument = "the duration") {

@@ -139,9 +139,9 @@ void Script::hideTileLayer(RegularLayer* layer) {
 
 void Script::fadeTileLayerTo(RegularLayer* layer, double alpha, double duration, const EasingFunction* easing) {
     if (!layer || !num::finite(alpha, "fadeTileLayerTo", "the alpha")) return;
-    auto seconds = num::seconds(duration, "fadeTileLayerTo");
-    if (!seconds) return;
-    layer->fadeTo(alpha, static_cast<int>(*seconds * 1000), easing);
+    auto ms = num::tweenMilliseconds(duration, "fadeTileLayerTo");
+    if (!ms) return;
+    layer->fadeTo(alpha, *ms, easing);
 }
 
 double Script::getTileLayerOpacity(RegularLayer* layer) { return layer ? layer->alpha() * 100 : 0; }

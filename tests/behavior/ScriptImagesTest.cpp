@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -468,6 +469,75 @@ TEST_F(ScriptImageInstancesTest, TweensMoveTheInstanceWithTheEngineStep) {
     EXPECT_EQ(img->get_imgX(), 110);
     Script::moveImageTo(img.get(), 0, 0, NaN);
     EXPECT_TRUE(traced("moveImageTo refused"));
+}
+
+// One rule for a negative duration in every tween of the script API: the
+// value does not move inside the call, and the target is reached at the
+// next step. Every image tween in both forms, the actor tweens and the
+// layer fade, with a long and a clamped duration; a duration above -1 ms is
+// 0 ms, which lands inside the call as tweenNumber's does (a layer's fade
+// of 0 ends at the next step).
+TEST_F(ScriptImageInstancesTest, ANegativeDurationReachesTheTargetAtTheNextStepInEveryTween) {
+    struct Form {
+        const char* name;
+        std::function<void(BitmapWrapper&, Actor&, double)> start;
+        std::function<double(BitmapWrapper&, Actor&)> read;
+        double target;
+    };
+    RegularLayer* layer = harness->engine().layers.topLayer;
+    ASSERT_TRUE(layer);
+    const Form forms[] = {
+        {"fadeImageTo", [](BitmapWrapper& i, Actor&, double d) { Script::fadeImageTo(&i, 0.25, d); },
+         [](BitmapWrapper& i, Actor&) { return i.alpha(); }, 0.25},
+        {"moveImageTo", [](BitmapWrapper& i, Actor&, double d) { Script::moveImageTo(&i, 40, 0, d); },
+         [](BitmapWrapper& i, Actor&) { return i.get_imgX(); }, 40},
+        {"moveImageBy", [](BitmapWrapper& i, Actor&, double d) { Script::moveImageBy(&i, 40, 0, d); },
+         [](BitmapWrapper& i, Actor&) { return i.get_imgX(); }, 40},
+        {"spinImageTo", [](BitmapWrapper& i, Actor&, double d) { Script::spinImageTo(&i, 30, d); },
+         [](BitmapWrapper& i, Actor&) { return i.rotation(); }, 30},
+        {"spinImageBy", [](BitmapWrapper& i, Actor&, double d) { Script::spinImageBy(&i, 30, d); },
+         [](BitmapWrapper& i, Actor&) { return i.rotation(); }, 30},
+        {"growImageTo", [](BitmapWrapper& i, Actor&, double d) { Script::growImageTo(&i, 2, 2, d); },
+         [](BitmapWrapper& i, Actor&) { return i.scaleX(); }, 2},
+        {"actor moveTo", [](BitmapWrapper&, Actor& a, double d) { a.moveTo(40, 0, d); },
+         [](BitmapWrapper&, Actor& a) { return a.getX(); }, 40},
+        {"actor moveBy", [](BitmapWrapper&, Actor& a, double d) { a.moveBy(40, 0, d); },
+         [](BitmapWrapper&, Actor& a) { return a.getX(); }, 40},
+        {"actor spinTo", [](BitmapWrapper&, Actor& a, double d) { a.spinTo(30, d); },
+         [](BitmapWrapper&, Actor& a) { return a.getAngleInDegrees(); }, 30},
+        {"actor spinBy", [](BitmapWrapper&, Actor& a, double d) { a.spinBy(30, d); },
+         [](BitmapWrapper&, Actor& a) { return a.getAngleInDegrees(); }, 30},
+        {"actor growTo", [](BitmapWrapper&, Actor& a, double d) { a.growTo(2, 2, d); },
+         [](BitmapWrapper&, Actor& a) { return a.realScaleX; }, 2},
+        {"actor fadeTo", [](BitmapWrapper&, Actor& a, double d) { a.fadeTo(0.25, d); },
+         [](BitmapWrapper&, Actor& a) { return a.alpha(); }, 0.25},
+        {"fadeTileLayerTo", [layer](BitmapWrapper&, Actor&, double d) { Script::fadeTileLayerTo(layer, 0.25, d); },
+         [layer](BitmapWrapper&, Actor&) { return layer->alpha(); }, 0.25},
+    };
+    Actor& a = makeActor();
+    for (double seconds : {-1.0, -0.0004, -1e300}) {
+        for (const Form& f : forms) {
+            SCOPED_TRACE(std::string(f.name) + " over " + std::to_string(seconds) + " s");
+            auto img = instance();
+            Script::attachImageToHUD(img.get(), 0, 0);
+            a.setX(0);
+            a.setAngle(0);
+            a.realScaleX = a.realScaleY = 1;
+            a.setAlpha(1);
+            layer->setAlpha(1);
+            harness->frame(10);
+            const double before = f.read(*img, a);
+            f.start(*img, a, seconds);
+            const bool atOnce = seconds > -0.001 && std::string(f.name) != "fadeTileLayerTo";
+            if (atOnce)
+                EXPECT_NEAR(f.read(*img, a), f.target, 1e-9) << "a duration of 0 ms lands inside the call";
+            else
+                EXPECT_EQ(f.read(*img, a), before) << "moved inside the call";
+            harness->frame(10);
+            EXPECT_NEAR(f.read(*img, a), f.target, 1e-9);
+            Script::removeImage(img.get());
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "behavior/Behavior.h"
 #include "behavior/Script.h"
+#include "behavior/ScriptNumbers.h"
 #include "engine/ActorRegistry.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
@@ -46,8 +47,13 @@ int roundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
 int halfFloor(double size) { return static_cast<int>(std::floor(size * 0.5)); }
 
-// Seconds to whole milliseconds, truncated toward zero.
-int toMs(double seconds) { return static_cast<int>(seconds * 1000); }
+// A tween's seconds to whole milliseconds, truncated toward zero, with the
+// script API's rule for every tween (scriptnumbers::tweenMilliseconds): a
+// negative duration lands at the next step, a huge one is clamped (its
+// milliseconds would not fit an Int), a non-finite one is refused.
+std::optional<int> toMs(double seconds, const char* operation) {
+    return scriptnumbers::tweenMilliseconds(seconds, operation);
+}
 
 // Box2D asserts on non-finite values and turns numbers beyond what it can
 // square in floats into NaN: a body never receives such a value from a
@@ -1357,7 +1363,7 @@ Group* Actor::getGroup() const { return actorRegistry ? actorRegistry->getGroup(
 // ---------------------------------------------------------------- tweens
 
 void Actor::moveTo(double x, double y, double duration, const EasingFunction* easing) {
-    tweenProps.xy.tween(getX(false), x, getY(false), y, easing, toMs(duration));
+    if (auto ms = toMs(duration, "moveTo")) tweenProps.xy.tween(getX(false), x, getY(false), y, easing, *ms);
 }
 
 void Actor::moveBy(double dx, double dy, double duration, const EasingFunction* easing) {
@@ -1365,7 +1371,7 @@ void Actor::moveBy(double dx, double dy, double duration, const EasingFunction* 
 }
 
 void Actor::spinTo(double angle, double duration, const EasingFunction* easing) {
-    tweenProps.angle.tween(getAngleInDegrees(), angle, easing, toMs(duration));
+    if (auto ms = toMs(duration, "spinTo")) tweenProps.angle.tween(getAngleInDegrees(), angle, easing, *ms);
 }
 
 void Actor::spinBy(double delta, double duration, const EasingFunction* easing) {
@@ -1373,11 +1379,12 @@ void Actor::spinBy(double delta, double duration, const EasingFunction* easing) 
 }
 
 void Actor::growTo(double scaleX, double scaleY, double duration, const EasingFunction* easing) {
-    tweenProps.realScaleXY.tween(realScaleX, scaleX, realScaleY, scaleY, easing, toMs(duration));
+    if (auto ms = toMs(duration, "growTo"))
+        tweenProps.realScaleXY.tween(realScaleX, scaleX, realScaleY, scaleY, easing, *ms);
 }
 
 void Actor::fadeTo(double alphaTarget, double duration, const EasingFunction* easing) {
-    tweenProps.alpha.tween(alpha(), alphaTarget, easing, toMs(duration));
+    if (auto ms = toMs(duration, "fadeTo")) tweenProps.alpha.tween(alpha(), alphaTarget, easing, *ms);
 }
 
 void Actor::updateTweenXY() {

@@ -94,8 +94,9 @@ void Animation::loadGraphics() {
         // A sheet smaller than its frames leaves them (partly) empty: say so.
         // In 64 bits: a damaged grid's width (up to INT_MAX) plus the frame
         // count does not fit an int.
-        const std::int64_t rows = (static_cast<std::int64_t>(frameCount) + framesAcross - 1) / framesAcross;
-        const std::int64_t needW = std::min(frameCount, framesAcross) * cellW;
+        const int perRow = across();
+        const std::int64_t rows = (static_cast<std::int64_t>(frameCount) + perRow - 1) / perRow;
+        const std::int64_t needW = std::min(frameCount, perRow) * cellW;
         const std::int64_t needH = rows * cellH;
         if (sheet->width() < needW || sheet->height() < needH)
             platform::warning("Sprite " + parent->sID + ", animation " + std::to_string(animID) + " \"" + animName +
@@ -115,8 +116,8 @@ void Animation::loadGraphics() {
         // record's frame count and grid say.
         Image blank;
         for (int i = 0; i < frameCount; ++i) {
-            const int column = i % framesAcross;
-            const int row = i / framesAcross;
+            const int column = i % perRow;
+            const int row = i / perRow;
             if (static_cast<std::int64_t>(column) * w >= sheet->width() ||
                 static_cast<std::int64_t>(row) * h >= sheet->height()) {
                 if (!blank) blank = std::make_shared<BitmapData>(w, h, true, 0);

@@ -53,6 +53,11 @@ public:
     int frameCount;
     int framesAcross;
     int framesDown;
+    // The grid as every division by it takes it: at least 1. The fields are
+    // public and a caller may set them to 0 or below after construction; a
+    // grid of 0 is one column or row, as the constructor makes it.
+    int across() const { return framesAcross > 0 ? framesAcross : 1; }
+    int down() const { return framesDown > 0 ? framesDown : 1; }
     bool graphicsLoaded = false;
 
     // The sheet "assets/graphics/<IMG_BASE>/sprite-<sprite ID>-<animID>.png".

@@ -15,12 +15,12 @@ Animation* Sprite::getAnimation(int animID) const {
 
 int Sprite::width() const {
     Animation* a = getAnimation(defaultAnimation);
-    return a ? a->imgWidth / a->framesAcross : 0;
+    return a ? a->imgWidth / a->across() : 0;
 }
 
 int Sprite::height() const {
     Animation* a = getAnimation(defaultAnimation);
-    return a ? a->imgHeight / a->framesDown : 0;
+    return a ? a->imgHeight / a->down() : 0;
 }
 
 void Sprite::loadGraphics() {

@@ -144,9 +144,14 @@ Rectangle Tileset::temp;
 
 std::pair<std::int64_t, std::int64_t> Tileset::cellOf(int frameIndex) const {
     if (framesAcross == 0) throw TextError("Mod by 0 Error.");
-    // 64 bits: the lowest frame over -1 across does not fit an int.
+    // 64 bits: the lowest frame over -1 across does not fit an int. The row
+    // is the floor of the division and the column what is left of it, so a
+    // negative frame lies in a row above the image (frame -1 with 3 across
+    // is column 2 of row -1), not folded back into row 0.
     const std::int64_t frame = frameIndex, perRow = framesAcross;
-    return {frame % perRow, frame / perRow};
+    std::int64_t row = frame / perRow;
+    if (frame % perRow != 0 && (frame < 0) != (perRow < 0)) --row;
+    return {frame - row * perRow, row};
 }
 
 Rectangle Tileset::getImageSourceForTile(int tileID, int tw, int th) const {

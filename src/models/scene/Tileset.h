@@ -46,11 +46,9 @@ public:
     platform::display::Rectangle getImageSourceForTile(int tileID, int tw, int th) const;
     static platform::display::Rectangle temp;
 
-private:
     // Column and row of a frame in the image, framesAcross to a row; the text
     // error "Mod by 0 Error." when framesAcross is 0.
     std::pair<std::int64_t, std::int64_t> cellOf(int frameIndex) const;
-
 };
 
 }  // namespace velmora

@@ -269,9 +269,15 @@ std::int64_t NativeAudioSource2::secondsToBytes(double seconds) const {
                         " s is not a finite number");
         return 0;
     }
+    // A conversion, not a position: the product, truncated, for any time,
+    // before the stream's start or past its end too (so that bytesToSeconds
+    // gives the time back). Only the integer range bounds it, where the
+    // conversion of a larger double would be undefined.
     const double bytes = static_cast<double>(bytesPerFrame()) * decoder_->sampleRate() * seconds;
-    const double length = static_cast<double>(decoder_->totalFrames()) * bytesPerFrame();
-    return static_cast<std::int64_t>(std::clamp(bytes, 0.0, length));
+    constexpr double top = 9223372036854775807.0;  // 2^63: the first double past the range
+    if (bytes >= top) return std::numeric_limits<std::int64_t>::max();
+    if (bytes <= -top) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(bytes);
 }
 
 namespace detail {

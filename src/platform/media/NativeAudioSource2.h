@@ -61,7 +61,8 @@ public:
     // a time that is not a number is refused with a trace.
     void seek(double seconds);
     double bytesToSeconds(std::int64_t bytes) const;
-    // Clamped to 0 .. the stream's bytes; not a number: 0, with a trace.
+    // seconds x bytes per second, truncated, bounded only by the Int range
+    // (times outside the stream too); not a finite number: 0, with a trace.
     std::int64_t secondsToBytes(double seconds) const;
     int getLoops() const { return loops_; }
     int setLoops(int count) { return loops_ = count; }

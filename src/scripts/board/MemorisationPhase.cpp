@@ -70,12 +70,14 @@ void MemorisationPhase::_customBlock_ShowCards(double succession, double duratio
         game::sayToScene("Board_LevelManager", "_customEvent_BoardPlacementDone");
         return;
     }
+    // The last card shown is up once its turn has ended: from then on a click
+    // hides the cards early, in every mode of the show. With a negative
+    // duration the cards stay up until that click, which is the only end.
+    const double lastUp = std::max(0.0, _IterationNumber - 1) * succession + CARD_TURN_SECONDS;
+    pending_.push_back(Script::runLater(ms(lastUp), [this](TimedTask&) { cardsUp_ = true; }));
     if (duration < 0) return;
     double phase = _IterationNumber * succession + (duration + 0.3);
     game::sayToScene("Board_LevelManager", "_customBlock_StartTimeBar", {Value(duration)});
-    // The last card shown is up once its turn has ended.
-    const double lastUp = std::max(0.0, _IterationNumber - 1) * succession + CARD_TURN_SECONDS;
-    pending_.push_back(Script::runLater(ms(lastUp), [this](TimedTask&) { cardsUp_ = true; }));
     pending_.push_back(Script::runLater(ms(phase), [this](TimedTask&) { endPhase(); }));
 }
 

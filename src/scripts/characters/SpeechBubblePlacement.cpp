@@ -78,7 +78,12 @@ std::optional<Box> drawnPart(const velmora::Tile& tile, double cellW, double cel
     if (set->framesAcross <= 0) return whole;  // no row of frames to find the tile in
     const double s = velmora::Engine::SCALE;
     const int tw = int(set->tileWidth * s), th = int(set->tileHeight * s);
-    const int x0 = (tile.frameIndex % set->framesAcross) * tw, y0 = (tile.frameIndex / set->framesAcross) * th;
+    // The cell as the tileset finds it; a frame outside the image is not
+    // drawn (the tile layer leaves it out), so nothing of it shows.
+    const auto [column, row] = set->cellOf(tile.frameIndex);
+    if (column < 0 || row < 0 || column * tw >= set->pixels->width() || row * th >= set->pixels->height())
+        return std::nullopt;
+    const int x0 = int(column * tw), y0 = int(row * th);
     int left = tw, top = th, right = -1, bottom = -1;
     for (int y = 0; y < th; ++y)
         for (int x = 0; x < tw; ++x)

@@ -266,6 +266,31 @@ TEST_F(AnimationTest, ZeroFrameGridCountsAsOne) {
     EXPECT_EQ(s.height(), 32);
 }
 
+// The grid is a public field: set to 0 or below after construction, it
+// counts as 1 for every caller that divides by it (the sprite's size, the
+// cutting of the sheet), never a division by zero.
+TEST_F(AnimationTest, AGridSetToZeroOrBelowLaterCountsAsOneForEveryCaller) {
+    int spriteID = 20;
+    for (int value : {0, -3}) {
+        for (bool across : {true, false}) {
+            SCOPED_TRACE(std::string(across ? "across " : "down ") + std::to_string(value));
+            const std::string path = "assets/graphics/1x/sprite-" + std::to_string(spriteID) + "-0.png";
+            assets.addImage(path, sheet(2, 1, 16, 16));
+            Sprite s(spriteID++, 0, "Grid", 0, false);  // atlas 0: nothing loads at construction
+            Animation* a = add(s, 0, {10, 10}, true, false, 2, 2, 1, 32, 16);
+            (across ? a->framesAcross : a->framesDown) = value;
+            EXPECT_EQ(s.width(), across ? 32 : 16);
+            EXPECT_EQ(s.height(), 16);
+            s.loadGraphics();
+            ASSERT_TRUE(a->graphicsLoaded);
+            ASSERT_EQ(a->frames.size(), 2u);
+            EXPECT_EQ(a->frames[0]->getPixel32(8, 8), 0xFF000001u);
+            s.reloadGraphics(0);
+            EXPECT_TRUE(a->graphicsLoaded);
+        }
+    }
+}
+
 TEST_F(AnimationTest, UnreadableFramesAreReportedWithTheSpriteName) {
     Config::disposeImages = true;
     assets.gpu = true;

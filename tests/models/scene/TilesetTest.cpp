@@ -204,3 +204,26 @@ TEST(TilesetTest, NoFramesAcrossRaisesModByZeroAndAReloadIsRefusedWithATrace) {
     set.reloadGraphics(-1);
     EXPECT_TRUE(set.sheetMap.empty());
 }
+
+// A frame's cell is found by floor division, for negative frames too: the
+// row below 0 and the column counted from the row's start, so that frame -1
+// with 3 across is the last cell of row -1. Every caller of the cell (the
+// source rectangle, the tile cache's rectangles) sees the same cell.
+TEST(TilesetTest, AFramesCellIsTheFloorOfItsDivision) {
+    struct Case {
+        int frame, across;
+        std::int64_t col, row;
+    } cases[] = {
+        {-1, 3, 2, -1}, {-3, 3, 0, -1}, {-4, 3, 2, -2}, {0, 3, 0, 0}, {2, 3, 2, 0}, {3, 3, 0, 1},
+        {5, 3, 2, 1},   {-1, 1, 0, -1}, {-7, 2, 1, -4}, {std::numeric_limits<int>::min(), 3, 1, -715827883},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("frame " + std::to_string(c.frame) + ", " + std::to_string(c.across) + " across");
+        Tileset set(7, 0, "Cells", c.across, 2, 32, 32, true, {});
+        set.tiles.push_back(tile(0, c.frame, {100}, &set));
+        EXPECT_EQ(set.cellOf(c.frame), std::make_pair(c.col, c.row));
+        const auto rect = set.getImageSourceForTile(0, 32, 32);
+        EXPECT_DOUBLE_EQ(rect.x, double(c.col) * 32 + 2.0 * c.col + 1);
+        EXPECT_DOUBLE_EQ(rect.y, double(c.row) * 32 + 2.0 * c.row + 1);
+    }
+}

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -285,7 +287,7 @@ TEST_F(Loopback, AStreamingSourceTakesAPlaceAndSeeksItsStreamOnly) {
     EXPECT_EQ(src.getCurrentTime(), 0);
 }
 
-TEST_F(Loopback, StreamSeeksAndBytePositionsStayInsideTheSound) {
+TEST_F(Loopback, StreamSeeksStayInsideTheSoundAndBytePositionsConvertAnyTime) {
     auto bytes = ogg(testsupport::sineWave(44100, 2, 44100), 2, 44100);
     auto owned = std::make_unique<VorbisDecoder>("fixture.ogg", bytes);
     VorbisDecoder& stream = *owned;
@@ -303,15 +305,22 @@ TEST_F(Loopback, StreamSeeksAndBytePositionsStayInsideTheSound) {
         EXPECT_EQ(stream.tellFrame(), at) << seconds;
         EXPECT_EQ(trace.contains("seek refused"), frame < 0) << seconds;
     }
-    // seconds -> bytes: clamped to the stream's length; non-finite refused as 0
+    // seconds -> bytes: the product, truncated, whatever the stream's length
+    // (a conversion, not a position); only the Int range bounds it, and a
+    // non-finite time is refused as 0.
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max(), bottom = std::numeric_limits<std::int64_t>::min();
     const std::pair<double, std::int64_t> positions[] = {
-        {0.5, 88200}, {1e300, 176400}, {2, 176400}, {-1, 0}, {std::nan(""), 0}, {-HUGE_VAL, 0},
+        {0.5, 88200},  {2, 352800},   {-1, -176400},       {1e-9, 0},       {-0.25, -44100},    {1e300, top},
+        {-1e300, bottom}, {std::nan(""), 0}, {HUGE_VAL, 0}, {-HUGE_VAL, 0},
     };
     for (auto [seconds, bytesAt] : positions) {
         velmora::test::TraceCapture trace;
         EXPECT_EQ(src.secondsToBytes(seconds), bytesAt) << seconds;
         EXPECT_EQ(trace.contains("secondsToBytes refused"), !std::isfinite(seconds)) << seconds;
     }
+    // Both ways round, inside and outside the stream.
+    for (double seconds : {0.0, 0.25, 1.0, 2.0, -1.0, 3600.0})
+        EXPECT_DOUBLE_EQ(src.bytesToSeconds(src.secondsToBytes(seconds)), seconds) << seconds;
 }
 
 

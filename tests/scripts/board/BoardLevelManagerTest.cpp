@@ -217,6 +217,45 @@ TEST(BoardLevelManagerTest, AClickDuringTheMemorisationHidesTheCardsEarlyOnce) {
     EXPECT_FALSE(show()->_InAnimation);
 }
 
+// In every mode of the memorisation (cards up until a click, a long show
+// with its time bar, a short one) a click made once every card has been up
+// hides the cards early and the board is played; quick and slow clicks.
+TEST(BoardLevelManagerTest, EveryModeOfTheMemorisationEndsWithAClick) {
+    struct Case {
+        const char* name;
+        double duration;
+        int holdMs;  // how long the button stays down
+    } cases[] = {
+        {"until a click, quick click", -1, 0},  {"until a click, slow click", -1, 400},
+        {"a long show, quick click", 5, 0},     {"a long show, slow click", 5, 400},
+        {"a short show, quick click", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameDriver game(withHelpSeen(onBoard(BOARD0)));
+        game.runFor(150);
+        ASSERT_TRUE(manager());
+        manager()->_CardsDuration = c.duration;
+        ASSERT_TRUE(clickOk(game));
+        ASSERT_TRUE(show()->_InAnimation);
+        ASSERT_TRUE(waitForTheShownCards(game));
+        game.runFor(400);  // the last card shown has turned
+        const int clicks = game.shoutCount("_customEvent_SoundClick");
+        game.pressAt(600, 20);
+        if (c.holdMs) game.runFor(c.holdMs);
+        game.release();
+        game.step();
+        EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), clicks + 1) << "the click hides the cards";
+        EXPECT_TRUE(show()->_HidingEarlier);
+        if (!game.waitUntil([] { return !show()->_InAnimation; }, 5000)) {
+            ADD_FAILURE() << "the memorisation never ends";
+            continue;
+        }
+        EXPECT_TRUE(manager()->_PlacementDone);
+        EXPECT_TRUE(show()->_customBlock_CanPlay_Show());
+    }
+}
+
 TEST(BoardLevelManagerTest, ClicksWhileNoBoardIsPlayedDoNotHideTheCards) {
     GameDriver game(withHelpSeen(onBoard(BOARD0)));
     ASSERT_TRUE(clickOk(game));
