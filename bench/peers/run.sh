@@ -21,6 +21,8 @@
 #   FRAMES=300 TARGET=16.7 GRID="1000 2000 5000 10000" RES=0.02 (the search stops when the
 #   failing N is within RES of it above the passing one)
 #   BUILD=build-release JOBS=$(nproc) OUT=$BUILD/peers
+#   TABLES="2core allcore" (the tables made, in order: TABLES=2core on a machine whose other
+#   cores are not to be used)
 # Results in OUT: TAG.raw (every measurement), TAG.log (the programs' stderr), frames.txt and
 # frame-*.png (the frame check), env.txt, summary.txt.
 set -euo pipefail
@@ -48,6 +50,7 @@ FRAMES=${FRAMES:-300}
 TARGET=${TARGET:-16.7}
 GRID=${GRID:-"1000 2000 5000 10000"}
 RES=${RES:-0.02}
+TABLES=${TABLES:-"2core allcore"}
 BUILD=$(realpath -m "${BUILD:-build-release}")
 JOBS=${JOBS:-$(nproc)}
 OUT=$(realpath -m "${OUT:-$BUILD/peers}")
@@ -265,8 +268,15 @@ if [ "${1:-}" = check ]; then
   check
 else
   check || { echo "run.sh: the programs do not draw the same frame: their figures would not compare" >&2; exit 1; }
-  table 2core "$TWO_CORES" 2
-  table allcore "$ALL_CORES" "$(core_list "$ALL_CORES" | wc -l)"
-  python3 "$here/summary.py" "$OUT" "$TARGET" 2core allcore | tee "$OUT/summary.txt"
+  made=()
+  for tag in $TABLES; do
+    case $tag in
+      2core) table 2core "$TWO_CORES" 2 ;;
+      allcore) table allcore "$ALL_CORES" "$(core_list "$ALL_CORES" | wc -l)" ;;
+      *) echo "run.sh: no table \"$tag\" (2core, allcore)" >&2; exit 2 ;;
+    esac
+    made+=("$tag")
+  done
+  python3 "$here/summary.py" "$OUT" "$TARGET" "${made[@]}" | tee "$OUT/summary.txt"
 fi
 echo "($((SECONDS - start)) s; results in $OUT)" >&2

@@ -83,6 +83,13 @@ std::vector<std::uint32_t> tieFrames(Application& app) {
     return out;
 }
 
+WindowAttributes tieWindow() {
+    WindowAttributes attrs = smallWindow("ties");
+    attrs.width = TW;
+    attrs.height = TH;
+    return attrs;
+}
+
 // Which frames of two runs of tieFrames differ, and in how many pixels.
 std::string tieDifferences(const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& want) {
     if (got.size() != want.size()) return "another number of frames";
@@ -296,22 +303,21 @@ TEST(WindowFramePath, TexelsOnTexelEdgesAreTheSameWhateverTheSettingsAndThreads)
     // the rasteriser's threads (a child program each) change no pixel.
     if (!velmora::testing::ties::childOutput().empty()) GTEST_SKIP() << "a child draws only its own frames";
     Application app("sdl");
-    WindowAttributes attrs = smallWindow("ties");
-    attrs.width = TW;
-    attrs.height = TH;
-    app.createWindow(attrs);
+    app.createWindow(tieWindow());
     ASSERT_NE(app.renderer(), nullptr);
     app.renderer()->setDrawingInPieces(false);
     app.renderer()->setOverdrawCulling(false);
     const auto whole = tieFrames(app);
     for (bool pieces : {false, true})
         for (bool culling : {false, true}) {
+            if (!pieces && !culling) continue;
             app.renderer()->setDrawingInPieces(pieces);
             app.renderer()->setOverdrawCulling(culling);
             EXPECT_EQ(tieDifferences(tieFrames(app), whole), "")
                 << "pieces " << (pieces ? "on" : "off") << ", culling " << (culling ? "on" : "off");
         }
-    for (const char* threads : {"1", "2", "8"}) {
+    // Two threads cut quads in pieces by default, eight do not.
+    for (const char* threads : {"2", "8"}) {
         std::vector<std::uint32_t> got;
         ASSERT_TRUE(velmora::testing::ties::runChild(std::string("LP_NUM_THREADS=") + threads,
                                                      "WindowFramePath.ChildDrawsTiesInItsWindow", got));
@@ -323,10 +329,7 @@ TEST(WindowFramePath, TexelsOnTexelEdgesAreTheSameWhateverTheSettingsAndThreads)
 TEST(WindowFramePath, ChildDrawsTiesInItsWindow) {
     if (velmora::testing::ties::childOutput().empty()) GTEST_SKIP() << "run in a child process by the test above";
     Application app("sdl");
-    WindowAttributes attrs = smallWindow("ties");
-    attrs.width = TW;
-    attrs.height = TH;
-    app.createWindow(attrs);
+    app.createWindow(tieWindow());
     ASSERT_NE(app.renderer(), nullptr);
     velmora::testing::ties::writeWords(tieFrames(app), velmora::testing::ties::childOutput());
 }
