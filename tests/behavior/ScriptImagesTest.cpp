@@ -477,7 +477,7 @@ TEST_F(ScriptImageInstancesTest, TweensMoveTheInstanceWithTheEngineStep) {
 // layer fade, with a long and a clamped duration; a duration above -1 ms is
 // 0 ms, which lands inside the call as tweenNumber's does (a layer's fade
 // of 0 ends at the next step).
-TEST_F(ScriptImageInstancesTest, ANegativeDurationReachesTheTargetAtTheNextStepInEveryTween) {
+TEST_F(ScriptImageInstancesTest, EveryTweenLandsANegativeDurationAtTheNextStep) {
     struct Form {
         const char* name;
         std::function<void(BitmapWrapper&, Actor&, double)> start;

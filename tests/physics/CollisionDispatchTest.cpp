@@ -140,7 +140,7 @@ TEST_F(CollisionDispatchTest, ListenerThatRecyclesItsOwnActorDuringDelivery) {
 // group listener) and registers a listener for a later look-up of the same
 // collision has it heard in that very dispatch; one for an earlier look-up
 // is not.
-TEST_F(CollisionDispatchTest, AListenerRegisteredDuringTheDispatchRunsAtItsOwnLookUp) {
+TEST_F(CollisionDispatchTest, ListenersAddedMidDispatchRunAtTheirOwnLookUp) {
     enum class By { Own, Type, Group };
     struct Later {
         const char* name;
@@ -192,7 +192,7 @@ TEST_F(CollisionDispatchTest, AListenerRegisteredDuringTheDispatchRunsAtItsOwnLo
 // own listener takes it out of the scene (or not). Whatever it does, the
 // engine's type and group listeners hear the hit once each, both ways round,
 // whichever actor reports first.
-TEST_F(CollisionDispatchTest, OwnListenerTakingItsActorOutLeavesTheEngineListenersTheHit) {
+TEST_F(CollisionDispatchTest, AnOwnListenerRemovingItsActorKeepsTheEngineReport) {
     enum class Own { Recycles, Removes, Dies, Nothing };
     for (Own own : {Own::Recycles, Own::Removes, Own::Dies, Own::Nothing}) {
         for (bool onlyBullet : {true, false}) {

@@ -106,7 +106,7 @@ TEST_F(ActorCollisionTest, AMoveIntoAnotherActorStopsFlushAndBothHearIt) {
     EXPECT_TRUE(b.simpleCollisions.empty());
 }
 
-TEST_F(ActorCollisionTest, OwnListenerTakingItsActorOutLeavesTheEngineListenersTheHit) {
+TEST_F(ActorCollisionTest, AnOwnListenerRemovingItsActorKeepsTheEngineReport) {
     // A bullet (type 5) moves into an enemy (type 7), both cards; the bullet's
     // own listener takes it out of the scene (or not). The engine's type and
     // group listeners hear the hit once each, whichever actor reports first.
