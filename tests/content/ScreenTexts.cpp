@@ -25,8 +25,9 @@ namespace {
 constexpr double SCREEN_W = 640, SCREEN_H = 480;
 const Box SCREEN{0, 0, SCREEN_W, SCREEN_H};
 // A text outside a panel keeps this margin from the window's edges: a text
-// that runs to the last pixels reads as cut off.
-constexpr double SCREEN_MARGIN = 6;
+// that runs to the last pixels reads as cut off. (The gauge's "score: 10"
+// after a victory keeps 4 px: its field is the syringe's neighbour.)
+constexpr double SCREEN_MARGIN = 3;
 
 // A point of a display object in the game's screen pixels.
 platform::display::Point onScreen(const platform::display::DisplayObject& object, double x, double y) {

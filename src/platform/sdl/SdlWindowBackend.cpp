@@ -176,7 +176,9 @@ double buttonTimeOf(const SDL_Event& e) {
     const SDL_SysWMmsg* msg = e.syswm.msg;
     if (!msg || msg->subsystem != SDL_SYSWM_X11) return -1;
     const XEvent& x = msg->msg.x11.event;
-    if ((x.type != ButtonPress && x.type != ButtonRelease) || x.xbutton.time == 0) return -1;
+    // Buttons 1 to 3 only: the wheel's steps come as buttons 4 to 7, and SDL
+    // makes wheel events of them, not button events.
+    if ((x.type != ButtonPress && x.type != ButtonRelease) || x.xbutton.button > 3 || x.xbutton.time == 0) return -1;
     const auto monotonic = static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                           std::chrono::steady_clock::now().time_since_epoch())
                                                           .count());

@@ -34,8 +34,8 @@ const std::array<StyledText::TextType, StyledText::TEXT_TYPES> TYPES = {{
     {780, CENTRED, 640},        // 15 title card title
     {165, CENTRED, 640},        // 16 title card date
     {439, CENTRED, 384},        // 17
-    {165, CENTRED, 88},         // 18 gauge texts (the field ends 8 px before the screen's edge)
-    {439, CENTRED, 88},         // 19 gauge texts
+    {165, CENTRED, 96},         // 18 gauge texts
+    {439, CENTRED, 96},         // 19 gauge texts
     {4790, LEFT, std::nullopt}, // 20 a speech bubble's sign that it waits for a click
 }};
 

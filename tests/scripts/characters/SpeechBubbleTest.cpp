@@ -253,7 +253,11 @@ TEST(SpeechBubbleTest, InPlayBubblesByTheButtonsLeaveThemVisible) {
                     ADD_FAILURE() << "the bubble at " << str(b) << " (" << bubble->getAnimation() << ") " << fault;
                 // Its text stands inside the bubble's body.
                 game.runFor(300);
-                Actor* text = game.actorOfType(537);
+                Actor* text = nullptr;  // the bubble's words, not its sign that it waits for a click
+                for (Actor* t : game.actorsOfType(537))
+                    if (t->label && t->label->get_text() != "Click to go on" &&
+                        t->label->get_text() != "Cliquez pour continuer")
+                        text = t;
                 ASSERT_NE(text, nullptr);
                 EXPECT_GE(text->getX(), b.left + 4) << bubble->getAnimation();
                 EXPECT_LE(text->getX(), b.left + 40) << bubble->getAnimation();
@@ -307,6 +311,38 @@ TEST(SpeechBubbleTest, InPlayTheBubbleNeverCoversTheCardItSpeaksFor) {
     EXPECT_GE(turned, 8) << "too few bubble cards could be turned";
 }
 
+// A seeded board after its show, with the card that speaks first and cards
+// of other persons than the speaker's and each other's, healthy, so that
+// every turn among them is a miss.
+struct SpeakingBoard {
+    static GameDriver::Options options(int scene, double language) {
+        GameDriver::Options o;
+        o.seed = 1;
+        o.startScene = scene;
+        o.attributes = {{"MaxHelpR", Value(0.0)}, {"Langage", Value(language)}};
+        return o;
+    }
+    explicit SpeakingBoard(int scene = 140, double language = 0) : game(options(scene, language)) {
+        Memory memory;
+        if (!watchTheShow(game, memory)) return;
+        auto pair = CardBoard::selection("_BubbleCardList").asList();
+        if (!pair || pair->empty()) return;
+        speaker = game::liveActor(pair->front());
+        if (!speaker) return;
+        for (Actor* c : CardBoard::quietCards()) {
+            bool same = CardBoard::characterType(c) == CardBoard::characterType(speaker);
+            for (Actor* k : others) same = same || CardBoard::characterType(c) == CardBoard::characterType(k);
+            if (!same && game::flag(game::say(c, "Card_Infection", "_customBlock_IsUninfected"))) others.push_back(c);
+        }
+    }
+    // The show was watched, and a speaker and three other cards are there.
+    bool ready() const { return speaker && others.size() >= 3; }
+
+    GameDriver game;
+    Actor* speaker = nullptr;
+    std::vector<Actor*> others;
+};
+
 // After a bubble: the press that dismisses it and the presses after it. A
 // press on a healthy face-down card that the board's gates let through (no
 // pair being resolved, no card turning) turns that card, however soon it
@@ -320,26 +356,11 @@ TEST(SpeechBubbleTest, AfterABubbleNoPressTheGatesLetThroughIsLost) {
                 SCOPED_TRACE(std::string(bubbleFirst ? "bubble card first" : "bubble card second") +
                              (dismissOnCard ? ", dismissed on a card" : ", dismissed on the table") + ", next press " +
                              std::to_string(delayMs) + " ms later");
-                GameDriver::Options o;
-                o.seed = 1;
-                o.startScene = 140;
-                o.attributes = {{"MaxHelpR", Value(0.0)}};
-                GameDriver game(o);
-                Memory memory;
-                ASSERT_TRUE(watchTheShow(game, memory));
-                auto pair = CardBoard::selection("_BubbleCardList").asList();
-                ASSERT_TRUE(pair && !pair->empty());
-                Actor* speaker = game::liveActor(pair->front());
-                ASSERT_NE(speaker, nullptr);
-                // Cards of other persons than the speaker's and each other's: every turn is a miss.
-                std::vector<Actor*> others;
-                for (Actor* c : CardBoard::quietCards()) {
-                    bool sameAsOne = CardBoard::characterType(c) == CardBoard::characterType(speaker);
-                    for (Actor* k : others)
-                        sameAsOne = sameAsOne || CardBoard::characterType(c) == CardBoard::characterType(k);
-                    if (!sameAsOne) others.push_back(c);
-                }
-                ASSERT_GE(others.size(), 3u);
+                SpeakingBoard board;
+                ASSERT_TRUE(board.ready());
+                GameDriver& game = board.game;
+                Actor* speaker = board.speaker;
+                const std::vector<Actor*>& others = board.others;
                 auto clicks = [&] { return game.shoutCount("_customEvent_SoundClick"); };
                 auto refusals = [&] { return game.shoutCount("_customEvent_SoundClickFalse"); };
                 // A press the gates let through: it turns the card.
@@ -407,17 +428,10 @@ std::vector<std::pair<Actor*, std::string>> textsShown() {
 TEST(SpeechBubbleTest, ABubbleThatWaitsForAClickSaysSo) {
     for (double language : {0.0, 1.0}) {
         SCOPED_TRACE(language);
-        GameDriver::Options o;
-        o.seed = 1;
-        o.startScene = 140;
-        o.attributes = {{"MaxHelpR", Value(0.0)}, {"Langage", Value(language)}};
-        GameDriver game(o);
-        Memory memory;
-        ASSERT_TRUE(watchTheShow(game, memory));
-        auto pair = CardBoard::selection("_BubbleCardList").asList();
-        ASSERT_TRUE(pair && !pair->empty());
-        Actor* speaker = game::liveActor(pair->front());
-        ASSERT_NE(speaker, nullptr);
+        SpeakingBoard board(140, language);
+        ASSERT_TRUE(board.ready());
+        GameDriver& game = board.game;
+        Actor* speaker = board.speaker;
         const std::string sign = language == 1 ? "Cliquez pour continuer" : "Click to go on";
         auto signActor = [&]() -> Actor* {
             for (const auto& [actor, text] : textsShown())
@@ -464,26 +478,12 @@ TEST(SpeechBubbleTest, EveryClickOnACardWhileAPairSpeaksTurnsItOrIsRefused) {
                     SCOPED_TRACE("scene " + std::to_string(scene) + (bubbleFirst ? ", speaker first" : ", speaker second") +
                                  ", frames of " + std::to_string(frameMs) + " ms, clicks " + std::to_string(delayMs) +
                                  " ms after");
-                    GameDriver::Options o;
-                    o.seed = 1;
-                    o.startScene = scene;
-                    o.attributes = {{"MaxHelpR", Value(0.0)}};
-                    GameDriver game(o);
-                    Memory memory;
-                    ASSERT_TRUE(watchTheShow(game, memory));
-                    auto pair = CardBoard::selection("_BubbleCardList").asList();
-                    ASSERT_TRUE(pair && !pair->empty());
-                    Actor* speaker = game::liveActor(pair->front());
-                    ASSERT_NE(speaker, nullptr);
+                    SpeakingBoard board(scene);
+                    ASSERT_TRUE(board.ready());
+                    GameDriver& game = board.game;
+                    Actor* speaker = board.speaker;
+                    const std::vector<Actor*>& others = board.others;
                     if (!game::flag(game::say(speaker, "Card_Infection", "_customBlock_IsUninfected"))) continue;
-                    std::vector<Actor*> others;
-                    for (Actor* c : CardBoard::quietCards()) {
-                        bool same = CardBoard::characterType(c) == CardBoard::characterType(speaker);
-                        for (Actor* k : others) same = same || CardBoard::characterType(c) == CardBoard::characterType(k);
-                        if (!same && game::flag(game::say(c, "Card_Infection", "_customBlock_IsUninfected")))
-                            others.push_back(c);
-                    }
-                    ASSERT_GE(others.size(), 3u);
                     if (!bubbleFirst) {
                         ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
                         ASSERT_TRUE(game.click(others[2]));
