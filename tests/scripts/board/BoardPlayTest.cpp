@@ -81,7 +81,9 @@ TEST(BoardPlayTest, ARandomPlayerEndsEveryBoardOnce) {
             GameDriver game(onBoard(BOARD0 + level, seed));
             std::mt19937 pick(seed * 31 + level);
             ASSERT_TRUE(confirmIntro(game));
-            for (int clicks = 0; clicks < 600 && !ended(game); ++clicks) {
+            // A player without memory needs hundreds of clicks (about 70 to 710 on these
+            // seeds): the bound only stops a board that never ends.
+            for (int clicks = 0; clicks < 3000 && !ended(game); ++clicks) {
                 std::vector<Actor*> cards = cardsOnBoard();
                 if (cards.empty()) {
                     game.runFor(100);
