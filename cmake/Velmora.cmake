@@ -62,7 +62,12 @@ function(velmora_tests name)
   if(NOT T_COST)
     set(T_COST 0)
   endif()
-  if(NOT T_BATCH)
+  if(NOT T_BATCH AND T_LABEL STREQUAL "window")
+    # Each window test under an X server of its own, as before suites ran in
+    # one process: a server shared by a suite's tests was once lost to another
+    # xvfb-run on the same display number (-a picks the first free one).
+    set(T_BATCH 1)
+  elseif(NOT T_BATCH)
     set(T_BATCH 10)
   endif()
   add_executable(${name} ${T_SOURCES})
