@@ -128,7 +128,7 @@ TEST(BuiltAssets, FontsCoverEveryCharacterOfTheGameTexts) {
     std::vector<fs::path> fonts = {kBuild / "assets/graphics/default-font.fnt"};
     for (const tools::FontDef& f : model().fonts)
         fonts.push_back(kBuild / ("assets/graphics/1x/font-" + std::to_string(f.id) + ".fnt"));
-    EXPECT_EQ(fonts.size(), 15u); // the default font and the game's fourteen
+    EXPECT_EQ(fonts.size(), 16u); // the default font and the game's fifteen
     for (const fs::path& fnt : fonts) {
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file(fnt.c_str())) << fnt;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "behavior/Script.h"
@@ -401,9 +402,11 @@ TEST(EndOfLevelTest, TheIntroPlacesPiecesThenHelpAndTheVirusName) {
         game.runFor(550);
         EXPECT_EQ(game.actorOfType(HELP_BUTTON) != nullptr, c.helpButton);
         EXPECT_EQ(game.actorOfType(LABEL) != nullptr, c.virusName);
+        // The virus's name stands alone beside its icon (English, the driver's language).
+        const std::set<std::string> names = {"Worrying", "Resistant", "Widespread", "Serious", "Insidious"};
         bool name = false;
         for (Actor* t : game.actorsOfType(TEXT))
-            name = name || (t->label && t->label->get_text().rfind(": ", 0) == 0);
+            name = name || (t->label && names.count(t->label->get_text()) > 0);
         EXPECT_EQ(name, c.virusName);
         EXPECT_EQ(game.actorOfType(103), nullptr) << "the character has gone";
         EXPECT_EQ(game.actorsOfType(GAUGE_TYPE).size(), 1u) << "placed once";
