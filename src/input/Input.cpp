@@ -123,6 +123,16 @@ std::set<int> liftedTouches;
 // whenever it comes, is no release (the player let go in another window).
 std::array<bool, 3> liftedButtons{};
 
+// Key edges that happened after the time the steps have reached
+// (Input::_edgesDueBy), in order: each acts at the step of its own time, as
+// a button's does, so that a rule counted in game time ("a second press
+// within T ms does nothing") holds however long the frame that polled it.
+struct WaitingKey {
+    KeyboardEvent event;
+    bool down;
+};
+std::deque<WaitingKey> waitingKeys;
+
 struct ButtonFlags {
     bool& down;
     bool& pressed;
@@ -402,11 +412,23 @@ void Input::update() {
 void Input::showEdgesDueBy(double t) {
     _edgesDueBy = t;
     showFittingEdges();
+    showDueKeys();
 }
 
 void Input::dropWaitingEdges() {
     for (const PointerEdge& e : _pointerEdges) flagsOf(e.button).down = e.kind == PointerEdge::PRESS;
     _pointerEdges.clear();
+    // Keys too: each is left held or not as its waiting edges leave it, and
+    // its control with it, with no pressed or released edge and no listener.
+    for (const WaitingKey& k : waitingKeys) {
+        if (keyHeld(k.event.keyCode) == k.down) continue;
+        setKey(k.event.keyCode, k.down);
+        if (Control* c = controlOfKey(k.event.keyCode)) {
+            c->pressure = heldPressure(c);
+            c->down = c->pressure > 0;
+        }
+    }
+    waitingKeys.clear();
     // A swipe is an edge too: one made before the scene began is not the new scene's.
     _swipeDirection = -1;
 }
@@ -430,6 +452,7 @@ void Input::resetStatics() {
     mouseWheel = false;
     mouseWheelDelta = 0;
     _pointerEdges.clear();
+    waitingKeys.clear();
     _edgesDueBy = std::numeric_limits<double>::infinity();
     shown = ShownEdges{};
     liftedTouches.clear();
@@ -452,24 +475,48 @@ void Input::resetStatics() {
 
 // ---------------------------------------------------------------- devices
 
-void Input::onKeyDown(const KeyboardEvent& event) {
+namespace {
+
+// A key's edge acts: the first down of a key presses its control, its up
+// releases it, and every down (repeats too) and up reaches the any-key
+// listeners.
+void keyMoved(const KeyboardEvent& event, bool down) {
     const int code = event.keyCode;
-    if (code < 0 || code > MAX_KEY_CODE) return;
-    if (!keyHeld(code)) {
-        setKey(code, true);
-        controlPressed(controlOfKey(code), 1.0);
+    if (down) {
+        if (!keyHeld(code)) {
+            setKey(code, true);
+            Input::controlPressed(controlOfKey(code), 1.0);
+        }
+        runEngineList(&Engine::whenAnyKeyPressedListeners, static_cast<const Event*>(&event));
+    } else {
+        if (keyHeld(code)) {
+            setKey(code, false);
+            Input::controlReleased(controlOfKey(code));
+        }
+        runEngineList(&Engine::whenAnyKeyReleasedListeners, static_cast<const Event*>(&event));
     }
-    runEngineList(&Engine::whenAnyKeyPressedListeners, static_cast<const Event*>(&event));
 }
 
-void Input::onKeyUp(const KeyboardEvent& event) {
-    const int code = event.keyCode;
-    if (code < 0 || code > MAX_KEY_CODE) return;
-    if (keyHeld(code)) {
-        setKey(code, false);
-        controlReleased(controlOfKey(code));
+// A key's edge acts at once when it is due and no earlier one waits, else waits its turn.
+void keyArrives(const KeyboardEvent& event, bool down) {
+    if (event.keyCode < 0 || event.keyCode > Input::MAX_KEY_CODE) return;
+    if (waitingKeys.empty() && event.time <= Input::_edgesDueBy)
+        keyMoved(event, down);
+    else
+        waitingKeys.push_back({event, down});
+}
+
+}  // namespace
+
+void Input::onKeyDown(const KeyboardEvent& event) { keyArrives(event, true); }
+void Input::onKeyUp(const KeyboardEvent& event) { keyArrives(event, false); }
+
+void Input::showDueKeys() {
+    while (!waitingKeys.empty() && waitingKeys.front().event.time <= _edgesDueBy) {
+        const WaitingKey k = waitingKeys.front();
+        waitingKeys.pop_front();
+        keyMoved(k.event, k.down);
     }
-    runEngineList(&Engine::whenAnyKeyReleasedListeners, static_cast<const Event*>(&event));
 }
 
 void Input::onMouseDown(const MouseEvent& event) { buttonDown(0, event); }
@@ -508,6 +555,11 @@ void Input::onTouchEnd(const TouchEvent& event) {
 }
 
 void Input::onFocusLost() {
+    // Keys that moved before the focus went act first, in order, as if their
+    // steps had come: the keys held after them are the ones let go below.
+    const double due = std::exchange(_edgesDueBy, std::numeric_limits<double>::infinity());
+    showDueKeys();
+    _edgesDueBy = due;
     // Let go in another window: no release edge, so nothing acts as if the
     // player had released the button over it.
     for (int button = 0; button < 3; ++button) {

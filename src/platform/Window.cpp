@@ -180,7 +180,7 @@ void Window::notifyMouseWheel(int delta) {
     stage_->dispatchEvent(e);
 }
 
-void Window::notifyKey(int keyCode, bool down, bool repeat) {
+void Window::notifyKey(int keyCode, bool down, bool repeat, double atMs) {
     if (down) {
         repeat = !heldKeys_.insert(keyCode).second;
     } else if (heldKeys_.erase(keyCode) == 0) {
@@ -188,6 +188,7 @@ void Window::notifyKey(int keyCode, bool down, bool repeat) {
     }
     display::KeyboardEvent e(down ? display::KeyboardEvent::KEY_DOWN : display::KeyboardEvent::KEY_UP, keyCode,
                              down && repeat);
+    e.time = atMs < 0 ? Timer::getTimer() : atMs;
     stage_->dispatchEvent(e);
 }
 

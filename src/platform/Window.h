@@ -117,7 +117,8 @@ public:
     // delta: wheel steps, positive away from the user.
     void notifyMouseWheel(int delta);
     // keyCode: the platform key code; repeat: an automatic repeat of a held key.
-    void notifyKey(int keyCode, bool down, bool repeat = false);
+    // atMs: when the key moved, on Timer::getTimer's clock (a negative time: now).
+    void notifyKey(int keyCode, bool down, bool repeat = false, double atMs = -1);
     // A touch point at (x, y) window pixels.
     void notifyTouch(TouchPhase phase, int touchPointID, double x, double y);
 

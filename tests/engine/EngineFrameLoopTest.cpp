@@ -2,7 +2,9 @@
 // the order of a step's stages and of the drawing pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <random>
@@ -19,6 +21,8 @@
 #include "models/actor/PhysicsMode.h"
 #include "models/resource/ActorType.h"
 #include "physics/PhysicsWorld.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/MouseEvent.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "support/EngineHarness.h"
@@ -96,6 +100,76 @@ TEST(EngineFrameLoopTest, ClockGoingBackCreditsNothing) {
     h.frame(0);
     EXPECT_EQ(counter.steps, 4);
     EXPECT_DOUBLE_EQ(h.engine().acc, 10);
+}
+
+// A frame's steps stand for the time since the last frame, in order: a press
+// that happened at time T is seen by the one step whose span (the previous
+// step's end, this step's end] holds T, for every device a game reads
+// (mouse buttons, a control's key, the any-key listeners), however long the
+// frame that polled it. A rule counted in game time ("a second press within
+// T ms does nothing") then holds on a slow machine too.
+TEST(EngineFrameLoopTest, EveryPressActsInTheStepOfItsOwnTime) {
+    using platform::display::KeyboardEvent;
+    using platform::display::MouseEvent;
+    struct Device {
+        const char* name;
+        std::function<void(EngineHarness&, double)> press;  // at the time given
+        std::function<bool()> seen;                           // by the step running
+    };
+    bool anyKeyHeard = false;
+    auto button = [](const std::string& type) {
+        return [type](EngineHarness& h, double t) {
+            MouseEvent e(type, 5, 5);
+            e.time = t;
+            h.stage->dispatchEvent(e);
+        };
+    };
+    auto key = [](EngineHarness& h, double t) {
+        KeyboardEvent e(KeyboardEvent::KEY_DOWN, 70);
+        e.time = t;
+        h.stage->dispatchEvent(e);
+    };
+    const Device devices[] = {
+        {"left button", button(MouseEvent::MOUSE_DOWN), [] { return Input::mousePressed; }},
+        {"right button", button(MouseEvent::RIGHT_MOUSE_DOWN), [] { return Input::rightMousePressed; }},
+        {"middle button", button(MouseEvent::MIDDLE_MOUSE_DOWN), [] { return Input::middleMousePressed; }},
+        {"a control's key", key, [] { return Input::pressed("fire"); }},
+        {"the any-key listeners", key, [&anyKeyHeard] { return std::exchange(anyKeyHeard, false); }},
+    };
+    // Frames of 16 ms, slow 150 ms ones, a 200 ms hitch (all credited) and a
+    // 1 s stall (200 ms credited: a press before the credited time is seen
+    // by the frame's first step); presses early, midway and late in each.
+    const std::int64_t gaps[] = {16, 150, 200, 1000};
+    for (const Device& d : devices) {
+        for (std::int64_t gap : gaps) {
+            for (double share : {0.05, 0.5, 0.97}) {
+                const double offset = std::max(1.0, std::floor(static_cast<double>(gap) * share));
+                SCOPED_TRACE(std::string(d.name) + ", frame of " + std::to_string(gap) + " ms, press " +
+                             std::to_string(static_cast<int>(offset)) + " ms into it");
+                EngineHarness h;
+                Input::define("fire", {70});
+                h.engine().whenAnyKeyPressedListeners.add(
+                    [&anyKeyHeard](const platform::display::Event*, auto&) { anyKeyHeard = true; });
+                h.frame(11);
+                h.frame(16);
+                h.frame(16);
+                double stepEnd = Input::_edgesDueBy;
+                std::vector<std::pair<double, double>> seenIn;  // the spans of the steps that saw it
+                h.engine().whenUpdatedListeners.add([&](double, ListenerList<double>&) {
+                    if (d.seen()) seenIn.emplace_back(stepEnd, Input::_edgesDueBy);
+                    stepEnd = Input::_edgesDueBy;
+                });
+                const double at = static_cast<double>(h.clock.now) + offset;
+                d.press(h, at);
+                h.frame(gap);
+                h.frame(16);  // a press after the frame's last step is the next frame's
+                ASSERT_EQ(seenIn.size(), 1u);
+                EXPECT_LT(seenIn[0].first, at);
+                EXPECT_GE(seenIn[0].second, at);
+                Input::define("fire", {});
+            }
+        }
+    }
 }
 
 // A transition that records its calls.

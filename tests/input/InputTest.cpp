@@ -490,6 +490,61 @@ TEST(InputSceneChangeTest, NoEdgeOfAnyDeviceOfTheOldSceneReachesTheNewOne) {
     }
 }
 
+// A key edge that waits for the step of its own time (polled at a frame's
+// start, it happened later than the steps have reached) is not lost and
+// does not outlive what ends it: a scene change leaves the key held as its
+// edges leave it, with no edge in the new scene; a focus loss lets go of it.
+TEST(InputSceneChangeTest, AKeyWaitingForItsStepIsSettledBySceneChangesAndFocusLosses) {
+    struct Case {
+        const char* name;
+        bool down, up;       // the key's edges, both at their own time late in the next frame
+        bool focusLoss;      // else a scene change, asked for before they came
+        bool heldAfter;
+    } cases[] = {
+        {"down, scene change", true, false, false, true},
+        {"down then up, scene change", true, true, false, false},
+        {"down, focus loss", true, false, true, false},
+        {"down then up, focus loss", true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineHarness h;
+        Input::define("fire", {70});
+        h.frame(11);
+        h.frame(16);
+        std::vector<std::string> heard;
+        auto listen = [&] {
+            h.engine().whenAnyKeyPressedListeners.add([&](const platform::display::Event*, auto&) { heard.push_back("down"); });
+            h.engine().whenUpdatedListeners.add([&](double, ListenerList<double>&) {
+                if (Input::pressed("fire")) heard.push_back("pressed");
+            });
+        };
+        const double late = static_cast<double>(h.clock.now) + 15;
+        if (!c.focusLoss) h.engine().switchScene(1);
+        for (bool down : {true, false}) {
+            if (down ? !c.down : !c.up) continue;
+            KeyboardEvent e(down ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, 70);
+            e.time = late + (down ? 0 : 0.5);
+            h.stage->dispatchEvent(e);
+        }
+        if (c.focusLoss) {
+            platform::display::Event deactivate(platform::display::Event::DEACTIVATE);
+            h.stage->dispatchEvent(deactivate);
+            EXPECT_FALSE(Input::check("fire"));
+        } else {
+            h.frame(16);
+            listen();  // the new scene's listeners
+        }
+        h.frame(16);
+        h.frame(16);
+        EXPECT_EQ(Input::check("fire"), c.heldAfter);
+        if (!c.focusLoss) {
+            EXPECT_EQ(heard, std::vector<std::string>{});
+        }
+        Input::define("fire", {});
+    }
+}
+
 // A finger that a focus loss ended stays ended: a move of it afterwards is
 // neither a drag nor a new point, its end is not a second end, and the next
 // focus loss does not end it again; other devices held across the loss and

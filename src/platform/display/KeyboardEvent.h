@@ -18,6 +18,10 @@ public:
     int keyCode;
     // An automatic repeat of a held key.
     bool repeat;
+    // When the key went down or up, on the platform's millisecond timer (the
+    // device's own time: a frame polls the events of the time since the last
+    // one, and each happened at its own moment); 0: no known time.
+    double time = 0;
 };
 
 }  // namespace platform::display

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/SystemLibraries.h"
 #include "platform/Timer.h"
@@ -157,41 +158,57 @@ void SdlWindowBackend::open(Window& window, const WindowAttributes& a) {
     if (w != a.width || h != a.height) window.notifyResize(w, h);
     // Controllers come with the window's event loop.
     ownsJoysticks_ = ui::Joystick::start();
-    // The window system's own events come too: they carry the time a button moved.
+    // The window system's own events come too: they carry the time a button or key moved.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 namespace {
 
 // SDL stamps an event when it reads it from the window system, at the start
-// of the frame that polls it, not when the button moved. The X server stamps
-// its own events with its monotonic clock in milliseconds, the clock our
-// timer runs on: the event's age is the difference (counted in 32 bits, as
-// the server counts). An event without a server time (sent by a program,
+// of the frame that polls it, not when the button or key moved. The X server
+// stamps its own events with its monotonic clock in milliseconds, the clock
+// our timer runs on: the event's age is the difference (counted in 32 bits,
+// as the server counts). An event without a server time (sent by a program,
 // time 0) or of another clock (a remote server: an age beyond a few
 // seconds) has no known time. SDL passes the server's event on (as a window
-// manager event) just before the button event it makes of it.
-double buttonTimeOf(const SDL_Event& e) {
+// manager event) just before the button or key event it makes of it.
+SdlWindowBackend::DeviceTime deviceTimeOf(const SDL_Event& e) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     const SDL_SysWMmsg* msg = e.syswm.msg;
-    if (!msg || msg->subsystem != SDL_SYSWM_X11) return -1;
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return {};
     const XEvent& x = msg->msg.x11.event;
-    // Buttons 1 to 3 only: the wheel's steps come as buttons 4 to 7, and SDL
-    // makes wheel events of them, not button events.
-    if ((x.type != ButtonPress && x.type != ButtonRelease) || x.xbutton.button > 3 || x.xbutton.time == 0) return -1;
+    std::uint32_t serverTime = 0;
+    bool key = false;
+    if (x.type == ButtonPress || x.type == ButtonRelease) {
+        // Buttons 1 to 3 only: the wheel's steps come as buttons 4 to 7, and
+        // SDL makes wheel events of them, not button events.
+        if (x.xbutton.button > 3) return {};
+        serverTime = static_cast<std::uint32_t>(x.xbutton.time);
+    } else if (x.type == KeyPress || x.type == KeyRelease) {
+        serverTime = static_cast<std::uint32_t>(x.xkey.time);
+        key = true;
+    } else {
+        return {};
+    }
+    if (serverTime == 0) return {};
     const auto monotonic = static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                           std::chrono::steady_clock::now().time_since_epoch())
                                                           .count());
-    const std::uint32_t ago = monotonic - static_cast<std::uint32_t>(x.xbutton.time);
-    if (ago > 5000) return -1;
-    return std::max(0.0, static_cast<double>(Timer::getTimer()) - ago);
+    const std::uint32_t ago = monotonic - serverTime;
+    if (ago > 5000) return {};
+    return {std::max(0.0, static_cast<double>(Timer::getTimer()) - ago), key};
 #else
     (void)e;
-    return -1;
+    return {};
 #endif
 }
 
 }  // namespace
+
+double SdlWindowBackend::takeDeviceTime(bool key) {
+    const DeviceTime t = std::exchange(deviceTime_, DeviceTime{});
+    return t.key == key ? t.ms : -1;
+}
 
 void SdlWindowBackend::pollEvents() {
     SDL_Event e;
@@ -231,19 +248,19 @@ void SdlWindowBackend::pollEvents() {
             window_->notifyMouseMove(e.button.x, e.button.y);
             // The button's own time: the frame polls it later, maybe a long
             // frame later on a slow machine, and the game handles it at the
-            // step of its time (see buttonTimeOf).
-            const double at = buttonTime_ >= 0 ? buttonTime_ : -1;
-            buttonTime_ = -1;
-            window_->notifyMouseButton(e.type == SDL_MOUSEBUTTONDOWN, button, at);
+            // step of its time (see deviceTimeOf).
+            window_->notifyMouseButton(e.type == SDL_MOUSEBUTTONDOWN, button, takeDeviceTime(false));
         } else if (e.type == SDL_SYSWMEVENT) {
-            buttonTime_ = buttonTimeOf(e);
+            deviceTime_ = deviceTimeOf(e);
         } else if (e.type == SDL_MOUSEWHEEL && e.wheel.windowID == id) {
             int delta = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
             if (delta != 0) window_->notifyMouseWheel(delta);
         } else if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && (e.key.windowID == id || e.key.windowID == 0)) {
             // (A key event may come before the window is told it has focus: the game has one window.)
             int code = sdl::keyCodeOf(e.key.keysym.sym, e.key.keysym.scancode);
-            if (code >= 0) window_->notifyKey(code, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+            // The key's own time, as a button's (see deviceTimeOf).
+            const double at = takeDeviceTime(true);
+            if (code >= 0) window_->notifyKey(code, e.type == SDL_KEYDOWN, e.key.repeat != 0, at);
         } else if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP) {
             // Touches made from the mouse would report every click twice.
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) continue;

@@ -24,6 +24,13 @@ public:
     bool hasGlContext() const override { return glContext_ != nullptr; }
     void close() override;
 
+    // When the window system says its last button or key event happened, on
+    // Timer::getTimer's clock (ms negative: it did not say).
+    struct DeviceTime {
+        double ms = -1;
+        bool key = false;
+    };
+
     // The native window (the input layer reads events for it).
     SDL_Window* nativeWindow() const { return sdlWindow_; }
 
@@ -38,9 +45,10 @@ private:
     ContextAttributes context_;
     bool ownsVideo_ = false;
     bool ownsJoysticks_ = false;
-    // When the window system says the last mouse button event happened, on
-    // Timer::getTimer's clock (negative: it did not say).
-    double buttonTime_ = -1;
+    DeviceTime deviceTime_;
+    // The time of the window system's event just before a button (key false)
+    // or key (key true) event, taken once; -1 when it said none for that kind.
+    double takeDeviceTime(bool key);
 };
 
 }  // namespace platform
