@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 #include <utility>
+#include <variant>
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
@@ -123,15 +124,19 @@ std::set<int> liftedTouches;
 // whenever it comes, is no release (the player let go in another window).
 std::array<bool, 3> liftedButtons{};
 
-// Key edges that happened after the time the steps have reached
+// Key and touch edges that happened after the time the steps have reached
 // (Input::_edgesDueBy), in order: each acts at the step of its own time, as
 // a button's does, so that a rule counted in game time ("a second press
 // within T ms does nothing") holds however long the frame that polled it.
-struct WaitingKey {
-    KeyboardEvent event;
-    bool down;
+struct WaitingEdge {
+    enum Kind { KEY_DOWN, KEY_UP, TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END };
+    Kind kind;
+    std::variant<KeyboardEvent, TouchEvent> event;
+    double time() const {
+        return std::visit([](const auto& e) { return e.time; }, event);
+    }
 };
-std::deque<WaitingKey> waitingKeys;
+std::deque<WaitingEdge> waitingEdges;
 
 struct ButtonFlags {
     bool& down;
@@ -306,6 +311,67 @@ double inputPressure(const JoystickState& s, const JoystickButton& b) {
     return 0;
 }
 
+// A touch point's edge acts: its listeners run (unless a scene change
+// settles it: listeners false), and the point is recorded.
+void touchMoved(const TouchEvent& event, WaitingEdge::Kind kind, bool listeners) {
+    const std::string id = std::to_string(event.touchPointID);
+    if (kind == WaitingEdge::TOUCH_BEGIN) {
+        liftedTouches.erase(event.touchPointID);  // a new finger under that id
+        if (listeners) runEngineList(&Engine::whenMTStartListeners, static_cast<const Event*>(&event));
+        if (Input::multiTouchPoints) Input::multiTouchPoints->insert_or_assign(id, event);
+        Input::numTouches += 1;
+    } else if (kind == WaitingEdge::TOUCH_MOVE) {
+        // A finger that a focus loss ended is over until it comes down again:
+        // its moves are no drag and no point (the point would stay for good,
+        // since its end is not a second end).
+        if (liftedTouches.count(event.touchPointID)) return;
+        if (listeners) runEngineList(&Engine::whenMTDragListeners, static_cast<const Event*>(&event));
+        if (Input::multiTouchPoints) Input::multiTouchPoints->insert_or_assign(id, event);
+    } else {
+        if (liftedTouches.erase(event.touchPointID)) return;  // ended already, when the focus went
+        if (listeners) runEngineList(&Engine::whenMTEndListeners, static_cast<const Event*>(&event));
+        if (Input::multiTouchPoints) Input::multiTouchPoints->erase(id);
+        Input::numTouches -= 1;
+    }
+}
+
+// A key's edge acts: the first down of a key presses its control, its up
+// releases it, and every down (repeats too) and up reaches the any-key
+// listeners.
+void keyMoved(const KeyboardEvent& event, bool down) {
+    const int code = event.keyCode;
+    if (down) {
+        if (!keyHeld(code)) {
+            setKey(code, true);
+            Input::controlPressed(controlOfKey(code), 1.0);
+        }
+        runEngineList(&Engine::whenAnyKeyPressedListeners, static_cast<const Event*>(&event));
+    } else {
+        if (keyHeld(code)) {
+            setKey(code, false);
+            Input::controlReleased(controlOfKey(code));
+        }
+        runEngineList(&Engine::whenAnyKeyReleasedListeners, static_cast<const Event*>(&event));
+    }
+}
+
+void deviceEdgeActs(const WaitingEdge& w) {
+    if (w.kind == WaitingEdge::KEY_DOWN || w.kind == WaitingEdge::KEY_UP)
+        keyMoved(std::get<KeyboardEvent>(w.event), w.kind == WaitingEdge::KEY_DOWN);
+    else
+        touchMoved(std::get<TouchEvent>(w.event), w.kind, true);
+}
+
+// A key or touch edge acts at once when it is due and no earlier one
+// waits, else waits its turn.
+void deviceEdgeArrives(WaitingEdge::Kind kind, std::variant<KeyboardEvent, TouchEvent> event) {
+    WaitingEdge w{kind, std::move(event)};
+    if (waitingEdges.empty() && w.time() <= Input::_edgesDueBy)
+        deviceEdgeActs(w);
+    else
+        waitingEdges.push_back(std::move(w));
+}
+
 }  // namespace
 
 JoystickState::~JoystickState() {
@@ -412,23 +478,30 @@ void Input::update() {
 void Input::showEdgesDueBy(double t) {
     _edgesDueBy = t;
     showFittingEdges();
-    showDueKeys();
+    showDueDeviceEdges();
 }
 
 void Input::dropWaitingEdges() {
     for (const PointerEdge& e : _pointerEdges) flagsOf(e.button).down = e.kind == PointerEdge::PRESS;
     _pointerEdges.clear();
-    // Keys too: each is left held or not as its waiting edges leave it, and
-    // its control with it, with no pressed or released edge and no listener.
-    for (const WaitingKey& k : waitingKeys) {
-        if (keyHeld(k.event.keyCode) == k.down) continue;
-        setKey(k.event.keyCode, k.down);
-        if (Control* c = controlOfKey(k.event.keyCode)) {
-            c->pressure = heldPressure(c);
-            c->down = c->pressure > 0;
+    // Keys and touches too: each key is left held or not as its waiting edges
+    // leave it, and its control with it, each touch point down or not, with
+    // no pressed or released edge and no listener.
+    for (const WaitingEdge& w : waitingEdges) {
+        if (w.kind == WaitingEdge::KEY_DOWN || w.kind == WaitingEdge::KEY_UP) {
+            const int code = std::get<KeyboardEvent>(w.event).keyCode;
+            const bool down = w.kind == WaitingEdge::KEY_DOWN;
+            if (keyHeld(code) == down) continue;
+            setKey(code, down);
+            if (Control* c = controlOfKey(code)) {
+                c->pressure = heldPressure(c);
+                c->down = c->pressure > 0;
+            }
+        } else {
+            touchMoved(std::get<TouchEvent>(w.event), w.kind, false);
         }
     }
-    waitingKeys.clear();
+    waitingEdges.clear();
     // A swipe is an edge too: one made before the scene began is not the new scene's.
     _swipeDirection = -1;
 }
@@ -452,7 +525,7 @@ void Input::resetStatics() {
     mouseWheel = false;
     mouseWheelDelta = 0;
     _pointerEdges.clear();
-    waitingKeys.clear();
+    waitingEdges.clear();
     _edgesDueBy = std::numeric_limits<double>::infinity();
     shown = ShownEdges{};
     liftedTouches.clear();
@@ -475,47 +548,26 @@ void Input::resetStatics() {
 
 // ---------------------------------------------------------------- devices
 
-namespace {
 
-// A key's edge acts: the first down of a key presses its control, its up
-// releases it, and every down (repeats too) and up reaches the any-key
-// listeners.
-void keyMoved(const KeyboardEvent& event, bool down) {
-    const int code = event.keyCode;
-    if (down) {
-        if (!keyHeld(code)) {
-            setKey(code, true);
-            Input::controlPressed(controlOfKey(code), 1.0);
-        }
-        runEngineList(&Engine::whenAnyKeyPressedListeners, static_cast<const Event*>(&event));
-    } else {
-        if (keyHeld(code)) {
-            setKey(code, false);
-            Input::controlReleased(controlOfKey(code));
-        }
-        runEngineList(&Engine::whenAnyKeyReleasedListeners, static_cast<const Event*>(&event));
-    }
+void Input::onKeyDown(const KeyboardEvent& event) {
+    if (event.keyCode < 0 || event.keyCode > MAX_KEY_CODE) return;
+    deviceEdgeArrives(WaitingEdge::KEY_DOWN, event);
 }
 
-// A key's edge acts at once when it is due and no earlier one waits, else waits its turn.
-void keyArrives(const KeyboardEvent& event, bool down) {
-    if (event.keyCode < 0 || event.keyCode > Input::MAX_KEY_CODE) return;
-    if (waitingKeys.empty() && event.time <= Input::_edgesDueBy)
-        keyMoved(event, down);
-    else
-        waitingKeys.push_back({event, down});
+void Input::onKeyUp(const KeyboardEvent& event) {
+    if (event.keyCode < 0 || event.keyCode > MAX_KEY_CODE) return;
+    deviceEdgeArrives(WaitingEdge::KEY_UP, event);
 }
 
-}  // namespace
+void Input::onTouchBegin(const TouchEvent& event) { deviceEdgeArrives(WaitingEdge::TOUCH_BEGIN, event); }
+void Input::onTouchMove(const TouchEvent& event) { deviceEdgeArrives(WaitingEdge::TOUCH_MOVE, event); }
+void Input::onTouchEnd(const TouchEvent& event) { deviceEdgeArrives(WaitingEdge::TOUCH_END, event); }
 
-void Input::onKeyDown(const KeyboardEvent& event) { keyArrives(event, true); }
-void Input::onKeyUp(const KeyboardEvent& event) { keyArrives(event, false); }
-
-void Input::showDueKeys() {
-    while (!waitingKeys.empty() && waitingKeys.front().event.time <= _edgesDueBy) {
-        const WaitingKey k = waitingKeys.front();
-        waitingKeys.pop_front();
-        keyMoved(k.event, k.down);
+void Input::showDueDeviceEdges() {
+    while (!waitingEdges.empty() && waitingEdges.front().time() <= _edgesDueBy) {
+        const WaitingEdge w = waitingEdges.front();
+        waitingEdges.pop_front();
+        deviceEdgeActs(w);
     }
 }
 
@@ -531,34 +583,11 @@ void Input::onMouseWheel(const MouseEvent& event) {
     mouseWheelDelta = event.delta;
 }
 
-void Input::onTouchBegin(const TouchEvent& event) {
-    liftedTouches.erase(event.touchPointID);  // a new finger under that id
-    runEngineList(&Engine::whenMTStartListeners, static_cast<const Event*>(&event));
-    if (multiTouchPoints) multiTouchPoints->insert_or_assign(std::to_string(event.touchPointID), event);
-    numTouches += 1;
-}
-
-void Input::onTouchMove(const TouchEvent& event) {
-    // A finger that a focus loss ended is over until it comes down again: its
-    // moves are no drag and no point (the point would stay for good, since
-    // its end is not a second end).
-    if (liftedTouches.count(event.touchPointID)) return;
-    runEngineList(&Engine::whenMTDragListeners, static_cast<const Event*>(&event));
-    if (multiTouchPoints) multiTouchPoints->insert_or_assign(std::to_string(event.touchPointID), event);
-}
-
-void Input::onTouchEnd(const TouchEvent& event) {
-    if (liftedTouches.erase(event.touchPointID)) return;  // ended already, when the focus went
-    runEngineList(&Engine::whenMTEndListeners, static_cast<const Event*>(&event));
-    if (multiTouchPoints) multiTouchPoints->erase(std::to_string(event.touchPointID));
-    numTouches -= 1;
-}
-
 void Input::onFocusLost() {
-    // Keys that moved before the focus went act first, in order, as if their
-    // steps had come: the keys held after them are the ones let go below.
+    // Keys and touches that moved before the focus went act first, in order,
+    // as if their steps had come: what they leave held is let go below.
     const double due = std::exchange(_edgesDueBy, std::numeric_limits<double>::infinity());
-    showDueKeys();
+    showDueDeviceEdges();
     _edgesDueBy = due;
     // Let go in another window: no release edge, so nothing acts as if the
     // player had released the button over it.

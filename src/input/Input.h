@@ -79,8 +79,8 @@ public:
     // where it happened and none is seen twice.
     static std::deque<PointerEdge> _pointerEdges;
     // Edges that happened after this time (the platform's milliseconds) wait
-    // for the step that reaches it: button edges here, key edges in a queue
-    // of their own (a key that moves acts in the step of its time too). The frame loop moves it forward step by
+    // for the step that reaches it: button edges here, key and touch edges
+    // in a queue of their own (they act in the step of their time too). The frame loop moves it forward step by
     // step (showEdgesDueBy), so that a press is handled in the step of its
     // own time, not at the start of a long frame whose later steps would
     // count the time before it as time after it. Without a frame loop it
@@ -121,8 +121,8 @@ public:
     // Before a step that reaches time t: the waiting edges due by then that
     // the flags can show with those shown, in order.
     static void showEdgesDueBy(double t);
-    // The waiting key edges due by _edgesDueBy act, in order.
-    static void showDueKeys();
+    // The waiting key and touch edges due by _edgesDueBy act, in order.
+    static void showDueDeviceEdges();
     // The scene is going (the engine's cleanup, before its update): the
     // button edges still waiting for a step are dropped, each button left
     // held or not as they leave it, with no press or release edge.

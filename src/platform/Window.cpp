@@ -198,6 +198,8 @@ void Window::notifyTouch(TouchPhase phase, int touchPointID, double x, double y)
                               : phase == TouchPhase::Move ? TouchEvent::TOUCH_MOVE
                                                           : TouchEvent::TOUCH_END;
     TouchEvent e(type, touchPointID, x, y);
+    // The window system says no time of its own for a finger: it moved by now.
+    e.time = Timer::getTimer();
     stage_->dispatchEvent(e);
 }
 

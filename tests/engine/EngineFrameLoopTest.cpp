@@ -23,6 +23,7 @@
 #include "physics/PhysicsWorld.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/MouseEvent.h"
+#include "platform/display/TouchEvent.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "support/EngineHarness.h"
@@ -105,7 +106,7 @@ TEST(EngineFrameLoopTest, ClockGoingBackCreditsNothing) {
 // A frame's steps stand for the time since the last frame, in order: a press
 // that happened at time T is seen by the one step whose span (the previous
 // step's end, this step's end] holds T, for every device a game reads
-// (mouse buttons, a control's key, the any-key listeners), however long the
+// (mouse buttons, a control's key, the any-key and touch listeners), however long the
 // frame that polled it. A rule counted in game time ("a second press within
 // T ms does nothing") then holds on a slow machine too.
 TEST(EngineFrameLoopTest, EveryPressActsInTheStepOfItsOwnTime) {
@@ -116,7 +117,7 @@ TEST(EngineFrameLoopTest, EveryPressActsInTheStepOfItsOwnTime) {
         std::function<void(EngineHarness&, double)> press;  // at the time given
         std::function<bool()> seen;                           // by the step running
     };
-    bool anyKeyHeard = false;
+    bool anyKeyHeard = false, touchHeard = false;
     auto button = [](const std::string& type) {
         return [type](EngineHarness& h, double t) {
             MouseEvent e(type, 5, 5);
@@ -135,6 +136,13 @@ TEST(EngineFrameLoopTest, EveryPressActsInTheStepOfItsOwnTime) {
         {"middle button", button(MouseEvent::MIDDLE_MOUSE_DOWN), [] { return Input::middleMousePressed; }},
         {"a control's key", key, [] { return Input::pressed("fire"); }},
         {"the any-key listeners", key, [&anyKeyHeard] { return std::exchange(anyKeyHeard, false); }},
+        {"a touch's start listeners",
+         [](EngineHarness& h, double t) {
+             platform::display::TouchEvent e(platform::display::TouchEvent::TOUCH_BEGIN, 1, 5, 5);
+             e.time = t;
+             h.stage->dispatchEvent(e);
+         },
+         [&touchHeard] { return std::exchange(touchHeard, false); }},
     };
     // Frames of 16 ms, slow 150 ms ones, a 200 ms hitch (all credited) and a
     // 1 s stall (200 ms credited: a press before the credited time is seen
@@ -150,6 +158,8 @@ TEST(EngineFrameLoopTest, EveryPressActsInTheStepOfItsOwnTime) {
                 Input::define("fire", {70});
                 h.engine().whenAnyKeyPressedListeners.add(
                     [&anyKeyHeard](const platform::display::Event*, auto&) { anyKeyHeard = true; });
+                h.engine().whenMTStartListeners.add(
+                    [&touchHeard](const platform::display::Event*, auto&) { touchHeard = true; });
                 h.frame(11);
                 h.frame(16);
                 h.frame(16);

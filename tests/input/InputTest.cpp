@@ -490,21 +490,27 @@ TEST(InputSceneChangeTest, NoEdgeOfAnyDeviceOfTheOldSceneReachesTheNewOne) {
     }
 }
 
-// A key edge that waits for the step of its own time (polled at a frame's
-// start, it happened later than the steps have reached) is not lost and
-// does not outlive what ends it: a scene change leaves the key held as its
-// edges leave it, with no edge in the new scene; a focus loss lets go of it.
-TEST(InputSceneChangeTest, AKeyWaitingForItsStepIsSettledBySceneChangesAndFocusLosses) {
+// A key or touch edge that waits for the step of its own time (polled at a
+// frame's start, it happened later than the steps have reached) is not lost
+// and does not outlive what ends it: a scene change leaves the key held and
+// the finger down as their edges leave them, with no edge or listener in
+// the new scene; a focus loss lets go of them.
+TEST(InputSceneChangeTest, AnEdgeWaitingForItsStepIsSettledBySceneChangesAndFocusLosses) {
     struct Case {
         const char* name;
-        bool down, up;       // the key's edges, both at their own time late in the next frame
+        bool touch;          // else the key of a control
+        bool down, up;       // the edges, both at their own time late in the next frame
         bool focusLoss;      // else a scene change, asked for before they came
         bool heldAfter;
     } cases[] = {
-        {"down, scene change", true, false, false, true},
-        {"down then up, scene change", true, true, false, false},
-        {"down, focus loss", true, false, true, false},
-        {"down then up, focus loss", true, true, true, false},
+        {"key down, scene change", false, true, false, false, true},
+        {"key down then up, scene change", false, true, true, false, false},
+        {"key down, focus loss", false, true, false, true, false},
+        {"key down then up, focus loss", false, true, true, true, false},
+        {"touch begin, scene change", true, true, false, false, true},
+        {"touch begin then end, scene change", true, true, true, false, false},
+        {"touch begin, focus loss", true, true, false, true, false},
+        {"touch begin then end, focus loss", true, true, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -514,34 +520,52 @@ TEST(InputSceneChangeTest, AKeyWaitingForItsStepIsSettledBySceneChangesAndFocusL
         h.frame(16);
         std::vector<std::string> heard;
         auto listen = [&] {
-            h.engine().whenAnyKeyPressedListeners.add([&](const platform::display::Event*, auto&) { heard.push_back("down"); });
+            auto record = [&heard](const char* what) {
+                return [&heard, what](const platform::display::Event*, auto&) { heard.push_back(what); };
+            };
+            h.engine().whenAnyKeyPressedListeners.add(record("key down"));
+            h.engine().whenAnyKeyReleasedListeners.add(record("key up"));
+            h.engine().whenMTStartListeners.add(record("touch begin"));
+            h.engine().whenMTEndListeners.add(record("touch end"));
             h.engine().whenUpdatedListeners.add([&](double, ListenerList<double>&) {
-                if (Input::pressed("fire")) heard.push_back("pressed");
+                if (Input::pressed("fire") || Input::released("fire")) heard.push_back("control edge");
             });
+        };
+        auto held = [&] {
+            return c.touch ? Input::numTouches == 1 && Input::multiTouchPoints->count("4") == 1 : Input::check("fire");
         };
         const double late = static_cast<double>(h.clock.now) + 15;
         if (!c.focusLoss) h.engine().switchScene(1);
         for (bool down : {true, false}) {
             if (down ? !c.down : !c.up) continue;
-            KeyboardEvent e(down ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, 70);
-            e.time = late + (down ? 0 : 0.5);
-            h.stage->dispatchEvent(e);
+            const double at = late + (down ? 0 : 0.5);
+            if (c.touch) {
+                TouchEvent e(down ? TouchEvent::TOUCH_BEGIN : TouchEvent::TOUCH_END, 4, 10, 10);
+                e.time = at;
+                h.stage->dispatchEvent(e);
+            } else {
+                KeyboardEvent e(down ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, 70);
+                e.time = at;
+                h.stage->dispatchEvent(e);
+            }
         }
         if (c.focusLoss) {
             platform::display::Event deactivate(platform::display::Event::DEACTIVATE);
             h.stage->dispatchEvent(deactivate);
-            EXPECT_FALSE(Input::check("fire"));
+            EXPECT_FALSE(held());
         } else {
             h.frame(16);
             listen();  // the new scene's listeners
         }
         h.frame(16);
         h.frame(16);
-        EXPECT_EQ(Input::check("fire"), c.heldAfter);
+        EXPECT_EQ(held(), c.heldAfter);
         if (!c.focusLoss) {
             EXPECT_EQ(heard, std::vector<std::string>{});
         }
         Input::define("fire", {});
+        platform::display::Event activate(platform::display::Event::ACTIVATE);  // the focus is the process's
+        h.stage->dispatchEvent(activate);
     }
 }
 

@@ -18,6 +18,8 @@ public:
     int touchPointID;
     double stageX;  // window pixels
     double stageY;
+    // When the finger moved, on the platform's millisecond timer; 0: no known time.
+    double time = 0;
 };
 
 }  // namespace platform::display
