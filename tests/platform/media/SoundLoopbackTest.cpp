@@ -186,24 +186,55 @@ TEST_F(Loopback, OverlappingPlaysOfOneStreamEachDecodeOnTheirOwn) {
     EXPECT_LE(secondEnd, frames + RATE * 7 / 10 + 3 * CHUNK);
 }
 
-TEST_F(Loopback, AStreamThatRanDryIsRestartedByTheNextUpdate) {
-    // A long stall (no update for 3 s, longer than both queued pieces) stops
-    // the source; the next update refills and restarts it, and the music
-    // plays on from where it ran dry to its end.
-    const std::int64_t frames = RATE * 4;
-    auto ch = Sound::fromStreamBytes("music.ogg", ogg(testsupport::sineWave(frames, 2, RATE), 2))->play();
-    AudioSystem::startPending();  // the frame that played it ends
-    std::vector<std::int16_t> stall(static_cast<std::size_t>(RATE * 3 * 2));
-    AudioSystem::render(stall.data(), RATE * 3);
-    out.insert(out.end(), stall.begin(), stall.end());
-    // Two pieces of 44000 frames played, then silence.
-    EXPECT_GT(rms(RATE / 10, 88000 - CHUNK), 0.2);
-    EXPECT_LT(rms(88000 + CHUNK, RATE * 3), 0.001);
-    std::int64_t endedAt = playToEnd(ch, frames);
-    ASSERT_GE(endedAt, 0);
-    const std::int64_t expected = RATE * 3 + (frames - 88000);
-    EXPECT_NEAR(static_cast<double>(endedAt), static_cast<double>(expected), 3.0 * CHUNK);
-    EXPECT_GT(rms(RATE * 3 + CHUNK, expected - 2 * CHUNK), 0.2);
+TEST_F(Loopback, EverySoundPlaysOnWhileTheFramesStall) {
+    // A scene that loads or a frame that stalls for 5 s (no update at all,
+    // longer than a stream's two queued pieces, 2 s of stereo or 4 s of mono,
+    // and than two passes of a looped clip): the output is fed apart from the frames, so every sound
+    // plays on through the stall, with no 50 ms gap, and its end is still
+    // reported on time by the first update after it.
+    struct Case {
+        const char* what;
+        int channels;
+        std::int64_t frames;
+        bool stream;
+        int loops;
+    };
+    const Case cases[] = {
+        {"stream of several pieces", 2, RATE * 6, true, 0},
+        {"mono stream", 1, RATE * 7, true, 0},
+        {"short stream looped", 2, RATE / 2, true, 13},
+        {"looped effect clip", 1, RATE / 5, false, 29},
+        {"looped stereo effect", 2, RATE / 4, false, 23},
+    };
+    const std::int64_t stallFrames = RATE * 5;
+    const std::int64_t window = RATE / 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        render(RATE / 10);  // the last case's fade ends
+        out.clear();
+        auto data = ogg(testsupport::sineWave(c.frames, c.channels, RATE), c.channels);
+        auto sound = c.stream ? Sound::fromStreamBytes("music.ogg", data) : Sound::fromBytes("effect.ogg", data);
+        auto ch = sound->play(0, c.loops);
+        ASSERT_TRUE(ch);
+        AudioSystem::startPending();  // the frame that played it ends, then the stall
+        std::vector<std::int16_t> stall(static_cast<std::size_t>(stallFrames * 2));
+        AudioSystem::render(stall.data(), static_cast<int>(stallFrames));
+        out.insert(out.end(), stall.begin(), stall.end());
+        double quietest = 1;
+        std::int64_t quietestAt = 0;
+        for (std::int64_t f = 0; f + window <= stallFrames; f += window)
+            if (double r = rms(f, f + window); r < quietest) {
+                quietest = r;
+                quietestAt = f;
+            }
+        EXPECT_GT(quietest, 0.2) << "a gap at " << quietestAt * 1000 / RATE << " ms of the stall";
+        const std::int64_t expected = c.frames * (c.loops + 1);
+        const std::int64_t endedAt = playToEnd(ch, expected);
+        ASSERT_GE(endedAt, 0) << "never ended";
+        EXPECT_GE(endedAt, expected);
+        EXPECT_LE(endedAt, expected + 2 * CHUNK);
+        EXPECT_LT(rms(expected + CHUNK, renderedFrames()), 0.001);  // nothing after the end
+    }
 }
 
 TEST_F(Loopback, VolumeAndPanShapeTheOutput) {
