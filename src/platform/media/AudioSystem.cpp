@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -42,6 +45,15 @@ struct State {
     std::atomic<bool> opened{false};
     ALCdevice* openedDevice = nullptr;
     ALCcontext* openedContext = nullptr;
+    // The voices fed apart from the frames (AudioSystem::feed), and the
+    // device's feeder thread: fedMutex is held while feeding, so a voice
+    // that leaves the list is never fed afterwards.
+    std::mutex fedMutex;
+    std::vector<SoundChannel::Voice*> fed;
+    std::thread feeder;
+    std::mutex feederMutex;
+    std::condition_variable feederWake;
+    bool feederStop = false;
 };
 
 // The platform's millisecond timer: real time in the game, the injected
@@ -55,6 +67,35 @@ AudioSystem::Clock timerClock() {
 State& rawState() {
     static State& s = *new State;
     return s;
+}
+
+// The device plays on its own clock while the main thread may load a scene or
+// stall for seconds; the streams' two queued pieces last about 2 s and a
+// looped clip's two passes may be far shorter. Feeding them every 10 ms from
+// a thread of their own keeps every sound playing whatever the frames do;
+// the main thread's update still reports ends and starts new sounds.
+constexpr auto FEED_PERIOD = std::chrono::milliseconds(10);
+
+void startFeeder(State& s) {
+    s.feederStop = false;
+    s.feeder = std::thread([&s] {
+        std::unique_lock lock(s.feederMutex);
+        while (!s.feederWake.wait_for(lock, FEED_PERIOD, [&s] { return s.feederStop; })) {
+            lock.unlock();
+            AudioSystem::feed();
+            lock.lock();
+        }
+    });
+}
+
+void stopFeeder(State& s) {
+    if (!s.feeder.joinable()) return;
+    {
+        std::lock_guard lock(s.feederMutex);
+        s.feederStop = true;
+    }
+    s.feederWake.notify_all();
+    s.feeder.join();
 }
 
 // Applies the outcome of a background opening: a device, or silence with the
@@ -81,6 +122,7 @@ void finishOpening(State& s) {
     }
     ++s.generation;
     s.backend = AudioBackend::Device;
+    startFeeder(s);
 }
 
 // The state, once any background opening has ended (waiting for it if needed).
@@ -186,6 +228,7 @@ void AudioSystem::start(AudioBackend backend, Clock clock) {
 
 void AudioSystem::shutdown() {
     State& s = state();
+    stopFeeder(s);  // before the context it feeds through goes
     // Stopping frees each instance's OpenAL source while the context lives.
     auto playing = s.playing;
     for (auto& ch : playing) ch->stop();
@@ -277,9 +320,35 @@ void AudioSystem::retire(std::unique_ptr<SoundChannel::Voice> voice, std::shared
 void AudioSystem::render(std::int16_t* out, int frames) {
     State& s = state();
     if (!s.renderSamples) throw std::logic_error("AudioSystem::render needs the loopback output");
-    if (frames <= 0) return;
-    s.renderSamples(s.device, out, frames);
-    s.renderedFrames += frames;
+    // In pieces of the feeder's period, fed before each as the device's
+    // feeder would feed them, whatever the caller's frames do.
+    constexpr int piece = static_cast<int>(LOOPBACK_RATE * FEED_PERIOD.count() / 1000);
+    while (frames > 0) {
+        feed();
+        const int n = std::min(frames, piece);
+        s.renderSamples(s.device, out, n);
+        s.renderedFrames += n;
+        out += 2 * n;
+        frames -= n;
+    }
+}
+
+void AudioSystem::feed() {
+    State& s = rawState();
+    std::lock_guard lock(s.fedMutex);
+    for (SoundChannel::Voice* v : s.fed) v->feed();
+}
+
+void detail::startFeeding(SoundChannel::Voice* voice) {
+    State& s = rawState();
+    std::lock_guard lock(s.fedMutex);
+    s.fed.push_back(voice);
+}
+
+void detail::stopFeeding(SoundChannel::Voice* voice) {
+    State& s = rawState();
+    std::lock_guard lock(s.fedMutex);
+    s.fed.erase(std::remove(s.fed.begin(), s.fed.end(), voice), s.fed.end());
 }
 
 int AudioSystem::playingCount() { return static_cast<int>(state().playing.size()); }

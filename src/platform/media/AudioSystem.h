@@ -54,6 +54,11 @@ public:
     // the fades of stopped sounds, then starts what was played meanwhile
     // (startPending).
     static void update();
+    // Refills what every sound has played and restarts those that ran dry,
+    // reporting nothing: music plays on while a scene loads or a frame
+    // stalls. The Device output calls it every 10 ms from a thread of its
+    // own; render() calls it between its 10 ms pieces.
+    static void feed();
     // Starts every sound played since the last start, all on one sample: a
     // sound begins when the frame that played it has done its work, so the
     // layers of one piece of music started in one frame stay together, and
@@ -66,7 +71,8 @@ public:
     static constexpr double STOP_FADE_MS = 50;
 
     // Loopback only: mixes `frames` stereo 16-bit frames at LOOPBACK_RATE into
-    // `out` (2 x frames samples) and advances the clock by them.
+    // `out` (2 x frames samples) and advances the clock by them, feeding the
+    // sounds every 10 ms of output as the device's feeder does.
     static void render(std::int16_t* out, int frames);
 
     static int playingCount();

@@ -35,6 +35,12 @@ struct Sound::Data {
 struct SoundChannel::Voice {
     virtual ~Voice() = default;
     virtual bool update() = 0;  // true once the sound has ended by itself
+    // Refills what the source has played and restarts it when it ran dry,
+    // reporting nothing: the output's feeder calls it from its own thread
+    // (AudioSystem::feed), so a voice that has one guards its state with a
+    // lock of its own and leaves the feeder (detail::stopFeeding) first
+    // thing in its destructor.
+    virtual void feed() {}
     virtual double position() = 0;
     virtual void stop() = 0;
     virtual void apply(const SoundTransform& transform) = 0;
@@ -50,6 +56,10 @@ void releaseAllBuffers();
 unsigned newSource(int channels);
 void applyTransform(unsigned source, int channels, const SoundTransform& transform);
 void deleteSource(unsigned source);
+// The voices AudioSystem::feed keeps fed. stopFeeding waits while the feeder
+// is feeding, so that a voice is never fed once its destructor has begun.
+void startFeeding(SoundChannel::Voice* voice);
+void stopFeeding(SoundChannel::Voice* voice);
 
 std::unique_ptr<SoundChannel::Voice> headlessVoice(const Sound::Data& data, double startMs, int loops);
 std::unique_ptr<SoundChannel::Voice> bufferVoice(Sound::Data& data, double startMs, int loops,

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -158,27 +159,32 @@ void NativeAudioSource2::seekAndQueue(std::int64_t frame) {
     initBuffers();
 }
 
-bool NativeAudioSource2::update() {
-    if (!playing_) return false;
-    bool complete = queued_.empty();
+void NativeAudioSource2::feed() {
+    if (!playing_ || !handle_) return;
     ALint processed = 0;
     alGetSourcei(handle_, AL_BUFFERS_PROCESSED, &processed);
     for (ALint i = 0; i < std::min<ALint>(processed, BUFFER_COUNT); ++i) {
         ALuint b;
         alSourceUnqueueBuffers(handle_, 1, &b);
         queued_.pop_front();
-        Piece p = refill(b);
-        if (p.ended && queued_.empty()) complete = true;
+        refill(b);
     }
-    if (complete) {
-        alSourceStop(handle_);
-        playing_ = false;
-        return true;
-    }
+    if (queued_.empty()) return;  // played out: update() reports the end
     ALint st = 0;
     alGetSourcei(handle_, AL_SOURCE_STATE, &st);
-    if (st == AL_STOPPED) alSourcePlay(handle_);  // the queue ran dry before the refill
-    return false;
+    // Ran dry before the refill. A source cued but not started yet is
+    // AL_INITIAL, not AL_STOPPED: it waits for its frame's end.
+    if (st == AL_STOPPED) alSourcePlay(handle_);
+}
+
+bool NativeAudioSource2::update() {
+    if (!playing_) return false;
+    feed();
+    if (!queued_.empty()) return false;
+    // Nothing is queued and nothing was left to decode: the last pass has played out.
+    alSourceStop(handle_);
+    playing_ = false;
+    return true;
 }
 
 void NativeAudioSource2::pause() {
@@ -284,6 +290,8 @@ namespace detail {
 
 namespace {
 
+// Every call takes the voice's lock: the feeder refills the stream from its
+// own thread while the main thread reads positions, stops or ends it.
 class StreamVoice : public SoundChannel::Voice {
 public:
     StreamVoice(const Sound::Data& data, double startMs, int loops, const SoundTransform& t)
@@ -294,25 +302,43 @@ public:
         applyTransform(source_.handle(), source_.channels(), t);
         source_.cue();
     }
-    bool update() override { return source_.update(); }
+    ~StreamVoice() override { stopFeeding(this); }
+    bool update() override {
+        std::lock_guard lock(mutex_);
+        return source_.update();
+    }
+    void feed() override {
+        std::lock_guard lock(mutex_);
+        source_.feed();
+    }
     double position() override {
+        std::lock_guard lock(mutex_);
         return source_.isPlaying() ? static_cast<double>(source_.currentFrame()) * 1000.0 / rate_ : length_;
     }
-    void stop() override { source_.stop(); }
+    void stop() override {
+        std::lock_guard lock(mutex_);
+        source_.stop();
+    }
     void apply(const SoundTransform& t) override { applyTransform(source_.handle(), source_.channels(), t); }
-    unsigned source() const override { return source_.isPlaying() ? source_.handle() : 0; }
+    unsigned source() const override {
+        std::lock_guard lock(mutex_);
+        return source_.isPlaying() ? source_.handle() : 0;
+    }
 
 private:
     double length_;
     int rate_;
     NativeAudioSource2 source_;
+    mutable std::mutex mutex_;
 };
 
 }  // namespace
 
 std::unique_ptr<SoundChannel::Voice> streamVoice(const Sound::Data& data, double startMs, int loops,
                                                  const SoundTransform& transform) {
-    return std::make_unique<StreamVoice>(data, startMs, loops, transform);
+    auto voice = std::make_unique<StreamVoice>(data, startMs, loops, transform);
+    startFeeding(voice.get());  // once whole: the feeder may call it at once
+    return voice;
 }
 
 }  // namespace detail

@@ -1,8 +1,8 @@
 #pragma once
 // Streams one Ogg Vorbis decoder through one OpenAL source: the stream is
 // decoded piece by piece into two buffers queued on the source, and each
-// buffer is refilled on the main thread (update) once OpenAL has played it,
-// so only two pieces of decoded audio exist at any time. The source owns its
+// buffer is refilled (feed) once OpenAL has played it, so only two pieces of
+// decoded audio exist at any time. The source owns its
 // decoder: every play of a piece of music decodes on its own.
 #include "platform/media/VorbisDecoder.h"
 
@@ -30,7 +30,11 @@ public:
     // when the stream's length does not fit in 32 bits.
     void init();
     void dispose();
-    // Refills played buffers; true once the last pass has played out.
+    // Refills the pieces OpenAL has played and restarts a source that ran
+    // dry; never reports the end, so that another thread may call it while
+    // the frame that owns the source stalls (the caller serialises the calls).
+    void feed();
+    // feed(), then true once the last pass has played out.
     bool update();
     void play();
     // Queues the first pieces as play() does, leaving the source to be

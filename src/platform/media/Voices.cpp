@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <mutex>
 #include <numbers>
 
 namespace platform::media::detail {
@@ -105,10 +106,42 @@ public:
         topUp();
         alSourcei(source_, AL_SAMPLE_OFFSET, static_cast<ALint>(startFrame));
     }
-    ~BufferVoice() override { deleteSource(source_); }
+    ~BufferVoice() override {
+        stopFeeding(this);
+        deleteSource(source_);
+    }
 
     bool update() override {
+        std::lock_guard lock(mutex_);
         if (queued_ == 0) return true;
+        feedLocked();
+        return queued_ == 0;
+    }
+    void feed() override {
+        std::lock_guard lock(mutex_);
+        feedLocked();
+    }
+    double position() override {
+        std::lock_guard lock(mutex_);
+        if (queued_ == 0 || frames_ <= 0) return data_.lengthMs();
+        ALint offset = 0;
+        alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+        return static_cast<double>(offset % frames_) * 1000.0 / data_.rate;
+    }
+    void stop() override {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;  // the feeder restarts it no more
+        alSourceStop(source_);
+    }
+    void apply(const SoundTransform& t) override { applyTransform(source_, channels_, t); }
+    unsigned source() const override {
+        std::lock_guard lock(mutex_);
+        return queued_ > 0 ? source_ : 0;
+    }
+
+private:
+    void feedLocked() {
+        if (queued_ == 0 || stopped_) return;
         ALint processed = 0;
         alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
         for (ALint i = 0; i < processed; ++i) {
@@ -117,23 +150,13 @@ public:
             --queued_;
         }
         topUp();
-        if (queued_ == 0) return true;
+        if (queued_ == 0) return;
         ALint st = 0;
         alGetSourcei(source_, AL_SOURCE_STATE, &st);
-        if (st == AL_STOPPED) alSourcePlay(source_);  // ran dry before the refill
-        return false;
+        // Ran dry before the refill; a source whose frame has not ended yet
+        // is AL_INITIAL and waits to start with the others.
+        if (st == AL_STOPPED) alSourcePlay(source_);
     }
-    double position() override {
-        if (queued_ == 0 || frames_ <= 0) return data_.lengthMs();
-        ALint offset = 0;
-        alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
-        return static_cast<double>(offset % frames_) * 1000.0 / data_.rate;
-    }
-    void stop() override { alSourceStop(source_); }
-    void apply(const SoundTransform& t) override { applyTransform(source_, channels_, t); }
-    unsigned source() const override { return queued_ > 0 ? source_ : 0; }
-
-private:
     void topUp() {
         while (queued_ < 2 && passesLeft_ > 0) {
             ALuint b = buffer_;
@@ -147,8 +170,10 @@ private:
     std::int64_t frames_;
     std::int64_t passesLeft_ = 0;
     int queued_ = 0;
+    bool stopped_ = false;
     unsigned source_ = 0;
     unsigned buffer_ = 0;
+    mutable std::mutex mutex_;  // the feeder's thread refills beside the main thread
 };
 
 }  // namespace
@@ -159,7 +184,9 @@ std::unique_ptr<SoundChannel::Voice> headlessVoice(const Sound::Data& data, doub
 
 std::unique_ptr<SoundChannel::Voice> bufferVoice(Sound::Data& data, double startMs, int loops,
                                                  const SoundTransform& transform) {
-    return std::make_unique<BufferVoice>(data, startMs, loops, transform);
+    auto voice = std::make_unique<BufferVoice>(data, startMs, loops, transform);
+    startFeeding(voice.get());  // once whole: the feeder may call it at once
+    return voice;
 }
 
 }  // namespace platform::media::detail

@@ -300,6 +300,9 @@ void Self::onScenePress() {
     if (!behaviorEnabled(*this) || !_BubbleCreated) return;
     say(_CardBubble, "Character_Bulle", "_customBlock_KillSelf");
     _BubbleCreated = false;
+    // Other cards may turn again: this card's turn is reported now, or as
+    // soon as the board has resolved the turn in progress.
+    sayToScene("Board_CardSelection", "_customBlock_BubbleClosed", {Value::object(card())});
     reportTurn();
 }
 

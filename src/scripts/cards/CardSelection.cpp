@@ -66,11 +66,23 @@ void Self::chooseBubbleCharacter() {
     _BubbleCharacter = say(_TempActor, "Card_TurnEffect", "_customBlock_GetCharacterType");
 }
 
+bool Self::checkCanPlay() const {
+    if (_MemoryCardsStatus != WAITING_FIRST && _MemoryCardsStatus != FIRST_TURNED) return false;
+    // A speaking card taken off the board holds nothing up.
+    Actor* speaker = speaker_.get();
+    return !speaker || !flag(say(speaker, "Card_TurnEffect", "_customBlock_IsOnBoard"));
+}
+
 bool Self::checkBubble(const Value& card) {
     if (!liveActor(card) || _BubbleCharacter.isNull()) return false;
     if (!(cardType(card) == _BubbleCharacter) || !contains(_BubbleCardList, card)) return false;
     removeFrom(_BubbleCardList, card);
+    speaker_ = ActorHandle::of(card);
     return true;
+}
+
+void Self::bubbleClosed(const Value& card) {
+    if (liveActor(card) && liveActor(card) == speaker_.get()) speaker_.reset();
 }
 
 std::string Self::getBubbleText() {
@@ -215,6 +227,10 @@ const velmora::ClassRecord& Self::record() {
             .rawMethod("_customBlock_CheckCanPlay_Cards", [](Self& s, Args) { return Value(s.checkCanPlay()); })
             .rawMethod("_customBlock_CheckBubble", [arg](Self& s, Args a) { return Value(s.checkBubble(arg(a))); }, 1)
             .rawMethod("_customBlock_GetBubbleText", [](Self& s, Args) { return Value(s.getBubbleText()); })
+            .rawMethod("_customBlock_BubbleClosed", [arg](Self& s, Args a) {
+                s.bubbleClosed(arg(a));
+                return Value();
+            }, 1)
             .rawMethod("_customBlock_PlayerTurnedCard",
                        [arg](Self& s, Args a) {
                            s.playerTurnedCard(arg(a));

@@ -32,8 +32,13 @@ public:
     void init() override;
 
     void setCardsCreated(bool created);
-    bool checkCanPlay() const { return _MemoryCardsStatus == WAITING_FIRST || _MemoryCardsStatus == FIRST_TURNED; }
+    // A card may be turned: the board waits for a first or a second card and
+    // no speaking card's turn is waiting for the press that closes its bubble.
+    bool checkCanPlay() const;
+    // True when `card` speaks: it shows its bubble, and its turn waits for
+    // the press that closes it (bubbleClosed).
     bool checkBubble(const Value& card);
+    void bubbleClosed(const Value& card);
     std::string getBubbleText();
     void playerTurnedCard(const Value& card);
     void displayHints();
@@ -54,6 +59,10 @@ private:
     void reopen();
 
     bool over_ = false;
+    // The speaking card turned face up whose turn is not reported yet: until
+    // its bubble closes, no other card turns, or a turn would go on without
+    // it (a third card up, the speaking pair broken, the card left face up).
+    ActorHandle speaker_;
 };
 
 }  // namespace game

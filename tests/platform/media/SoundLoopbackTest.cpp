@@ -42,6 +42,15 @@ std::vector<float> toneGapTone(int channels, std::int64_t tone, std::int64_t gap
     return out;
 }
 
+// A sine of `frames` played `loops` more times, as an effect or a stream.
+struct SineCase {
+    const char* what;
+    int channels;
+    std::int64_t frames;
+    bool stream;
+    int loops;
+};
+
 class Loopback : public ::testing::Test {
 protected:
     void SetUp() override { AudioSystem::start(AudioBackend::Loopback); }
@@ -80,21 +89,22 @@ protected:
         render(limit, [&] { return endedAt >= 0; });
         return endedAt;
     }
+    // Lets the last case's fade end, clears the output and plays the case's sine.
+    std::shared_ptr<SoundChannel> playSine(const SineCase& c) {
+        render(RATE / 10);
+        out.clear();
+        auto data = ogg(testsupport::sineWave(c.frames, c.channels, RATE), c.channels);
+        auto sound = c.stream ? Sound::fromStreamBytes("music.ogg", data) : Sound::fromBytes("effect.ogg", data);
+        return sound->play(0, c.loops);
+    }
     std::vector<std::int16_t> out;
 };
 
 }  // namespace
 
 TEST_F(Loopback, EffectsAndStreamsPlayToTheirEndWithTheRightDuration) {
-    struct Case {
-        const char* what;
-        int channels;
-        std::int64_t frames;
-        bool stream;
-        int loops;
-    };
     // 176000 bytes of 16-bit stereo are 44000 frames: one whole streaming piece.
-    const Case cases[] = {
+    const SineCase cases[] = {
         {"short effect", 1, 22050, false, 0},
         {"effect looped once", 2, 13230, false, 1},
         {"stream of several pieces", 2, 110250, true, 0},
@@ -103,13 +113,9 @@ TEST_F(Loopback, EffectsAndStreamsPlayToTheirEndWithTheRightDuration) {
         {"stream looped once", 2, 66150, true, 1},
         {"short stream looped twice", 1, 13230, true, 2},
     };
-    for (const Case& c : cases) {
+    for (const SineCase& c : cases) {
         SCOPED_TRACE(c.what);
-        render(RATE / 10);  // the last case's fade ends
-        out.clear();
-        auto data = ogg(testsupport::sineWave(c.frames, c.channels, RATE), c.channels);
-        auto sound = c.stream ? Sound::fromStreamBytes("fixture.ogg", data) : Sound::fromBytes("fixture.ogg", data);
-        auto ch = sound->play(0, c.loops);
+        auto ch = playSine(c);
         ASSERT_TRUE(ch);
         AudioSystem::startPending();  // the frame that played it ends
         std::int64_t expected = c.frames * (c.loops + 1);
@@ -186,24 +192,44 @@ TEST_F(Loopback, OverlappingPlaysOfOneStreamEachDecodeOnTheirOwn) {
     EXPECT_LE(secondEnd, frames + RATE * 7 / 10 + 3 * CHUNK);
 }
 
-TEST_F(Loopback, AStreamThatRanDryIsRestartedByTheNextUpdate) {
-    // A long stall (no update for 3 s, longer than both queued pieces) stops
-    // the source; the next update refills and restarts it, and the music
-    // plays on from where it ran dry to its end.
-    const std::int64_t frames = RATE * 4;
-    auto ch = Sound::fromStreamBytes("music.ogg", ogg(testsupport::sineWave(frames, 2, RATE), 2))->play();
-    AudioSystem::startPending();  // the frame that played it ends
-    std::vector<std::int16_t> stall(static_cast<std::size_t>(RATE * 3 * 2));
-    AudioSystem::render(stall.data(), RATE * 3);
-    out.insert(out.end(), stall.begin(), stall.end());
-    // Two pieces of 44000 frames played, then silence.
-    EXPECT_GT(rms(RATE / 10, 88000 - CHUNK), 0.2);
-    EXPECT_LT(rms(88000 + CHUNK, RATE * 3), 0.001);
-    std::int64_t endedAt = playToEnd(ch, frames);
-    ASSERT_GE(endedAt, 0);
-    const std::int64_t expected = RATE * 3 + (frames - 88000);
-    EXPECT_NEAR(static_cast<double>(endedAt), static_cast<double>(expected), 3.0 * CHUNK);
-    EXPECT_GT(rms(RATE * 3 + CHUNK, expected - 2 * CHUNK), 0.2);
+TEST_F(Loopback, EverySoundPlaysOnWhileTheFramesStall) {
+    // A scene that loads or a frame that stalls for 5 s (no update at all,
+    // longer than a stream's two queued pieces, 2 s of stereo or 4 s of mono,
+    // and than two passes of a looped clip): the output is fed apart from
+    // the frames, so every sound plays on through the stall, with no 50 ms
+    // gap, and its end is still reported on time by the first update after it.
+    const SineCase cases[] = {
+        {"stream of several pieces", 2, RATE * 6, true, 0},
+        {"mono stream", 1, RATE * 7, true, 0},
+        {"short stream looped", 2, RATE / 2, true, 13},
+        {"looped effect clip", 1, RATE / 5, false, 29},
+        {"looped stereo effect", 2, RATE / 4, false, 23},
+    };
+    const std::int64_t stallFrames = RATE * 5;
+    const std::int64_t window = RATE / 20;
+    for (const SineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ch = playSine(c);
+        ASSERT_TRUE(ch);
+        AudioSystem::startPending();  // the frame that played it ends, then the stall
+        std::vector<std::int16_t> stall(static_cast<std::size_t>(stallFrames * 2));
+        AudioSystem::render(stall.data(), static_cast<int>(stallFrames));
+        out.insert(out.end(), stall.begin(), stall.end());
+        double quietest = 1;
+        std::int64_t quietestAt = 0;
+        for (std::int64_t f = 0; f + window <= stallFrames; f += window)
+            if (double r = rms(f, f + window); r < quietest) {
+                quietest = r;
+                quietestAt = f;
+            }
+        EXPECT_GT(quietest, 0.2) << "a gap at " << quietestAt * 1000 / RATE << " ms of the stall";
+        const std::int64_t expected = c.frames * (c.loops + 1);
+        const std::int64_t endedAt = playToEnd(ch, expected);
+        ASSERT_GE(endedAt, 0) << "never ended";
+        EXPECT_GE(endedAt, expected);
+        EXPECT_LE(endedAt, expected + 2 * CHUNK);
+        EXPECT_LT(rms(expected + CHUNK, renderedFrames()), 0.001);  // nothing after the end
+    }
 }
 
 TEST_F(Loopback, VolumeAndPanShapeTheOutput) {

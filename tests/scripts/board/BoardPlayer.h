@@ -153,9 +153,17 @@ inline bool watchTheShow(GameDriver& game, Memory& memory) {
         20000);
 }
 
-// Clicks a card and waits until the board takes clicks again (or ends).
+// Clicks a card and waits until the board takes clicks again (or ends). A
+// card that speaks holds the board until its bubble closes: the player
+// clicks the empty table once the bubble says it waits for a click.
 inline void turn(GameDriver& game, Actor* card, Memory* memory = nullptr) {
+    constexpr int speechBubble = 662;
     game.click(card);
+    game.runFor(100);
+    if (game.actorOfType(speechBubble)) {
+        game.runFor(600);
+        game.clickAt(600, 460);  // the empty table beside the board
+    }
     game.waitUntil(
         [&] {
             if (memory) memory->look();

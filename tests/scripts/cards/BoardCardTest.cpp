@@ -109,8 +109,11 @@ TEST(BoardCardTest, SkippingTheShowCancelsEveryCardsTurnBack) {
     EXPECT_EQ(CardBoard::cardsOnBoard(), 8);
 }
 
-// Played with quick clicks and with slow ones (the button held 300 ms).
-TEST(BoardCardTest, ABubbleCardsReportWaitsWhileTheBoardResolvesAnotherTurn) {
+// While a speaking card waits for the press that closes its bubble, clicks
+// on other cards are refused: the speaker's turn is reported when its bubble
+// closes, and it is the first card of that turn. Played with quick clicks and
+// with slow ones (the button held 300 ms).
+TEST(BoardCardTest, WhileABubbleCardWaitsOtherCardsAreRefused) {
     for (bool slow : {false, true}) {
         SCOPED_TRACE(slow ? "slow clicks" : "quick clicks");
         CardBoard board(6);
@@ -144,15 +147,18 @@ TEST(BoardCardTest, ABubbleCardsReportWaitsWhileTheBoardResolvesAnotherTurn) {
 
         ASSERT_TRUE(click(speaker));  // the bubble opens; no report yet
         EXPECT_EQ(CardBoard::turnState(), 0);
+        const int refusals = board.game.shoutCount("_customEvent_SoundClickFalse");
         ASSERT_TRUE(click(c));
         ASSERT_TRUE(click(d));
-        EXPECT_EQ(CardBoard::turnState(), 2);  // c and d are being resolved
-        board.game.runFor(slow ? 100 : 500);
-        EXPECT_EQ(CardBoard::turnState(), 2);
-        clickTable();  // dismisses the bubble while the board is busy
+        EXPECT_EQ(board.game.shoutCount("_customEvent_SoundClickFalse"), refusals + 2);
+        EXPECT_EQ(CardBoard::faceState(c), 0);
+        EXPECT_EQ(CardBoard::faceState(d), 0);
+        EXPECT_EQ(CardBoard::turnState(), 0);
+        board.game.runFor(slow ? 100 : 600);  // the bubble takes a press
+        clickTable();
         EXPECT_FALSE(game::flag(game::getValue(speaker, "Card_TurnEffect", "_BubbleCreated")));
 
-        // Once the miss is resolved the speaker is the first card of the next turn.
+        // The speaker is the first card of the turn.
         ASSERT_TRUE(board.game.waitUntil([] { return CardBoard::turnState() == 1; }, 2000));
         EXPECT_EQ(game::liveActor(CardBoard::selection("_FirstCard")), speaker);
         EXPECT_EQ(CardBoard::faceState(speaker), 1);

@@ -465,52 +465,93 @@ TEST(SpeechBubbleTest, ABubbleThatWaitsForAClickSaysSo) {
 }
 
 // Every click on a card while a pair speaks, as a hand makes it (press and
-// release 60 ms apart, at its own time inside frames short or long): it turns
-// the card, or is refused with the refused-click sound; none is lost without
-// a sign. The speaking card first or second of its turn, the clicks on two
-// other cards from the moment the bubble opens to well after it.
+// release 60 ms apart, at its own time inside frames of 16 or 150 ms): it
+// turns the card, or is refused with the refused-click sound; none is lost
+// without a sign. A speaking card is turned but its turn waits for the press
+// that closes its bubble: until then no other card turns, so that no turn
+// goes on without it (a click is refused); a press once the bubble takes one
+// closes it, and the card it lands on turns if the board then waits for a
+// card. On boards 0 to 2: the speaking card first of its turn, second after
+// another card, or first with its twin second (both speak); two clicks on
+// other cards 300 ms apart, from the moment the last speaking card is
+// pressed to 1.5 s after. Once the board has settled, no card is left face up
+// but the first card of a turn in progress, a speaking pair turned in one
+// turn has left the board, and a speaker turned second has turned back with
+// the turn's first card.
 TEST(SpeechBubbleTest, EveryClickOnACardWhileAPairSpeaksTurnsItOrIsRefused) {
-    int clicked = 0;
-    for (int scene : {140, 142})
-        for (bool bubbleFirst : {true, false})
+    enum Order { SPEAKER_FIRST, SPEAKER_SECOND, PAIR_IN_ONE_TURN };
+    const char* orderNames[] = {"speaker first", "speaker second", "the speaking pair in one turn"};
+    int refused = 0, turned = 0;
+    for (int scene : {140, 141, 142})
+        for (Order order : {SPEAKER_FIRST, SPEAKER_SECOND, PAIR_IN_ONE_TURN})
             for (int frameMs : {16, 150})
-                for (int delayMs : {0, 400, 560, 1500}) {
-                    SCOPED_TRACE("scene " + std::to_string(scene) + (bubbleFirst ? ", speaker first" : ", speaker second") +
-                                 ", frames of " + std::to_string(frameMs) + " ms, clicks " + std::to_string(delayMs) +
-                                 " ms after");
+                for (int delayMs : {0, 200, 400, 560, 1500}) {
+                    SCOPED_TRACE("scene " + std::to_string(scene) + ", " + orderNames[order] + ", frames of " +
+                                 std::to_string(frameMs) + " ms, clicks " + std::to_string(delayMs) + " ms after");
                     SpeakingBoard board(scene);
                     ASSERT_TRUE(board.ready());
                     GameDriver& game = board.game;
                     Actor* speaker = board.speaker;
                     const std::vector<Actor*>& others = board.others;
                     if (!game::flag(game::say(speaker, "Card_Infection", "_customBlock_IsUninfected"))) continue;
-                    if (!bubbleFirst) {
-                        ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
-                        ASSERT_TRUE(game.click(others[2]));
-                        ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
-                    }
-                    ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
-                    ASSERT_TRUE(game.click(speaker));
-                    game.runFor(delayMs);
-                    for (int k = 0; k < 2; ++k) {
-                        Actor* card = others[std::size_t(k)];
-                        if (CardBoard::faceState(card) != FACE_DOWN) continue;
-                        const int flips = game.shoutCount("_customEvent_SoundCardFlip");
-                        const int refusals = game.shoutCount("_customEvent_SoundClickFalse");
+                    Actor* twin = CardBoard::twinCard(speaker);
+                    ASSERT_NE(twin, nullptr);
+                    auto handClick = [&](Actor* card) {
                         GameDriver::HandClicks hand;
                         hand.count = 1;
                         hand.frames = {frameMs};
                         hand.firstMs = frameMs / 2;
-                        ASSERT_TRUE(game.handClicks(card, hand));
-                        game.runFor(100);
-                        ++clicked;
-                        const bool turned = game.shoutCount("_customEvent_SoundCardFlip") > flips;
-                        const bool refused = game.shoutCount("_customEvent_SoundClickFalse") > refusals;
-                        EXPECT_TRUE(turned || refused) << "click " << k + 1 << " on a card was lost without a sign";
-                        game.runFor(300);
+                        return game.handClicks(card, hand);
+                    };
+                    ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
+                    if (order == SPEAKER_SECOND) {
+                        ASSERT_TRUE(handClick(others[2]));
+                        ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
+                    }
+                    ASSERT_TRUE(handClick(speaker));
+                    if (order == PAIR_IN_ONE_TURN) {
+                        game.runFor(800);  // its bubble takes a press: the twin's closes it and turns
+                        ASSERT_TRUE(handClick(twin));
+                    }
+                    game.runFor(delayMs);
+                    for (int k = 0; k < 2; ++k) {
+                        Actor* card = others[std::size_t(k)];
+                        if (CardBoard::faceState(card) != FACE_DOWN) continue;
+                        const int flips = game.shoutCount("_customEvent_SoundClick");
+                        const int refusals = game.shoutCount("_customEvent_SoundClickFalse");
+                        ASSERT_TRUE(handClick(card));
+                        game.runFor(20);
+                        const bool wasTurned = game.shoutCount("_customEvent_SoundClick") > flips;
+                        const bool wasRefused = game.shoutCount("_customEvent_SoundClickFalse") > refusals;
+                        EXPECT_TRUE(wasTurned != wasRefused) << "click " << k + 1 << " on a card: turned " << wasTurned
+                                                             << ", refused " << wasRefused;
+                        turned += wasTurned;
+                        refused += wasRefused;
+                        game.runFor(280);
+                    }
+                    // Settle: any bubble left is closed by a press on the table.
+                    game.runFor(1500);
+                    game.clickAt(600, 460);
+                    game.runFor(3000);
+                    Value first = CardBoard::selection("_FirstCard");
+                    const bool turnOpen = CardBoard::turnState() == 1;
+                    for (Actor* c : CardBoard::cards()) {
+                        if (!CardBoard::onBoard(c) || CardBoard::faceState(c) == FACE_DOWN) continue;
+                        EXPECT_TRUE(turnOpen && game::liveActor(first) == c)
+                            << "a card at (" << c->getX() << ", " << c->getY() << ") is left face up outside any turn";
+                    }
+                    if (order == PAIR_IN_ONE_TURN) {
+                        EXPECT_FALSE(CardBoard::onBoard(speaker)) << "the speaking pair was not found";
+                        EXPECT_FALSE(CardBoard::onBoard(twin)) << "the speaking pair was not found";
+                    } else if (order == SPEAKER_SECOND) {
+                        // Its turn with the first card was a miss: both turned back.
+                        EXPECT_EQ(CardBoard::faceState(speaker), FACE_DOWN) << "the speaker left its turn";
+                        EXPECT_EQ(CardBoard::faceState(others[2]), FACE_DOWN) << "the turn's first card";
                     }
                 }
-    EXPECT_GE(clicked, 40);
+    // Refused while a speaker waits; turned when a press closes a first card's bubble.
+    EXPECT_GT(refused, 100);
+    EXPECT_GT(turned, 0);
 }
 
 }  // namespace

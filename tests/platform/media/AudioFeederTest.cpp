@@ -1,0 +1,134 @@
+// The output device feeds every sound from a thread of its own: music plays
+// on while the main thread loads a scene or stalls. Recorded through OpenAL
+// Soft's wave writer, in a program of its own: the sound library reads its
+// configuration once, at its first use in a process.
+#include "platform/media/AudioSystem.h"
+#include "platform/media/Sound.h"
+#include "platform/media/SoundChannel.h"
+#include "support/OggWriter.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace platform::media;
+
+namespace {
+
+constexpr int RATE = 44100;
+
+using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+Bytes ogg(const std::vector<float>& samples, int channels) {
+    return std::make_shared<const std::vector<std::uint8_t>>(testsupport::encodeOgg(samples, channels, RATE));
+}
+
+// The 16-bit stereo frames of a wave file (empty when it is not one).
+std::vector<std::int16_t> readWave(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0) return {};
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        std::uint32_t size = 0;
+        std::memcpy(&size, bytes.data() + at + 4, 4);
+        if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
+            // A writer stopped early leaves the size unset: the rest of the file.
+            std::size_t n = std::min<std::size_t>(size ? size : bytes.size(), bytes.size() - at - 8);
+            std::vector<std::int16_t> out(n / 2);
+            std::memcpy(out.data(), bytes.data() + at + 8, out.size() * 2);
+            return out;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+// A stream of 4 s and a looped clip of 0.2 s play while the main thread
+// makes no frame for 3 s (longer than the stream's two queued pieces and
+// than the clip's two queued passes): the device plays both on, with no
+// 50 ms gap, and the next update finds them still playing.
+TEST(AudioFeeder, EverySoundPlaysOnWhileTheMainThreadStalls) {
+    testing_support::TempDir dir;
+    const std::string wave = dir.str() + "out.wav", conf = dir.str() + "alsoft.conf";
+    {
+        std::ofstream c(conf);
+        c << "[general]\nchannels = stereo\nsample-type = int16\nfrequency = " << RATE << "\n[wave]\nfile = " << wave
+          << "\n";
+    }
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    AudioSystem::start(AudioBackend::Device);
+    if (AudioSystem::backend() != AudioBackend::Device) GTEST_SKIP() << "OpenAL Soft's wave writer is not available";
+
+    struct Case {
+        const char* what;
+        bool stream;
+        int channels;
+        std::int64_t frames;
+        int loops;
+        double left;  // pan: the stream on the left, the clip on the right
+    };
+    const Case cases[] = {{"stream", true, 2, RATE * 4, 0, -1.0}, {"looped clip", false, 1, RATE / 5, 40, 1.0}};
+    std::vector<std::shared_ptr<SoundChannel>> channels;
+    for (const Case& c : cases) {
+        auto data = ogg(testsupport::sineWave(c.frames, c.channels, RATE), c.channels);
+        auto sound = c.stream ? Sound::fromStreamBytes("music.ogg", data) : Sound::fromBytes("effect.ogg", data);
+        channels.push_back(sound->play(0, c.loops, {1.0, c.left}));
+        ASSERT_TRUE(channels.back());
+    }
+    AudioSystem::startPending();
+    const auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the stall: no update
+    AudioSystem::update();
+    for (auto& ch : channels) EXPECT_TRUE(ch->isPlaying());
+    for (auto& ch : channels) ch->stop();
+    const double stalledMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    AudioSystem::shutdown();
+
+    const std::vector<std::int16_t> out = readWave(wave);
+    ASSERT_FALSE(out.empty()) << "no recording in " << wave;
+    const std::int64_t frames = static_cast<std::int64_t>(out.size() / 2);
+    // Where the sounds begin (the device may have mixed silence before the start).
+    std::int64_t begin = 0;
+    while (begin < frames && std::abs(out[std::size_t(begin * 2)]) < 1000 && std::abs(out[std::size_t(begin * 2 + 1)]) < 1000)
+        ++begin;
+    ASSERT_LT(begin, frames) << "nothing was heard";
+    // Every 50 ms window of the stall, after the first 100 ms and until 200 ms
+    // before the stop, on each side (the left the stream, the right the clip).
+    const std::int64_t window = RATE / 20;
+    const std::int64_t end = std::min(frames, begin + static_cast<std::int64_t>((stalledMs - 200) * RATE / 1000));
+    ASSERT_GT(end - begin, RATE * 2) << "the recording is shorter than the stall";
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(cases[side].what);
+        double quietest = 1;
+        std::int64_t quietestAt = 0;
+        for (std::int64_t f = begin + RATE / 10; f + window <= end; f += window) {
+            double sum = 0;
+            for (std::int64_t i = f; i < f + window; ++i) {
+                const double v = out[std::size_t(i * 2 + side)] / 32768.0;
+                sum += v * v;
+            }
+            const double rms = std::sqrt(sum / static_cast<double>(window));
+            if (rms < quietest) {
+                quietest = rms;
+                quietestAt = f;
+            }
+        }
+        EXPECT_GT(quietest, 0.1) << "a gap at " << (quietestAt - begin) * 1000 / RATE << " ms into the stall";
+    }
+}
