@@ -82,7 +82,7 @@ function(velmora_tests name)
   if(VELMORA_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
   endif()
-  # Window tests need an X server: each runs (and is listed) under its own Xvfb.
+  # Window tests need an X server: each runs under its own Xvfb.
   if(T_LABEL STREQUAL "window")
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "xvfb-run;-a")
   endif()
@@ -96,16 +96,25 @@ function(velmora_tests name)
   # driver's allocations, which are suppressed by name anyway. (The leak
   # checker reads the common sanitizer options from LSAN_OPTIONS too.)
   list(APPEND T_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0:intercept_tls_get_addr=0")
-  # One CTest test per GoogleTest suite, listed when CTest reads the tests
-  # (tools/ctest_suites.py says why), as GoogleTest's own PRE_TEST discovery
-  # does: the list is made again whenever the program is newer than it.
-  # Listing starts a sanitized program (under Xvfb for window tests): on a
-  # busy machine that can take longer than a few seconds.
+  # One CTest test per GoogleTest suite (tools/ctest_suites.py says why), listed
+  # as soon as the program is linked, beside the build's other steps: CTest
+  # reads the tests one program after the other before the first test starts,
+  # so a list made then holds up the whole run (a sanitized start and a Python
+  # start per program). Listing needs no X server, so window programs are
+  # listed without one. When CTest finds a list older than its program or the
+  # lister (a program built before this step existed, or the lister changed),
+  # it makes that list again itself, as GoogleTest's own PRE_TEST discovery does.
   get_target_property(emulator ${name} CROSSCOMPILING_EMULATOR)
   if(NOT emulator)
     set(emulator "")
   endif()
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites")
+  string(REPLACE ";" "$<SEMICOLON>" env_argument "${T_ENV}")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/tools/ctest_suites.py"
+      "${base}.cmake" "${CMAKE_CURRENT_BINARY_DIR}" ${T_LABEL} ${T_TIMEOUT} ${T_COST} ${T_BATCH} 60 "${env_argument}"
+      -- ${emulator} "$<TARGET_FILE:${name}>"
+    VERBATIM)
   string(CONCAT include
     "if(EXISTS \"$<TARGET_FILE:${name}>\")\n"
     "  if(NOT EXISTS \"${base}.cmake\" OR\n"
