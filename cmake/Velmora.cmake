@@ -2,20 +2,70 @@
 # A static library of every .cpp below DIR; an interface library while DIR has
 # no source yet, so that the targets exist from the start.
 # velmora_unity(TARGET BATCH SOURCES...)
-# Compiles TARGET's sources in unity batches of BATCH files; the files listed
-# in cmake/unity-skip.txt, whose file-local names (helpers, constants in
-# anonymous namespaces) clash with another file's of the same target, compile
-# on their own.
+# Compiles TARGET's sources in unity batches of at most BATCH files. Two files
+# that define the same file-local name (a helper or a constant in an anonymous
+# namespace), or whose declarations otherwise collide in one batch, are listed
+# as a pair in cmake/unity-clashes.txt and go into different batches: each file
+# goes, in the order given, into the first batch that has room and holds none
+# of the files it clashes with. A line of one file keeps that file out of every
+# batch. tools/unity_clashes.py finds the pairs of a target that no longer
+# compiles in batches.
 function(velmora_unity target batch)
-  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity-skip.txt unity_skip REGEX "^[^#]")
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity-clashes.txt clash_lines REGEX "^[^#]")
+  set(batches 0)
   foreach(src ${ARGN})
     get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
-    if(path IN_LIST unity_skip)
+    set(partners "")
+    set(alone FALSE)
+    foreach(line ${clash_lines})
+      string(REGEX REPLACE "[ \t]+" ";" pair "${line}")
+      list(LENGTH pair count)
+      list(GET pair 0 first)
+      if(count EQUAL 1)
+        if(first STREQUAL path)
+          set(alone TRUE)
+        endif()
+      else()
+        list(GET pair 1 second)
+        if(first STREQUAL path)
+          list(APPEND partners ${second})
+        elseif(second STREQUAL path)
+          list(APPEND partners ${first})
+        endif()
+      endif()
+    endforeach()
+    if(alone)
       set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
     endif()
+    set(chosen ${batches})
+    set(i 0)
+    while(i LESS batches)
+      list(LENGTH batch_${i} size)
+      if(size LESS batch)
+        set(free TRUE)
+        foreach(partner ${partners})
+          if(partner IN_LIST batch_${i})
+            set(free FALSE)
+            break()
+          endif()
+        endforeach()
+        if(free)
+          set(chosen ${i})
+          break()
+        endif()
+      endif()
+      math(EXPR i "${i} + 1")
+    endwhile()
+    if(chosen EQUAL batches)
+      math(EXPR batches "${batches} + 1")
+      set(batch_${chosen} "")
+    endif()
+    list(APPEND batch_${chosen} ${path})
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${chosen})
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${batch})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # GCC takes a type in an anonymous namespace, included into the batch file,
   # for one defined in a header; each file is still its own source.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
