@@ -2,20 +2,70 @@
 # A static library of every .cpp below DIR; an interface library while DIR has
 # no source yet, so that the targets exist from the start.
 # velmora_unity(TARGET BATCH SOURCES...)
-# Compiles TARGET's sources in unity batches of BATCH files; the files listed
-# in cmake/unity-skip.txt, whose file-local names (helpers, constants in
-# anonymous namespaces) clash with another file's of the same target, compile
-# on their own.
+# Compiles TARGET's sources in unity batches of at most BATCH files. Two files
+# that define the same file-local name (a helper or a constant in an anonymous
+# namespace), or whose declarations otherwise collide in one batch, are listed
+# as a pair in cmake/unity-clashes.txt and go into different batches: each file
+# goes, in the order given, into the first batch that has room and holds none
+# of the files it clashes with. A line of one file keeps that file out of every
+# batch. tools/unity_clashes.py finds the pairs of a target that no longer
+# compiles in batches.
 function(velmora_unity target batch)
-  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity-skip.txt unity_skip REGEX "^[^#]")
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity-clashes.txt clash_lines REGEX "^[^#]")
+  set(batches 0)
   foreach(src ${ARGN})
     get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
-    if(path IN_LIST unity_skip)
+    set(partners "")
+    set(alone FALSE)
+    foreach(line ${clash_lines})
+      string(REGEX REPLACE "[ \t]+" ";" pair "${line}")
+      list(LENGTH pair count)
+      list(GET pair 0 first)
+      if(count EQUAL 1)
+        if(first STREQUAL path)
+          set(alone TRUE)
+        endif()
+      else()
+        list(GET pair 1 second)
+        if(first STREQUAL path)
+          list(APPEND partners ${second})
+        elseif(second STREQUAL path)
+          list(APPEND partners ${first})
+        endif()
+      endif()
+    endforeach()
+    if(alone)
       set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
     endif()
+    set(chosen ${batches})
+    set(i 0)
+    while(i LESS batches)
+      list(LENGTH batch_${i} size)
+      if(size LESS batch)
+        set(free TRUE)
+        foreach(partner ${partners})
+          if(partner IN_LIST batch_${i})
+            set(free FALSE)
+            break()
+          endif()
+        endforeach()
+        if(free)
+          set(chosen ${i})
+          break()
+        endif()
+      endif()
+      math(EXPR i "${i} + 1")
+    endwhile()
+    if(chosen EQUAL batches)
+      math(EXPR batches "${batches} + 1")
+      set(batch_${chosen} "")
+    endif()
+    list(APPEND batch_${chosen} ${path})
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${chosen})
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${batch})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # GCC takes a type in an anonymous namespace, included into the batch file,
   # for one defined in a header; each file is still its own source.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -82,7 +132,7 @@ function(velmora_tests name)
   if(VELMORA_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
   endif()
-  # Window tests need an X server: each runs (and is listed) under its own Xvfb.
+  # Window tests need an X server: each runs under its own Xvfb.
   if(T_LABEL STREQUAL "window")
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "xvfb-run;-a")
   endif()
@@ -96,16 +146,25 @@ function(velmora_tests name)
   # driver's allocations, which are suppressed by name anyway. (The leak
   # checker reads the common sanitizer options from LSAN_OPTIONS too.)
   list(APPEND T_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0:intercept_tls_get_addr=0")
-  # One CTest test per GoogleTest suite, listed when CTest reads the tests
-  # (tools/ctest_suites.py says why), as GoogleTest's own PRE_TEST discovery
-  # does: the list is made again whenever the program is newer than it.
-  # Listing starts a sanitized program (under Xvfb for window tests): on a
-  # busy machine that can take longer than a few seconds.
+  # One CTest test per GoogleTest suite (tools/ctest_suites.py says why), listed
+  # as soon as the program is linked, beside the build's other steps: CTest
+  # reads the tests one program after the other before the first test starts,
+  # so a list made then holds up the whole run (a sanitized start and a Python
+  # start per program). Listing needs no X server, so window programs are
+  # listed without one. When CTest finds a list older than its program or the
+  # lister (a program built before this step existed, or the lister changed),
+  # it makes that list again itself, as GoogleTest's own PRE_TEST discovery does.
   get_target_property(emulator ${name} CROSSCOMPILING_EMULATOR)
   if(NOT emulator)
     set(emulator "")
   endif()
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites")
+  string(REPLACE ";" "$<SEMICOLON>" env_argument "${T_ENV}")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/tools/ctest_suites.py"
+      "${base}.cmake" "${CMAKE_CURRENT_BINARY_DIR}" ${T_LABEL} ${T_TIMEOUT} ${T_COST} ${T_BATCH} 60 "${env_argument}"
+      -- ${emulator} "$<TARGET_FILE:${name}>"
+    VERBATIM)
   string(CONCAT include
     "if(EXISTS \"$<TARGET_FILE:${name}>\")\n"
     "  if(NOT EXISTS \"${base}.cmake\" OR\n"

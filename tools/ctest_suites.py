@@ -11,14 +11,16 @@ Disabled tests (a name, or a suite name, beginning with DISABLED_) are listed as
 test per disabled test name, its parameterised instances together ("Suite.DISABLED_Name"), so that
 CTest names them under "The following tests did not run" and their command runs them by hand.
 
-Run by CTest when it reads the tests (velmora_tests in cmake/Velmora.cmake), as GoogleTest's own
-discovery is: the list is made again whenever the program is newer than it.
+Run as soon as the program is linked (velmora_tests in cmake/Velmora.cmake), and by CTest when it
+reads the tests and finds the list older than the program or this script. The program is listed on
+its own, without the EXECUTOR (an X server for window tests), which its tests run under.
 
 Usage: ctest_suites.py OUT WORKDIR LABEL TIMEOUT COST BATCH DISCOVERY_TIMEOUT ENV -- [EXECUTOR...] PROGRAM
   BATCH: the most tests one CTest test runs (a larger suite runs in parts, "Suite:1/3"...; with
   BATCH 1, a test each).
   ENV is a ';'-separated list of NAME=VALUE entries.
 """
+import os
 import subprocess
 import sys
 
@@ -62,14 +64,17 @@ def main():
     out, workdir, label, timeout, cost, batch, discovery_timeout, env = args[:split]
     command = args[split + 1:]
     timeout, cost, batch = int(timeout), int(cost), int(batch)
+    # Listed in the tests' own environment (the leak checker's suppressions among it).
+    environment = dict(os.environ)
+    environment.update(entry.split("=", 1) for entry in env.split(";") if "=" in entry)
+    lister = [command[-1], "--gtest_list_tests"]
     try:
-        listed = subprocess.run(command + ["--gtest_list_tests"], cwd=workdir, capture_output=True, text=True,
+        listed = subprocess.run(lister, cwd=workdir, capture_output=True, text=True, env=environment,
                                 timeout=int(discovery_timeout))
     except subprocess.TimeoutExpired:
-        sys.exit(f"{' '.join(command)} --gtest_list_tests took longer than {discovery_timeout} s")
+        sys.exit(f"{' '.join(lister)} took longer than {discovery_timeout} s")
     if listed.returncode != 0:
-        sys.exit(f"{' '.join(command)} --gtest_list_tests failed ({listed.returncode}):\n"
-                 f"{listed.stdout}{listed.stderr}")
+        sys.exit(f"{' '.join(lister)} failed ({listed.returncode}):\n{listed.stdout}{listed.stderr}")
     lines = []
 
     def add(name, arguments, properties):
