@@ -182,8 +182,10 @@ std::shared_ptr<const OpaqueSpans> OpaqueSpans::of(const std::uint32_t* px, int 
         if (best > 0) {
             s->first[static_cast<std::size_t>(t + 1)] = static_cast<std::int16_t>(bestFirst - 1);
             s->last[static_cast<std::size_t>(t + 1)] = static_cast<std::int16_t>(bestFirst - 1 + best - 1);
+            s->opaqueShare += best;
         }
     }
+    s->opaqueShare /= static_cast<double>(w + 1) * (h + 1);
     return s;
 }
 
@@ -283,13 +285,37 @@ OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int
     if (lastOpaque == quads) return whole;
     PixelBox bounds;
     bool anyBounds = false;
+    const PixelBox clip{batch.clipX, batch.clipY, batch.clipW, batch.clipH};
+    // Each quad's pixels inside the clip, and those of the quads that may
+    // cover an earlier one (full alpha, not the first).
+    area_.assign(lastOpaque + 1, 0);
+    double coverArea = 0;
     for (std::size_t q = 0; q <= lastOpaque; ++q) {
         if (!flatQuad(base + q * quadWords, words, f)) continue;
-        bounds = anyBounds ? bounds.unite(reachedPixels(f)) : reachedPixels(f);
+        const PixelBox reached = reachedPixels(f);
+        bounds = anyBounds ? bounds.unite(reached) : reached;
         anyBounds = true;
+        const PixelBox inside = reached.intersect(clip);
+        if (inside.empty()) continue;
+        area_[q] = static_cast<float>(inside.w) * static_cast<float>(inside.h);
+        if (q > 0 && f.opaque) coverArea += area_[q];
     }
-    bounds = bounds.intersect({batch.clipX, batch.clipY, batch.clipW, batch.clipH});
+    bounds = bounds.intersect(clip);
     if (bounds.empty()) return whole;
+    if (!batch.always) {
+        // Whether culling is expected to pay: the opaque texels of the
+        // covers after a quad, were they at random places in the bounds,
+        // would leave each of its pixels uncovered with a chance of
+        // exp(-their pixels / the bounds' pixels).
+        const double perPixel = spans.opaqueShare / (static_cast<double>(bounds.w) * bounds.h);
+        double after = coverArea, saved = 0;
+        for (std::size_t q = 0; q <= lastOpaque; ++q) {
+            if (area_[q] == 0) continue;
+            if (q > 0 && (base[q * quadWords + 4] >> 24) == 0xFF) after -= area_[q];
+            saved += area_[q] * -std::expm1(-std::max(after, 0.0) * perPixel);
+        }
+        if (saved < kQuadCost * static_cast<double>(lastOpaque + 1)) return whole;
+    }
     // A spare word at the end of each row: a run of up to 64 bits is read as two words.
     const std::size_t rowWords = static_cast<std::size_t>(bounds.w + 63) / 64 + 1;
     coverBits_.assign(rowWords * static_cast<std::size_t>(bounds.h), 0);

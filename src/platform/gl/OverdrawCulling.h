@@ -42,6 +42,8 @@ struct OpaqueSpans {
     // The same rows: the columns from the first to the last whose footprint
     // has a texel with some alpha (elsewhere a sample is of nothing).
     std::vector<std::int16_t> anyFirst, anyLast;
+    // The share of all footprints ((w + 1) x (h + 1)) in the runs above.
+    double opaqueShare = 0;
 
     // From straight ARGB pixels, top row first; null when no footprint is
     // opaque (or the image is too large to index).
@@ -62,6 +64,7 @@ public:
         bool smooth;                // bilinear sampling (nearest otherwise)
         int clipX, clipY, clipW, clipH;  // the pixels that may be written: scissor and target
         bool pieces = false;             // a quad may be drawn in pieces (see above)
+        bool always = false;             // culled even where it is not expected to pay (see kQuadCost)
     };
 
     // What to draw: `vertices` is the batch's own buffer (quads left out,
@@ -84,8 +87,18 @@ public:
     // shading besides its own.
     static constexpr int kPieceCost = 96;
 
+    // Culling a batch costs this thread about as much a quad as the
+    // rasteriser's shading of this many pixels (Mesa's llvmpipe on 2
+    // threads: with 32 px sprites on a 640 x 480 frame, culling loses below
+    // about 800 of them and wins from about 1,000). Unless `always`, a
+    // batch is culled only where the pixels it is expected to save, from
+    // how densely the opaque texels of the quads after each quad cover the
+    // batch's bounds, outweigh that: left whole, the frame is the same.
+    static constexpr double kQuadCost = 300;
+
 private:
     std::vector<std::uint64_t> coverBits_;  // the covered pixels of the batch's bounds, one row of words each
+    std::vector<float> area_;  // each quad's pixels inside the clip
     std::vector<std::uint8_t> hiddenQuad_;
     // Of each quad drawn in pieces, where its pieces start in pieces_ (+1;
     // 0: drawn whole); pieces_ holds a count, then x0, y0, x1, y1 a piece.

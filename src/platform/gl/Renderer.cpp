@@ -120,14 +120,17 @@ void Renderer::setFrameReadable(bool on) { impl_->frameReadable = on; }
 
 void Renderer::expectCustomDrawing() { impl_->customSeen = true; }
 
-void Renderer::setOverdrawCulling(bool on) { impl_->cullingOn = on; }
+void Renderer::setOverdrawCulling(bool on) {
+    impl_->cullingOn = on;
+    impl_->cullingAlways = on;
+}
 
 void Renderer::setDrawingInPieces(bool on) { impl_->setDrawingInPieces(on); }
 
 std::uint64_t Renderer::settingsSignature() const {
     // Every setter above that decides how a frame is drawn (frame
     // readability and custom drawing only decide where it goes first).
-    return (impl_->cullingOn ? 1u : 0u) | (impl_->piecesOn ? 2u : 0u);
+    return (impl_->cullingOn ? 1u : 0u) | (impl_->piecesOn ? 2u : 0u) | (impl_->cullingAlways ? 4u : 0u);
 }
 
 void Renderer::render(Stage& stage, int viewportW, int viewportH) {

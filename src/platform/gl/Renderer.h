@@ -54,10 +54,12 @@ public:
     // texture rather than straight into the window.
     void expectCustomDrawing();
 
-    // On (the default), quads of a batch that later quads of full alpha
-    // cover are left out, or drawn smaller, which changes no pixel; nothing
-    // is left out in a multisampled window. Off, every quad is drawn whole
-    // (to compare the two).
+    // Quads of a batch that later quads of full alpha cover are left out,
+    // or drawn smaller, which changes no pixel; nothing is left out in a
+    // multisampled window. By default a batch is culled only where that is
+    // expected to pay (the later quads' opaque texels cover the batch
+    // densely enough to save more shading than the culling costs); on or
+    // off: every batch, or none (every quad drawn whole, to compare).
     void setOverdrawCulling(bool on);
     // With culling on, a quad that later quads of full alpha cover in part
     // may be drawn in pieces around what they cover. By default only where

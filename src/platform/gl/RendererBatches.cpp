@@ -116,7 +116,8 @@ void Renderer::Impl::flush() {
         !(batchFeatures & (MATRIX | CLAMP | REPEAT)) && count >= 8) {
         const IRect clip = scissor.intersect(IRect{0, 0, target.w, target.h});
         const auto kept = culling.cull({vdata.data(), vertexWords(batchFeatures), count, *batchSpans, batchSmooth,
-                                        clip.x, clip.y, clip.w, clip.h, piecesOn && (batchFeatures & FRAG_UV) != 0},
+                                        clip.x, clip.y, clip.w, clip.h, piecesOn && (batchFeatures & FRAG_UV) != 0,
+                                        cullingAlways},
                                        building.hidden, building.cut);
         drawn = kept.vertices;
         count = kept.count;

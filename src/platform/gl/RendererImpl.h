@@ -343,6 +343,7 @@ struct Renderer::Impl {
     bool fragmentUV = false;
     bool piecesOn = false;  // partly covered quads may be drawn in pieces (only with fragmentUV)
     bool cullingOn = true;
+    bool cullingAlways = false;  // every batch, not only where culling is expected to pay
 
     // Drawing partly covered quads in pieces saves a rasteriser's shading
     // and costs this thread the culling's work and a primitive a piece. It

@@ -670,3 +670,114 @@ TEST_F(OverdrawTest, DrawingIntoAnImageWithAClipGivesTheSamePictureWithCulling) 
             }
     EXPECT_EQ(failed, 0) << "cases that differ";
 }
+
+namespace {
+
+// A renderer left at its default culling: each batch is culled only where
+// that is expected to pay. Pieces on, so that a culled batch is cut.
+class CullingDecisionTest : public PixelTest {
+protected:
+    CullingDecisionTest() : PixelTest(kW, kH, 0x202030) { renderer().setDrawingInPieces(true); }
+    static constexpr int kW = 320, kH = 240;
+
+    void field(const std::shared_ptr<BitmapData>& img, int n, double scale, bool smooth, double reach) {
+        stage().removeChildren();
+        Numbers r;
+        for (int i = 0; i < n; ++i) {
+            auto b = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, smooth);
+            b->setX(r.next() * (kW + 2 * reach) - 2 * reach);
+            b->setY(r.next() * (kH + 2 * reach) - 2 * reach);
+            b->setScaleX(scale);
+            b->setScaleY(scale);
+            stage().addChild(b);
+        }
+    }
+
+    // The stage drawn by a renderer at its default culling (a new one: the
+    // fixture's has culling set), as the frame and into an image.
+    void chooseAndDraw(bool smooth, std::shared_ptr<BitmapData>& frame, std::shared_ptr<BitmapData>& drawn,
+                       Renderer::Stats& stats) {
+        {
+            Renderer own;
+            own.setDrawingInPieces(true);
+            own.installAsDrawBackend();
+            own.render(stage(), kW, kH);
+            frame = own.readPixels();
+            stats = own.lastFrameStats();
+            drawn = std::make_shared<BitmapData>(kW, kH, true, 0xFF202030);
+            drawn->draw(stage(), nullptr, nullptr, BlendMode::NORMAL, nullptr, smooth);
+        }
+        renderer().installAsDrawBackend();
+        renderer().invalidateState();
+        keep(frame);
+    }
+};
+
+}  // namespace
+
+TEST_F(CullingDecisionTest, DefaultCullingDrawsTheFrameOfEveryQuadWholeOnBothSidesOfItsChoice) {
+    // Fields of soft-edged images from sparse (culling would cost more than
+    // it saves: every quad drawn whole) to dense (culled and cut), reaching
+    // past the frame's edges, at scales that round; a large image under a
+    // few small opaque ones (few quads, many pixels saved); many tiny ones
+    // piled up (culling costs more a quad than their few pixels).
+    auto soft = disc(32, 11, 15), tiny = disc(8, 2.5, 4);
+    struct Case {
+        const char* name;
+        std::shared_ptr<BitmapData> img;
+        int n;
+        double scale, reach;
+        bool culled;
+    };
+    const Case cases[] = {
+        {"sparse field", soft, 120, 1, 16, false},
+        {"sparse field at 0.75", soft, 200, 0.75, 12, false},
+        {"dense field", soft, 400, 1, 16, true},
+        {"dense field at 1.3", soft, 260, 1.3, 21, true},
+        {"tiny images piled up", tiny, 3000, 1, 4, false},
+    };
+    for (bool smooth : {true, false})
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.name) + (smooth ? ", smooth" : ", nearest");
+            field(c.img, c.n, c.scale, smooth, c.reach);
+            Renderer::Stats stats;
+            std::shared_ptr<BitmapData> chosen, drawnChosen;
+            chooseAndDraw(smooth, chosen, drawnChosen, stats);
+            EXPECT_EQ(stats.cut + stats.hidden > 0, c.culled)
+                << what << ": cut " << stats.cut << ", hidden " << stats.hidden;
+            renderer().setOverdrawCulling(false);
+            auto whole = render();
+            auto drawnWhole = std::make_shared<BitmapData>(kW, kH, true, 0xFF202030);
+            drawnWhole->draw(stage(), nullptr, nullptr, BlendMode::NORMAL, nullptr, smooth);
+            renderer().setOverdrawCulling(true);
+            auto always = render();
+            std::string first;
+            EXPECT_EQ(differing(*chosen, *whole, 0, first), 0) << what << ": " << first;
+            EXPECT_EQ(differing(*always, *whole, 0, first), 0) << what << ", every batch culled: " << first;
+            EXPECT_EQ(differing(*drawnChosen, *drawnWhole, 0, first), 0) << what << ", drawn into an image: " << first;
+        }
+    // A large image under a few small opaque copies: culled by default.
+    stage().removeChildren();
+    auto large = std::make_shared<Bitmap>(soft, PixelSnapping::NEVER, true);
+    large->setX(-150.4);
+    large->setY(-120.7);
+    large->setScaleX(18.3);
+    large->setScaleY(16.7);
+    stage().addChild(large);
+    Numbers r;
+    for (int i = 0; i < 6; ++i) {
+        auto b = std::make_shared<Bitmap>(soft, PixelSnapping::NEVER, true);
+        b->setX(r.next() * 280 - 20);
+        b->setY(r.next() * 200 - 20);
+        b->setScaleX(2.5);
+        b->setScaleY(2.5);
+        stage().addChild(b);
+    }
+    Renderer::Stats stats;
+    std::shared_ptr<BitmapData> chosen, drawnChosen;
+    chooseAndDraw(true, chosen, drawnChosen, stats);
+    EXPECT_GT(stats.cut, 0) << "the large image is drawn in pieces";
+    renderer().setOverdrawCulling(false);
+    std::string first;
+    EXPECT_EQ(differing(*chosen, *render(), 0, first), 0) << "a large image under small ones: " << first;
+}
