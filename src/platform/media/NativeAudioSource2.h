@@ -2,8 +2,8 @@
 // Streams one Ogg Vorbis decoder through one OpenAL source: the stream is
 // decoded piece by piece into two buffers queued on the source, and each
 // buffer is refilled (feed) once OpenAL has played it, so only two pieces of
-// decoded audio exist at any time. The source owns its
-// decoder: every play of a piece of music decodes on its own.
+// decoded audio exist at any time. The source owns its decoder: every play
+// of a piece of music decodes on its own.
 #include "platform/media/VorbisDecoder.h"
 
 #include <array>
