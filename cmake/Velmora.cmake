@@ -12,6 +12,8 @@
 # compiles in batches.
 function(velmora_unity target batch)
   file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity-clashes.txt clash_lines REGEX "^[^#]")
+  # A pair added to the list regroups the batches at the next build.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/unity-clashes.txt)
   set(batches 0)
   foreach(src ${ARGN})
     get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
