@@ -191,6 +191,18 @@ void checkDynamicList(MbsDynamicList& list, const DumpJson& e, const std::string
         MBS_FIELDS_##Class(CHECK_FIELD)                             \
     }
 MBS_ALL_RECORDS(DEFINE_CHECK)
+// Files of a unity batch share their macros: these end here.
+#undef DEFINE_CHECK
+#undef CHECK_FIELD
+#undef CHECK_Bool
+#undef CHECK_Int
+#undef CHECK_Float
+#undef CHECK_String
+#undef CHECK_Dynamic
+#undef CHECK_IntList
+#undef CHECK_DynamicList
+#undef CHECK_RecordList
+#undef CHECK_Record
 
 void checkDynamic(const MbsDynamic& d, const DumpJson& e, const std::string& where) {
     SCOPED_TRACE(where);

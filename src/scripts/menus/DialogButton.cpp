@@ -34,14 +34,27 @@ void DialogButton::init() {
         // One press, one page: a release confirms only for a press made once
         // the page it ends is up. A double click on a cinematic's OK would
         // otherwise set the next page with its first release and leave it,
-        // unseen, with its second.
-        addMousePressedListener([this](velmora::ListenerList<>&) { pressCounts_ = pageUp_ && !captionPending(); });
+        // unseen, with its second. A press while the page comes up starts its
+        // wait again: a burst of presses (a triple click) is one press, and
+        // the page it sets stays up until the hand pauses, not only 300 ms.
+        addMousePressedListener([this](velmora::ListenerList<>&) {
+            pressCounts_ = pageUp_ && !captionPending();
+            if (!pageUp_) lockPage();
+        });
         addMouseReleasedListener([this](velmora::ListenerList<>&) {
             const bool counts = pressCounts_;
             pressCounts_ = false;
             if (counts && ScriptHelpers::isEnabled(*this) && anyReleaseConfirms()) _customBlock_ActivateButton();
         });
     }
+}
+
+void DialogButton::lockPage() {
+    pageUp_ = false;
+    const int lock = ++lock_;
+    velmora::Script::runLater(
+        PAGE_UP_MS, [this, lock](velmora::TimedTask&) { pageUp_ = pageUp_ || lock == lock_; },
+        ScriptHelpers::actorOf(*this));
 }
 
 bool DialogButton::captionPending() {
@@ -59,11 +72,8 @@ void DialogButton::_customBlock_ActivateButton() {
     if (leaving_ || captionPending()) return;
     leaving_ = gameFlag("GamePlay");
     game::shoutToScene("_customEvent_SoundClick");
-    if (gameFlag("Cinematic")) {
-        // The next page is up once the button is back at rest.
-        pageUp_ = false;
-        velmora::Script::runLater(PAGE_UP_MS, [this](velmora::TimedTask&) { pageUp_ = true; }, ScriptHelpers::actorOf(*this));
-    }
+    // The next page is up once the button is back at rest.
+    if (gameFlag("Cinematic")) lockPage();
     game::shoutToScene(setup_.event);
     if (setup_.tellsGroup)
         for (velmora::Actor* member : liveActorsOfGroup(LISTENER_GROUP)) game::shout(member, setup_.event);

@@ -36,6 +36,10 @@ private:
     // pop has ended), and the press under way began while it was.
     bool pageUp_ = true;
     bool pressCounts_ = false;
+    // The page is up PAGE_UP_MS after the last lockPage: a confirmation, or
+    // a press while the page comes up (each call outdates the earlier waits).
+    void lockPage();
+    int lock_ = 0;
     static constexpr int PAGE_UP_MS = 300;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 #include <string>
 
@@ -363,10 +364,10 @@ namespace velmora::testing {
 namespace {
 
 // One press, one caption, however long the game's frames: on a slow machine
-// (frames of 150 ms) a double click 200 ms apart on the OK moves every
-// cinematic on by one caption, and a triple click shows each caption it
-// passes in a drawn frame, in both languages. The clicks are a hand's: each
-// press and release at its own time inside a frame.
+// (frames of 150 ms) a double or a triple click 200 ms apart on the OK moves
+// every cinematic on by one caption (a burst of presses is one press), and
+// two clicks 400 ms apart by two, each caption drawn, in both languages. The
+// clicks are a hand's: each press and release at its own time inside a frame.
 TEST(CinematicTest, OnePressOneCaptionOnASlowMachine) {
     constexpr int DOCTOR_SCENE = 124;
     // Frames of 150 to 200 ms (the loop credits a frame at most 200 ms), or a
@@ -385,10 +386,10 @@ TEST(CinematicTest, OnePressOneCaptionOnASlowMachine) {
                                       {{200, 150}, 190, 10}, {{200, 150}, 195, 60}, {{16}, 8, 10}};
     for (int scene : {NEW_GAME, INTRO, ABOUT, DOCTOR_SCENE})
         for (double language : {0.0, 1.0})
-            for (int clicks : {2, 3})
+            for (auto [clicks, gapMs] : {std::pair{2, 200}, std::pair{3, 200}, std::pair{2, 400}})
                 for (const Frames& frames : slow) {
                 SCOPED_TRACE("scene " + std::to_string(scene) + " language " + std::to_string(language) + " clicks " +
-                             std::to_string(clicks) + ", " + frames.str());
+                             std::to_string(clicks) + " " + std::to_string(gapMs) + " ms apart, " + frames.str());
                 GameDriver game(at(scene, language));
                 game.runFor(300);
                 ASSERT_EQ(game::num(cine("_TextIndex")), 1);
@@ -402,15 +403,17 @@ TEST(CinematicTest, OnePressOneCaptionOnASlowMachine) {
                 game.clear();
                 GameDriver::HandClicks hand;
                 hand.count = clicks;
+                hand.gapMs = gapMs;
                 hand.frames = frames.ms;
                 hand.firstMs = frames.firstMs;
                 hand.holdMs = frames.holdMs;
                 ASSERT_TRUE(game.handClicks(game.actorOfType(OK_BUTTON), hand));
                 game.runFor(700);
                 game.onFrame({});
-                // Presses 200 ms apart: the second comes within the page's 300 ms, the third after it.
-                // The last caption's press ends the cinematic: no press after it counts.
-                const int accepted = std::min(clicks == 2 ? 1 : 2, captions);
+                // Presses 200 ms apart: each comes within 300 ms of the one before and counts
+                // for nothing; 400 ms apart, each counts. The last caption's press ends the
+                // cinematic: no press after it counts.
+                const int accepted = std::min(gapMs == 200 ? 1 : clicks, captions);
                 EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), accepted);
                 const int reached = std::min(1 + accepted, captions + 1);
                 for (int index = 1; index <= std::min(reached, captions); ++index) {

@@ -339,7 +339,8 @@ protected:
         if (!duringFadeIn) endFadeIn();
         aim(c);
         // A caption is up once it shows and the OK that brought it has had
-        // its time: a press before that confirms nothing.
+        // its time, counted again from each press made during it: a press
+        // before that confirms nothing.
         int lastOk = -PAGE_UP_MS;
         auto pageUp = [&] { return captionUp() && game().nowMs() - lastOk >= PAGE_UP_MS; };
         auto confirm = [&] {
@@ -371,7 +372,10 @@ protected:
                 confirm();
                 continue;
             }
+            const bool locked = game().nowMs() - lastOk < PAGE_UP_MS;
             work(c);
+            // A press while the OK's time runs starts that time again.
+            if (locked) lastOk = game().nowMs();
             // Nothing to confirm before the caption is up: the press is
             // ignored and the caption still shows.
             ASSERT_EQ(textIndex(), shown) << "a press before its caption was up moved the captions on";
