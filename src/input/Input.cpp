@@ -548,7 +548,6 @@ void Input::resetStatics() {
 
 // ---------------------------------------------------------------- devices
 
-
 void Input::onKeyDown(const KeyboardEvent& event) {
     if (event.keyCode < 0 || event.keyCode > MAX_KEY_CODE) return;
     deviceEdgeArrives(WaitingEdge::KEY_DOWN, event);
