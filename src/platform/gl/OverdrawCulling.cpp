@@ -263,6 +263,63 @@ private:
     }
 };
 
+// The quads before the last one of full alpha (only those can be covered),
+// each one's pixels inside the clip and the bounds of them all; false when
+// no quad can be covered.
+bool OverdrawCulling::measure(const Batch& batch) {
+    const std::size_t quadWords = static_cast<std::size_t>(batch.words) * 4;
+    const std::size_t quads = batch.count / 4;
+    const std::uint32_t* base = batch.vertices;
+    lastOpaque_ = quads;
+    FlatQuad f{};
+    for (std::size_t q = quads; q-- > 1;)
+        if (flatQuad(base + q * quadWords, batch.words, f) && f.opaque) {
+            lastOpaque_ = q;
+            break;
+        }
+    if (lastOpaque_ == quads) return false;
+    bool anyBounds = false;
+    const PixelBox clip{batch.clipX, batch.clipY, batch.clipW, batch.clipH};
+    // Each quad's pixels inside the clip, and those of the quads that may
+    // cover an earlier one (full alpha, not the first).
+    area_.assign(lastOpaque_ + 1, 0);
+    coverArea_ = 0;
+    PixelBox bounds;
+    for (std::size_t q = 0; q <= lastOpaque_; ++q) {
+        if (!flatQuad(base + q * quadWords, batch.words, f)) continue;
+        const PixelBox reached = reachedPixels(f);
+        bounds = anyBounds ? bounds.unite(reached) : reached;
+        anyBounds = true;
+        const PixelBox inside = reached.intersect(clip);
+        if (inside.empty()) continue;
+        area_[q] = static_cast<float>(inside.w) * static_cast<float>(inside.h);
+        if (q > 0 && f.opaque) coverArea_ += area_[q];
+    }
+    bounds = bounds.intersect(clip);
+    boundsX_ = bounds.x;
+    boundsY_ = bounds.y;
+    boundsW_ = bounds.w;
+    boundsH_ = bounds.h;
+    return !bounds.empty();
+}
+
+// Whether culling is expected to pay: the opaque texels of the covers after
+// a quad, were they at random places in the bounds, would leave each of its
+// pixels uncovered with a chance of exp(-their pixels / the bounds' pixels).
+bool OverdrawCulling::pays(const Batch& batch) const {
+    const std::size_t quadWords = static_cast<std::size_t>(batch.words) * 4;
+    const double perPixel = batch.spans.opaqueShare / (static_cast<double>(boundsW_) * boundsH_);
+    double after = coverArea_, saved = 0;
+    for (std::size_t q = 0; q <= lastOpaque_; ++q) {
+        if (area_[q] == 0) continue;
+        if (q > 0 && (batch.vertices[q * quadWords + 4] >> 24) == 0xFF) after -= area_[q];
+        saved += area_[q] * -std::expm1(-std::max(after, 0.0) * perPixel);
+    }
+    return saved >= kQuadCost * static_cast<double>(lastOpaque_ + 1);
+}
+
+bool OverdrawCulling::expectedToPay(const Batch& batch) { return measure(batch) && pays(batch); }
+
 // The quads are walked from the last one down, each judged against the
 // pixels that the quads of full alpha after it cover (only axis-aligned ones
 // take part); a pixel counts as covered when its sample footprint lies within
@@ -273,53 +330,17 @@ OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int
     const std::size_t quads = batch.count / 4;
     std::uint32_t* base = batch.vertices;
     const OpaqueSpans& spans = batch.spans;
-    // Only quads before the last one of full alpha can be covered.
-    std::size_t lastOpaque = quads;
-    FlatQuad f{};
-    for (std::size_t q = quads; q-- > 1;)
-        if (flatQuad(base + q * quadWords, words, f) && f.opaque) {
-            lastOpaque = q;
-            break;
-        }
     const Kept whole{base, batch.count};
-    if (lastOpaque == quads) return whole;
-    PixelBox bounds;
-    bool anyBounds = false;
-    const PixelBox clip{batch.clipX, batch.clipY, batch.clipW, batch.clipH};
-    // Each quad's pixels inside the clip, and those of the quads that may
-    // cover an earlier one (full alpha, not the first).
-    area_.assign(lastOpaque + 1, 0);
-    double coverArea = 0;
-    for (std::size_t q = 0; q <= lastOpaque; ++q) {
-        if (!flatQuad(base + q * quadWords, words, f)) continue;
-        const PixelBox reached = reachedPixels(f);
-        bounds = anyBounds ? bounds.unite(reached) : reached;
-        anyBounds = true;
-        const PixelBox inside = reached.intersect(clip);
-        if (inside.empty()) continue;
-        area_[q] = static_cast<float>(inside.w) * static_cast<float>(inside.h);
-        if (q > 0 && f.opaque) coverArea += area_[q];
-    }
-    bounds = bounds.intersect(clip);
-    if (bounds.empty()) return whole;
-    if (!batch.always) {
-        // Whether culling is expected to pay: the opaque texels of the
-        // covers after a quad, were they at random places in the bounds,
-        // would leave each of its pixels uncovered with a chance of
-        // exp(-their pixels / the bounds' pixels).
-        const double perPixel = spans.opaqueShare / (static_cast<double>(bounds.w) * bounds.h);
-        double after = coverArea, saved = 0;
-        for (std::size_t q = 0; q <= lastOpaque; ++q) {
-            if (area_[q] == 0) continue;
-            if (q > 0 && (base[q * quadWords + 4] >> 24) == 0xFF) after -= area_[q];
-            saved += area_[q] * -std::expm1(-std::max(after, 0.0) * perPixel);
-        }
-        if (saved < kQuadCost * static_cast<double>(lastOpaque + 1)) return whole;
-    }
+    fate_.clear();
+    if (!measure(batch)) return whole;
+    if (!batch.always && !pays(batch)) return whole;
+    const std::size_t lastOpaque = lastOpaque_;
+    const PixelBox bounds{boundsX_, boundsY_, boundsW_, boundsH_};
+    FlatQuad f{};
     // A spare word at the end of each row: a run of up to 64 bits is read as two words.
     const std::size_t rowWords = static_cast<std::size_t>(bounds.w + 63) / 64 + 1;
     coverBits_.assign(rowWords * static_cast<std::size_t>(bounds.h), 0);
-    hiddenQuad_.assign(lastOpaque + 1, 0);
+    fate_.assign(lastOpaque + 1, kWhole);
     pieceAt_.assign(batch.pieces ? lastOpaque + 1 : 0, 0);
     pieces_.clear();
     auto row = [&](int y) { return coverBits_.data() + static_cast<std::size_t>(y - bounds.y) * rowWords; };
@@ -330,7 +351,7 @@ OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int
         if (!flatQuad(qw, words, f)) continue;
         const PixelBox r = reachedPixels(f).intersect(bounds);
         if (r.empty()) {  // nothing of it inside the clip
-            hiddenQuad_[q] = 1;
+            fate_[q] = kLeftOut;
             ++leftOut;
             continue;
         }
@@ -440,11 +461,14 @@ OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int
                     any = true;
                 }
                 if (!any) {
-                    hiddenQuad_[q] = 1;
+                    fate_[q] = kLeftOut;
                     ++leftOut;
                     continue;
                 }
-                if (planPieces(q, b0, nb)) ++drawnCut;
+                if (planPieces(q, b0, nb)) {
+                    fate_[q] = kCut;
+                    ++drawnCut;
+                }
             } else {
                 // The rows and columns of the quad's pixels it may still
                 // change (of a smoothed quad, that one shows is all there is
@@ -460,7 +484,7 @@ OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int
                     right = std::max(right, rr);
                 }
                 if (top < 0) {
-                    hiddenQuad_[q] = 1;
+                    fate_[q] = kLeftOut;
                     ++leftOut;
                     continue;
                 }
@@ -483,6 +507,7 @@ OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int
                     if ((nx0 != f.x0 || nx1 != f.x1 || ny0 != f.y0 || ny1 != f.y1) &&
                         clearOfTexelEdges(f, spans, left, right, top, bottom)) {
                         drawSmaller(qw, words, f, nx0, nx1, ny0, ny1);
+                        fate_[q] = kCut;
                         ++drawnCut;
                     }
                 }
@@ -541,7 +566,7 @@ OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int
         out_.clear();
         for (std::size_t q = 0; q < quads; ++q) {
             const std::uint32_t* qw = base + q * quadWords;
-            if (q <= lastOpaque && hiddenQuad_[q]) continue;
+            if (q <= lastOpaque && fate_[q] == kLeftOut) continue;
             if (q > lastOpaque || pieceAt_[q] == 0) {
                 out_.insert(out_.end(), qw, qw + quadWords);
                 continue;
@@ -563,7 +588,7 @@ OverdrawCulling::Kept OverdrawCulling::cull(const Batch& batch, int& hidden, int
     if (leftOut == 0) return whole;
     std::size_t kept = 0;
     for (std::size_t q = 0; q < quads; ++q) {
-        if (q <= lastOpaque && hiddenQuad_[q]) continue;
+        if (q <= lastOpaque && fate_[q] == kLeftOut) continue;
         if (kept != q) std::memmove(base + kept * quadWords, base + q * quadWords, quadWords * sizeof(std::uint32_t));
         ++kept;
     }

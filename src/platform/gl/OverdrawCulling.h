@@ -80,6 +80,16 @@ public:
     // pieces (or smaller) to `cut`.
     Kept cull(const Batch& batch, int& hidden, int& cut);
 
+    // Whether culling the batch is expected to pay (see kQuadCost): what
+    // cull() decides unless `always`. A caller that culls a batch in parts
+    // (each with `always`) asks this of the whole batch.
+    bool expectedToPay(const Batch& batch);
+
+    // What the last cull() did with each quad of its batch (the rest, past
+    // the end, were drawn whole).
+    enum Fate : std::uint8_t { kWhole, kLeftOut, kCut };
+    const std::vector<std::uint8_t>& fates() const { return fate_; }
+
     // The pieces a quad is drawn in, when cutting it pays: the rows of
     // blocks of 4 pixels are grouped into pieces that cover, in each
     // group, the columns of blocks from the first to the last with a pixel
@@ -97,9 +107,18 @@ public:
     static constexpr double kQuadCost = 300;
 
 private:
+    // measure(): the last quad of full alpha but the first (or the number of
+    // quads: none), each quad's pixels inside the clip up to it, the pixels of
+    // those that may cover an earlier one, the bounds of them all in the clip.
+    bool measure(const Batch& batch);
+    bool pays(const Batch& batch) const;
+    std::size_t lastOpaque_ = 0;
+    double coverArea_ = 0;
+    int boundsX_ = 0, boundsY_ = 0, boundsW_ = 0, boundsH_ = 0;
+
     std::vector<std::uint64_t> coverBits_;  // the covered pixels of the batch's bounds, one row of words each
     std::vector<float> area_;  // each quad's pixels inside the clip
-    std::vector<std::uint8_t> hiddenQuad_;
+    std::vector<std::uint8_t> fate_;  // a Fate a quad, up to the last of full alpha
     // Of each quad drawn in pieces, where its pieces start in pieces_ (+1;
     // 0: drawn whole); pieces_ holds a count, then x0, y0, x1, y1 a piece.
     std::vector<std::uint32_t> pieceAt_;

@@ -109,30 +109,114 @@ void Renderer::Impl::flush() {
     vwords = 0;
     const BatchProgram* p = program(batchFeatures);
     if (!p) return;
-    std::size_t count = vertices;
-    const std::uint32_t* drawn = vdata.data();
-    if (cullingOn && batchQuads && !copying && !target.multisampled && !batchOpaque &&
-        batchBlend == BlendMode::NORMAL && batchSpans &&
-        !(batchFeatures & (MATRIX | CLAMP | REPEAT)) && count >= 8) {
-        const IRect clip = scissor.intersect(IRect{0, 0, target.w, target.h});
-        const auto kept = culling.cull({vdata.data(), vertexWords(batchFeatures), count, *batchSpans, batchSmooth,
-                                        clip.x, clip.y, clip.w, clip.h, piecesOn && (batchFeatures & FRAG_UV) != 0,
-                                        cullingAlways},
-                                       building.hidden, building.cut);
-        drawn = kept.vertices;
-        count = kept.count;
+    const bool cull = cullingOn && batchQuads && !copying && !target.multisampled && !batchOpaque &&
+                      batchBlend == BlendMode::NORMAL && batchSpans &&
+                      !(batchFeatures & (MATRIX | CLAMP | REPEAT)) && vertices >= 8;
+    if (!cull) {
+        drawBatch(*p, vdata.data(), vertices);
+        return;
     }
+    const IRect clip = scissor.intersect(IRect{0, 0, target.w, target.h});
+    const OverdrawCulling::Batch batch = cullingBatch(vdata.data(), vertices, clip, cullingAlways);
+    if (vertices / 4 < kStripeMinQuads || clip.h < 2 * kStripeRows) {
+        const auto kept = culling.cull(batch, building.hidden, building.cut);
+        drawBatch(*p, kept.vertices, kept.count);
+        return;
+    }
+    if (!cullingAlways && !culling.expectedToPay(batch)) {
+        drawBatch(*p, vdata.data(), vertices);
+        return;
+    }
+    drawInStripes(*p, vertices, clip);
+}
+
+OverdrawCulling::Batch Renderer::Impl::cullingBatch(std::uint32_t* data, std::size_t count, const IRect& clip,
+                                                    bool always) const {
+    return {data,   vertexWords(batchFeatures), count,  *batchSpans, batchSmooth,
+            clip.x, clip.y,                     clip.w, clip.h,      piecesOn && (batchFeatures & FRAG_UV) != 0,
+            always};
+}
+
+void Renderer::Impl::drawInStripes(const BatchProgram& p, std::size_t vertices, const IRect& clip) {
+    const int words = vertexWords(batchFeatures);
+    const std::size_t quadWords = static_cast<std::size_t>(words) * 4, quads = vertices / 4;
+    // The rows each quad may reach: from the least to the greatest y of its
+    // corners, a pixel more each way (a stripe given a quad it does not
+    // reach leaves it out).
+    stripeRows.resize(quads * 2);
+    for (std::size_t q = 0; q < quads; ++q) {
+        const std::uint32_t* w = vdata.data() + q * quadWords;
+        float lo = std::bit_cast<float>(w[1]), hi = lo;
+        for (int k = 1; k < 4; ++k) {
+            const float y = std::bit_cast<float>(w[static_cast<std::size_t>(k * words) + 1]);
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+        stripeRows[q * 2] = lo - 1;
+        stripeRows[q * 2 + 1] = hi + 1;
+    }
+    // A quad is left out of the frame when every stripe left it out, and
+    // cut when some stripe cut it or left it out while another drew it.
+    stripeFate.assign(quads, 0);
+    constexpr std::uint8_t kDrawn = 1, kCut = 2;
+    const IRect saved = scissor;
+    // Stripe edges on whole tiles of the rasteriser (counted from the
+    // framebuffer's first row, the bottom one in a flipped target).
+    const int tile = kStripeRows;
+    int y = clip.y;
+    while (y < clip.y + clip.h) {
+        int end = y + tile;
+        end -= ((target.flipped ? end - target.h : end) % tile + tile) % tile;
+        end = std::min(end, clip.y + clip.h);
+        const IRect part{clip.x, y, clip.w, end - y};
+        y = end;
+        stripeData.clear();
+        stripeQuads.clear();
+        for (std::size_t q = 0; q < quads; ++q) {
+            if (stripeRows[q * 2 + 1] < static_cast<float>(part.y) ||
+                stripeRows[q * 2] > static_cast<float>(part.y + part.h))
+                continue;
+            const std::uint32_t* w = vdata.data() + q * quadWords;
+            stripeData.insert(stripeData.end(), w, w + quadWords);
+            stripeQuads.push_back(static_cast<std::uint32_t>(q));
+        }
+        if (stripeQuads.empty()) continue;
+        int hidden = 0, cut = 0;
+        const auto kept = culling.cull(cullingBatch(stripeData.data(), stripeQuads.size() * 4, part, true), hidden, cut);
+        const auto& fates = culling.fates();
+        for (std::size_t i = 0; i < stripeQuads.size(); ++i) {
+            const std::uint8_t fate = i < fates.size() ? fates[i] : std::uint8_t{OverdrawCulling::kWhole};
+            stripeFate[stripeQuads[i]] |= fate == OverdrawCulling::kWhole ? kDrawn
+                                          : fate == OverdrawCulling::kCut   ? kDrawn | kCut
+                                                                            : kCut;
+        }
+        scissor = part;
+        drawBatch(p, kept.vertices, kept.count);
+        // The rasteriser starts on this stripe while the next is culled.
+        glFlush();
+        quadsUnflushed = 0;
+    }
+    scissor = saved;
+    for (std::uint8_t f : stripeFate) {
+        if (!(f & kDrawn))
+            ++building.hidden;
+        else if (f & kCut)
+            ++building.cut;
+    }
+}
+
+void Renderer::Impl::drawBatch(const BatchProgram& p, const std::uint32_t* drawn, std::size_t count) {
     if (count == 0) return;
-    if (!stateValid || boundProgram != p->id) {
-        glUseProgram(p->id);
-        boundProgram = p->id;
+    if (!stateValid || boundProgram != p.id) {
+        glUseProgram(p.id);
+        boundProgram = p.id;
         stateValid = true;
     }
-    setProjection(p->proj);
+    setProjection(p.proj);
     if (batchFeatures & MATRIX) {
         auto cm = batchCM.columnMajor();
-        glUniformMatrix4fv(p->cm, 1, GL_FALSE, cm.data());
-        glUniform4fv(p->cmOff, 1, batchCM.off.data());
+        glUniformMatrix4fv(p.cm, 1, GL_FALSE, cm.data());
+        glUniform4fv(p.cmOff, 1, batchCM.off.data());
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, batchTex);

@@ -484,6 +484,23 @@ struct Renderer::Impl {
                 const std::array<float, 4>& clamp);
     // Draws the open batch (what the culling leaves of it) and empties it.
     void flush();
+    // The open batch's vertices, or those of a part of it, to be culled within clip.
+    OverdrawCulling::Batch cullingBatch(std::uint32_t* data, std::size_t count, const IRect& clip, bool always) const;
+    // A large batch that culling pays for is culled and drawn in stripes of
+    // rows, each flushed when drawn: the rasteriser works on one while this
+    // thread culls the next, where culling the whole batch first would keep
+    // it waiting. Each stripe draws within its rows (the scissor) all that
+    // the whole batch draws there, so the frame is the same. Stripes are
+    // whole rows of the rasteriser's tiles (llvmpipe's are 64 pixels).
+    static constexpr int kStripeRows = 128;
+    static constexpr std::size_t kStripeMinQuads = 256;
+    std::vector<float> stripeRows;            // per quad: the rows it may reach, first and last
+    std::vector<std::uint8_t> stripeFate;     // per quad: reached, drawn, cut in some stripe
+    std::vector<std::uint32_t> stripeData;    // the quads of one stripe
+    std::vector<std::uint32_t> stripeQuads;   // their places in the batch
+    void drawInStripes(const BatchProgram& p, std::size_t vertices, const IRect& clip);
+    // Draws count vertices of the open batch's kind (what flush() leaves of it).
+    void drawBatch(const BatchProgram& p, const std::uint32_t* data, std::size_t count);
     // One textured quad: corners p0..p3 (clockwise from the top-left), uv rectangle, clamp rectangle.
     void quad(const Point p[4], float u0, float v0, float u1, float v1, const std::array<float, 4>& clamp,
               const VColor& color);

@@ -781,3 +781,114 @@ TEST_F(CullingDecisionTest, DefaultCullingDrawsTheFrameOfEveryQuadWholeOnBothSid
     std::string first;
     EXPECT_EQ(differing(*chosen, *render(), 0, first), 0) << "a large image under small ones: " << first;
 }
+
+namespace {
+
+// A frame tall and busy enough that a culled batch is culled and drawn in
+// stripes of rows, each within its rows (the scissor): its height is no
+// whole number of stripes, of the rasteriser's 64-pixel tiles or of the
+// culling's 4-pixel blocks.
+class StripeTest : public PixelTest {
+protected:
+    static constexpr int kW = 300, kH = 290;
+    StripeTest() : PixelTest(kW, kH, 0x202030) {}
+
+    std::shared_ptr<Bitmap> add(DisplayObjectContainer& to, const std::shared_ptr<BitmapData>& img, double x, double y,
+                                double scale, bool smooth) {
+        auto b = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, smooth);
+        b->setX(x);
+        b->setY(y);
+        b->setScaleX(scale);
+        b->setScaleY(scale);
+        to.addChild(b);
+        return b;
+    }
+
+    // n images of img at fractional places, some reaching past the frame's
+    // edges, each kind of member a culled batch may hold mixed in: scales
+    // that round, turned (no rectangle of pixels: drawn whole in every
+    // stripe it reaches), mirrored, translucent (covers nothing), invisible,
+    // and large ones across several stripes.
+    void field(DisplayObjectContainer& to, const std::shared_ptr<BitmapData>& img, int n, bool smooth, int w, int h) {
+        Numbers r;
+        const double scales[] = {1, 1.37, 0.75, 1.0 / 3, 2.3};
+        for (int i = 0; i < n; ++i) {
+            auto b = add(to, img, r.next() * (w + 40) - 30, r.next() * (h + 40) - 30, scales[i % 5], smooth);
+            switch (i % 37) {
+                case 3: b->setRotation(35); break;
+                case 7: b->setScaleX(-1.2); break;
+                case 11: b->setAlpha(0.7); break;
+                case 13: b->setVisible(false); break;
+                case 17:
+                    b->setScaleX(7.3);
+                    b->setScaleY(9.1);
+                    break;
+                default: break;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(StripeTest, ABatchCulledInStripesDrawsTheFrameOfEveryQuadWhole) {
+    // Dense fields (culled by default) of a soft disc and of an image with
+    // texels unlike their neighbours (a texel taken from beside the right
+    // one shows), in both sampling modes, cut in pieces or only left out or
+    // drawn smaller: the frame with culling, without it, and with every
+    // batch culled must be the same to the level, in the frame, and drawn
+    // into an image, whole and through a clip whose edges fall inside
+    // stripes and tiles.
+    const ScaledPicture pictures[] = {{"soft disc", disc(32, 11, 15), 1, 1}, {"stripes", stripes(true), 1, 1}};
+    int failed = 0;
+    auto expectSame = [&](const BitmapData& got, const BitmapData& want, const std::string& what) {
+        std::string first;
+        const int n = differing(got, want, 0, first);
+        if (n > 0 && failed++ < 8) ADD_FAILURE() << what << ": " << n << " pixels differ, first " << first;
+    };
+    for (bool pieces : {true, false})
+        for (const auto& picture : pictures)
+            for (bool smooth : {true, false}) {
+                const std::string what = std::string(picture.name) + (smooth ? ", smooth" : ", nearest") +
+                                         (pieces ? ", in pieces" : ", whole or smaller");
+                renderer().setDrawingInPieces(pieces);
+                stage().removeChildren();
+                field(stage(), picture.img, 900, smooth, kW, kH);
+                renderer().setOverdrawCulling(false);
+                auto whole = render();
+                const Rectangle clip(13.5, 20.25, 250, 262.5);
+                std::shared_ptr<BitmapData> drawnWhole[2];
+                for (int clipped = 0; clipped < 2; ++clipped) {
+                    drawnWhole[clipped] = std::make_shared<BitmapData>(kW, kH, true, 0xFF202030);
+                    drawnWhole[clipped]->draw(stage(), nullptr, nullptr, BlendMode::NORMAL, clipped ? &clip : nullptr,
+                                              smooth);
+                }
+                // A new renderer decides for itself; the fixture's culls every batch.
+                {
+                    Renderer own;
+                    own.setDrawingInPieces(pieces);
+                    own.installAsDrawBackend();
+                    own.render(stage(), kW, kH);
+                    const auto chosen = own.readPixels();
+                    const auto stats = own.lastFrameStats();
+                    EXPECT_GT(stats.cut + stats.hidden, 0) << what << ": culled by default";
+                    expectSame(*chosen, *whole, what + ", culled by default");
+                }
+                renderer().installAsDrawBackend();
+                renderer().invalidateState();
+                renderer().setOverdrawCulling(true);
+                auto culled = render();
+                keep(culled);
+                EXPECT_GT(renderer().lastFrameStats().hidden, 0) << what;
+                if (pieces) {
+                    EXPECT_GT(renderer().lastFrameStats().cut, 0) << what;
+                }
+                expectSame(*culled, *whole, what);
+                for (int clipped = 0; clipped < 2; ++clipped) {
+                    auto drawn = std::make_shared<BitmapData>(kW, kH, true, 0xFF202030);
+                    drawn->draw(stage(), nullptr, nullptr, BlendMode::NORMAL, clipped ? &clip : nullptr, smooth);
+                    expectSame(*drawn, *drawnWhole[clipped], what + (clipped ? ", drawn through a clip" : ", drawn"));
+                }
+            }
+    EXPECT_EQ(failed, 0) << "cases that differ";
+}

@@ -297,6 +297,63 @@ TEST(WindowFramePath, PartlyCoveredImagesInTheWindowKeepEveryPixel) {
     }
 }
 
+TEST(WindowFramePath, ABatchCulledInStripesKeepsEveryPixelOfTheWindow) {
+    // A window tall and busy enough that its batch is culled in stripes of
+    // rows, whose edges sit on the rasteriser's tiles counted from the
+    // window's bottom row (its height no whole number of tiles): the frame
+    // with culling must be the one without, in both sampling modes.
+    constexpr int SW = 300, SH = 290;
+    Application app("sdl");
+    WindowAttributes attrs = smallWindow("stripes");
+    attrs.width = SW;
+    attrs.height = SH;
+    Window& window = app.createWindow(attrs);
+    ASSERT_NE(app.renderer(), nullptr);
+    app.renderer()->setDrawingInPieces(true);
+    Stage& stage = window.stage();
+    auto img = std::make_shared<BitmapData>(32, 32, true, 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double d = std::hypot(x + 0.5 - 16, y + 0.5 - 16);
+            const auto a = static_cast<std::uint32_t>(std::lround(std::clamp((15 - d) / 4, 0.0, 1.0) * 255));
+            img->setPixel32(x, y, (a << 24) | (static_cast<std::uint32_t>(40 + 7 * x) << 16) |
+                                      (static_cast<std::uint32_t>(250 - 7 * y) << 8) | 0x30u);
+        }
+    std::uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 16807 % 2147483647;
+        return static_cast<double>(seed) / 2147483647.0;
+    };
+    const double scales[] = {1, 1.37, 0.75, 2.3};
+    for (bool smooth : {true, false}) {
+        stage.removeChildren();
+        for (int i = 0; i < 900; ++i) {
+            auto b = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, smooth);
+            b->setX(next() * (SW + 40) - 30);
+            b->setY(next() * (SH + 40) - 30);
+            b->setScaleX(scales[i % 4]);
+            b->setScaleY(scales[i % 4]);
+            if (i % 29 == 5) b->setRotation(20);
+            stage.addChild(b);
+        }
+        window.backend().makeCurrent();
+        std::vector<std::uint32_t> shown[2];
+        int cut = 0;
+        for (bool on : {false, true}) {
+            app.renderer()->setOverdrawCulling(on);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            app.renderer()->render(stage, SW, SH);
+            shown[on] = backBuffer(SW, SH);
+            if (on) cut = app.renderer()->lastFrameStats().cut;
+        }
+        app.renderer()->setOverdrawCulling(true);
+        EXPECT_GT(cut, 0) << (smooth ? "smooth" : "nearest") << ": some images are drawn in pieces";
+        int off = 0;
+        for (int i = 0; i < SW * SH; ++i) off += shown[1][static_cast<std::size_t>(i)] != shown[0][static_cast<std::size_t>(i)];
+        EXPECT_EQ(off, 0) << (smooth ? "smooth" : "nearest") << ": pixels that culling changed";
+    }
+}
+
 TEST(WindowFramePath, TexelsOnTexelEdgesAreTheSameWhateverTheSettingsAndThreads) {
     // The window's framebuffer is bottom-up: where pixel centres fall on
     // texel edges, drawing quads in pieces or whole, culling or not, and
