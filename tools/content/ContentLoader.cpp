@@ -425,6 +425,11 @@ private:
                 values.fail("behaviour " + name + " is a " + def->type + " behaviour, not a " + ownerKind + " behaviour");
             BehaviorAttachment att;
             att.behaviorID = def->id;
+            // The engine hides every attribute of an event sheet: a value given
+            // here would never reach the game.
+            if (def->event && !values.keys().empty())
+                values.at(values.keys().front())
+                    .fail("behaviour " + name + " is an event sheet: the game takes no attribute values for it");
             for (const std::string& attrName : values.keys()) {
                 JsonNode v = values.at(attrName);
                 const AttributeDef* ad = nullptr;
