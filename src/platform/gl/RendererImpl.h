@@ -495,7 +495,7 @@ struct Renderer::Impl {
     static constexpr int kStripeRows = 128;
     static constexpr std::size_t kStripeMinQuads = 256;
     std::vector<float> stripeRows;            // per quad: the rows it may reach, first and last
-    std::vector<std::uint8_t> stripeFate;     // per quad: reached, drawn, cut in some stripe
+    std::vector<std::uint8_t> stripeFate;     // per quad: drawn, cut in some stripe
     std::vector<std::uint32_t> stripeData;    // the quads of one stripe
     std::vector<std::uint32_t> stripeQuads;   // their places in the batch
     void drawInStripes(const BatchProgram& p, std::size_t vertices, const IRect& clip);

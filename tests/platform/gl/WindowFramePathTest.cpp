@@ -245,23 +245,36 @@ TEST(WindowFramePath, CullingLosesNoSampleOfAMultisampledWindow) {
     }
 }
 
-TEST(WindowFramePath, PartlyCoveredImagesInTheWindowKeepEveryPixel) {
-    // The window's framebuffer is bottom-up: images drawn in pieces around
-    // what later ones cover take each pixel's texels from its place there,
-    // and must draw what the whole images draw, at fractional places and
-    // scales that round.
+// A window of soft-edged discs (size x size texels, colours changing
+// across them) at fractional places, reaching past its edges, at scales
+// that round, every turnEvery-th one turned (none when 0), drawn in pieces
+// around what later ones cover: the frame with culling must be the one
+// without, in both sampling modes.
+struct CulledWindow {
+    const char* title;
+    int w, h, size, n;
+    double spanX, spanY, offset;
+    int turnEvery;
+};
+void expectCullingKeepsEveryPixel(const CulledWindow& c) {
     Application app("sdl");
-    Window& window = app.createWindow(smallWindow("pieces"));
+    WindowAttributes attrs = smallWindow(c.title);
+    attrs.width = c.w;
+    attrs.height = c.h;
+    Window& window = app.createWindow(attrs);
     ASSERT_NE(app.renderer(), nullptr);
     app.renderer()->setDrawingInPieces(true);
     Stage& stage = window.stage();
-    auto img = std::make_shared<BitmapData>(24, 24, true, 0);
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 24; ++x) {
-            const double d = std::hypot(x + 0.5 - 12, y + 0.5 - 12);
-            const auto a = static_cast<std::uint32_t>(std::lround(std::clamp((11.5 - d) / 4, 0.0, 1.0) * 255));
-            img->setPixel32(x, y, (a << 24) | (static_cast<std::uint32_t>(40 + 9 * x) << 16) |
-                                      (static_cast<std::uint32_t>(250 - 8 * y) << 8) | 0x30u);
+    auto img = std::make_shared<BitmapData>(c.size, c.size, true, 0);
+    const double middle = c.size / 2.0;
+    const int du = 216 / c.size, dv = 192 / c.size;
+    for (int y = 0; y < c.size; ++y)
+        for (int x = 0; x < c.size; ++x) {
+            const double d = std::hypot(x + 0.5 - middle, y + 0.5 - middle);
+            const auto a =
+                static_cast<std::uint32_t>(std::lround(std::clamp((middle - 0.5 - d) / 4, 0.0, 1.0) * 255));
+            img->setPixel32(x, y, (a << 24) | (static_cast<std::uint32_t>(40 + du * x) << 16) |
+                                      (static_cast<std::uint32_t>(250 - dv * y) << 8) | 0x30u);
         }
     std::uint64_t seed = 12345;
     auto next = [&seed] {
@@ -271,12 +284,13 @@ TEST(WindowFramePath, PartlyCoveredImagesInTheWindowKeepEveryPixel) {
     const double scales[] = {1, 1.37, 0.6, 2.3};
     for (bool smooth : {true, false}) {
         stage.removeChildren();
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < c.n; ++i) {
             auto b = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, smooth);
-            b->setX(next() * 70 - 12);
-            b->setY(next() * 56 - 12);
+            b->setX(next() * c.spanX - c.offset);
+            b->setY(next() * c.spanY - c.offset);
             b->setScaleX(scales[i % 4]);
             b->setScaleY(scales[(i / 4) % 4]);
+            if (c.turnEvery > 0 && i % c.turnEvery == 5) b->setRotation(20);
             stage.addChild(b);
         }
         window.backend().makeCurrent();
@@ -285,73 +299,32 @@ TEST(WindowFramePath, PartlyCoveredImagesInTheWindowKeepEveryPixel) {
         for (bool on : {false, true}) {
             app.renderer()->setOverdrawCulling(on);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            app.renderer()->render(stage, W, H);
-            shown[on] = backBuffer();
+            app.renderer()->render(stage, c.w, c.h);
+            shown[on] = backBuffer(c.w, c.h);
             if (on) cut = app.renderer()->lastFrameStats().cut;
         }
         app.renderer()->setOverdrawCulling(true);
-        EXPECT_GT(cut, 0) << (smooth ? "smooth" : "nearest") << ": some images are drawn in pieces";
+        EXPECT_GT(cut, 0) << c.title << (smooth ? ", smooth" : ", nearest") << ": some images are drawn in pieces";
         int off = 0;
-        for (int i = 0; i < W * H; ++i) off += shown[1][i] != shown[0][i];
-        EXPECT_EQ(off, 0) << (smooth ? "smooth" : "nearest") << ": pixels that culling changed";
+        for (std::size_t i = 0; i < shown[0].size(); ++i) off += shown[1][i] != shown[0][i];
+        EXPECT_EQ(off, 0) << c.title << (smooth ? ", smooth" : ", nearest") << ": pixels that culling changed";
     }
+}
+
+TEST(WindowFramePath, PartlyCoveredImagesInTheWindowKeepEveryPixel) {
+    // The window's framebuffer is bottom-up: images drawn in pieces around
+    // what later ones cover take each pixel's texels from its place there,
+    // and must draw what the whole images draw, at fractional places and
+    // scales that round.
+    expectCullingKeepsEveryPixel({"pieces", W, H, 24, 60, 70, 56, 12, 0});
 }
 
 TEST(WindowFramePath, ABatchCulledInStripesKeepsEveryPixelOfTheWindow) {
     // A window tall and busy enough that its batch is culled in stripes of
     // rows, whose edges sit on the rasteriser's tiles counted from the
-    // window's bottom row (its height no whole number of tiles): the frame
-    // with culling must be the one without, in both sampling modes.
-    constexpr int SW = 300, SH = 290;
-    Application app("sdl");
-    WindowAttributes attrs = smallWindow("stripes");
-    attrs.width = SW;
-    attrs.height = SH;
-    Window& window = app.createWindow(attrs);
-    ASSERT_NE(app.renderer(), nullptr);
-    app.renderer()->setDrawingInPieces(true);
-    Stage& stage = window.stage();
-    auto img = std::make_shared<BitmapData>(32, 32, true, 0);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const double d = std::hypot(x + 0.5 - 16, y + 0.5 - 16);
-            const auto a = static_cast<std::uint32_t>(std::lround(std::clamp((15 - d) / 4, 0.0, 1.0) * 255));
-            img->setPixel32(x, y, (a << 24) | (static_cast<std::uint32_t>(40 + 7 * x) << 16) |
-                                      (static_cast<std::uint32_t>(250 - 7 * y) << 8) | 0x30u);
-        }
-    std::uint64_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 16807 % 2147483647;
-        return static_cast<double>(seed) / 2147483647.0;
-    };
-    const double scales[] = {1, 1.37, 0.75, 2.3};
-    for (bool smooth : {true, false}) {
-        stage.removeChildren();
-        for (int i = 0; i < 900; ++i) {
-            auto b = std::make_shared<Bitmap>(img, PixelSnapping::NEVER, smooth);
-            b->setX(next() * (SW + 40) - 30);
-            b->setY(next() * (SH + 40) - 30);
-            b->setScaleX(scales[i % 4]);
-            b->setScaleY(scales[i % 4]);
-            if (i % 29 == 5) b->setRotation(20);
-            stage.addChild(b);
-        }
-        window.backend().makeCurrent();
-        std::vector<std::uint32_t> shown[2];
-        int cut = 0;
-        for (bool on : {false, true}) {
-            app.renderer()->setOverdrawCulling(on);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            app.renderer()->render(stage, SW, SH);
-            shown[on] = backBuffer(SW, SH);
-            if (on) cut = app.renderer()->lastFrameStats().cut;
-        }
-        app.renderer()->setOverdrawCulling(true);
-        EXPECT_GT(cut, 0) << (smooth ? "smooth" : "nearest") << ": some images are drawn in pieces";
-        int off = 0;
-        for (int i = 0; i < SW * SH; ++i) off += shown[1][static_cast<std::size_t>(i)] != shown[0][static_cast<std::size_t>(i)];
-        EXPECT_EQ(off, 0) << (smooth ? "smooth" : "nearest") << ": pixels that culling changed";
-    }
+    // window's bottom row (its height no whole number of tiles), some
+    // images turned (drawn whole in every stripe they reach).
+    expectCullingKeepsEveryPixel({"stripes", 300, 290, 32, 900, 340, 330, 30, 29});
 }
 
 TEST(WindowFramePath, TexelsOnTexelEdgesAreTheSameWhateverTheSettingsAndThreads) {
