@@ -1411,6 +1411,10 @@ void Actor::updateTweenScaleXY() {
     realScaleX = tweenProps.realScaleXY.value1;
     realScaleY = tweenProps.realScaleXY.value2;
     updateBodyScale();
+    // As for a move or a turn: a grow that lands after the actor's own
+    // update in a step (a zero-length one made by another actor's listener)
+    // is drawn in this frame, not one step late.
+    updateMatrix = true;
 }
 
 // ---------------------------------------------------------------- collisions

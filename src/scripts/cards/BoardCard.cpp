@@ -1,5 +1,8 @@
 #include "scripts/cards/BoardCard.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "behavior/Script.h"
 #include "models/actor/Actor.h"
 #include "models/resource/ActorType.h"
@@ -25,16 +28,6 @@ constexpr int SPEECH_BUBBLE = 662;
 // The selection checks a waiting bubble report this often (ms).
 constexpr int REPORT_RETRY_MS = 10;
 
-void growBoth(Actor* a, Actor* b, double sx, double sy, double seconds) {
-    if (a) a->growTo(sx, sy, seconds);
-    if (b) b->growTo(sx, sy, seconds);
-}
-
-void moveBoth(Actor* a, Actor* b, double x, double y, double seconds) {
-    if (a) a->moveTo(x, y, seconds);
-    if (b) b->moveTo(x, y, seconds);
-}
-
 }  // namespace
 
 Actor* Self::card() const { return liveActor(actorOf(actor)); }
@@ -53,6 +46,45 @@ void Self::init() {
     addMouseOverActorListener(actor, [this](int state, ListenerList<int>&) { onLeave(state); });
     addMouseOverActorListener(actor, [this](int state, ListenerList<int>&) { onPress(state); });
     addMousePressedListener([this](ListenerList<>&) { onScenePress(); });
+    // A card's person turns with its card: after each step's tweens and timed
+    // tasks it takes its place from the card, so it is drawn where the card
+    // is drawn in that frame, whatever moved, grew or tilted the card (a
+    // turn, a removal, a hint's tilt). The person has no moves of its own:
+    // two tweens started together, one per actor, part as soon as one of
+    // them starts from elsewhere or is cut short by the next turn.
+    addWhenUpdatedListener(actor, [this](double, ListenerList<double>&) { placeCharacter(); });
+}
+
+void Self::toLayer(const std::string& name) {
+    // The person goes with its card, just above it, and rests on the cards'
+    // layer rather than on "text": a card drawn between them (one that turned
+    // later, or a neighbour larger than its slot as it turns down or tilts)
+    // would cover the face and not the person, which would then stand on
+    // that other card. A turning card comes back to "TILES" still enlarged,
+    // under every person resting on "text".
+    moveToLayerNamed(card(), name);
+    moveToLayerNamed(character(), name);
+}
+
+void Self::placeCharacter() {
+    Actor* self = card();
+    Actor* person = character();
+    if (!self || !person) return;
+    // The person's frame point (u, v) lies on the card's frame point
+    // (u + dx, v + dy), (dx, dy) being the person's corner on the card:
+    // centred across, bottom-aligned. Both turn and scale alike about their
+    // own origins, so the person's origin is drawn where the card's
+    // transform takes (dx, dy) - card origin + person origin.
+    const double dx = (self->getWidth() - person->getWidth()) * 0.5 - self->currOrigin.x + person->currOrigin.x;
+    const double dy = self->getHeight() - person->getHeight() - self->currOrigin.y + person->currOrigin.y;
+    const double sx = self->realScaleX, sy = self->realScaleY;
+    const double angle = self->getAngleInDegrees(), a = angle * std::numbers::pi / 180;
+    const double x = self->realX + std::cos(a) * sx * dx - std::sin(a) * sy * dy;
+    const double y = self->realY + std::sin(a) * sx * dx + std::cos(a) * sy * dy;
+    if (person->realScaleX != sx || person->realScaleY != sy) person->growTo(sx, sy, 0);
+    if (person->getAngleInDegrees() != angle) person->spinTo(angle, 0);
+    if (person->realX != x || person->realY != y)
+        person->setXY(person->getX(false) + x - person->realX, person->getY(false) + y - person->realY);
 }
 
 void Self::attachCharacter(const Value& value) {
@@ -68,8 +100,11 @@ void Self::attachCharacter(const Value& value) {
     _CharacterActor = ActorHandle(person);
     say(person, "Character_Code", "_customBlock_RememberCard", {Value::object(self)});
     person->disableActorDrawing();
-    person->moveBy(self->getX() + self->getWidth() * 0.5 - person->getWidth() * 0.5,
-                   self->getY() + self->getHeight() - person->getHeight(), 0);
+    // On its card at once, hidden, rather than moved by the card's corner
+    // from where it was made and brought onto the card by the first turn's
+    // rise: when a frame's steps start the turn's next move before that rise
+    // has ended, such a person comes down beside its card, in view.
+    placeCharacter();
     self->setAnimation("Verso");
     self->enableActorDrawing();
     _CardStatus = FACE_DOWN;
@@ -82,32 +117,28 @@ void Self::turnToRecto() {
     shoutToScene("_customEvent_SoundCardFlip");
     _CardStatus = TURNING;
     turningUp_ = true;
-    moveToLayerNamed(self, "bulle");
-    growBoth(self, character(), 0, 1, 0.05);
+    toLayer("bulle");
+    // The card's moves and grows are its person's too (placeCharacter).
+    self->growTo(0, 1, 0.05);
     _Xinitial = self->getX();
     _Yinitial = self->getY();
-    moveBoth(self, character(), self->getX(), self->getY() - 32, 0.05);
+    self->moveTo(self->getX(), self->getY() - 32, 0.05);
     Script::runLater(50, [this](TimedTask&) {
         Actor* self = card();
         Actor* person = character();
         if (!self) return;
-        moveBoth(self, person, _Xinitial, _Yinitial, 0.05);
+        self->moveTo(_Xinitial, _Yinitial, 0.05);
         self->setAnimation("Recto");
         if (!_ShowingTheSick &&
             num(sayToScene("Board_CardSelection", "_customBlock_GetCardShownNumber")) == 1 &&
             flag(say(self, "Card_Hint", "_customBlock_HasSickHintToShow")))
             say(person, "Character_Code", "_customBlock_SetSickHint", {Value(true)});
-        if (person) {
-            person->enableActorDrawing();
-            // The person turns with its card, on the card: on "text", behind
-            // the turning card's layer, the face would show without its
-            // person until the card lies down. Both take their resting
-            // layers once the card is up.
-            moveToLayerNamed(person, "bulle");
-        }
-        growBoth(self, person, 1.5, 1.5, 0.1);
+        if (person) person->enableActorDrawing();
+        self->growTo(1.5, 1.5, 0.1);
     }, card());
-    Script::runLater(100, [this](TimedTask&) { growBoth(card(), character(), 1, 1, 0.2); }, card());
+    Script::runLater(100, [this](TimedTask&) {
+        if (Actor* self = card()) self->growTo(1, 1, 0.2);
+    }, card());
     Script::runLater(300, [this](TimedTask&) { afterTurnUp(); }, card());
 }
 
@@ -115,8 +146,7 @@ void Self::afterTurnUp() {
     turningUp_ = false;
     if (_CardStatus != TURNING) return;  // removed meanwhile
     _CardStatus = FACE_UP;
-    moveToLayerNamed(card(), "TILES");
-    moveToLayerNamed(character(), "text");
+    toLayer("TILES");
     if (hideWhenUp_) {
         hideWhenUp_ = false;
         turnToVerso();
@@ -127,7 +157,7 @@ void Self::turnToVerso() {
     Actor* self = card();
     if (!self || _CardStatus != FACE_UP) return;
     _CardStatus = TURNING;
-    growBoth(self, character(), 0, 1, 0.05);
+    self->growTo(0, 1, 0.05);
     Script::runLater(50, [this](TimedTask&) {
         Actor* self = card();
         Actor* person = character();
@@ -138,12 +168,12 @@ void Self::turnToVerso() {
         if (person) person->disableActorDrawing();
         if (flag(say(person, "Character_Code", "_customBlock_GetShowingSickQR")))
             say(person, "Character_Code", "_customBlock_SetSickHint", {Value(false)});
-        moveToLayerNamed(self, "bulle");
+        toLayer("bulle");
         self->growTo(1.5, 1.5, 0.1);
     }, self);
     Script::runLater(100, [this](TimedTask&) {
-        growBoth(card(), character(), 1, 1, 0.2);
-        moveToLayerNamed(card(), "TILES");
+        if (Actor* self = card()) self->growTo(1, 1, 0.2);
+        toLayer("TILES");
     }, self);
     Script::runLater(300, [this](TimedTask&) {
         if (_CardStatus == TURNING) _CardStatus = FACE_DOWN;
@@ -186,7 +216,7 @@ void Self::removeCard() {
     _OnBoard = false;
     cancelTask(turnBack_);
     cancelTask(report_);
-    growBoth(self, character(), 0, 0, 0.3);
+    self->growTo(0, 0, 0.3);
     say(self, "Card_Infection", "_customBlock_HealNeighbours");
     Script::runLater(300, [this](TimedTask&) {
         Actor* self = card();

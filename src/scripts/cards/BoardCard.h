@@ -4,6 +4,7 @@
 // player's click into a turned card once every gate agrees, shows the speech
 // bubble of the bubble pair and takes a matched card off the board.
 #include <memory>
+#include <string>
 
 #include "behavior/ActorScript.h"
 #include "scripts/characters/SpeechBubblePlacement.h"
@@ -66,6 +67,11 @@ private:
     // Hands the card's turn to the selection once the board can take it.
     void reportTurn();
     void afterTurnUp();
+    // Puts the person where its card is drawn: its place on the card
+    // (centred across, bottom-aligned), at the card's scale and angle.
+    void placeCharacter();
+    // Moves the card to a layer, its person with it just above it.
+    void toLayer(const std::string& name);
 
     std::weak_ptr<velmora::TimedTask> turnBack_;  // the memorisation's pending turn face down
     std::weak_ptr<velmora::TimedTask> report_;    // a bubble card's report waiting for the board

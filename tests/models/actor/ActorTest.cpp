@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -363,6 +364,25 @@ TEST_F(ActorTest, ZeroDurationTweensApplyAtOnce) {
     EXPECT_EQ(a.alpha(), 1);  // clamped by the display object
     a.spinTo(45, 0);
     EXPECT_EQ(a.realAngle, 45);
+}
+
+// A zero-length move, grow or turn made after the actor's own update in a
+// step (by another actor's listener) marks the drawing for this frame's
+// bookkeeping: the actor is not drawn one step late.
+TEST_F(ActorTest, AZeroLengthTweenIsDrawnInTheFrameItIsMade) {
+    const std::pair<const char*, std::function<void(Actor&)>> rows[] = {
+        {"moveTo", [](Actor& a) { a.moveTo(40, 30, 0); }},
+        {"growTo", [](Actor& a) { a.growTo(0.5, 2, 0); }},
+        {"spinTo", [](Actor& a) { a.spinTo(15, 0); }},
+    };
+    for (const auto& [name, tween] : rows) {
+        SCOPED_TRACE(name);
+        Actor& a = card();
+        step();
+        a.updateMatrix = false;
+        tween(a);
+        EXPECT_TRUE(a.updateMatrix);
+    }
 }
 
 TEST_F(ActorTest, SimpleMotionAndForces) {
