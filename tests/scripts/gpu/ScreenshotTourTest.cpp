@@ -5,7 +5,8 @@
 // quote scene in each language, a won board in each language (and one with an
 // infection) and a lost one, a help page in each language, a board with a speech bubble (and
 // one over a card of the bottom row by the board's buttons) and a replayed
-// board won above its best score in each language: the art of the whole game
+// board won above its best score in each language, and the campaign's ending
+// moment by moment in each language: the art of the whole game
 // reviewed at a glance. The test checks only that each
 // picture shows something; the eye does the rest.
 #include <gtest/gtest.h>
@@ -326,6 +327,38 @@ TEST(ScreenshotTour, AVictoryAboveTheBestScore) {
         game.runFor(1300);  // the gauge's texts are up, before they fade
         shoot(shotsDir() / fileName(BOARD, GameModel::get().sceneNames[BOARD],
                                     language ? "-best-score-beaten-fr" : "-best-score-beaten-en"));
+    }
+}
+
+// The campaign's ending in each language: the doctor's last caption, then the
+// stretch after it, picture by picture (the doctor's death, the city coming
+// back, its particles, the fade to the quotes), and the quote scene it leads to.
+TEST(ScreenshotTour, TheEndingInEachLanguage) {
+    constexpr int DOCTOR_SCENE = 124, QUOTES = 5, OK = 101;
+    fs::create_directories(shotsDir());
+    for (int language : {0, 1}) {
+        const std::string suffix = language ? "-fr" : "-en";
+        GameDriver::Options options = wholeGameDone();
+        options.attributes.push_back({"Langage", Value(language)});
+        options.attributes.push_back({"DisplayedLastAchievment", Value(false)});
+        options.startScene = DOCTOR_SCENE;
+        GameDriver game(options);
+        game.runFor(1500);
+        for (int caption = 1; caption <= 2; ++caption) {
+            ASSERT_TRUE(game.click(game.actorOfType(OK)));
+            game.runFor(1500);
+        }
+        shoot(shotsDir() / fileName(DOCTOR_SCENE, "Doctor", "-last-caption" + suffix));
+        ASSERT_TRUE(game.click(game.actorOfType(OK)));
+        const int end = game.nowMs();
+        for (int second : {2, 6, 9, 13, 17, 21, 24, 26, 27}) {
+            game.runFor(end + second * 1000 - game.nowMs());
+            ASSERT_EQ(game.sceneID(), DOCTOR_SCENE) << second << " s after the last caption";
+            shoot(shotsDir() / fileName(DOCTOR_SCENE, "Doctor", "-ending-" + std::to_string(second) + "s" + suffix));
+        }
+        ASSERT_TRUE(game.waitForScene(QUOTES, 20000));
+        game.runFor(1500);
+        shoot(shotsDir() / fileName(QUOTES, "Quotes", "-after-the-ending" + suffix));
     }
 }
 

@@ -102,6 +102,32 @@ TEST(TextContrast, BoardAndCinematicCaptionsStandOutFromTheirBackground) {
         }
 }
 
+// The campaign's ending: after the doctor's last caption, its lines stand out
+// from the room, from the city fading in over it, and from the whole city with
+// its lit windows, in both languages.
+TEST(TextContrast, TheEndingsLinesStandOutFromTheRoomAndTheCity) {
+    constexpr int DOCTOR_SCENE = 124, OK_BUTTON = 101;
+    for (int language : {0, 1}) {
+        GameDriver game(drawn(DOCTOR_SCENE, language));
+        game.runFor(300);
+        for (int ok = 0; ok < 3; ++ok) {
+            ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
+            game.runFor(500);
+        }
+        const int end = game.nowMs();
+        for (int ms : {6000, 15000, 19000, 24000}) {
+            game.runFor(end + ms - game.nowMs());
+            SCOPED_TRACE(std::to_string(ms) + " ms after the last caption" + (language ? ", French" : ", English"));
+            Actor* caption = game.actorOfType(CAPTION);
+            ASSERT_TRUE(caption && caption->label);
+            ASSERT_NEAR(caption->alpha(), 1, 0.01);
+            EXPECT_GE(captionContrast(game, *caption), 3.0) << caption->label->get_text();
+            caption->fadeTo(1, 0);
+            game.step();
+        }
+    }
+}
+
 // News boards make their "backTele" layer flicker: whatever it draws must stay
 // clear of the board's panel (the cards and the panel's inside).
 TEST(TextContrast, TheNewsBoardsFlickerLightsNothingBehindThePanel) {
