@@ -38,7 +38,7 @@ void Renderer::Impl::begin(GLuint tex, bool smooth, unsigned features, bool quad
     if (tint.useMatrix) features |= MATRIX | TINT;
     if (quads && fragmentUV && !copying) features |= FRAG_UV;
     // The open batch turns TINT on when it gets a coloured vertex.
-    const unsigned ignored = TINT | SOLID;
+    const unsigned ignored = TINT | SOLID | AXIS;
     const unsigned open = batchFeatures & ~ignored, want = features & ~ignored;
     const bool fits = want == open || (want | CLAMP) == open;
     bool same = vcount > 0 && fits && batchQuads == quads && batchBlend == blend && batchOpaque == opaque &&
@@ -66,6 +66,7 @@ void Renderer::Impl::begin(GLuint tex, bool smooth, unsigned features, bool quad
     } else {
         flush();
         batchFarU = farU;
+        batchTurned = false;
         batchTex = tex;
         batchSmooth = smooth;
         batchFeatures = features;
@@ -107,6 +108,7 @@ void Renderer::Impl::flush() {
     const std::size_t vertices = vcount;
     vcount = 0;
     vwords = 0;
+    if ((batchFeatures & FRAG_UV) && !batchTurned) batchFeatures |= AXIS;
     const BatchProgram* p = program(batchFeatures);
     if (!p) return;
     const bool cull = cullingOn && batchQuads && !copying && !target.multisampled && !batchOpaque &&
@@ -251,9 +253,12 @@ void Renderer::Impl::drawBatch(const BatchProgram& p, const std::uint32_t* drawn
             offset += 16;
         }
         if (batchFeatures & FRAG_UV) {
-            glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, stride, at(offset));
-            glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, stride, at(offset + 12));
-            attribs |= 3u << 5;
+            glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offset));
+            attribs |= 1u << 5;
+            if (!(batchFeatures & AXIS)) {
+                glVertexAttribPointer(6, 2, GL_FLOAT, GL_FALSE, stride, at(offset + 16));
+                attribs |= 1u << 6;
+            }
         }
         enableAttribs(attribs);
     };
@@ -286,7 +291,10 @@ void Renderer::Impl::drawBatch(const BatchProgram& p, const std::uint32_t* drawn
 void Renderer::Impl::quad(const Point p[4], float u0, float v0, float u1, float v1, const std::array<float, 4>& clamp,
                           const VColor& color) {
     const std::uint32_t c = packColor(color), k = toByte(color[4]);
-    if (batchFeatures & FRAG_UV) mapQuad(p, u0, v0, u1, v1);
+    if (batchFeatures & FRAG_UV) {
+        mapQuad(p, u0, v0, u1, v1);
+        if (quadMap[4] != 0 || quadMap[5] != 0) batchTurned = true;
+    }
     vertex(static_cast<float>(p[0].x), static_cast<float>(p[0].y), u0, v0, c, k, clamp);
     vertex(static_cast<float>(p[1].x), static_cast<float>(p[1].y), u1, v0, c, k, clamp);
     vertex(static_cast<float>(p[2].x), static_cast<float>(p[2].y), u1, v1, c, k, clamp);
@@ -301,7 +309,7 @@ void Renderer::Impl::mapQuad(const Point p[4], float u0, float v0, float u1, flo
     const double bx = fl(p[3].x) - x0, by = fl(p[3].y) - y0;  // down the left edge: v0 to v1
     const double det = ax * by - ay * bx;
     if (det == 0 || !std::isfinite(det)) {  // draws no pixel
-        quadMap = {0, 0, u0, 0, 0, v0};
+        quadMap = {0, u0, 0, v0, 0, 0};
         return;
     }
     // The corner's place along each edge: s = (by dx - bx dy) / det and
@@ -312,8 +320,8 @@ void Renderer::Impl::mapQuad(const Point p[4], float u0, float v0, float u1, flo
     const double sX = by / det, sY = -bx / det, tX = -ay / det, tY = ax / det;
     const double ua = du * sX, ub = du * sY * sy, uc = u0 + du * (-sX * x0 + sY * (ty - y0));
     const double va = dv * tX, vb = dv * tY * sy, vc = v0 + dv * (-tX * x0 + tY * (ty - y0));
-    quadMap = {static_cast<float>(ua), static_cast<float>(ub), static_cast<float>(uc),
-               static_cast<float>(va), static_cast<float>(vb), static_cast<float>(vc)};
+    quadMap = {static_cast<float>(ua), static_cast<float>(uc), static_cast<float>(vb),
+               static_cast<float>(vc), static_cast<float>(ub), static_cast<float>(va)};
 }
 
 void Renderer::Impl::noteSpans(const GLTexture& t) {

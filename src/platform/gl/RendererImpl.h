@@ -62,8 +62,14 @@ enum Feature : unsigned {
     // of the target at the pixel's centre, not from its corners, so that a
     // quad drawn in pieces draws each pixel as the whole quad does.
     FRAG_UV = 32,
+    // With FRAG_UV, every quad of the batch unturned (u from x alone, v from
+    // y alone): its map goes to the pixels as one vec4, not two vec3s, and
+    // the map's zero terms fold away from each pixel's arithmetic (software
+    // GL does that arithmetic, and sets up each varying, on the CPU). Chosen
+    // when the batch is flushed.
+    AXIS = 64,
 };
-constexpr unsigned kFeatureCombinations = 64;
+constexpr unsigned kFeatureCombinations = 128;
 
 // The U of a shape's vertices (they sample nothing). Far outside any image
 // a batch that mixes shapes and an image draws (such batches take only
@@ -450,6 +456,7 @@ struct Renderer::Impl {
     BlendMode batchBlend = BlendMode::NORMAL;
     ColorMatrix batchCM;
     bool batchOpaque = false;
+    bool batchTurned = false;  // the open batch has a quad whose map is not unturned (see AXIS)
     bool batchFarU = false;  // the open batch has image vertices whose U reaches kFarU
     // The opaque texels of the open batch's image (a batch of quads has one).
     std::shared_ptr<const OpaqueSpans> batchSpans;
@@ -509,6 +516,9 @@ struct Renderer::Impl {
     // pixels, bottom-up in a flipped one) to texture coordinates: the
     // affine map that takes the corners to their texture coordinates, as
     // interpolation from the corners would.
+    // Stored as the vertices carry it: ua, uc, vb, vc, ub, va for u = ua x +
+    // ub y + uc and v = va x + vb y + vc (ub and va are 0 for an unturned
+    // quad, which the AXIS program does not read).
     std::array<float, 6> quadMap{};
     void mapQuad(const Point p[4], float u0, float v0, float u1, float v1);
     // The open batch of quads samples t (when not a copy of it).

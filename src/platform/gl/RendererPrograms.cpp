@@ -18,9 +18,11 @@ const char* kPrecision =
 
 const char* kBatchVertex = R"(
 attribute vec2 aPos;
-attribute vec2 aUV;
 uniform vec4 uProj;
+#if !defined(FRAG_UV) || defined(SOLID)
+attribute vec2 aUV;
 varying vec2 vUV;
+#endif
 #ifdef TINT
 attribute vec4 aColor;
 varying vec4 vColor;
@@ -34,14 +36,20 @@ attribute float aAlpha;
 varying float vAlpha;
 #endif
 #ifdef FRAG_UV
-attribute vec3 aMapU;
-attribute vec3 aMapV;
+attribute vec4 aMapA;  // ua, uc, vb, vc
+#ifdef AXIS
+varying highp vec4 vMap;
+#else
+attribute vec2 aMapB;  // ub, va
 varying highp vec3 vMapU;
 varying highp vec3 vMapV;
 #endif
+#endif
 void main() {
     gl_Position = vec4(aPos * uProj.xy + uProj.zw, 0.0, 1.0);
+#if !defined(FRAG_UV) || defined(SOLID)
     vUV = aUV;
+#endif
 #ifdef TINT
     vColor = aColor;
 #endif
@@ -52,8 +60,12 @@ void main() {
     vAlpha = aAlpha;
 #endif
 #ifdef FRAG_UV
-    vMapU = aMapU;
-    vMapV = aMapV;
+#ifdef AXIS
+    vMap = aMapA;
+#else
+    vMapU = vec3(aMapA.x, aMapB.x, aMapA.y);
+    vMapV = vec3(aMapB.y, aMapA.z, aMapA.w);
+#endif
 #endif
 }
 )";
@@ -70,7 +82,9 @@ uniform highp sampler2D uTex;
 #else
 uniform sampler2D uTex;
 #endif
+#if !defined(FRAG_UV) || defined(SOLID)
 varying vec2 vUV;
+#endif
 #ifdef TINT
 varying vec4 vColor;
 #endif
@@ -84,13 +98,25 @@ varying float vAlpha;
 #endif
 #ifdef FRAG_UV
 // The same at every corner of a quad, so the same at every pixel.
+#ifdef AXIS
+// ua, uc, vb, vc: the map without its turned terms, which are 0. The
+// same coordinates, to the bit, as the general map gives the same quad
+// (tested beside it).
+varying highp vec4 vMap;
+#else
 varying highp vec3 vMapU;
 varying highp vec3 vMapV;
+#endif
 #endif
 void main() {
 #ifdef FRAG_UV
     highp vec3 centre = vec3(gl_FragCoord.xy, 1.0);
-    highp vec2 src = vec2(dot(centre, vMapU), dot(centre, vMapV));
+#ifdef AXIS
+    highp vec3 mapU = vec3(vMap.x, 0.0, vMap.y), mapV = vec3(0.0, vMap.z, vMap.w);
+#else
+    highp vec3 mapU = vMapU, mapV = vMapV;
+#endif
+    highp vec2 src = vec2(dot(centre, mapU), dot(centre, mapV));
 #else
     vec2 src = vUV;
 #endif
@@ -215,9 +241,10 @@ const Renderer::Impl::BatchProgram* Renderer::Impl::program(unsigned features) {
     if (features & TINT) defines += "#define TINT 1\n";
     if (features & SOLID) defines += "#define SOLID 1\n";
     if (features & FRAG_UV) defines += "#define FRAG_UV 1\n";
+    if (features & AXIS) defines += "#define AXIS 1\n";
     try {
         p.id = link(kBatchVertex, kBatchFragment,
-                    {{0, "aPos"}, {1, "aUV"}, {2, "aColor"}, {3, "aClamp"}, {4, "aAlpha"}, {5, "aMapU"}, {6, "aMapV"}},
+                    {{0, "aPos"}, {1, "aUV"}, {2, "aColor"}, {3, "aClamp"}, {4, "aAlpha"}, {5, "aMapA"}, {6, "aMapB"}},
                     defines);
     } catch (const std::exception& e) {
         p.failed = true;

@@ -224,3 +224,77 @@ TEST(SamePictureWindow, ARendererSettingToggledOnAStillPictureDrawsItAgain) {
     renderer->setFrameReadable(true);
     EXPECT_FALSE(window.presentIfChanged()) << "setFrameReadable";
 }
+
+// A batch whose quads are all unturned takes a program of its own (the map
+// without its turned terms); beside a turned quad of the same image, in one
+// batch, the same quads take the general map. Either way every pixel is the
+// same: wide and tall images of noise (one texel in 4,096 along the long
+// side, so that the slightest change of a coordinate shows) and the tie
+// places, at many scales and places, in both sampling modes.
+TEST_F(SamePicture, AnUnturnedQuadDrawsTheSameBesideATurnedOne) {
+    if (!childOutput().empty()) GTEST_SKIP() << "a child draws only its own table";
+    auto stripe = [](int w, int h) {
+        auto img = std::make_shared<BitmapData>(w, h, true, 0);
+        std::uint64_t s = 777;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                s = s * 16807 % 2147483647;
+                img->setPixel32(x, y, 0xFF000000u | static_cast<std::uint32_t>(s & 0xFFFFFF));
+            }
+        return img;
+    };
+    struct Probe {
+        std::shared_ptr<BitmapData> img;
+        double scaleX, scaleY, x, y;
+    };
+    std::vector<Probe> probes;
+    for (const auto& p : kPlaces)
+        if (p.rotation == 0) probes.push_back({noise(), p.scale, p.scale, p.x, p.y});
+    const auto wide = stripe(4096, 8), tall = stripe(8, 4096);
+    std::uint64_t s = 99;
+    auto next = [&s] {
+        s = s * 16807 % 2147483647;
+        return static_cast<double>(s) / 2147483647.0;
+    };
+    for (int i = 0; i < 24; ++i) {
+        const double a = 0.025 + 0.02 * next(), b = 3 + 12 * next(), x = 40 * next() - 20, y = 30 * next() - 15;
+        probes.push_back({wide, a, b, x, y});
+        probes.push_back({tall, b, a, y + 20, x});
+    }
+    int failed = 0, batches = 0;
+    for (const Probe& pr : probes)
+        for (bool smooth : {false, true}) {
+            // The turned quad: of the probe's image (one batch with it) or of
+            // a copy (a batch of its own); drawn the same either way.
+            std::shared_ptr<BitmapData> pics[2];
+            int drawCalls[2] = {};
+            for (int same = 0; same < 2; ++same) {
+                stage().removeChildren();
+                auto b = std::make_shared<Bitmap>(pr.img, PixelSnapping::NEVER, smooth);
+                b->setX(pr.x);
+                b->setY(pr.y);
+                b->setScaleX(pr.scaleX);
+                b->setScaleY(pr.scaleY);
+                stage().addChild(b);
+                auto turned = std::make_shared<Bitmap>(same ? pr.img : pr.img->clone(), PixelSnapping::NEVER, smooth);
+                turned->setX(130);
+                turned->setY(90);
+                turned->setScaleX(4.0 / pr.img->width());
+                turned->setScaleY(4.0 / pr.img->height());
+                turned->setRotation(30);
+                stage().addChild(turned);
+                renderer().render(stage(), W, H);
+                drawCalls[same] = renderer().lastFrameStats().drawCalls;
+                pics[same] = renderer().readPixels();
+            }
+            if (drawCalls[1] < drawCalls[0]) ++batches;
+            std::string first;
+            const int n = differing(*pics[1], *pics[0], first);
+            if (n > 0 && failed++ < 6)
+                ADD_FAILURE() << pr.img->width() << "x" << pr.img->height() << " at scale (" << pr.scaleX << ", "
+                              << pr.scaleY << "), (" << pr.x << ", " << pr.y << ")" << (smooth ? ", smooth" : ", nearest")
+                              << ": " << n << " pixels differ, first " << first;
+        }
+    EXPECT_EQ(failed, 0) << "cases whose picture differs";
+    EXPECT_EQ(batches, static_cast<int>(probes.size() * 2)) << "the turned quad shares the batch of its own image only";
+}
