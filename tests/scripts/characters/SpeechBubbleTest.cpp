@@ -556,3 +556,59 @@ TEST(SpeechBubbleTest, EveryClickOnACardWhileAPairSpeaksTurnsItOrIsRefused) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// Every click on a card after a speaking pair has been found and its bubble
+// closed, while the pair leaves the board and its reward flies: the click
+// turns the card or is refused with the refused-click sound, at any moment
+// from the closing press to 2 s after it, on frames of 16 or 150 ms.
+TEST(SpeechBubbleTest, EveryClickOnACardAfterASpeakingPairIsFoundTurnsItOrIsRefused) {
+    int turned = 0, refused = 0;
+    for (int scene : {140, 141, 142})
+        for (int frameMs : {16, 150})
+            for (int delayMs = 0; delayMs <= 2000; delayMs += 200) {
+                SCOPED_TRACE("scene " + std::to_string(scene) + ", frames of " + std::to_string(frameMs) +
+                             " ms, click " + std::to_string(delayMs) + " ms after the closing press");
+                SpeakingBoard board(scene);
+                ASSERT_TRUE(board.ready());
+                GameDriver& game = board.game;
+                Actor* speaker = board.speaker;
+                if (!game::flag(game::say(speaker, "Card_Infection", "_customBlock_IsUninfected"))) continue;
+                Actor* twin = CardBoard::twinCard(speaker);
+                ASSERT_NE(twin, nullptr);
+                auto handClick = [&](Actor* card) {
+                    GameDriver::HandClicks hand;
+                    hand.count = 1;
+                    hand.frames = {frameMs};
+                    hand.firstMs = frameMs / 2;
+                    return game.handClicks(card, hand);
+                };
+                ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
+                ASSERT_TRUE(handClick(speaker));
+                game.runFor(800);
+                ASSERT_TRUE(handClick(twin));
+                game.runFor(800);  // the twin's bubble takes a press
+                ASSERT_NE(game.actorOfType(SPEECH_BUBBLE), nullptr);
+                game.clickAt(600, 460);
+                game.runFor(delayMs);
+                Actor* card = board.others[0];
+                ASSERT_EQ(CardBoard::faceState(card), FACE_DOWN);
+                const int flips = game.shoutCount("_customEvent_SoundClick");
+                const int refusals = game.shoutCount("_customEvent_SoundClickFalse");
+                ASSERT_TRUE(handClick(card));
+                game.runFor(40);
+                const bool wasTurned = game.shoutCount("_customEvent_SoundClick") > flips;
+                const bool wasRefused = game.shoutCount("_customEvent_SoundClickFalse") > refusals;
+                EXPECT_TRUE(wasTurned != wasRefused) << "turned " << wasTurned << ", refused " << wasRefused;
+                turned += wasTurned;
+                refused += wasRefused;
+            }
+    // Both answers are met: refused while the pair leaves, turned after.
+    EXPECT_GT(turned, 10);
+    EXPECT_GT(refused, 10);
+}
+
+}  // namespace
+}  // namespace velmora::testing
