@@ -464,6 +464,30 @@ TEST(SpeechBubbleTest, ABubbleThatWaitsForAClickSaysSo) {
     }
 }
 
+// A click as a hand makes it: press and release 60 ms apart, at its own
+// time inside frames of `frameMs`.
+bool handClickOn(GameDriver& game, Actor* card, int frameMs) {
+    GameDriver::HandClicks hand;
+    hand.count = 1;
+    hand.frames = {frameMs};
+    hand.firstMs = frameMs / 2;
+    return game.handClicks(card, hand);
+}
+
+// A hand's click on a card turns it (its flip sound) or is refused (the
+// refused-click sound): exactly one of the two, counted.
+void expectTurnedOrRefused(GameDriver& game, Actor* card, int frameMs, int& turned, int& refused) {
+    const int flips = game.shoutCount("_customEvent_SoundClick");
+    const int refusals = game.shoutCount("_customEvent_SoundClickFalse");
+    ASSERT_TRUE(handClickOn(game, card, frameMs));
+    game.runFor(20);
+    const bool wasTurned = game.shoutCount("_customEvent_SoundClick") > flips;
+    const bool wasRefused = game.shoutCount("_customEvent_SoundClickFalse") > refusals;
+    EXPECT_TRUE(wasTurned != wasRefused) << "turned " << wasTurned << ", refused " << wasRefused;
+    turned += wasTurned;
+    refused += wasRefused;
+}
+
 // Every click on a card while a pair speaks, as a hand makes it (press and
 // release 60 ms apart, at its own time inside frames of 16 or 150 ms): it
 // turns the card, or is refused with the refused-click sound; none is lost
@@ -496,13 +520,7 @@ TEST(SpeechBubbleTest, EveryClickOnACardWhileAPairSpeaksTurnsItOrIsRefused) {
                     if (!game::flag(game::say(speaker, "Card_Infection", "_customBlock_IsUninfected"))) continue;
                     Actor* twin = CardBoard::twinCard(speaker);
                     ASSERT_NE(twin, nullptr);
-                    auto handClick = [&](Actor* card) {
-                        GameDriver::HandClicks hand;
-                        hand.count = 1;
-                        hand.frames = {frameMs};
-                        hand.firstMs = frameMs / 2;
-                        return game.handClicks(card, hand);
-                    };
+                    auto handClick = [&](Actor* card) { return handClickOn(game, card, frameMs); };
                     ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
                     if (order == SPEAKER_SECOND) {
                         ASSERT_TRUE(handClick(others[2]));
@@ -517,16 +535,8 @@ TEST(SpeechBubbleTest, EveryClickOnACardWhileAPairSpeaksTurnsItOrIsRefused) {
                     for (int k = 0; k < 2; ++k) {
                         Actor* card = others[std::size_t(k)];
                         if (CardBoard::faceState(card) != FACE_DOWN) continue;
-                        const int flips = game.shoutCount("_customEvent_SoundClick");
-                        const int refusals = game.shoutCount("_customEvent_SoundClickFalse");
-                        ASSERT_TRUE(handClick(card));
-                        game.runFor(20);
-                        const bool wasTurned = game.shoutCount("_customEvent_SoundClick") > flips;
-                        const bool wasRefused = game.shoutCount("_customEvent_SoundClickFalse") > refusals;
-                        EXPECT_TRUE(wasTurned != wasRefused) << "click " << k + 1 << " on a card: turned " << wasTurned
-                                                             << ", refused " << wasRefused;
-                        turned += wasTurned;
-                        refused += wasRefused;
+                        SCOPED_TRACE("click " + std::to_string(k + 1) + " on a card");
+                        expectTurnedOrRefused(game, card, frameMs, turned, refused);
                         game.runFor(280);
                     }
                     // Settle: any bubble left is closed by a press on the table.
@@ -578,13 +588,7 @@ TEST(SpeechBubbleTest, EveryClickOnACardAfterASpeakingPairIsFoundTurnsItOrIsRefu
                 if (!game::flag(game::say(speaker, "Card_Infection", "_customBlock_IsUninfected"))) continue;
                 Actor* twin = CardBoard::twinCard(speaker);
                 ASSERT_NE(twin, nullptr);
-                auto handClick = [&](Actor* card) {
-                    GameDriver::HandClicks hand;
-                    hand.count = 1;
-                    hand.frames = {frameMs};
-                    hand.firstMs = frameMs / 2;
-                    return game.handClicks(card, hand);
-                };
+                auto handClick = [&](Actor* card) { return handClickOn(game, card, frameMs); };
                 ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
                 ASSERT_TRUE(handClick(speaker));
                 game.runFor(800);
@@ -595,15 +599,7 @@ TEST(SpeechBubbleTest, EveryClickOnACardAfterASpeakingPairIsFoundTurnsItOrIsRefu
                 game.runFor(delayMs);
                 Actor* card = board.others[0];
                 ASSERT_EQ(CardBoard::faceState(card), FACE_DOWN);
-                const int flips = game.shoutCount("_customEvent_SoundClick");
-                const int refusals = game.shoutCount("_customEvent_SoundClickFalse");
-                ASSERT_TRUE(handClick(card));
-                game.runFor(40);
-                const bool wasTurned = game.shoutCount("_customEvent_SoundClick") > flips;
-                const bool wasRefused = game.shoutCount("_customEvent_SoundClickFalse") > refusals;
-                EXPECT_TRUE(wasTurned != wasRefused) << "turned " << wasTurned << ", refused " << wasRefused;
-                turned += wasTurned;
-                refused += wasRefused;
+                expectTurnedOrRefused(game, card, frameMs, turned, refused);
             }
     // Both answers are met: refused while the pair leaves, turned after.
     EXPECT_GT(turned, 10);
