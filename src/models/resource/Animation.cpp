@@ -77,12 +77,12 @@ void Animation::loadGraphics() {
         sheet = nullptr;
     }
     if (!sheet) {
-        frames.assign(static_cast<size_t>(frameCount), UNLOADED());
+        frames.assign(static_cast<size_t>(count()), UNLOADED());
         platform::warning("Sprite " + parent->sID + ", animation " + std::to_string(animID) + " \"" + animName +
                         "\": image " + path + " " + problem + "; it shows the placeholder");
         return;
     }
-    if (frameCount == 1) {
+    if (count() == 1) {
         frames.assign(1, sheet);
     } else {
         // Cell size in the scaled sheet (bounded before any conversion: the
@@ -95,14 +95,14 @@ void Animation::loadGraphics() {
         // In 64 bits: a damaged grid's width (up to INT_MAX) plus the frame
         // count does not fit an int.
         const int perRow = across();
-        const std::int64_t rows = (static_cast<std::int64_t>(frameCount) + perRow - 1) / perRow;
-        const std::int64_t needW = std::min(frameCount, perRow) * cellW;
+        const std::int64_t rows = (static_cast<std::int64_t>(count()) + perRow - 1) / perRow;
+        const std::int64_t needW = std::min(count(), perRow) * cellW;
         const std::int64_t needH = rows * cellH;
         if (sheet->width() < needW || sheet->height() < needH)
             platform::warning("Sprite " + parent->sID + ", animation " + std::to_string(animID) + " \"" + animName +
                             "\": image " + path + " is " + std::to_string(sheet->width()) + " x " +
                             std::to_string(sheet->height()) + " pixels, smaller than its " +
-                            std::to_string(frameCount) + " frames of " + std::to_string(cellW) + " x " +
+                            std::to_string(count()) + " frames of " + std::to_string(cellW) + " x " +
                             std::to_string(cellH) + " need (" + std::to_string(needW) + " x " +
                             std::to_string(needH) + "); what lies outside it stays empty");
         // Nothing of a cell lies past the sheet, so a cell is never made larger
@@ -110,12 +110,12 @@ void Animation::loadGraphics() {
         const int w = static_cast<int>(std::min<std::int64_t>(cellW, sheet->width()));
         const int h = static_cast<int>(std::min<std::int64_t>(cellH, sheet->height()));
         frames.clear();
-        frames.reserve(static_cast<size_t>(frameCount));
+        frames.reserve(static_cast<size_t>(count()));
         // Cells wholly past the sheet are empty: they share one image, so the
         // frames take at most a few times the sheet's memory whatever the
         // record's frame count and grid say.
         Image blank;
-        for (int i = 0; i < frameCount; ++i) {
+        for (int i = 0; i < count(); ++i) {
             const int column = i % perRow;
             const int row = i / perRow;
             if (static_cast<std::int64_t>(column) * w >= sheet->width() ||
@@ -153,13 +153,13 @@ void Animation::unloadGraphics() {
 
 void Animation::update(double elapsed) {
     sharedTimer += elapsed;
-    if (frameCount <= 1) return;
+    if (count() <= 1) return;
     const size_t index = static_cast<size_t>(sharedFrameIndex);
     const double duration = index < durations.size() ? durations[index] : 0;
     if (sharedTimer > duration) {
         sharedTimer -= duration;
         ++sharedFrameIndex;
-        if (sharedFrameIndex >= frameCount) sharedFrameIndex = looping ? 0 : frameCount - 1;
+        if (sharedFrameIndex >= count()) sharedFrameIndex = looping ? 0 : count() - 1;
     }
 }
 

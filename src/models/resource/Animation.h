@@ -57,6 +57,9 @@ public:
     // public and a caller may set them to 0 or below after construction; a
     // grid of 0 is one column or row, as the constructor makes it.
     int across() const { return framesAcross > 0 ? framesAcross : 1; }
+    // The frame count as every path reads it: a count set below 0 after
+    // construction cuts no frame.
+    int count() const { return frameCount > 0 ? frameCount : 0; }
     int down() const { return framesDown > 0 ? framesDown : 1; }
     bool graphicsLoaded = false;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "io/Data.h"
@@ -351,4 +353,38 @@ TEST_F(AnimationTest, ReloadingOneSubIdTouchesOnlyThatAnimation) {
     EXPECT_NE(s.animations[3]->frames[0], before3);
     EXPECT_TRUE(before3->disposed());
     EXPECT_FALSE(before2->disposed());
+}
+
+// The frame count is a public field too: set below 0 after construction it
+// cuts no frame for every path that reads it (a load with or without its
+// image, a reload, the shared timer), never a length error from a negative
+// size.
+TEST_F(AnimationTest, AFrameCountSetBelowZeroLaterCutsNoFrameOnEveryPath) {
+    int spriteID = 40;
+    for (int value : {-1, -7, std::numeric_limits<int>::min()}) {
+        for (bool withImage : {true, false}) {
+            for (bool looping : {true, false}) {
+                SCOPED_TRACE("frameCount " + std::to_string(value) + (withImage ? ", image" : ", no image") +
+                             (looping ? ", looping" : ""));
+                if (withImage)
+                    assets.addImage("assets/graphics/1x/sprite-" + std::to_string(spriteID) + "-0.png",
+                                    sheet(2, 1, 16, 16));
+                Sprite s(spriteID++, 0, "Count", 0, false);  // atlas 0: nothing loads at construction
+                Animation* a = add(s, 0, {10, 10}, looping, true, 2, 2, 1, 32, 16);
+                a->frameCount = value;
+                EXPECT_NO_THROW(s.loadGraphics());
+                EXPECT_TRUE(a->frames.empty());
+                EXPECT_EQ(a->graphicsLoaded, withImage);
+                EXPECT_NO_THROW(s.reloadGraphics(0));
+                EXPECT_NO_THROW(s.reloadGraphics(-1));
+                EXPECT_TRUE(a->frames.empty());
+                EXPECT_TRUE(a->checkImageReadable());
+                // On the shared timer (it was a looping two-frame animation): no frame to step to.
+                for (int step = 0; step < 5; ++step) EXPECT_NO_THROW(Animation::updateAll(10));
+                EXPECT_EQ(a->sharedFrameIndex, 0);
+                EXPECT_NO_THROW(s.unloadGraphics());
+                EXPECT_FALSE(a->graphicsLoaded);
+            }
+        }
+    }
 }
