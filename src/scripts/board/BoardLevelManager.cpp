@@ -72,7 +72,9 @@ void BoardLevelManager::init() {
     _PlacementDone = false;
     _JustLaunchedHelp = false;
     _customBlock_ResetToavki();
-    if (_CardsDuration > 3) {
+    // A show that waits for the click (a negative duration, or one no timer
+    // can count) has no time bar.
+    if (_CardsDuration > 3 && isWaitableSeconds(_CardsDuration)) {
         Actor* bar = Script::createRecycledActor(Script::getActorType(kTimeBar), 65, 40, 0);
         _TimeBar = ActorHandle(bar).value();
     }

@@ -31,7 +31,9 @@ int typeID(const Value& type) {
     return type.isNumber() ? type.toInt() : -1;
 }
 
-int ms(double seconds) { return int(std::lround(seconds * 1000)); }
+// Milliseconds for a timed task, which takes a double and bounds it itself:
+// no conversion here can overflow, whatever the level's times are.
+double ms(double seconds) { return std::round(seconds * 1000); }
 
 // How long a card takes to turn face up.
 constexpr double CARD_TURN_SECONDS = 0.3;
@@ -56,6 +58,13 @@ void MemorisationPhase::init() {
 }
 
 void MemorisationPhase::_customBlock_ShowCards(double succession, double duration, double style) {
+    // A succession that is not a time a task can wait for shows every card at once.
+    if (!isWaitableSeconds(succession)) succession = 0;
+    // A duration no timer can wait for (not a number, infinite, or longer than
+    // a task's longest delay) is a show that waits for the click, as a
+    // negative one is: counted as a time it would end the phase at once, or
+    // never turn the cards back, and the board could not be won.
+    if (!isWaitableSeconds(duration)) duration = -1;
     _IterationNumber = 0;
     _TempSuccession = succession;
     _TempStyle = style;
@@ -76,7 +85,7 @@ void MemorisationPhase::_customBlock_ShowCards(double succession, double duratio
     const double lastUp = std::max(0.0, _IterationNumber - 1) * succession + CARD_TURN_SECONDS;
     pending_.push_back(Script::runLater(ms(lastUp), [this](TimedTask&) { cardsUp_ = true; }));
     if (duration < 0) return;
-    double phase = _IterationNumber * succession + (duration + 0.3);
+    const double phase = _IterationNumber * succession + (duration + 0.3);
     game::sayToScene("Board_LevelManager", "_customBlock_StartTimeBar", {Value(duration)});
     pending_.push_back(Script::runLater(ms(phase), [this](TimedTask&) { endPhase(); }));
 }

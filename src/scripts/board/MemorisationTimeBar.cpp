@@ -14,9 +14,15 @@ namespace game {
 void MemorisationTimeBar::_customBlock_StartTimeCounter(double seconds) {
     velmora::Actor* bar = liveActor(dynamic_cast<velmora::Actor*>(actor));
     if (!bar) return;
+    // A time it cannot count down (not a number, infinite, negative or past a
+    // task's longest delay) leaves nothing to show: the bar goes at once.
+    if (!isWaitableSeconds(seconds)) {
+        velmora::Script::recycleActor(bar);
+        return;
+    }
     bar->growTo(0, 1, seconds, velmora::Easing::linear);
     velmora::Script::runLater(
-        std::lround(seconds * 1000),
+        std::round(seconds * 1000),
         [](velmora::TimedTask& task) {
             if (auto* self = dynamic_cast<velmora::Actor*>(task.actor())) velmora::Script::recycleActor(self);
         },

@@ -1,5 +1,8 @@
 #include "scripts/common/GameTools.h"
 
+#include <cmath>
+#include <limits>
+
 #include "behavior/Behavior.h"
 #include "behavior/Script.h"
 #include "engine/ActorRegistry.h"
@@ -135,6 +138,11 @@ std::vector<Actor*> liveActorsOfType(int typeID) {
 Actor* lastLiveActorOfType(int typeID) {
     auto all = liveActorsOfType(typeID);
     return all.empty() ? nullptr : all.back();
+}
+
+bool isWaitableSeconds(double seconds) {
+    constexpr double longest = std::numeric_limits<int>::max() / 1000.0;
+    return std::isfinite(seconds) && seconds >= 0 && seconds <= longest;
 }
 
 }  // namespace game

@@ -89,4 +89,8 @@ std::vector<velmora::Actor*> liveActorsOfType(int typeID);
 // The last live actor of the type in the engine's list, or nullptr.
 velmora::Actor* lastLiveActorOfType(int typeID);
 
+// A time in seconds that a timed task can wait for: a number, not below 0,
+// and within a task's longest delay (its milliseconds are an int).
+bool isWaitableSeconds(double seconds);
+
 }  // namespace game

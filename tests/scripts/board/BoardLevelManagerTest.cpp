@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "behavior/Behavior.h"
@@ -253,6 +254,71 @@ TEST(BoardLevelManagerTest, EveryModeOfTheMemorisationEndsWithAClick) {
         }
         EXPECT_TRUE(manager()->_PlacementDone);
         EXPECT_TRUE(show()->_customBlock_CanPlay_Show());
+    }
+}
+
+// A card duration no timer can wait for (not a number, infinite, or beyond
+// the longest delay a task holds) is a show that waits for the click, as a
+// negative one: the board never opens by itself with the cards left up, the
+// click turns every card face down, and the board is played.
+TEST(BoardLevelManagerTest, ADurationNoTimerCanWaitForShowsTheCardsUntilTheClick) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double durations[] = {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1e9, 3e6, -1};
+    for (double duration : durations) {
+        SCOPED_TRACE("duration " + std::to_string(duration));
+        GameDriver game(withHelpSeen(onBoard(BOARD0)));
+        game.runFor(150);
+        ASSERT_TRUE(manager());
+        manager()->_CardsDuration = duration;
+        ASSERT_TRUE(clickOk(game));
+        if (!show()->_InAnimation || !waitForTheShownCards(game)) {
+            ADD_FAILURE() << "the board opened before the cards were shown";
+            continue;
+        }
+        game.runFor(3000);
+        EXPECT_TRUE(show()->_InAnimation) << "the board waits for the click";
+        EXPECT_FALSE(manager()->_PlacementDone);
+        for (Actor* card : cardsOnBoard()) EXPECT_EQ(cardStatus(card), FACE_UP) << "every shown card stays up";
+        game.clickAt(600, 20);
+        if (!game.waitUntil([] { return !show()->_InAnimation; }, 5000)) {
+            ADD_FAILURE() << "the memorisation never ends";
+            continue;
+        }
+        EXPECT_TRUE(manager()->_PlacementDone);
+        game.runFor(1000);
+        for (Actor* card : cardsOnBoard()) EXPECT_EQ(cardStatus(card), FACE_DOWN) << "every card is hidden for the play";
+        EXPECT_TRUE(show()->_customBlock_CanPlay_Show());
+    }
+}
+
+// The time bar counts down what it is given; a time it cannot count (not a
+// number, infinite, negative, past a task's longest delay) leaves nothing to
+// show, and the bar goes at once.
+TEST(BoardLevelManagerTest, ATimeBarGivenATimeItCannotCountGoesAtOnce) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double seconds;
+        int goneAfterMs;  // -1: at once
+    } rows[] = {{2, 2000}, {0, 0}, {std::numeric_limits<double>::quiet_NaN(), -1}, {inf, -1}, {-inf, -1}, {-1, -1},
+                {1e9, -1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("seconds " + std::to_string(row.seconds));
+        GameDriver game(withHelpSeen(onBoard(BOARD0)));
+        game.runFor(150);
+        ASSERT_NE(game.actorOfType(TIME_BAR), nullptr);
+        game::sayToScene("Board_LevelManager", "_customBlock_StartTimeBar", {Value(row.seconds)});
+        game.step();
+        if (row.goneAfterMs < 0) {
+            EXPECT_EQ(game.actorOfType(TIME_BAR), nullptr);
+            continue;
+        }
+        if (row.goneAfterMs > 20) {
+            EXPECT_NE(game.actorOfType(TIME_BAR), nullptr);
+            game.runFor(row.goneAfterMs - 20);
+            EXPECT_NE(game.actorOfType(TIME_BAR), nullptr);
+        }
+        game.runFor(40);
+        EXPECT_EQ(game.actorOfType(TIME_BAR), nullptr);
     }
 }
 
