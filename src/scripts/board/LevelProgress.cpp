@@ -68,7 +68,7 @@ void LevelProgress::init() {
     _UnlockedGoldMedal = false;
     progressList("MedalsPerLevel");
     progressList("ScorePerLevel");
-    if (_LevelNumero >= gameNum("LevelNumber")) setGame("LevelNumber", Value(_LevelNumero));
+    if (std::isfinite(_LevelNumero) && _LevelNumero >= gameNum("LevelNumber")) setGame("LevelNumber", Value(_LevelNumero));
     // A developer's shortcut to the next board: never in a released game, and it saves nothing.
     addKeyStateListener("right", [this](bool pressed, bool, velmora::ListenerList<bool, bool>&) {
         if (pressed && enabled() && !velmora::Config::releaseMode) switchToNextScene();
@@ -94,28 +94,36 @@ void LevelProgress::_customBlock_CheckMedalFromScore(double score) {
 }
 
 void LevelProgress::_customBlock_SetMedalLevelToGlobal() {
-    const int i = int(std::trunc(_LevelNumero));
     velmora::ListPtr medals = progressList("MedalsPerLevel");
     velmora::ListPtr scores = progressList("ScorePerLevel");
-    if (i < 0 || i >= int(medals->size()) || i >= int(scores->size())) {
+    // A game with more boards than the lists hold grows them (the boards
+    // between count as 0) rather than losing the win. A level number no list
+    // can hold (not a number, below 0, past any game's boards) writes no
+    // entry, but the win still unlocks what it can and is saved.
+    const bool placed = std::isfinite(_LevelNumero) && _LevelNumero >= 0 && _LevelNumero < MOST_LEVELS;
+    const std::size_t i = placed ? std::size_t(_LevelNumero) : 0;
+    if (placed) {
+        if (medals->size() <= i) medals->resize(i + 1, Value(0.0));
+        if (scores->size() <= i) scores->resize(i + 1, Value(0.0));
+    } else {
         platform::trace(std::string(kWho) + ": the level number " + std::to_string(_LevelNumero) +
-                            " has no place in the per-level lists; nothing is written");
-        return;
+                            " has no place in the per-level lists; no medal or score is written");
     }
-    if (_Medal > entry(medals, i)) {
-        (*medals)[std::size_t(i)] = Value(_Medal);
+    if (placed && _Medal > entry(medals, int(i))) {
+        (*medals)[i] = Value(_Medal);
         if (_LevelNumero > 0 && _Medal == 3) {
             _UnlockedGoldMedal = true;
             shoutToScene("_customEvent_GoldMedalUnlocked");
         }
     }
-    if (_LevelNumero >= gameNum("LevelNumber")) {
+    // An infinite level unlocks nothing: "LevelNumber" is saved as a number.
+    if (std::isfinite(_LevelNumero) && _LevelNumero >= gameNum("LevelNumber")) {
         _FirstWin = true;
         setGame("LevelNumber", Value(_LevelNumero + 1));
     }
     const double score = num(sayToScene("Board_LevelManager", "_customBlock_GetScore"));
-    if (score > entry(scores, i)) {
-        (*scores)[std::size_t(i)] = Value(score);
+    if (placed && score > entry(scores, int(i))) {
+        (*scores)[i] = Value(score);
         if (!_FirstWin) _NewHighScore = true;
     }
     // Saved at once, not by a later task: timed tasks end with the scene, and

@@ -18,6 +18,8 @@ class LevelProgress : public velmora::SceneScript {
 public:
     // Boards 0 to 36: the length of the per-level lists.
     static constexpr int LEVELS = 37;
+    // The most boards a game's per-level lists may grow to.
+    static constexpr int MOST_LEVELS = 10000;
 
     LevelProgress();
 

@@ -3,7 +3,10 @@
 // lists, and the developer's skip to the next board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -264,6 +267,64 @@ TEST(LevelProgressTest, TheRightArrowSkipsOutsideAReleaseAndNeverSaves) {
         EXPECT_TRUE(game.storeText().empty()) << "the skip saved";
     }
     Config::releaseMode = release;
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// A game with more boards than this one: a won board past the lists' end
+// grows them (the boards between count as 0), unlocks the next board and
+// saves. A level number no list can hold (not a number, below 0, past any
+// game's boards) writes no entry and says so, but the win still saves.
+TEST(LevelProgressTest, AWonBoardPastTheListsEndStillWritesUnlocksAndSaves) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        double levelNumero;
+        bool written;           // the medal and the score are in the lists at that index
+        double newLevelNumber;  // "LevelNumber" after the win (nan: as before)
+    } rows[] = {
+        {36, true, 37}, {37, true, 38}, {40, true, 41}, {999, true, 1000},
+        {-1, false, nan}, {nan, false, nan}, {1e12, false, 1e12 + 1},
+        {std::numeric_limits<double>::infinity(), false, nan},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("level " + std::to_string(row.levelNumero));
+        GameDriver game(board(BOARD_1));
+        game.runFor(200);
+        const double levelBefore = game::num(game.attribute("LevelNumber"));
+        Script::engine->behaviors.setAttribute("Level_Number", "_LevelNumero", Value(row.levelNumero));
+        setRealScore(100);
+        level("_customBlock_CheckMedalFromScore", {Value(100)});
+        declareVictory();
+        game.runFor(1100);
+        const double expectedLevel = std::isnan(row.newLevelNumber) ? levelBefore : row.newLevelNumber;
+        EXPECT_EQ(game::num(game.attribute("LevelNumber")), expectedLevel);
+        nlohmann::json saved = store(game);
+        if (!saved.is_object()) {
+            ADD_FAILURE() << "the win is saved";
+            continue;
+        }
+        EXPECT_EQ(saved["LevelNumber"], expectedLevel);
+        if (row.written) {
+            const auto i = static_cast<std::size_t>(row.levelNumero);
+            EXPECT_EQ(listAt("MedalsPerLevel", i), 3);
+            EXPECT_EQ(listAt("ScorePerLevel", i), 100);
+            ASSERT_EQ(saved["MedalsPerLevel"].size(), std::max<std::size_t>(37, i + 1));
+            ASSERT_EQ(saved["ScorePerLevel"].size(), std::max<std::size_t>(37, i + 1));
+            EXPECT_EQ(saved["MedalsPerLevel"][i], 3);
+            EXPECT_EQ(saved["ScorePerLevel"][i], 100);
+            if (i > 37) {
+                EXPECT_EQ(saved["MedalsPerLevel"][37], 0) << "a board between counts as 0";
+            }
+        } else {
+            EXPECT_TRUE(game.traced("has no place in the per-level lists"));
+            EXPECT_EQ(saved["MedalsPerLevel"].size(), 37u);
+        }
+        EXPECT_FALSE(game.traced("Error"));
+    }
 }
 
 }  // namespace
