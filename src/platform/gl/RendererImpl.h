@@ -548,6 +548,10 @@ struct Renderer::Impl {
     void drawGraphics(const Graphics& g, const Matrix& m, double alpha, BlendMode blend, const Tint& tint);
     void drawCustom(const DisplayObject& o, const Matrix& m, double alpha);
     void restoreAfterForeignCalls();
+    // An image is drawn as only its part with alpha within this many pixels
+    // of the target's origin, where the floats of its map stay within the
+    // margins that part keeps (drawBitmap).
+    static constexpr double kPartReach = 4096;
     // What code drawing beside the renderer is given (Renderer.h and
     // RenderEvent.h promise it): a framebuffer, viewport and scissor, and
     // otherwise blending of premultiplied colour, no program, texture unit 0

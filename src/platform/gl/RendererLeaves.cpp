@@ -11,6 +11,25 @@ VColor Renderer::Impl::vertexColor(double alpha, const Tint& tint, const std::ar
     return {tint.mr * a * material[0], tint.mg * a * material[1], tint.mb * a * material[2], a * material[3], 1.0f};
 }
 
+// Where the part of an image drawn (drawBitmap) ends on one side, in texels:
+// `alpha` is the edge of the texels with alpha on that side, `out` -1 when
+// the side runs towards texel 0 and 1 when towards `size`, and pixel = a x
+// texel + offset on that axis. A pixel centre takes a texel with alpha from
+// `alpha` on (ties included) under nearest sampling, and from half a texel
+// before it when smoothing, where a centre within 1/1024 texel of that reach
+// weighs too little to change a level. Margins of 1/2048 texel cover the
+// shader's floats (within kPartReach pixels of the origin). The edge goes on
+// the pixel boundary half a pixel beyond the outermost centre that may take
+// such a texel, and no further than the image's own edge.
+static double partEdge(double alpha, int out, double a, double offset, bool smooth, double size) {
+    const double reach = smooth ? 0.5 - 1.0 / 2048 : 1.0 / 2048;
+    const double at = a * (alpha + out * reach) + offset;  // in pixels
+    // The edge, beyond the centres (k + 0.5) on the image's side of `at`.
+    const double edge = out * a > 0 ? std::floor(at - 0.5) + 1 : std::ceil(at - 0.5);
+    const double texel = (edge - offset) / a;
+    return out < 0 ? std::clamp(texel, 0.0, alpha) : std::clamp(texel, alpha, size);
+}
+
 void Renderer::Impl::drawBitmap(const Bitmap& bmp, const Matrix& m, double alpha, BlendMode blend, const Tint& tint) {
     const auto& bd = bmp.bitmapData();
     if (!bd) return;
@@ -30,29 +49,27 @@ void Renderer::Impl::drawBitmap(const Bitmap& bmp, const Matrix& m, double alpha
     // The part of the image drawn (in texels): texels without alpha add
     // nothing under normal or additive blending, so the rectangle may shrink
     // towards the texels with some alpha: fewer pixels to fill, and exactly
-    // the whole image's pixels, which takes three things. Each pixel's
-    // texels come from the whole image's map (FRAG_UV, mapFrom), not from
-    // the part's corners, which interpolate otherwise at ties. The image is
-    // unturned (b = c = 0), so a part's edge on the image's edge is the
-    // whole quad's edge to the bit. Its other edges lie a whole pixel or
-    // more outside the texels with alpha (and the half texel smoothing
-    // reaches), so no pixel centre that takes such a texel lies on or
-    // beyond them, whatever the fill rule, the orientation or the target's
-    // row order (on the texels' edges, a row or column of them was lost
-    // where the edges fell on pixel centres). Culling off draws every quad
-    // whole, to compare.
+    // the whole image's pixels. Each pixel's texels come from the whole
+    // image's map (FRAG_UV, mapFrom), not from the part's corners, which
+    // interpolate otherwise at ties; the image is unturned (b = c = 0) and
+    // near enough to the origin for the map's floats; and each edge of the
+    // part is either the whole image's edge, to the bit, or lies on a pixel
+    // boundary half a pixel beyond every pixel centre that may take a texel
+    // with alpha (partEdge), so that no such centre lies on it whatever the
+    // fill rule, the orientation or the target's row order. (Edges on the
+    // texels' own edges lost a row or column of them where those fell on
+    // pixel centres.) Culling off draws every quad whole, to compare.
     double l = 0, t = 0, r = w, b = h;
-    const bool trim = cullingOn && fragmentUV && !copying && mm.b == 0 && mm.c == 0 && std::isfinite(mm.a) &&
-                      std::isfinite(mm.d) && std::abs(mm.a) > 0 && std::abs(mm.d) > 0 && !tint.useMatrix &&
+    const bool trim = cullingOn && fragmentUV && !copying && mm.b == 0 && mm.c == 0 && !tint.useMatrix &&
                       (blend == BlendMode::NORMAL || blend == BlendMode::ADD) && tex->x0 < tex->x1 &&
-                      tex->y0 < tex->y1 && tex->w == bd->width() && tex->h == bd->height();
+                      tex->y0 < tex->y1 && tex->w == bd->width() && tex->h == bd->height() &&
+                      std::abs(mm.a) > 0 && std::abs(mm.d) > 0 && std::abs(mm.tx) + std::abs(mm.a * w) < kPartReach &&
+                      std::abs(mm.ty) + std::abs(mm.d * h) < kPartReach;
     if (trim) {
-        const double reach = bmp.smoothing() ? 0.5 : 0.0;
-        const double mx = reach + std::ceil(1 / std::abs(mm.a)), my = reach + std::ceil(1 / std::abs(mm.d));
-        l = std::max(0.0, tex->x0 - mx);
-        t = std::max(0.0, tex->y0 - my);
-        r = std::min(w, tex->x1 + mx);
-        b = std::min(h, tex->y1 + my);
+        l = partEdge(tex->x0, -1, mm.a, mm.tx, bmp.smoothing(), w);
+        r = partEdge(tex->x1, 1, mm.a, mm.tx, bmp.smoothing(), w);
+        t = partEdge(tex->y0, -1, mm.d, mm.ty, bmp.smoothing(), h);
+        b = partEdge(tex->y1, 1, mm.d, mm.ty, bmp.smoothing(), h);
     }
     const bool part = l > 0 || t > 0 || r < w || b < h;
     Point p[4] = {whole[0], whole[1], whole[2], whole[3]};

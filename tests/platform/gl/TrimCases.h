@@ -35,13 +35,13 @@ struct Case {
     bool smooth;
 };
 
-// Every orientation at scales 0.5, 1 and 2 (and two that round), on whole
-// and on half pixels, in both sampling modes, inside a w x h target.
+// Every orientation at scales 0.5, 1 and 2 (and two that round), on whole,
+// half and quarter pixels, in both sampling modes, inside a w x h target.
 inline std::vector<Case> cases(int w, int h) {
     std::vector<Case> out;
     const double scales[] = {0.5, 1, 2, 0.75, 1.5};
     for (double s : scales)
-        for (double at : {0.0, 0.5})
+        for (double at : {0.0, 0.5, 0.25})
             for (int o = 0; o < 4; ++o)
                 for (bool smooth : {false, true}) {
                     const bool mirrored = o & 1, flipped = o & 2;
@@ -52,7 +52,7 @@ inline std::vector<Case> cases(int w, int h) {
                     c.x = 10 + at + (mirrored ? 40 * s : 0);
                     c.y = 5 + at + (flipped ? 30 * s : 0);
                     c.smooth = smooth;
-                    c.name = "scale " + std::to_string(s).substr(0, 4) + (at > 0 ? " on half pixels" : " on whole pixels") +
+                    c.name = "scale " + std::to_string(s).substr(0, 4) + " at +" + std::to_string(at).substr(0, 4) +
                              (mirrored ? ", mirrored" : "") + (flipped ? ", flipped" : "") +
                              (smooth ? ", smooth" : ", nearest");
                     if (c.x + 40 * s < w && c.y + 30 * s < h) out.push_back(c);
