@@ -136,11 +136,14 @@ std::uint64_t Renderer::settingsSignature() const {
 void Renderer::render(Stage& stage, int viewportW, int viewportH) {
     Impl& d = *impl_;
     if (viewportW <= 0 || viewportH <= 0) return;
-    // The caller's framebuffer, viewport and scissor, given back at the end
-    // with the rest of the state promised (whatever the last batch left:
-    // the last stripe's scissor of a batch culled in stripes).
-    const Impl::ForeignGl caller = Impl::ForeignGl::read();
-    const GLint callerFbo = caller.fbo;
+    // The caller's framebuffer, given back at the end with the viewport
+    // over the frame, no scissor and the rest of the state promised
+    // (whatever the last batch left: the last stripe's scissor of a batch
+    // culled in stripes). Nothing else is read back: a frame asks GL for
+    // no more than it did.
+    GLint callerFbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &callerFbo);
+    const Impl::ForeignGl caller{callerFbo, {0, 0, viewportW, viewportH}, false, {0, 0, viewportW, viewportH}};
     const bool callerComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     // Straight into the window's framebuffer, unless the frame must stay
     // readable or an object of the last frame drew with its own GL calls

@@ -35,9 +35,11 @@ public:
     // stage pixels, and shows the frame in the framebuffer that is bound at
     // the call, when that framebuffer is complete.
     //
-    // After render(), readPixels() and a BitmapData.draw through this
-    // renderer, the framebuffer, viewport and scissor (test and box) are as
-    // they were at the call; blending is of premultiplied colour (one, one
+    // After render(), the framebuffer bound at the call is bound, the
+    // viewport is (0, 0, viewportW, viewportH) and the scissor test is off;
+    // after readPixels() and a BitmapData.draw through this renderer, the
+    // framebuffer, viewport and scissor (test and box) are as they were at
+    // the call. After each, blending is of premultiplied colour (one, one
     // minus source alpha, added), no program is in use, texture unit 0 is
     // active with no texture bound on units 0 to 2, no array or element
     // buffer is bound and no vertex attribute array is enabled. (An object

@@ -172,13 +172,15 @@ std::exception_ptr takeFailure(State& s, SoundChannel::Voice* voice) {
     return e;
 }
 
-void traceError(const SoundChannel& channel, const std::exception_ptr& error) {
+// Tells an error that is not raised (`name`: the sound's, empty when gone).
+void traceError(const std::string& name, const std::exception_ptr& error) {
+    const std::string what = "Sound" + (name.empty() ? std::string() : " \"" + name + "\"") + " ended by an error";
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        trace("Sound \"" + channel.name() + "\" ended by an error: " + e.what());
+        trace(what + ": " + e.what());
     } catch (...) {
-        trace("Sound \"" + channel.name() + "\" ended by an error");
+        trace(what);
     }
 }
 
@@ -348,7 +350,7 @@ void AudioSystem::update() {
             if (!error)
                 error = raised;
             else
-                traceError(*ch, raised);  // one error is raised: the others are told
+                traceError(ch->name(), raised);  // one error is raised: the others are told
         } else if (over) {
             ended.push_back(ch);
         }
@@ -437,6 +439,10 @@ void detail::stopFeeding(SoundChannel::Voice* voice) {
     State& s = rawState();
     std::lock_guard lock(s.fedMutex);
     s.fed.erase(std::remove(s.fed.begin(), s.fed.end(), voice), s.fed.end());
+    // A sound stopped (or shut down) after its refill failed and before an
+    // update could raise the error: told, not lost.
+    for (const State::Failure& f : s.failed)
+        if (f.voice == voice) traceError({}, f.error);
     std::erase_if(s.failed, [voice](const State::Failure& f) { return f.voice == voice; });
 }
 

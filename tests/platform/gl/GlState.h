@@ -11,12 +11,44 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObjectContainer.h"
 
 namespace velmora::testing {
+
+// A framebuffer of the test's own, as a caller of render() may bind.
+struct CallerTarget {
+    GLuint fbo = 0, tex = 0;
+    int w, h;
+    CallerTarget(int w, int h) : w(w), h(h) {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    ~CallerTarget() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &tex);
+    }
+    CallerTarget(const CallerTarget&) = delete;
+    CallerTarget& operator=(const CallerTarget&) = delete;
+    // RGBA of pixel (x, y), rows counted from the texture's first.
+    std::uint32_t rgba(int x, int y) const {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+        return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+    }
+};
 
 struct GlState {
     GLint framebuffer = 0;
@@ -79,6 +111,18 @@ struct GlState {
         s.equationRGB = s.equationAlpha = GL_FUNC_ADD;
         s.activeTexture = GL_TEXTURE0;
         return s;
+    }
+
+    // What a caller leaves before calling the renderer: `framebuffer` bound,
+    // the viewport over w x h, the scissor box `box`, the test on or off.
+    static void setCaller(GLint framebuffer, int w, int h, bool scissored, const std::array<GLint, 4>& box) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+        glViewport(0, 0, w, h);
+        glScissor(box[0], box[1], box[2], box[3]);
+        if (scissored)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
     }
 
     // The states of `got` that are not as in `want`, named; empty when none.

@@ -32,26 +32,6 @@ namespace {
 
 constexpr int kW = 300, kH = 290;
 
-// The caller's own framebuffer.
-struct CallerTarget {
-    GLuint fbo = 0, tex = 0;
-    CallerTarget() {
-        glGenTextures(1, &tex);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
-    ~CallerTarget() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteTextures(1, &tex);
-    }
-};
-
 class GlStateTest : public PixelTest {
 protected:
     GlStateTest() : PixelTest(kW, kH, 0x202030) {}
@@ -83,28 +63,22 @@ GlState listenerContract(const RenderEvent& e, bool clipped) {
     return GlState::contract(static_cast<GLint>(e.framebuffer), e.targetWidth, e.targetHeight, clipped, {20, 30, 100, 50});
 }
 
-// The caller's framebuffer, viewport and scissor as it left them, the rest
-// as the contract says.
+// What the caller leaves before a call, and finds after readPixels() and
+// BitmapData.draw: its framebuffer, viewport and scissor as it left them,
+// the rest as the contract says. (After render(): the framebuffer as it
+// left it, the viewport over the frame and no scissor.)
 struct CallerState {
     bool scissored;
     GlState contract(GLint fbo) const {
         return GlState::contract(fbo, kW, kH, scissored, {3, 4, 50, 60});
     }
-    void set(GLint fbo) const {
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fbo));
-        glViewport(0, 0, kW, kH);
-        glScissor(3, 4, 50, 60);
-        if (scissored)
-            glEnable(GL_SCISSOR_TEST);
-        else
-            glDisable(GL_SCISSOR_TEST);
-    }
+    void set(GLint fbo) const { GlState::setCaller(fbo, kW, kH, scissored, {3, 4, 50, 60}); }
 };
 
 }  // namespace
 
 TEST_F(GlStateTest, CodeDrawingBesideTheRendererFindsTheStateItsContractSays) {
-    CallerTarget caller;
+    velmora::testing::CallerTarget caller(kW, kH);
     int failed = 0, checked = 0;
     auto expect = [&](const GlState& got, const GlState& want, const std::string& where) {
         ++checked;
@@ -131,7 +105,7 @@ TEST_F(GlStateTest, CodeDrawingBesideTheRendererFindsTheStateItsContractSays) {
                 where = fbo ? "render() into the caller's framebuffer" : "render() with framebuffer 0 bound";
                 at.set(fbo);
                 renderer().render(stage(), kW, kH);
-                expect(GlState::read(), at.contract(fbo), row + ", after " + where);
+                expect(GlState::read(), GlState::contract(fbo, kW, kH), row + ", after " + where);
             }
             if (culling != false) {
                 EXPECT_GT(renderer().lastFrameStats().hidden, 0) << row << ": the batch was culled";
@@ -174,7 +148,8 @@ TEST_F(GlStateTest, CodeDrawingBesideTheRendererFindsTheStateItsContractSays) {
             };
             at.set(static_cast<GLint>(caller.fbo));
             renderer().render(stage(), kW, kH);
-            expect(GlState::read(), at.contract(static_cast<GLint>(caller.fbo)), row + ", after render() with listeners that draw into images");
+            expect(GlState::read(), GlState::contract(static_cast<GLint>(caller.fbo), kW, kH),
+                   row + ", after render() with listeners that draw into images");
         }
     EXPECT_GT(checked, 60);
     EXPECT_EQ(failed, 0) << "points of " << checked << " where the GL state was not the contract's";

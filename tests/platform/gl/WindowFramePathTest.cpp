@@ -432,15 +432,9 @@ TEST(WindowFramePath, CodeDrawingBesideAFrameInTheWindowFindsTheStateItsContract
             window.backend().makeCurrent();
             for (int frame = 0; frame < 3; ++frame) {
                 if (frame == 1) stage.addChild(custom);
-                glBindFramebuffer(GL_FRAMEBUFFER, 0);
-                glViewport(0, 0, w, h);
-                glScissor(3, 4, 50, 60);
-                if (scissored)
-                    glEnable(GL_SCISSOR_TEST);
-                else
-                    glDisable(GL_SCISSOR_TEST);
+                GlState::setCaller(0, w, h, scissored, {3, 4, 50, 60});
                 app.renderer()->render(stage, w, h);
-                EXPECT_EQ(GlState::differences(GlState::read(), GlState::contract(0, w, h, scissored, {3, 4, 50, 60})), "")
+                EXPECT_EQ(GlState::differences(GlState::read(), GlState::contract(0, w, h)), "")
                     << row << ", after frame " << frame;
                 if (frame == 0 && culling != false) {
                     EXPECT_GT(app.renderer()->lastFrameStats().hidden, 0) << row << ": culled";

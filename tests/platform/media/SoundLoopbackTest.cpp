@@ -515,6 +515,21 @@ TEST_F(Loopback, ARefillsErrorReachesTheMainThreadAndEndsOnlyItsOwnSound) {
     }
 }
 
+TEST_F(Loopback, ARefillsErrorOfASoundStoppedBeforeTheUpdateIsTraced) {
+    // The feeder meets the error, then the game stops the sound before any
+    // update: nothing is raised (the sound is gone), and the error is told.
+    velmora::test::TraceCapture trace;
+    auto ch = Sound::fromStreamBytes("damaged.ogg", damagedStream(RATE * 6, 2, 100000))->play();
+    ASSERT_TRUE(ch);
+    AudioSystem::startPending();
+    std::vector<std::int16_t> stall(static_cast<std::size_t>(RATE * 7 / 2 * 2));
+    AudioSystem::render(stall.data(), RATE * 7 / 2);
+    ch->stop();
+    EXPECT_NO_THROW(render(RATE / 5));
+    EXPECT_TRUE(trace.contains("ended by an error: Overflow"));
+    EXPECT_EQ(AudioSystem::playingCount(), 0);
+}
+
 TEST_F(Loopback, ASoundPlayedOutBeforeTheNextUpdateReadsItsEnd) {
     // The feeder may play a sound to its end while no frame runs: until the
     // update that reports it, its position reads its end (as a finished
