@@ -1,8 +1,11 @@
 #include "support/OggWriter.h"
 
+#include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -93,6 +96,36 @@ std::vector<float> sineWave(std::int64_t frames, int channels, int sampleRate, d
 
 std::vector<float> silence(std::int64_t frames, int channels) {
     return std::vector<float>(static_cast<std::size_t>(frames * channels), 0.0f);
+}
+
+std::vector<std::uint8_t> jumpGranule(std::vector<std::uint8_t> ogg, std::int64_t frame, std::int64_t jump) {
+    // Every page's place, then every one from the first that ends past
+    // `frame` to the one before the last moved on.
+    std::vector<std::size_t> pages;
+    for (std::size_t at = 0; at + 27 <= ogg.size();) {
+        if (std::memcmp(&ogg[at], "OggS", 4) != 0) throw std::runtime_error("jumpGranule: not an Ogg page");
+        pages.push_back(at);
+        const std::size_t segments = ogg[at + 26];
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < segments; ++i) body += ogg[at + 27 + i];
+        at += 27 + segments + body;
+    }
+    bool moved = false;
+    for (std::size_t i = 0; i + 1 < pages.size(); ++i) {
+        const std::size_t at = pages[i], segments = ogg[at + 26], header = 27 + segments;
+        std::size_t body = 0;
+        for (std::size_t k = 0; k < segments; ++k) body += ogg[at + 27 + k];
+        std::int64_t granule = 0;
+        std::memcpy(&granule, &ogg[at + 6], 8);
+        if (granule <= frame) continue;
+        granule += jump;
+        std::memcpy(&ogg[at + 6], &granule, 8);
+        ogg_page page{&ogg[at], static_cast<long>(header), &ogg[at + header], static_cast<long>(body)};
+        ogg_page_checksum_set(&page);
+        moved = true;
+    }
+    if (!moved) throw std::runtime_error("jumpGranule: no page but the last ends past frame " + std::to_string(frame));
+    return ogg;
 }
 
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {

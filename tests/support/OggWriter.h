@@ -18,6 +18,12 @@ std::vector<float> sineWave(std::int64_t frames, int channels, int sampleRate, d
 // Silence of `frames` sample frames.
 std::vector<float> silence(std::int64_t frames, int channels);
 
+// `ogg` damaged: the sample positions of its pages from the first that ends
+// past `frame` to the one before the last moved on by `jump` frames (their
+// checksums mended), so that the stream's position jumps there and stays
+// off while its length (from the last page) stays as it was.
+std::vector<std::uint8_t> jumpGranule(std::vector<std::uint8_t> ogg, std::int64_t frame, std::int64_t jump);
+
 // Writes bytes to a file (creating its folder); throws on failure.
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 

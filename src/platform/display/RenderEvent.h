@@ -7,8 +7,14 @@ namespace platform::display {
 class Renderer;
 
 // Dispatched as "renderOpenGL" to a plain DisplayObject that listens for it,
-// at its place in the drawing order. The listener may make any GL call on
-// the current context; the renderer restores its own state afterwards.
+// at its place in the drawing order. The listener finds `framebuffer` bound,
+// the viewport over the whole target, the scissor test on with the object's
+// clip (off when it has none), blending of premultiplied colour (one, one
+// minus source alpha, added), no program, texture unit 0 active, no texture
+// bound on units 0 to 2, no array or element buffer bound and no vertex
+// attribute array enabled, whatever the renderer drew before it. It may
+// make any GL call on the current context; the renderer restores its own
+// state afterwards.
 class RenderEvent : public Event {
 public:
     RenderEvent(Renderer* renderer, const Matrix& matrix, double alpha, unsigned framebuffer, int targetWidth,

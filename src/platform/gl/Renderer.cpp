@@ -120,9 +120,9 @@ void Renderer::setFrameReadable(bool on) { impl_->frameReadable = on; }
 
 void Renderer::expectCustomDrawing() { impl_->customSeen = true; }
 
-void Renderer::setOverdrawCulling(bool on) {
-    impl_->cullingOn = on;
-    impl_->cullingAlways = on;
+void Renderer::setOverdrawCulling(std::optional<bool> on) {
+    impl_->cullingOn = on.value_or(true);
+    impl_->cullingAlways = on.value_or(false);
 }
 
 void Renderer::setDrawingInPieces(bool on) { impl_->setDrawingInPieces(on); }
@@ -136,8 +136,14 @@ std::uint64_t Renderer::settingsSignature() const {
 void Renderer::render(Stage& stage, int viewportW, int viewportH) {
     Impl& d = *impl_;
     if (viewportW <= 0 || viewportH <= 0) return;
+    // The caller's framebuffer, given back at the end with the viewport
+    // over the frame, no scissor and the rest of the state promised
+    // (whatever the last batch left: the last stripe's scissor of a batch
+    // culled in stripes). Nothing else is read back: a frame asks GL for
+    // no more than it did.
     GLint callerFbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &callerFbo);
+    const Impl::ForeignGl caller{callerFbo, {0, 0, viewportW, viewportH}, false, {0, 0, viewportW, viewportH}};
     const bool callerComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     // Straight into the window's framebuffer, unless the frame must stay
     // readable or an object of the last frame drew with its own GL calls
@@ -152,7 +158,7 @@ void Renderer::render(Stage& stage, int viewportW, int viewportH) {
     }
     d.drawFrame(stage, viewportW, viewportH, direct ? window : Target{});
     if (direct || !callerComplete) {
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(callerFbo));
+        d.handOver(caller);
         return;
     }
     // Show the frame in the caller's framebuffer (the window's is bottom-up).
@@ -170,7 +176,7 @@ void Renderer::render(Stage& stage, int viewportW, int viewportH) {
     d.copying = false;
     d.stats = d.building;
     d.target = d.frame;
-    d.stateValid = false;
+    d.handOver(caller);
 }
 
 void Renderer::Impl::drawFrame(Stage& stage, int w, int h, const Target& direct) {
@@ -209,13 +215,11 @@ std::shared_ptr<BitmapData> Renderer::readPixels() const {
         // it was shown: draw the same stage again into the frame's texture.
         auto stage = std::static_pointer_cast<Stage>(d.lastStage.lock());
         if (!stage) return nullptr;
-        GLint prev = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
+        const Impl::ForeignGl caller = Impl::ForeignGl::read();
         const Stats shown = d.stats;
         d.drawFrame(*stage, d.viewW, d.viewH, Target{});
         d.stats = shown;
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prev));
-        d.stateValid = false;
+        d.handOver(caller);
     }
     if (!d.frame.fbo) return nullptr;
     auto img = std::make_shared<BitmapData>(d.frame.w, d.frame.h, true, 0);
@@ -254,8 +258,9 @@ bool Renderer::draw(BitmapData& target, const DisplayObject* sourceObject, const
     Target savedTarget = d.target;
     IRect savedScissor = d.scissor;
     Matrix savedRoot = d.rootToTarget;
-    GLint callerFbo = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &callerFbo);
+    // Given back at the end, with the rest of the state promised: a
+    // listener that draws into an image goes on drawing as it was.
+    const Impl::ForeignGl caller = Impl::ForeignGl::read();
 
     if (!tex->fbo) {
         glGenFramebuffers(1, &tex->fbo);
@@ -263,7 +268,7 @@ bool Renderer::draw(BitmapData& target, const DisplayObject* sourceObject, const
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex->id, 0);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             trace("BitmapData.draw: the image cannot be a render target; nothing drawn");
-            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(callerFbo));
+            d.handOver(caller);
             return true;
         }
     }
@@ -347,10 +352,7 @@ bool Renderer::draw(BitmapData& target, const DisplayObject* sourceObject, const
     d.target = savedTarget;
     d.scissor = savedScissor;
     d.rootToTarget = savedRoot;
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(callerFbo));
-    if (savedTarget.w > 0) glViewport(0, 0, savedTarget.w, savedTarget.h);
-    d.appliedScissor = IRect{-1, -1, -1, -1};
-    d.stateValid = false;
+    d.handOver(caller);
     return true;
 }
 

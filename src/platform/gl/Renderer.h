@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/display/BitmapData.h"
@@ -33,6 +34,16 @@ public:
     // Renders the stage, cleared to its colour, at viewportW x viewportH
     // stage pixels, and shows the frame in the framebuffer that is bound at
     // the call, when that framebuffer is complete.
+    //
+    // After render(), the framebuffer bound at the call is bound, the
+    // viewport is (0, 0, viewportW, viewportH) and the scissor test is off;
+    // after readPixels() and a BitmapData.draw through this renderer, the
+    // framebuffer, viewport and scissor (test and box) are as they were at
+    // the call. After each, blending is of premultiplied colour (one, one
+    // minus source alpha, added), no program is in use, texture unit 0 is
+    // active with no texture bound on units 0 to 2, no array or element
+    // buffer is bound and no vertex attribute array is enabled. (An object
+    // drawing with its own GL calls finds the same, RenderEvent.h.)
     void render(Stage& stage, int viewportW, int viewportH);
     // The last frame as an image (opaque). When that frame went straight to
     // the window, the same stage is drawn again into the frame texture.
@@ -59,8 +70,9 @@ public:
     // multisampled window. By default a batch is culled only where that is
     // expected to pay (the later quads' opaque texels cover the batch
     // densely enough to save more shading than the culling costs); on or
-    // off: every batch, or none (every quad drawn whole, to compare).
-    void setOverdrawCulling(bool on);
+    // off: every batch, or none (every quad drawn whole, to compare);
+    // std::nullopt: back to the default.
+    void setOverdrawCulling(std::optional<bool> on);
     // With culling on, a quad that later quads of full alpha cover in part
     // may be drawn in pieces around what they cover. By default only where
     // that pays: a software GL shading pixels with few threads; on or off:

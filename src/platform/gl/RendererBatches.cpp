@@ -289,10 +289,13 @@ void Renderer::Impl::drawBatch(const BatchProgram& p, const std::uint32_t* drawn
 }
 
 void Renderer::Impl::quad(const Point p[4], float u0, float v0, float u1, float v1, const std::array<float, 4>& clamp,
-                          const VColor& color) {
+                          const VColor& color, const Point* mapFrom) {
     const std::uint32_t c = packColor(color), k = toByte(color[4]);
     if (batchFeatures & FRAG_UV) {
-        mapQuad(p, u0, v0, u1, v1);
+        if (mapFrom)
+            mapQuad(mapFrom, 0.0f, 0.0f, 1.0f, 1.0f);
+        else
+            mapQuad(p, u0, v0, u1, v1);
         if (quadMap[4] != 0 || quadMap[5] != 0) batchTurned = true;
     }
     vertex(static_cast<float>(p[0].x), static_cast<float>(p[0].y), u0, v0, c, k, clamp);

@@ -508,9 +508,12 @@ struct Renderer::Impl {
     void drawInStripes(const BatchProgram& p, std::size_t vertices, const IRect& clip);
     // Draws count vertices of the open batch's kind (what flush() leaves of it).
     void drawBatch(const BatchProgram& p, const std::uint32_t* data, std::size_t count);
-    // One textured quad: corners p0..p3 (clockwise from the top-left), uv rectangle, clamp rectangle.
+    // One textured quad: corners p0..p3 (clockwise from the top-left), uv
+    // rectangle, clamp rectangle. `mapFrom`: the corners of a larger quad of
+    // the same map whose texels are 0..1 (a part drawn of a whole image),
+    // the map then taken from those, as the whole quad's own is.
     void quad(const Point p[4], float u0, float v0, float u1, float v1, const std::array<float, 4>& clamp,
-              const VColor& color);
+              const VColor& color, const Point* mapFrom = nullptr);
     // The map of the quad with corners p (as the vertices carry them) and
     // texels u0..u1, v0..v1 from window pixels (gl_FragCoord: the target's
     // pixels, bottom-up in a flipped one) to texture coordinates: the
@@ -545,6 +548,25 @@ struct Renderer::Impl {
     void drawGraphics(const Graphics& g, const Matrix& m, double alpha, BlendMode blend, const Tint& tint);
     void drawCustom(const DisplayObject& o, const Matrix& m, double alpha);
     void restoreAfterForeignCalls();
+    // An image is drawn as only its part with alpha within this many pixels
+    // of the target's origin, where the floats of its map stay within the
+    // margins that part keeps (drawBitmap).
+    static constexpr double kPartReach = 4096;
+    // What code drawing beside the renderer is given (Renderer.h and
+    // RenderEvent.h promise it): a framebuffer, viewport and scissor, and
+    // otherwise blending of premultiplied colour, no program, texture unit 0
+    // active, no texture on the units the renderer uses, no buffer bound and
+    // no vertex attribute array enabled.
+    struct ForeignGl {
+        GLint fbo = 0;
+        std::array<GLint, 4> viewport{};
+        bool scissorOn = false;
+        std::array<GLint, 4> scissorBox{};
+        static ForeignGl read();  // the caller's, as GL has it now
+    };
+    ForeignGl targetGl() const;  // the current target, within the current clip
+    // Flushes, then puts GL in that state; the caches learn it is not theirs.
+    void handOver(const ForeignGl& gl);
 
     // ---- the tree walk and groups: filters, masks, clips (RendererGroups.cpp)
 

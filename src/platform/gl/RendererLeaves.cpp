@@ -11,6 +11,25 @@ VColor Renderer::Impl::vertexColor(double alpha, const Tint& tint, const std::ar
     return {tint.mr * a * material[0], tint.mg * a * material[1], tint.mb * a * material[2], a * material[3], 1.0f};
 }
 
+// Where the part of an image drawn (drawBitmap) ends on one side, in texels:
+// `alpha` is the edge of the texels with alpha on that side, `out` -1 when
+// the side runs towards texel 0 and 1 when towards `size`, and pixel = a x
+// texel + offset on that axis. A pixel centre takes a texel with alpha from
+// `alpha` on (ties included) under nearest sampling, and from half a texel
+// before it when smoothing, where a centre within 1/1024 texel of that reach
+// weighs too little to change a level. Margins of 1/2048 texel cover the
+// shader's floats (within kPartReach pixels of the origin). The edge goes on
+// the pixel boundary half a pixel beyond the outermost centre that may take
+// such a texel, and no further than the image's own edge.
+static double partEdge(double alpha, int out, double a, double offset, bool smooth, double size) {
+    const double reach = smooth ? 0.5 - 1.0 / 2048 : 1.0 / 2048;
+    const double at = a * (alpha + out * reach) + offset;  // in pixels
+    // The edge, beyond the centres (k + 0.5) on the image's side of `at`.
+    const double edge = out * a > 0 ? std::floor(at - 0.5) + 1 : std::ceil(at - 0.5);
+    const double texel = (edge - offset) / a;
+    return out < 0 ? std::clamp(texel, 0.0, alpha) : std::clamp(texel, alpha, size);
+}
+
 void Renderer::Impl::drawBitmap(const Bitmap& bmp, const Matrix& m, double alpha, BlendMode blend, const Tint& tint) {
     const auto& bd = bmp.bitmapData();
     if (!bd) return;
@@ -25,27 +44,47 @@ void Renderer::Impl::drawBitmap(const Bitmap& bmp, const Matrix& m, double alpha
         mm.ty = std::round(mm.ty);
     }
     const double w = bd->width(), h = bd->height();
+    const Point whole[4] = {mm.transformPoint({0, 0}), mm.transformPoint({w, 0}), mm.transformPoint({w, h}),
+                            mm.transformPoint({0, h})};
     // The part of the image drawn (in texels): texels without alpha add
-    // nothing under normal or additive blending, so the rectangle shrinks
-    // to the texels with some alpha (plus the half texel that smoothing
-    // reaches): fewer pixels to fill, the same picture.
+    // nothing under normal or additive blending, so the rectangle may shrink
+    // towards the texels with some alpha: fewer pixels to fill, and exactly
+    // the whole image's pixels. Each pixel's texels come from the whole
+    // image's map (FRAG_UV, mapFrom), not from the part's corners, which
+    // interpolate otherwise at ties; the image is unturned (b = c = 0) and
+    // near enough to the origin for the map's floats; and each edge of the
+    // part is either the whole image's edge, to the bit, or lies on a pixel
+    // boundary half a pixel beyond every pixel centre that may take a texel
+    // with alpha (partEdge), so that no such centre lies on it whatever the
+    // fill rule, the orientation or the target's row order. (Edges on the
+    // texels' own edges lost a row or column of them where those fell on
+    // pixel centres.) Culling off draws every quad whole, to compare.
     double l = 0, t = 0, r = w, b = h;
-    if (!tint.useMatrix && (blend == BlendMode::NORMAL || blend == BlendMode::ADD) && tex->x0 < tex->x1 &&
-        tex->y0 < tex->y1 && tex->w == bd->width() && tex->h == bd->height()) {
-        const double reach = bmp.smoothing() ? 0.5 : 0.0;
-        l = std::max(0.0, tex->x0 - reach);
-        t = std::max(0.0, tex->y0 - reach);
-        r = std::min(w, tex->x1 + reach);
-        b = std::min(h, tex->y1 + reach);
+    const bool trim = cullingOn && fragmentUV && !copying && mm.b == 0 && mm.c == 0 && !tint.useMatrix &&
+                      (blend == BlendMode::NORMAL || blend == BlendMode::ADD) && tex->x0 < tex->x1 &&
+                      tex->y0 < tex->y1 && tex->w == bd->width() && tex->h == bd->height() &&
+                      std::abs(mm.a) > 0 && std::abs(mm.d) > 0 && std::abs(mm.tx) + std::abs(mm.a * w) < kPartReach &&
+                      std::abs(mm.ty) + std::abs(mm.d * h) < kPartReach;
+    if (trim) {
+        l = partEdge(tex->x0, -1, mm.a, mm.tx, bmp.smoothing(), w);
+        r = partEdge(tex->x1, 1, mm.a, mm.tx, bmp.smoothing(), w);
+        t = partEdge(tex->y0, -1, mm.d, mm.ty, bmp.smoothing(), h);
+        b = partEdge(tex->y1, 1, mm.d, mm.ty, bmp.smoothing(), h);
     }
-    Point p[4] = {mm.transformPoint({l, t}), mm.transformPoint({r, t}), mm.transformPoint({r, b}),
-                  mm.transformPoint({l, b})};
+    const bool part = l > 0 || t > 0 || r < w || b < h;
+    Point p[4] = {whole[0], whole[1], whole[2], whole[3]};
+    if (part) {
+        p[0] = mm.transformPoint({l, t});
+        p[1] = mm.transformPoint({r, t});
+        p[2] = mm.transformPoint({r, b});
+        p[3] = mm.transformPoint({l, b});
+    }
     const VColor color = vertexColor(alpha, tint);
     const bool opaque = tex->opaque && !tint.useMatrix && blend == BlendMode::NORMAL && toByte(color[3]) == 255;
     begin(sampled(*tex), bmp.smoothing(), 0, true, blend, tint, 4, opaque);
     noteSpans(*tex);
     quad(p, static_cast<float>(l / w), static_cast<float>(t / h), static_cast<float>(r / w),
-         static_cast<float>(b / h), {0, 0, 1, 1}, color);
+         static_cast<float>(b / h), {0, 0, 1, 1}, color, part ? whole : nullptr);
 }
 
 void Renderer::Impl::drawTilemap(const Tilemap& map, const Matrix& m, double alpha, BlendMode blend, const Tint& tint) {
@@ -229,10 +268,56 @@ void Renderer::Impl::drawCustom(const DisplayObject& o, const Matrix& m, double 
         return;
     }
     RenderEvent e(self, m, alpha, target.fbo, target.w, target.h);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-    glViewport(0, 0, target.w, target.h);
+    // Whatever the batches before it left (a stripe's scissor, their
+    // program and buffers), the object finds what it is promised.
+    handOver(targetGl());
     const_cast<DisplayObject&>(o).dispatchEvent(e);
     restoreAfterForeignCalls();
+}
+
+Renderer::Impl::ForeignGl Renderer::Impl::ForeignGl::read() {
+    ForeignGl gl;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &gl.fbo);
+    glGetIntegerv(GL_VIEWPORT, gl.viewport.data());
+    gl.scissorOn = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    glGetIntegerv(GL_SCISSOR_BOX, gl.scissorBox.data());
+    return gl;
+}
+
+Renderer::Impl::ForeignGl Renderer::Impl::targetGl() const {
+    ForeignGl gl;
+    gl.fbo = static_cast<GLint>(target.fbo);
+    gl.viewport = {0, 0, target.w, target.h};
+    const IRect& c = scissor;
+    gl.scissorOn = !(c.x <= 0 && c.y <= 0 && c.x + c.w >= target.w && c.y + c.h >= target.h);
+    gl.scissorBox = {c.x, target.flipped ? target.h - c.y - c.h : c.y, std::max(0, c.w), std::max(0, c.h)};
+    return gl;
+}
+
+void Renderer::Impl::handOver(const ForeignGl& gl) {
+    flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(gl.fbo));
+    glViewport(gl.viewport[0], gl.viewport[1], gl.viewport[2], gl.viewport[3]);
+    glScissor(gl.scissorBox[0], gl.scissorBox[1], gl.scissorBox[2], gl.scissorBox[3]);
+    if (gl.scissorOn)
+        glEnable(GL_SCISSOR_TEST);
+    else
+        glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(0);
+    for (GLenum unit : {GL_TEXTURE2, GL_TEXTURE1, GL_TEXTURE0}) {
+        glActiveTexture(unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    for (GLuint i = 0; i < 8; ++i) glDisableVertexAttribArray(i);
+    stateValid = false;
+    attribsKnown = false;
+    blendKnown = false;
+    appliedScissor = IRect{-1, -1, -1, -1};
 }
 
 void Renderer::Impl::restoreAfterForeignCalls() {

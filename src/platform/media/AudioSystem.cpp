@@ -14,7 +14,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
+#include <pthread.h>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -50,6 +52,14 @@ struct State {
     // that leaves the list is never fed afterwards.
     std::mutex fedMutex;
     std::vector<SoundChannel::Voice*> fed;
+    // What a voice's refill raised while it was fed apart from the frames
+    // (on the feeder's thread): held, under fedMutex, for the main thread's
+    // next update, which raises it.
+    struct Failure {
+        SoundChannel::Voice* voice;
+        std::exception_ptr error;
+    };
+    std::vector<Failure> failed;
     std::thread feeder;
     std::mutex feederMutex;
     std::condition_variable feederWake;
@@ -86,16 +96,36 @@ void startFeeder(State& s) {
             lock.lock();
         }
     });
+    pthread_setname_np(s.feeder.native_handle(), "velmora-feeder");  // as debuggers and `top -H` show it
 }
 
 void stopFeeder(State& s) {
     if (!s.feeder.joinable()) return;
+    if (s.feeder.get_id() == std::this_thread::get_id()) return;  // never from itself
     {
         std::lock_guard lock(s.feederMutex);
         s.feederStop = true;
     }
     s.feederWake.notify_all();
     s.feeder.join();
+}
+
+// However the process ends (a tool or a game that exits without
+// AudioSystem::shutdown, an exit from another thread), the threads that
+// call the sound library must be done before the library tears itself
+// down: exit handlers run in the reverse order of their registration, this
+// one is registered before the first thread starts, after the library was
+// loaded, and the library's own teardown runs after it.
+void stopThreadsAtExit() {
+    static const bool registered = [] {
+        std::atexit([] {
+            State& s = rawState();
+            if (s.opening.joinable()) s.opening.join();
+            stopFeeder(s);
+        });
+        return true;
+    }();
+    (void)registered;
 }
 
 // Applies the outcome of a background opening: a device, or silence with the
@@ -130,6 +160,28 @@ State& state() {
     State& s = rawState();
     if (s.opening.joinable()) finishOpening(s);
     return s;
+}
+
+// The error the feeder met refilling `voice`, taken (null when none).
+std::exception_ptr takeFailure(State& s, SoundChannel::Voice* voice) {
+    std::lock_guard lock(s.fedMutex);
+    auto it = std::find_if(s.failed.begin(), s.failed.end(), [voice](const State::Failure& f) { return f.voice == voice; });
+    if (it == s.failed.end()) return nullptr;
+    std::exception_ptr e = it->error;
+    s.failed.erase(it);
+    return e;
+}
+
+// Tells an error that is not raised (`name`: the sound's, empty when gone).
+void traceError(const std::string& name, const std::exception_ptr& error) {
+    const std::string what = "Sound" + (name.empty() ? std::string() : " \"" + name + "\"") + " ended by an error";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        trace(what + ": " + e.what());
+    } catch (...) {
+        trace(what);
+    }
 }
 
 void closeOpenAL(State& s) {
@@ -173,6 +225,7 @@ void AudioSystem::startInBackground() {
     // Before the thread starts: setting the environment is not safe while
     // another thread reads it.
     quietSoundLibrary();
+    stopThreadsAtExit();
     s.opened = false;
     s.opening = std::thread([&s] {
         ALCdevice* device = alcOpenDevice(nullptr);
@@ -275,9 +328,34 @@ void AudioSystem::update() {
     if (s.playing.empty()) return;
     // The list can change under the events' listeners: walk a snapshot.
     auto playing = s.playing;
-    std::vector<std::shared_ptr<SoundChannel>> ended;
-    for (auto& ch : playing)
-        if (ch->isPlaying() && ch->updateVoice()) ended.push_back(ch);
+    std::vector<std::shared_ptr<SoundChannel>> ended, failed;
+    // A refill's error, raised here or held since the feeder met it, ends
+    // its own sound (no completion: it did not play to its end) and is
+    // raised on this thread, once the update has done the rest of its work,
+    // as the sound's error reaches the caller when the frame refills it.
+    std::exception_ptr error;
+    for (auto& ch : playing) {
+        if (!ch->isPlaying()) continue;
+        std::exception_ptr raised = takeFailure(s, ch->voice_.get());
+        bool over = false;
+        if (!raised) {
+            try {
+                over = ch->updateVoice();
+            } catch (...) {
+                raised = std::current_exception();
+            }
+        }
+        if (raised) {
+            failed.push_back(ch);
+            if (!error)
+                error = raised;
+            else
+                traceError(ch->name(), raised);  // one error is raised: the others are told
+        } else if (over) {
+            ended.push_back(ch);
+        }
+    }
+    for (auto& ch : failed) ch->stop();
     for (auto& ch : ended) {
         ch->endPosition_ = ch->data_ ? ch->data_->lengthMs() : 0;
         ch->playing_ = false;
@@ -286,6 +364,7 @@ void AudioSystem::update() {
     }
     for (auto& ch : ended) ch->complete();
     startPending();
+    if (error) std::rethrow_exception(error);
 }
 
 void AudioSystem::startPending() {
@@ -336,7 +415,18 @@ void AudioSystem::render(std::int16_t* out, int frames) {
 void AudioSystem::feed() {
     State& s = rawState();
     std::lock_guard lock(s.fedMutex);
-    for (SoundChannel::Voice* v : s.fed) v->feed();
+    for (auto it = s.fed.begin(); it != s.fed.end();) {
+        try {
+            (*it)->feed();
+            ++it;
+        } catch (...) {
+            // On the feeder's thread nothing could catch it: held for the
+            // main thread's next update; the voice is fed no more (what it
+            // has queued plays out until that update ends it).
+            s.failed.push_back({*it, std::current_exception()});
+            it = s.fed.erase(it);
+        }
+    }
 }
 
 void detail::startFeeding(SoundChannel::Voice* voice) {
@@ -349,6 +439,11 @@ void detail::stopFeeding(SoundChannel::Voice* voice) {
     State& s = rawState();
     std::lock_guard lock(s.fedMutex);
     s.fed.erase(std::remove(s.fed.begin(), s.fed.end(), voice), s.fed.end());
+    // A sound stopped (or shut down) after its refill failed and before an
+    // update could raise the error: told, not lost.
+    for (const State::Failure& f : s.failed)
+        if (f.voice == voice) traceError({}, f.error);
+    std::erase_if(s.failed, [voice](const State::Failure& f) { return f.voice == voice; });
 }
 
 int AudioSystem::playingCount() { return static_cast<int>(state().playing.size()); }

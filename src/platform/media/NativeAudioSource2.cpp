@@ -23,7 +23,14 @@ NativeAudioSource2::~NativeAudioSource2() { dispose(); }
 void NativeAudioSource2::init() {
     dataLength_ = 0;
     playing_ = false;
-    format_ = decoder_->channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    format_ = channels() == 1 ? AL_FORMAT_MONO16 : channels() == 2 ? AL_FORMAT_STEREO16 : 0;
+    if (!decoder_) throw std::runtime_error("Non-streaming audio not implemented");
+    // OpenAL has no buffer format for other channel counts: the buffer would
+    // be refused (or, taken as stereo, garbled). The source keeps format 0,
+    // decodes nothing and so plays nothing, ending at its first update.
+    if (format_ == 0)
+        platform::trace("Sound file \"" + decoder_->name() + "\" has " + std::to_string(channels()) +
+                        " channels; only mono and stereo play: it plays nothing");
     std::int64_t frames = decoder_->totalFrames();
     if (frames > std::numeric_limits<std::int32_t>::max()) throw std::runtime_error("Overflow");
     dataLength_ = frames * bytesPerFrame();
@@ -68,6 +75,7 @@ NativeAudioSource2::Piece NativeAudioSource2::readVorbisFile(int length, int at)
 // underrun until the next update: with an end of a few milliseconds the
 // source ran dry and every loop restarted after a gap.
 NativeAudioSource2::Piece NativeAudioSource2::fillBuffer(unsigned buffer, std::int64_t& startFrame) {
+    if (format_ == 0) return {0, true};  // nothing it could play (see init)
     startFrame = decoder_->tellFrame();
     if (startFrame > std::numeric_limits<std::int32_t>::max()) throw std::runtime_error("Overflow");
     long total = 0;
@@ -198,11 +206,16 @@ void NativeAudioSource2::stop() {
 }
 
 int NativeAudioSource2::getCurrentTime() {
-    return static_cast<int>(currentFrame() * 1000 / decoder_->sampleRate());
+    return rate() > 0 ? static_cast<int>(currentFrame() * 1000 / rate()) : 0;
 }
 
 std::int64_t NativeAudioSource2::currentFrame() {
-    if (!handle_ || queued_.empty()) return 0;
+    if (!handle_) return 0;
+    // Nothing queued while playing: the last pass has played out (the feeder
+    // may get there before the update that reports the end), so the stream
+    // reads its end, as a finished sound does, and a pause taken then
+    // resumes nothing.
+    if (queued_.empty()) return playing_ ? samples_ : 0;
     ALint offset = 0;
     alGetSourcei(handle_, AL_SAMPLE_OFFSET, &offset);
     std::int64_t left = std::max<ALint>(0, offset);
@@ -229,6 +242,7 @@ float NativeAudioSource2::setGain(float gain) {
 }
 
 int NativeAudioSource2::getLength() const {
+    if (bytesPerFrame() <= 0 || rate() <= 0) return 0;
     return static_cast<int>(static_cast<double>(dataLength_) / (bytesPerFrame() * decoder_->sampleRate()) * 1000.0);
 }
 
@@ -256,6 +270,10 @@ NativeAudioSource2::Position NativeAudioSource2::setPosition(const Position& p) 
 // a trace; the rest is clamped to the stream, so that no conversion to a
 // frame or a byte count overflows.
 void NativeAudioSource2::seek(double seconds) {
+    if (!decoder_) {
+        platform::trace("NativeAudioSource2: seek refused: the source has no stream");
+        return;
+    }
     if (!std::isfinite(seconds)) {
         platform::trace("NativeAudioSource2: seek refused: " + std::to_string(seconds) + " s is not a finite number");
         return;
@@ -266,6 +284,7 @@ void NativeAudioSource2::seek(double seconds) {
 }
 
 double NativeAudioSource2::bytesToSeconds(std::int64_t bytes) const {
+    if (bytesPerFrame() <= 0 || rate() <= 0) return 0;
     return static_cast<double>(bytes) / (bytesPerFrame() * decoder_->sampleRate());
 }
 
@@ -279,7 +298,7 @@ std::int64_t NativeAudioSource2::secondsToBytes(double seconds) const {
     // before the stream's start or past its end too (so that bytesToSeconds
     // gives the time back). Only the integer range bounds it, where the
     // conversion of a larger double would be undefined.
-    const double bytes = static_cast<double>(bytesPerFrame()) * decoder_->sampleRate() * seconds;
+    const double bytes = static_cast<double>(bytesPerFrame()) * rate() * seconds;
     constexpr double top = 9223372036854775807.0;  // 2^63: the first double past the range
     if (bytes >= top) return std::numeric_limits<std::int64_t>::max();
     if (bytes <= -top) return std::numeric_limits<std::int64_t>::min();

@@ -26,8 +26,10 @@ public:
     NativeAudioSource2(const NativeAudioSource2&) = delete;
     NativeAudioSource2& operator=(const NativeAudioSource2&) = delete;
 
-    // Makes the buffers and the source; throws std::runtime_error("Overflow")
-    // when the stream's length does not fit in 32 bits.
+    // Makes the buffers and the source; throws std::runtime_error
+    // "Non-streaming audio not implemented" when it was given no stream, and
+    // "Overflow" when the stream's length does not fit in 32 bits (as feed()
+    // does when its position passes 32 bits).
     void init();
     void dispose();
     // Refills the pieces OpenAL has played and restarts a source that ran
@@ -72,7 +74,11 @@ public:
     int setLoops(int count) { return loops_ = count; }
     bool isPlaying() const { return playing_; }
     unsigned handle() const { return handle_; }
-    int channels() const { return decoder_->channels(); }
+    // The OpenAL buffer format; 0 when the stream has none (see init).
+    int format() const { return format_; }
+    // 0 without a stream.
+    int channels() const { return decoder_ ? decoder_->channels() : 0; }
+    int rate() const { return decoder_ ? decoder_->sampleRate() : 0; }
 
     std::int64_t dataLength() const { return dataLength_; }
     std::int64_t samples() const { return samples_; }
@@ -99,7 +105,7 @@ private:
     std::int64_t frameAt(double ms) const;
     void flushBuffers();
     void queue(unsigned buffer, std::int64_t startFrame, long amount);
-    int bytesPerFrame() const { return decoder_->channels() * 2; }
+    int bytesPerFrame() const { return channels() * 2; }
 
     std::unique_ptr<VorbisDecoder> decoder_;
     std::array<unsigned, BUFFER_COUNT> buffers_{};

@@ -15,6 +15,8 @@ SoundChannel::~SoundChannel() = default;
 
 double SoundChannel::position() const { return playing_ && voice_ ? voice_->position() : endPosition_; }
 
+std::string SoundChannel::name() const { return data_ ? data_->name : std::string(); }
+
 void SoundChannel::stop() {
     if (!playing_) return;
     auto keep = shared_from_this();  // the playing list may hold the last reference

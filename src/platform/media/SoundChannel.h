@@ -23,6 +23,8 @@ public:
     double position() const;
     void stop();
     bool isPlaying() const { return playing_; }
+    // The sound's name (its file), for messages.
+    std::string name() const;
 
     const SoundTransform& soundTransform() const { return transform_; }
     void setSoundTransform(const SoundTransform& transform);

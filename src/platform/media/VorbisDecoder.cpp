@@ -62,7 +62,7 @@ struct VorbisDecoder::Impl {
     }
 };
 
-VorbisDecoder::VorbisDecoder(const std::string& name, Bytes bytes) : impl_(std::make_unique<Impl>()) {
+VorbisDecoder::VorbisDecoder(const std::string& name, Bytes bytes) : impl_(std::make_unique<Impl>()), name_(name) {
     int rc;
     if (bytes) {
         impl_->memory.bytes = std::move(bytes);

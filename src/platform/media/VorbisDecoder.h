@@ -21,6 +21,7 @@ public:
     VorbisDecoder(const VorbisDecoder&) = delete;
     VorbisDecoder& operator=(const VorbisDecoder&) = delete;
 
+    const std::string& name() const { return name_; }
     int channels() const { return channels_; }
     int sampleRate() const { return rate_; }
     // Sample frames of the whole stream (all logical bitstreams).
@@ -40,6 +41,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::string name_;
     int channels_ = 0;
     int rate_ = 0;
     std::int64_t frames_ = 0;

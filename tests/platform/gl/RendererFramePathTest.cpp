@@ -6,12 +6,14 @@
 
 #include <vector>
 
+#include "GlState.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/ColorTransform.h"
 #include "platform/gl/Renderer.h"
 #include "support/PixelTest.h"
 
 using namespace platform::display;
+using velmora::testing::CallerTarget;
 using velmora::testing::PixelTest;
 
 namespace {
@@ -28,33 +30,6 @@ std::shared_ptr<Bitmap> at(std::shared_ptr<BitmapData> img, double x, double y) 
 class FramePathTest : public PixelTest {
 protected:
     FramePathTest() : PixelTest(64, 48, 0x000000) {}
-};
-
-// A framebuffer of the test's own, as a caller of render() may bind.
-struct CallerTarget {
-    GLuint fbo = 0, tex = 0;
-    int w, h;
-    CallerTarget(int w, int h) : w(w), h(h) {
-        glGenTextures(1, &tex);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-    }
-    ~CallerTarget() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteTextures(1, &tex);
-    }
-    // RGBA of pixel (x, y), rows counted from the texture's first.
-    std::uint32_t rgba(int x, int y) const {
-        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-        return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-    }
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "platform/display/Bitmap.h"
 #include "platform/display/ColorMatrixFilter.h"
@@ -551,20 +552,30 @@ TEST_F(RendererTest, ImagesOfAnySizeAreCompleteTexturesUnderGles2Rules) {
     // GLES 2 has no repeat and no mipmaps for sizes that are not powers of
     // two: such a texture would read black on a strict driver.
     stage().addChild(std::make_shared<Bitmap>(solid(3, 5, 0xFF00FF00)));
-    GLint wrapS = 0, wrapT = 0, minFilter = 0;
+    // Every texture of the context (the bitmap's among them, drawn just
+    // before), looked at from an object that draws with its own GL calls.
+    int textures = 0;
+    std::string wrong;
     auto probe = std::make_shared<DisplayObject>();
     probe->addEventListener(Event::RENDER_OPENGL, [&](Event&) {
-        // The bitmap's batch was drawn just before: its texture is still bound.
         glActiveTexture(GL_TEXTURE0);
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        for (GLuint t = 1; t < 256; ++t) {
+            if (!glIsTexture(t)) continue;
+            ++textures;
+            GLint wrapS = 0, wrapT = 0, minFilter = 0;
+            glBindTexture(GL_TEXTURE_2D, t);
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+            if (wrapS != GL_CLAMP_TO_EDGE || wrapT != GL_CLAMP_TO_EDGE || (minFilter != GL_NEAREST && minFilter != GL_LINEAR))
+                wrong += "texture " + std::to_string(t) + "; ";
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
     });
     stage().addChild(probe);
     auto img = render();
-    EXPECT_EQ(wrapS, GL_CLAMP_TO_EDGE);
-    EXPECT_EQ(wrapT, GL_CLAMP_TO_EDGE);
-    EXPECT_TRUE(minFilter == GL_NEAREST || minFilter == GL_LINEAR) << minFilter;
+    EXPECT_GT(textures, 0);
+    EXPECT_EQ(wrong, "") << "textures that repeat or want mipmaps";
     EXPECT_TRUE(pixelNear(*img, 2, 4, 0xFF00FF00, 0));
 }
 

@@ -206,18 +206,18 @@ TEST(SamePictureWindow, ARendererSettingToggledOnAStillPictureDrawsItAgain) {
     EXPECT_FALSE(window.presentIfChanged()) << "a still picture is kept";
     struct Toggle {
         const char* name;
-        void (Renderer::*set)(bool);
+        void (*set)(Renderer&, bool);
     };
-    for (const Toggle& t : {Toggle{"setDrawingInPieces", &Renderer::setDrawingInPieces},
-                            Toggle{"setOverdrawCulling", &Renderer::setOverdrawCulling}})
+    for (const Toggle& t : {Toggle{"setDrawingInPieces", [](Renderer& r, bool on) { r.setDrawingInPieces(on); }},
+                            Toggle{"setOverdrawCulling", [](Renderer& r, bool on) { r.setOverdrawCulling(on); }}})
         for (bool on : {false, true}) {
-            (renderer->*t.set)(on);
+            t.set(*renderer, on);
             window.presentIfChanged();
-            (renderer->*t.set)(!on);
+            t.set(*renderer, !on);
             EXPECT_TRUE(window.presentIfChanged()) << t.name << "(" << !on << ") draws the still picture again";
             EXPECT_FALSE(window.presentIfChanged()) << t.name << "(" << !on << "), then kept";
             // Set back to what was drawn: still the picture on the window.
-            (renderer->*t.set)(!on);
+            t.set(*renderer, !on);
             EXPECT_FALSE(window.presentIfChanged()) << t.name << " set to what it was";
         }
     // Where the frame goes first changes no pixel: the still picture stays.

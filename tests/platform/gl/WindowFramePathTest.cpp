@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Application.h"
@@ -17,11 +19,14 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Event.h"
+#include "platform/display/RenderEvent.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/Renderer.h"
+#include "GlState.h"
 #include "TieScenes.h"
+#include "TrimCases.h"
 
 using namespace platform;
 using namespace platform::display;
@@ -362,4 +367,79 @@ TEST(WindowFramePath, ChildDrawsTiesInItsWindow) {
     app.createWindow(tieWindow());
     ASSERT_NE(app.renderer(), nullptr);
     velmora::testing::ties::writeWords(tieFrames(app), velmora::testing::ties::childOutput());
+}
+
+TEST(WindowFramePath, TheOpaquePartOfAnImageDrawsTheWholeImagesPixelsInTheWindow) {
+    // The window's rows run bottom-up: an image drawn as only its part with
+    // some alpha must show exactly the whole image's pixels there too.
+    Application app("sdl");
+    WindowAttributes attrs = smallWindow("trim");
+    attrs.width = 120;
+    attrs.height = 100;
+    Window& window = app.createWindow(attrs);
+    ASSERT_NE(app.renderer(), nullptr);
+    Stage& stage = window.stage();
+    const auto img = velmora::testing::trim::image();
+    int failed = 0, rows = 0;
+    for (const auto& c : velmora::testing::trim::cases(attrs.width, attrs.height)) {
+        stage.removeChildren();
+        stage.addChild(velmora::testing::trim::bitmap(img, c));
+        std::vector<std::uint32_t> shown[2];
+        for (int culling = 0; culling < 2; ++culling) {
+            app.renderer()->setOverdrawCulling(culling ? std::optional<bool>() : std::optional<bool>(false));
+            window.backend().makeCurrent();
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            app.renderer()->render(stage, attrs.width, attrs.height);
+            shown[culling] = backBuffer(attrs.width, attrs.height);
+        }
+        ++rows;
+        int off = 0;
+        for (std::size_t i = 0; i < shown[0].size(); ++i) off += shown[0][i] != shown[1][i];
+        if (off > 0 && failed++ < 40) ADD_FAILURE() << c.name << ": " << off << " pixels";
+    }
+    EXPECT_EQ(failed, 0) << "rows of " << rows << " where the window did not show the whole image's pixels";
+}
+
+TEST(WindowFramePath, CodeDrawingBesideAFrameInTheWindowFindsTheStateItsContractSays) {
+    // A frame straight into the window, its batch culled in stripes, then an
+    // object drawing with its own GL calls (into a picture the right way up,
+    // this first frame), and the caller's GL code after render().
+    using velmora::testing::GlState;
+    constexpr int w = 300, h = 290;
+    for (std::optional<bool> culling : {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)})
+        for (bool scissored : {false, true}) {
+            const std::string row = std::string(!culling ? "culling by default" : *culling ? "culling on" : "culling off") +
+                                    (scissored ? ", caller's scissor on" : "");
+            Application app("sdl");
+            WindowAttributes attrs = smallWindow("state");
+            attrs.width = w;
+            attrs.height = h;
+            Window& window = app.createWindow(attrs);
+            ASSERT_NE(app.renderer(), nullptr);
+            app.renderer()->setOverdrawCulling(culling);
+            Stage& stage = window.stage();
+            velmora::testing::stripedDiscs(stage, w, h);
+            int listened = 0;
+            auto custom = std::make_shared<DisplayObject>();
+            custom->addEventListener(Event::RENDER_OPENGL, [&](Event& e) {
+                ++listened;
+                const auto& r = static_cast<RenderEvent&>(e);
+                EXPECT_EQ(GlState::differences(GlState::read(), GlState::contract(static_cast<GLint>(r.framebuffer),
+                                                                                    r.targetWidth, r.targetHeight)),
+                          "")
+                    << row << ", listener";
+            });
+            window.backend().makeCurrent();
+            for (int frame = 0; frame < 3; ++frame) {
+                if (frame == 1) stage.addChild(custom);
+                GlState::setCaller(0, w, h, scissored, {3, 4, 50, 60});
+                app.renderer()->render(stage, w, h);
+                EXPECT_EQ(GlState::differences(GlState::read(), GlState::contract(0, w, h)), "")
+                    << row << ", after frame " << frame;
+                if (frame == 0 && culling != false) {
+                    EXPECT_GT(app.renderer()->lastFrameStats().hidden, 0) << row << ": culled";
+                }
+            }
+            EXPECT_EQ(listened, 2) << row;
+        }
 }

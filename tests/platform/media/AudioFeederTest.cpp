@@ -7,6 +7,7 @@
 #include "platform/media/SoundChannel.h"
 #include "support/OggWriter.h"
 #include "support/TempDir.h"
+#include "support/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -55,14 +57,10 @@ std::vector<std::int16_t> readWave(const std::string& path) {
     return {};
 }
 
-}  // namespace
-
-// A stream of 4 s and a looped clip of 0.2 s play while the main thread
-// makes no frame for 3 s (longer than the stream's two queued pieces and
-// than the clip's two queued passes): the device plays both on, with no
-// 50 ms gap, and the next update finds them still playing.
-TEST(AudioFeeder, EverySoundPlaysOnWhileTheMainThreadStalls) {
-    testing_support::TempDir dir;
+// Starts the Device output on OpenAL Soft's wave writer, recording into a
+// file of `dir` (returned). Once per process: the library reads its
+// configuration at its first use.
+std::string startWaveDevice(const testing_support::TempDir& dir) {
     const std::string wave = dir.str() + "out.wav", conf = dir.str() + "alsoft.conf";
     {
         std::ofstream c(conf);
@@ -72,6 +70,30 @@ TEST(AudioFeeder, EverySoundPlaysOnWhileTheMainThreadStalls) {
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
     AudioSystem::start(AudioBackend::Device);
+    return wave;
+}
+
+// The threads of this process whose name starts with `name`.
+int threadsNamed(const std::string& name) {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        std::getline(comm, line);
+        n += line.rfind(name, 0) == 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+// A stream of 4 s and a looped clip of 0.2 s play while the main thread
+// makes no frame for 3 s (longer than the stream's two queued pieces and
+// than the clip's two queued passes): the device plays both on, with no
+// 50 ms gap, and the next update finds them still playing.
+TEST(AudioFeeder, EverySoundPlaysOnWhileTheMainThreadStalls) {
+    testing_support::TempDir dir;
+    const std::string wave = startWaveDevice(dir);
     if (AudioSystem::backend() != AudioBackend::Device) GTEST_SKIP() << "OpenAL Soft's wave writer is not available";
 
     struct Case {
@@ -131,4 +153,75 @@ TEST(AudioFeeder, EverySoundPlaysOnWhileTheMainThreadStalls) {
         }
         EXPECT_GT(quietest, 0.1) << "a gap at " << (quietestAt - begin) * 1000 / RATE << " ms into the stall";
     }
+}
+
+// A damaged stream (its position passes 32 bits 3.3 s in) meets its error on
+// the feeder's thread while the main thread stalls for 3 s: the process
+// goes on, the error comes out of the next update on the main thread, and
+// the other sound plays on.
+TEST(AudioFeederErrors, ARefillsErrorOnTheFeedersThreadReachesTheMainThread) {
+    testing_support::TempDir dir;
+    startWaveDevice(dir);
+    if (AudioSystem::backend() != AudioBackend::Device) GTEST_SKIP() << "OpenAL Soft's wave writer is not available";
+    auto damaged = std::make_shared<const std::vector<std::uint8_t>>(testsupport::jumpGranule(
+        testsupport::encodeOgg(testsupport::sineWave(RATE * 6, 2, RATE), 2, RATE), 100000, std::int64_t(1) << 33));
+    auto broken = Sound::fromStreamBytes("damaged.ogg", damaged)->play(0, 0, {});
+    auto other = Sound::fromBytes("effect.ogg", ogg(testsupport::sineWave(RATE / 5, 1, RATE), 1))->play(0, 100, {});
+    ASSERT_TRUE(broken && other);
+    AudioSystem::startPending();
+    std::this_thread::sleep_for(std::chrono::seconds(4));  // the stall: no update
+    std::string error;
+    try {
+        AudioSystem::update();
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "Overflow");
+    EXPECT_FALSE(broken->isPlaying());
+    EXPECT_TRUE(other->isPlaying());
+    EXPECT_NO_THROW(AudioSystem::update());
+    AudioSystem::shutdown();
+}
+
+// A tool or another game on the engine may exit with the device open and
+// sounds playing, without AudioSystem::shutdown: the feeder must have
+// stopped before the sound library tears itself down (the exit handlers
+// registered before the output started run after its own, and before the
+// library's), and the process must exit cleanly, every time.
+TEST(AudioFeederExit, TheFeederStopsBeforeTheSoundLibraryGoesHoweverTheProcessExits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        bool stream, clip, fromThread;
+    };
+    const Case cases[] = {{"a stream playing", true, false, false},
+                          {"a looped clip playing", false, true, false},
+                          {"both, exit from another thread", true, true, true},
+                          {"nothing playing", false, false, false}};
+    for (const Case& c : cases)
+        for (int run = 0; run < 4; ++run) {
+            SCOPED_TRACE(std::string(c.what) + ", run " + std::to_string(run));
+            EXPECT_EXIT(
+                {
+                    std::atexit([] {
+                        if (threadsNamed("velmora-feed") != 0) _exit(3);
+                    });
+                    setenv("ALSOFT_DRIVERS", "null", 1);  // mixes in time, writes nothing
+                    AudioSystem::start(AudioBackend::Device);
+                    if (AudioSystem::backend() != AudioBackend::Device) _exit(0);
+                    if (threadsNamed("velmora-feed") != 1) _exit(4);  // the feeder is the thread looked for
+                    std::vector<std::shared_ptr<SoundChannel>> keep;
+                    if (c.stream)
+                        keep.push_back(Sound::fromStreamBytes("music.ogg", ogg(testsupport::sineWave(RATE * 4, 2, RATE), 2))
+                                           ->play(0, 0, {}));
+                    if (c.clip)
+                        keep.push_back(Sound::fromBytes("effect.ogg", ogg(testsupport::sineWave(RATE / 50, 1, RATE), 1))
+                                           ->play(0, 1000, {}));
+                    AudioSystem::startPending();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100 + 20 * run));
+                    if (c.fromThread) std::thread([] { std::exit(0); }).join();
+                    std::exit(0);
+                },
+                ::testing::ExitedWithCode(0), "");
+        }
 }

@@ -433,3 +433,201 @@ TEST_F(Loopback, AStoppedSoundFadesOutInsteadOfClicking) {
     EXPECT_LT(rms(cut + fadeFrames, renderedFrames()), 0.0005);
     EXPECT_EQ(AudioSystem::playingCount(), 0);
 }
+
+namespace {
+
+// `frames` of a 440 Hz sine whose stream position jumps past 32 bits at
+// `damagedAt` (a damaged file: its length stays as it was).
+Bytes damagedStream(std::int64_t frames, int channels, std::int64_t damagedAt) {
+    return std::make_shared<const std::vector<std::uint8_t>>(testsupport::jumpGranule(
+        testsupport::encodeOgg(testsupport::sineWave(frames, channels, RATE), channels, RATE), damagedAt,
+        std::int64_t(1) << 33));
+}
+
+}  // namespace
+
+TEST_F(Loopback, ARefillsErrorReachesTheMainThreadAndEndsOnlyItsOwnSound) {
+    // A refill that raises (the stream's position passes 32 bits) runs on
+    // the output's feeder, here the caller of render(): the error must come
+    // out of the next update on the main thread, as the sound's own error,
+    // once, after that update has done the rest of its work (another sound's
+    // end, met in the same update after a stall, is still reported), and the
+    // broken sound must end there, without a report of its end.
+    struct Case {
+        const char* what;
+        int loops;
+        bool stall;  // no update while the feeder meets the damage
+    };
+    const Case cases[] = {{"stream, normal frames", 0, false},
+                          {"stream, stalled frames", 0, true},
+                          {"looped stream, normal frames", 2, false},
+                          {"looped stream, stalled frames", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        render(RATE / 10);
+        out.clear();
+        // Pieces of 44000 stereo frames: the position jumps in the fourth
+        // (at about 146000), and the refill of the fifth meets it, at 3 s
+        // (within the stall of 3.5 s).
+        auto broken = Sound::fromStreamBytes("damaged.ogg", damagedStream(RATE * 6, 2, 100000));
+        ASSERT_TRUE(broken->hasData());
+        auto other = Sound::fromBytes("effect.ogg", ogg(testsupport::sineWave(RATE * 3 / 2, 1, RATE), 1));
+        auto ch = broken->play(0, c.loops);
+        auto otherCh = other->play();
+        ASSERT_TRUE(ch && otherCh);
+        int ends = 0, otherEnds = 0;
+        ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](platform::display::Event&) { ++ends; });
+        otherCh->addEventListener(SoundChannel::SOUND_COMPLETE, [&](platform::display::Event&) { ++otherEnds; });
+        AudioSystem::startPending();
+        std::string error;
+        std::int64_t raisedAt = -1;
+        std::vector<std::int16_t> buf(CHUNK * 2);
+        for (std::int64_t done = 0; done < RATE * 6 && raisedAt < 0; done += CHUNK) {
+            const bool update = !c.stall || done >= RATE * 7 / 2;
+            try {
+                AudioSystem::render(buf.data(), CHUNK);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "the feeder's refill raised \"" << e.what() << "\" outside the main thread's update";
+                break;
+            }
+            out.insert(out.end(), buf.begin(), buf.end());
+                if (!update) continue;
+            try {
+                AudioSystem::update();
+            } catch (const std::runtime_error& e) {
+                error = e.what();
+                raisedAt = renderedFrames();
+            }
+        }
+        EXPECT_EQ(error, "Overflow");
+        EXPECT_FALSE(ch->isPlaying());
+        EXPECT_EQ(ends, 0) << "an error is no end of the sound";
+        // The other sound ended before (at 1.5 s), during the stall too: its
+        // end is reported, by the same update when it stalled.
+        EXPECT_EQ(otherEnds, 1) << "the other sound's end is reported";
+        EXPECT_FALSE(otherCh->isPlaying());
+        EXPECT_NO_THROW(render(CHUNK * 3)) << "raised once";
+        render(RATE / 10);
+        EXPECT_EQ(AudioSystem::playingCount(), 0);
+        if (raisedAt >= 0) {
+            EXPECT_LT(rms(raisedAt + RATE / 10, renderedFrames()), 0.001) << "the broken sound is silent once raised";
+        }
+    }
+}
+
+TEST_F(Loopback, ARefillsErrorOfASoundStoppedBeforeTheUpdateIsTraced) {
+    // The feeder meets the error, then the game stops the sound before any
+    // update: nothing is raised (the sound is gone), and the error is told.
+    velmora::test::TraceCapture trace;
+    auto ch = Sound::fromStreamBytes("damaged.ogg", damagedStream(RATE * 6, 2, 100000))->play();
+    ASSERT_TRUE(ch);
+    AudioSystem::startPending();
+    std::vector<std::int16_t> stall(static_cast<std::size_t>(RATE * 7 / 2 * 2));
+    AudioSystem::render(stall.data(), RATE * 7 / 2);
+    ch->stop();
+    EXPECT_NO_THROW(render(RATE / 5));
+    EXPECT_TRUE(trace.contains("ended by an error: Overflow"));
+    EXPECT_EQ(AudioSystem::playingCount(), 0);
+}
+
+TEST_F(Loopback, ASoundPlayedOutBeforeTheNextUpdateReadsItsEnd) {
+    // The feeder may play a sound to its end while no frame runs: until the
+    // update that reports it, its position reads its end (as a finished
+    // sound's does), so that a pause taken then resumes nothing.
+    const SineCase cases[] = {
+        {"stream shorter than a piece", 2, RATE * 3 / 10, true, 0},
+        {"stream of several pieces", 2, RATE * 5 / 2, true, 0},
+        {"stream of exactly two pieces", 2, 88000, true, 0},
+        {"looped stream", 1, RATE * 3 / 10, true, 2},
+        {"effect", 2, RATE * 3 / 10, false, 0},
+        {"looped effect", 1, RATE / 5, false, 3},
+    };
+    for (const SineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto data = ogg(testsupport::sineWave(c.frames, c.channels, RATE), c.channels);
+        auto sound = c.stream ? Sound::fromStreamBytes("music.ogg", data) : Sound::fromBytes("effect.ogg", data);
+        render(RATE / 10);
+        out.clear();
+        auto ch = sound->play(0, c.loops);
+        ASSERT_TRUE(ch);
+        AudioSystem::startPending();
+        // Played out by the feeder, 0.1 s ago, and no update since.
+        std::vector<std::int16_t> stall(static_cast<std::size_t>((c.frames * (c.loops + 1) + RATE / 10) * 2));
+        AudioSystem::render(stall.data(), static_cast<int>(stall.size() / 2));
+        EXPECT_DOUBLE_EQ(ch->position(), sound->length());
+        // A pause taken now, and the resume.
+        const double at = ch->position();
+        ch->stop();
+        out.clear();
+        auto resumed = sound->play(at);
+        ASSERT_TRUE(resumed);
+        AudioSystem::startPending();
+        render(RATE / 2);
+        EXPECT_FALSE(resumed->isPlaying());
+        EXPECT_LT(rms(0, renderedFrames()), 0.001) << "the resume played the sound again";
+    }
+}
+
+TEST_F(Loopback, AStreamingSourceWithoutAStreamRaisesTheTextError) {
+    // The text error, and every operation safe after it.
+    {
+        NativeAudioSource2 src(nullptr, 0, 0);
+        std::string error;
+        try {
+            src.init();
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, "Non-streaming audio not implemented");
+        EXPECT_EQ(src.format(), 0);
+        EXPECT_EQ(src.getLength(), 0);
+        EXPECT_EQ(src.getCurrentTime(), 0);
+        EXPECT_EQ(src.secondsToBytes(1.0), 0);
+        EXPECT_EQ(src.bytesToSeconds(1000), 0.0);
+        EXPECT_EQ(src.channels(), 0);
+        src.seek(1.0);
+        src.play();
+        EXPECT_FALSE(src.update());
+        src.pause();
+        src.stop();
+        src.dispose();
+    }
+}
+
+TEST_F(Loopback, AStreamOfMoreThanTwoChannelsHasNoFormatAndPlaysNothing) {
+    // OpenAL formats: mono and stereo 16 bits; any other channel count has
+    // none, and the source then plays nothing at all (no garbled stereo).
+    struct Case {
+        int channels;
+        int format;
+    };
+    const Case cases[] = {{1, 0x1101}, {2, 0x1103}, {3, 0}, {4, 0}, {6, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels");
+        velmora::test::TraceCapture trace;
+        NativeAudioSource2 src(
+            std::make_unique<VorbisDecoder>("surround.ogg", ogg(testsupport::sineWave(RATE / 2, c.channels, RATE), c.channels)),
+            0, 0);
+        src.init();
+        EXPECT_EQ(src.format(), c.format);
+        EXPECT_EQ(trace.contains("surround.ogg"), c.format == 0) << "the refusal names the file";
+        render(RATE / 10);  // the last row's sound has faded
+        out.clear();
+        src.play();
+        bool ended = false;
+        std::vector<std::int16_t> buf(CHUNK * 2);
+        for (int i = 0; i < 20; ++i) {
+            AudioSystem::render(buf.data(), CHUNK);
+            out.insert(out.end(), buf.begin(), buf.end());
+            if (!ended) ended = src.update();
+        }
+        if (c.format == 0) {
+            EXPECT_TRUE(ended) << "nothing to play: it ends at the first update";
+            EXPECT_LT(rms(0, renderedFrames()), 0.001);
+        } else {
+            EXPECT_FALSE(ended);
+            EXPECT_GT(rms(CHUNK * 5, renderedFrames()), 0.2);
+        }
+        src.dispose();
+    }
+}
