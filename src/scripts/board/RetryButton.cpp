@@ -28,7 +28,8 @@ bool RetryButton::mayEnter() const { return _jeu && !gameFlag("HelpShown"); }
 bool RetryButton::mayLeave() const { return _jeu && _Entered; }
 
 void RetryButton::pressed() {
-    if (gameFlag("HelpShown")) return;
+    // The board is already starting again: one action, one click sound.
+    if (gameFlag("HelpShown") || sceneChangeUnderWay()) return;
     game::shoutToScene("_customEvent_SoundClick");
     fade(1.0, 0.2);
     grow(1.0, 0.2);

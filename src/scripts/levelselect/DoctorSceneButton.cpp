@@ -30,7 +30,7 @@ void DoctorSceneButton::init() {
         velmora::Actor* me = actorOf(actor);
         if (!me) return;
         const bool open = gameFlag("DisplayedLastAchievment");
-        if (state == 3 && open) {
+        if (state == 3 && open && !sceneChangeUnderWay()) {
             game::shoutToScene("_customEvent_SoundClick");
             me->growTo(1.2, 1.2, 0.5);
             velmora::Script::runLater(300, [this](velmora::TimedTask&) {

@@ -97,7 +97,9 @@ void LevelButton::init() {
 
 void LevelButton::click() {
     velmora::Actor* button = menus::ownActor(*this);
-    if (!button) return;
+    // The board chosen is on its way: a second press of a double click is
+    // answered by that change, with no second sound.
+    if (!button || sceneChangeUnderWay()) return;
     const double unlocked = gameNum("LevelNumber");
     if (unlocked < 1 && recoveryArmed()) _customBlock_Cheat();
     const bool open = unlocked >= _level || (unlocked < 1 && recoveryArmed());

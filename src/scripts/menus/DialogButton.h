@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "behavior/ActorScript.h"
+#include "scripts/common/DoubleClick.h"
 
 namespace game {
 
@@ -32,15 +33,12 @@ private:
     bool captionPending();
     Setup setup_;
     bool leaving_ = false;
-    // In a cinematic, the page the last confirmation set is up (the button's
-    // pop has ended), and the press under way began while it was.
-    bool pageUp_ = true;
+    // The press under way began a click of its own (not the second press of
+    // a double click) and, in a cinematic, its page was up.
     bool pressCounts_ = false;
-    // The page is up PAGE_UP_MS after the last lockPage: a confirmation, or
-    // a press while the page comes up (each call outdates the earlier waits).
-    void lockPage();
-    int lock_ = 0;
-    static constexpr int PAGE_UP_MS = 300;
+    // One double click, one page: presses within the desktop's double-click
+    // time of the press before them belong to its click.
+    DoubleClick click_;
 };
 
 }  // namespace game

@@ -53,6 +53,9 @@ void NavigationButton::init() {
 }
 
 void NavigationButton::click() {
+    // Once its change of scene is under way the button has acted: one
+    // action, one click sound, however many presses a double click makes.
+    if (sceneChangeUnderWay()) return;
     if (setup_.endsPlay) setGame("GamePlay", Value(false));
     game::shoutToScene("_customEvent_SoundClick");
     if (setup_.exitsScene) game::shoutToScene("_customEvent_ExitScene");

@@ -26,7 +26,7 @@ void AccountLinkButton::init() {
         }, actorOf(actor));
     }, self);
     addMouseOverActorListener(self, [this](int state, velmora::ListenerList<int>&) {
-        if (!behaviorEnabled(*this) || state != 3) return;
+        if (!behaviorEnabled(*this) || state != 3 || !click_.press(actorOf(actor))) return;
         game::shoutToScene("_customEvent_SoundClick");
         openAddress(address(), "ActorEvents_435");
         if (velmora::Actor* me = actorOf(actor)) me->growTo(0.7, 0.7, 0.1);

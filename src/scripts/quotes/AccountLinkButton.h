@@ -4,6 +4,7 @@
 #include <string>
 
 #include "behavior/ActorScript.h"
+#include "scripts/common/DoubleClick.h"
 
 namespace game {
 
@@ -15,6 +16,10 @@ public:
     void init() override;
 
     static const velmora::ClassRecord& record();
+
+protected:
+    // A double click on the link opens it once, with one click sound.
+    DoubleClick click_;
 };
 
 }  // namespace game

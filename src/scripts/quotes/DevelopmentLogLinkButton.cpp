@@ -20,7 +20,7 @@ void DevelopmentLogLinkButton::init() {
             me->fadeTo(1, 0.1);
         } else if (state == -1) {
             me->fadeTo(0.7, 0.1);
-        } else if (state == 3) {
+        } else if (state == 3 && click_.press(me)) {
             game::shoutToScene("_customEvent_SoundClick");
             me->growTo(1.1, 1.1, 0.5);
             me->fadeTo(1, 0.5);

@@ -16,7 +16,7 @@ void QuoteLinkButton::init() {
         if (!me) return;
         if (state == 1) me->growTo(1.1, 1.1, 0.1);
         else if (state == -1) me->growTo(1.0, 1.0, 0.1);
-        else if (state == 3 && _LinkActive) {
+        else if (state == 3 && _LinkActive && click_.press(me)) {
             game::shoutToScene("_customEvent_SoundClick");
             openAddress(_link, "ActorEvents_760");
         }

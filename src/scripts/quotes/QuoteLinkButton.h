@@ -3,6 +3,7 @@
 #include <string>
 
 #include "behavior/ActorScript.h"
+#include "scripts/common/DoubleClick.h"
 
 namespace game {
 
@@ -18,6 +19,10 @@ public:
     void HideLink();
 
     static const velmora::ClassRecord& record();
+
+protected:
+    // A double click on the link opens it once, with one click sound.
+    DoubleClick click_;
 };
 
 }  // namespace game

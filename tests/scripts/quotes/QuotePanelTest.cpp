@@ -596,6 +596,7 @@ TEST(QuoteSceneTest, TheBannerAndTheHintReadTogether) {
         double language, levelNumber;
         int goldBoards;  // boards 1 to goldBoards won with gold (board 0 too)
         const char *banner, *hint;
+        bool boardZeroGold = true;
     };
     const Case cases[] = {
         {0, 37, 31, "Closing quote unlocked!", "Closing quote unlocked. 5 boards still lack gold."},
@@ -604,6 +605,14 @@ TEST(QuoteSceneTest, TheBannerAndTheHintReadTogether) {
         {0, 37, 35, "Closing quote unlocked!", "Closing quote unlocked. 1 board still lacks gold."},
         {1, 37, 36, "Citation finale d~x00e9bloqu~x00e9e~x00a0!",
          "Citation finale d~x00e9bloqu~x00e9e. L'or sur tous les niveaux."},
+        // Board 0 is won like any other: without its gold, one board lacks gold.
+        {0, 37, 36, "Closing quote unlocked!", "Closing quote unlocked. 1 board still lacks gold.", false},
+        {1, 37, 36, "Citation finale d~x00e9bloqu~x00e9e~x00a0!",
+         "Citation finale d~x00e9bloqu~x00e9e. Il manque l'or ~x00e0 1 niveau.", false},
+        // No gold at all: all 37 boards lack it.
+        {0, 37, 0, "Closing quote unlocked!", "Closing quote unlocked. 37 boards still lack gold.", false},
+        {1, 37, 0, "Citation finale d~x00e9bloqu~x00e9e~x00a0!",
+         "Citation finale d~x00e9bloqu~x00e9e. Il manque l'or ~x00e0 37 niveaux.", false},
         {0, 36, 20, nullptr, "Win every board to unlock the closing quote."},
         {1, 36, 20, nullptr, "Gagnez tous les niveaux pour d~x00e9bloquer la citation finale."},
     };
@@ -611,7 +620,10 @@ TEST(QuoteSceneTest, TheBannerAndTheHintReadTogether) {
         SCOPED_TRACE(c.hint);
         GameDriver game(at(TITLE, {{"Langage", Value(c.language)},
                                    {"LevelNumber", Value(c.levelNumber)},
-                                   {"MedalsPerLevel", levelList(3, c.goldBoards + 1)},
+                                   {"MedalsPerLevel", levelList([&](int level) {
+                                        const bool gold = level == 0 ? c.boardZeroGold : level <= c.goldBoards;
+                                        return gold ? 3.0 : 1.0;
+                                    })},
                                    {"DisplayedLastAchievment", Value(false)}}));
         game.runFor(1500);
         ASSERT_TRUE(game.click(game.actorOfType(QUOTES_BUTTON)));
