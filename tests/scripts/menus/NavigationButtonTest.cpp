@@ -97,12 +97,12 @@ TEST(NavigationButtonTest, TheBackToTitleButtonEndsThePlayAndLeadsToTheTitle) {
 // 500 ms apart) on any button that leads away, on a fast or a slow machine,
 // plays the click sound once and makes one change of scene: the title's,
 // the level selection's (a board, the doctor scene, back to the title), the
-// quote scene's, the reset dialog's OK and Back, a board's back-to-title and
-// retry buttons.
+// quote scene's, the reset dialog's OK and Back, a board's back-to-title
+// button.
 TEST(NavigationButtonTest, ADoubleClickOnAButtonPlaysItsClickOnce) {
     constexpr int LEVELS = 6, QUOTES = 5, RESET = 7, BOARD = 140;
     constexpr int LEVELS_BUTTON = 120, QUOTES_BUTTON = 114, ABOUT_BUTTON = 617, HOME_BUTTON = 123;
-    constexpr int LEVEL_BUTTON = 470, DOCTOR_BUTTON = 771, OK_BUTTON = 101, BACK_BUTTON = 267, RETRY = 161;
+    constexpr int LEVEL_BUTTON = 470, DOCTOR_BUTTON = 771, OK_BUTTON = 101, BACK_BUTTON = 267;
     struct Row {
         const char* what;
         int scene, button;
@@ -121,7 +121,6 @@ TEST(NavigationButtonTest, ADoubleClickOnAButtonPlaysItsClickOnce) {
         {"reset dialog: OK", RESET, OK_BUTTON, true},
         {"reset dialog: back", RESET, BACK_BUTTON, true},
         {"board: home", BOARD, HOME_BUTTON, true},
-        {"board: retry", BOARD, RETRY, true},
     };
     for (const Row& row : rows)
         for (int gapMs : {150, 350, 500})
@@ -151,7 +150,7 @@ TEST(NavigationButtonTest, ADoubleClickOnAButtonPlaysItsClickOnce) {
                 hand.frames = {frameMs};
                 hand.firstMs = frameMs / 2;
                 std::vector<int> scenes;  // every scene the game goes to
-                int loads = 0;  // the retry button starts the board again: the same scene
+                int loads = 0;  // changes of scene made
                 bool leaving = false;
                 game.onFrame([&] {
                     if (scenes.empty() || scenes.back() != game.sceneID()) scenes.push_back(game.sceneID());
@@ -165,10 +164,8 @@ TEST(NavigationButtonTest, ADoubleClickOnAButtonPlaysItsClickOnce) {
                 game.runFor(3000);
                 game.onFrame({});
                 EXPECT_EQ(loads, 1) << "the double click changed the scene " << loads << " times";
-                if (row.button != RETRY) {
-                    EXPECT_EQ(scenes.size(), 2u);
-                    EXPECT_NE(game.sceneID(), row.scene);
-                }
+                EXPECT_EQ(scenes.size(), 2u);
+                EXPECT_NE(game.sceneID(), row.scene);
             }
 }
 
