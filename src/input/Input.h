@@ -65,6 +65,10 @@ public:
     // game can tell "this press" from the next one (one press, one action)
     // whatever order its listeners run in. Never reset, never reused.
     static std::uint64_t mousePresses;
+    // When the latest of those presses happened (its edge's time on the
+    // platform's millisecond timer), whatever the length of the frame that
+    // delivered it: the time between two presses as the hand made them.
+    static double mousePressTime;
     static bool mouseWheel;        // a wheel event has ever arrived
     static int mouseWheelDelta;    // the last wheel event's delta in this step
 

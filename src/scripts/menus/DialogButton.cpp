@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "scripts/common/DoubleClick.h"
 #include "scripts/common/GameTools.h"
 #include "scripts/common/ScriptHelpers.h"
 #include "scripts/common/TakenPress.h"
@@ -16,7 +17,6 @@ bool DialogButton::anyReleaseConfirms() { return gameFlag("GamePlay") || gameFla
 void DialogButton::init() {
     leaving_ = false;
     pressCounts_ = false;
-    click_.reset();
     velmora::Actor* self = ScriptHelpers::actorOf(*this);
     if (!self) return;
     self->growTo(REST_SCALE, REST_SCALE, 0, ScriptHelpers::linear());
@@ -30,7 +30,7 @@ void DialogButton::init() {
         if (state != 3 || !ScriptHelpers::isEnabled(*this) || TakenPress::taken()) return;
         if (setup_.confirmsOnAnyRelease && anyReleaseConfirms()) return;
         // A double click on a dialog's button acts once, with one click sound.
-        if (!click_.press(ScriptHelpers::actorOf(*this))) return;
+        if (!DoubleClick::press()) return;
         _customBlock_ActivateButton();
     });
     if (setup_.confirmsOnAnyRelease) {
@@ -43,18 +43,19 @@ void DialogButton::init() {
         addMousePressedListener([this](velmora::ListenerList<>&) {
             // In a menu only a press on the button counts (above).
             if (!anyReleaseConfirms()) return;
-            velmora::Actor* self = ScriptHelpers::actorOf(*this);
-            pressCounts_ = !click_.continues(self) && !captionPending();
-            // The click confirms at its release: its double-click time runs from its press.
-            if (pressCounts_) click_.hold(self);
+            pressCounts_ = !DoubleClick::continues() && !captionPending();
         });
         addMouseReleasedListener([this](velmora::ListenerList<>&) {
             const bool counts = pressCounts_;
             pressCounts_ = false;
             // A press something else took (it closed a bubble) confirms nothing,
             // whichever of the scene's press listeners heard it first.
-            if (counts && !TakenPress::taken() && ScriptHelpers::isEnabled(*this) && anyReleaseConfirms())
+            if (counts && !TakenPress::taken() && ScriptHelpers::isEnabled(*this) && anyReleaseConfirms()) {
+                // The click acts at its release; its double-click time runs
+                // from its press (the latest press, the one released).
+                DoubleClick::hold();
                 _customBlock_ActivateButton();
+            }
         });
     }
 }
@@ -74,9 +75,6 @@ void DialogButton::_customBlock_ActivateButton() {
     if (leaving_ || captionPending()) return;
     leaving_ = gameFlag("GamePlay");
     game::shoutToScene("_customEvent_SoundClick");
-    // Confirmed without a press (a message): the page it sets counts as
-    // pressed now, so that a press that follows at once is part of it.
-    if (gameFlag("Cinematic") && !click_.waiting()) click_.hold(ScriptHelpers::actorOf(*this));
     game::shoutToScene(setup_.event);
     if (setup_.tellsGroup)
         for (velmora::Actor* member : liveActorsOfGroup(LISTENER_GROUP)) game::shout(member, setup_.event);

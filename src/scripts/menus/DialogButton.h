@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "behavior/ActorScript.h"
-#include "scripts/common/DoubleClick.h"
 
 namespace game {
 
@@ -36,9 +35,6 @@ private:
     // The press under way began a click of its own (not the second press of
     // a double click) and, in a cinematic, its page was up.
     bool pressCounts_ = false;
-    // One double click, one page: presses within the desktop's double-click
-    // time of the press before them belong to its click.
-    DoubleClick click_;
 };
 
 }  // namespace game

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "behavior/ActorScript.h"
-#include "scripts/common/DoubleClick.h"
 
 namespace game {
 
@@ -16,10 +15,6 @@ public:
     void init() override;
 
     static const velmora::ClassRecord& record();
-
-protected:
-    // A double click on the link opens it once, with one click sound.
-    DoubleClick click_;
 };
 
 }  // namespace game

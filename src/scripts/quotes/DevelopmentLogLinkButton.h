@@ -5,7 +5,6 @@
 #include <string>
 
 #include "behavior/ActorScript.h"
-#include "scripts/common/DoubleClick.h"
 
 namespace game {
 
@@ -18,10 +17,6 @@ public:
     virtual std::string sheetName() const { return "ActorEvents_619"; }
 
     static const velmora::ClassRecord& record();
-
-protected:
-    // A double click on the link opens it once, with one click sound.
-    DoubleClick click_;
 };
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "behavior/ActorScript.h"
-#include "scripts/common/DoubleClick.h"
 
 namespace game {
 
@@ -19,10 +18,6 @@ public:
     void HideLink();
 
     static const velmora::ClassRecord& record();
-
-protected:
-    // A double click on the link opens it once, with one click sound.
-    DoubleClick click_;
 };
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "behavior/ActorScript.h"
-#include "scripts/common/DoubleClick.h"
 
 namespace game {
 
@@ -38,10 +37,6 @@ public:
     static std::string ShortenText(const std::string& text, double maximum);
 
     static const velmora::ClassRecord& record();
-
-protected:
-    // A double click on the link opens it once, with one click sound.
-    DoubleClick click_;
 };
 
 }  // namespace game

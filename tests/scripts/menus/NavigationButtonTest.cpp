@@ -98,11 +98,13 @@ TEST(NavigationButtonTest, TheBackToTitleButtonEndsThePlayAndLeadsToTheTitle) {
 // plays the click sound once and makes one change of scene: the title's,
 // the level selection's (a board, the doctor scene, back to the title), the
 // quote scene's, the reset dialog's OK and Back, a board's back-to-title
-// button.
+// and retry buttons. The second press, when it lands in the scene the first
+// one led to (the board started again, its intro's OK taking any release),
+// is part of the same double click there too.
 TEST(NavigationButtonTest, ADoubleClickOnAButtonPlaysItsClickOnce) {
     constexpr int LEVELS = 6, QUOTES = 5, RESET = 7, BOARD = 140;
     constexpr int LEVELS_BUTTON = 120, QUOTES_BUTTON = 114, ABOUT_BUTTON = 617, HOME_BUTTON = 123;
-    constexpr int LEVEL_BUTTON = 470, DOCTOR_BUTTON = 771, OK_BUTTON = 101, BACK_BUTTON = 267;
+    constexpr int LEVEL_BUTTON = 470, DOCTOR_BUTTON = 771, OK_BUTTON = 101, BACK_BUTTON = 267, RETRY = 161;
     struct Row {
         const char* what;
         int scene, button;
@@ -121,6 +123,7 @@ TEST(NavigationButtonTest, ADoubleClickOnAButtonPlaysItsClickOnce) {
         {"reset dialog: OK", RESET, OK_BUTTON, true},
         {"reset dialog: back", RESET, BACK_BUTTON, true},
         {"board: home", BOARD, HOME_BUTTON, true},
+        {"board: retry (the board starts again)", BOARD, RETRY, true},
     };
     for (const Row& row : rows)
         for (int gapMs : {150, 350, 500})
@@ -164,8 +167,12 @@ TEST(NavigationButtonTest, ADoubleClickOnAButtonPlaysItsClickOnce) {
                 game.runFor(3000);
                 game.onFrame({});
                 EXPECT_EQ(loads, 1) << "the double click changed the scene " << loads << " times";
-                EXPECT_EQ(scenes.size(), 2u);
-                EXPECT_NE(game.sceneID(), row.scene);
+                if (row.button != RETRY) {
+                    EXPECT_EQ(scenes.size(), 2u);
+                    EXPECT_NE(game.sceneID(), row.scene);
+                } else {
+                    EXPECT_NE(game.actorOfType(OK_BUTTON), nullptr) << "the restarted board's intro was confirmed";
+                }
             }
 }
 
