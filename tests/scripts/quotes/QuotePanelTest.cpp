@@ -381,6 +381,7 @@ TEST(ShareButtonTest, BothAddressesCarryTheWholeTextEncodedOnce) {
         game::setValue(button, "ShareAchievement_Code", "_autor", Value(""));
         game::setValue(button, "ShareAchievement_Code", "_mediaLink", Value("https://www.who.int/"));
         ASSERT_TRUE(game.click(button));
+        game.runFor(600);  // the next click is one of its own, not the second of a double click
     }
     ASSERT_EQ(opened.urls.size(), 2u);
     EXPECT_EQ(opened.urls[0],
@@ -459,6 +460,7 @@ TEST(LinkButtonTest, OpensItsWebPageOnlyAndRefusesOtherAddresses) {
     EXPECT_FALSE(link->drawsImage());
     game.click(link);
     EXPECT_TRUE(opened.urls.empty());
+    game.runFor(600);  // each click below is one of its own, not part of a double click
 
     say(link, "ActorEvents_760", "_customBlock_SetLinkAndShow", {Value("https://www.who.int/")});
     EXPECT_TRUE(link->drawsImage());
@@ -469,10 +471,33 @@ TEST(LinkButtonTest, OpensItsWebPageOnlyAndRefusesOtherAddresses) {
 
     for (const char* bad : {"javascript:alert(1)", "file:///etc/passwd"}) {
         say(link, "ActorEvents_760", "_customBlock_SetLinkAndShow", {Value(bad)});
+        game.runFor(600);
         game.click(link);
         EXPECT_TRUE(game.traced(std::string("Refused to open \"") + bad + "\"")) << bad;
     }
     EXPECT_EQ(opened.urls.size(), 1u);
+}
+
+// One action, one sound: a double click at a desktop's pace on a link opens
+// its page once, with one click sound, on a fast or a slow machine.
+TEST(LinkButtonTest, ADoubleClickOpensThePageOnce) {
+    for (int gapMs : {150, 350, 500})
+        for (int frameMs : {16, 150}) {
+            SCOPED_TRACE("presses " + std::to_string(gapMs) + " ms apart, frames of " + std::to_string(frameMs) + " ms");
+            GameDriver game(at(LEVEL_SELECTION));
+            OpenedAddresses opened;
+            Actor* link = game::createOnLayer(LINK, 300, 300, "achievment");
+            say(link, "ActorEvents_760", "_customBlock_SetLinkAndShow", {Value("https://www.who.int/")});
+            game.runFor(600);
+            game.clear();
+            GameDriver::HandClicks hand;
+            hand.gapMs = gapMs;
+            hand.frames = {frameMs};
+            hand.firstMs = frameMs / 2;
+            ASSERT_TRUE(game.handClicks(link, hand));
+            EXPECT_EQ(opened.urls.size(), 1u);
+            EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 1);
+        }
 }
 
 TEST(LinkButtonTest, TheFixedLinkButtonsHaveNoPageToOpenAndSaySo) {
@@ -480,7 +505,7 @@ TEST(LinkButtonTest, TheFixedLinkButtonsHaveNoPageToOpenAndSaySo) {
     OpenedAddresses opened;
     for (int type : {619, 611, 435}) {
         Actor* button = game::createOnLayer(type, 300, 200, "main");
-        game.runFor(20);
+        game.runFor(600);  // a click of its own, not the second of a double click
         game.clear();
         ASSERT_TRUE(game.click(button)) << type;
         EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 1) << type;
