@@ -27,6 +27,8 @@ namespace velmora {
 
 double Input::mouseX = 0, Input::mouseY = 0;
 bool Input::mouseDown = false, Input::mousePressed = false, Input::mouseReleased = false;
+std::uint64_t Input::mousePresses = 0;
+double Input::mousePressTime = 0;
 bool Input::rightMouseDown = false, Input::rightMousePressed = false, Input::rightMouseReleased = false;
 bool Input::middleMouseDown = false, Input::middleMousePressed = false, Input::middleMouseReleased = false;
 bool Input::mouseWheel = false;
@@ -181,7 +183,13 @@ bool fitsShown(const Input::PointerEdge& e) {
 void show(const Input::PointerEdge& e) {
     ButtonFlags f = flagsOf(e.button);
     switch (e.kind) {
-        case Input::PointerEdge::PRESS: f.down = f.pressed = true; break;
+        case Input::PointerEdge::PRESS:
+            f.down = f.pressed = true;
+            if (e.button == 0) {
+                ++Input::mousePresses;
+                Input::mousePressTime = e.time;
+            }
+            break;
         case Input::PointerEdge::RELEASE:
             f.down = false;
             f.released = true;

@@ -10,6 +10,7 @@
 // game code asks for controls, never for raw keys.
 //
 // Class-level state only: reset by resetStatics (a full game reload).
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -59,6 +60,15 @@ public:
     static bool mouseDown, mousePressed, mouseReleased;
     static bool rightMouseDown, rightMousePressed, rightMouseReleased;
     static bool middleMouseDown, middleMousePressed, middleMouseReleased;
+    // Left-button presses the steps have seen since the process started: a
+    // press's number names it from its step to its release and after, so a
+    // game can tell "this press" from the next one (one press, one action)
+    // whatever order its listeners run in. Never reset, never reused.
+    static std::uint64_t mousePresses;
+    // When the latest of those presses happened (its edge's time on the
+    // platform's millisecond timer), whatever the length of the frame that
+    // delivered it: the time between two presses as the hand made them.
+    static double mousePressTime;
     static bool mouseWheel;        // a wheel event has ever arrived
     static int mouseWheelDelta;    // the last wheel event's delta in this step
 

@@ -3,6 +3,7 @@
 #include "behavior/Script.h"
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
+#include "scripts/common/TakenPress.h"
 #include "utils/TimedTask.h"
 #include "utils/motion/Easing.h"
 
@@ -37,7 +38,8 @@ void BoardButton::init() {
     fade(REST_ALPHA, 0.5);
     grow(REST_SCALE, 0.2);
     addMouseOverActorListener(a, [this](int state, velmora::ListenerList<int>&) {
-        if (state == MOUSE_PRESSED && enabled()) pressed();
+        // The press that closed a bubble is not the button's (one press, one action).
+        if (state == MOUSE_PRESSED && enabled() && !TakenPress::taken()) pressed();
     });
     addMouseOverActorListener(a, [this](int state, velmora::ListenerList<int>&) {
         if (state != MOUSE_ENTERED || !enabled() || !mayEnter()) return;

@@ -7,6 +7,7 @@
 #include "behavior/Script.h"
 #include "models/actor/Actor.h"
 #include "models/resource/ActorType.h"
+#include "scripts/common/DoubleClick.h"
 #include "scripts/common/GameTools.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
@@ -52,6 +53,10 @@ void MemorisationPhase::init() {
         const bool counts = pressCounts_;
         pressCounts_ = false;
         if (!counts || !enabled() || !gameFlag("GamePlay") || !_InAnimation || _HidingEarlier) return;
+        // One press, one action: a press that a button took (the retry or the
+        // home button), or the second press of a double click, hides nothing.
+        if (DoubleClick::continues()) return;
+        DoubleClick::hold();
         game::shoutToScene("_customEvent_SoundClick");
         _customBlock_HideCards(_TempSuccession, _TempStyle);
     });

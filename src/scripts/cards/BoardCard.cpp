@@ -9,6 +9,7 @@
 #include "platform/Trace.h"
 #include "scripts/cards/CardTools.h"
 #include "scripts/common/GameTools.h"
+#include "scripts/common/TakenPress.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
 
@@ -251,7 +252,11 @@ Value Self::getTwin() {
 }
 
 void Self::onPress(int state) {
-    if (state == 3 && behaviorEnabled(*this) && !gameFlag("HelpShown")) _CardBeingPressed = true;
+    // The press that closed a bubble arms no card: a player who does what
+    // the bubble's sign says ("Click to go on") gets only that, not a turn
+    // spent on the face-down card under the sign nor a refused click.
+    if (state == 3 && behaviorEnabled(*this) && !gameFlag("HelpShown") && !TakenPress::taken())
+        _CardBeingPressed = true;
 }
 
 void Self::onLeave(int state) {
@@ -328,6 +333,9 @@ SpeechBubblePlacement::Place Self::bubblePlace() {
 
 void Self::onScenePress() {
     if (!behaviorEnabled(*this) || !_BubbleCreated) return;
+    // The press closes the bubble and does nothing else (one press, one
+    // action): the cards and buttons under it leave it alone.
+    TakenPress::take();
     say(_CardBubble, "Character_Bulle", "_customBlock_KillSelf");
     _BubbleCreated = false;
     // Other cards may turn again: this card's turn is reported now, or as

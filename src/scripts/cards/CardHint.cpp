@@ -5,6 +5,7 @@
 #include "behavior/Script.h"
 #include "models/actor/Actor.h"
 #include "scripts/cards/CardTools.h"
+#include "scripts/common/TakenPress.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
 #include "utils/motion/Easing.h"
@@ -37,7 +38,8 @@ void Self::init() {
 }
 
 void Self::onPress(int state) {
-    if (state != 3 || !behaviorEnabled(*this)) return;
+    // The press that closed a bubble starts no hint either (one press, one action).
+    if (state != 3 || !behaviorEnabled(*this) || TakenPress::taken()) return;
     Actor* self = actorOf(actor);
     if (!self) return;
     _CardBeingPressed = true;

@@ -4,6 +4,8 @@
 #include "engine/Engine.h"
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
+#include "scripts/common/DoubleClick.h"
+#include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
 
@@ -50,6 +52,8 @@ bool EndOfLevelButton::mayLeave() const { return lost() && _Entered; }
 
 void EndOfLevelButton::pressed() {
     if (won()) {
+        // The next scene is on its way: one action, one click sound.
+        if (sceneChangeUnderWay() || !DoubleClick::press()) return;
         fade(1.0, 0.2);
         game::shoutToScene("_customEvent_SoundClick");
         game::shoutToScene("_customEvent_ExitScene");

@@ -3,6 +3,7 @@
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
 #include "scripts/common/PresentationTools.h"
+#include "scripts/common/DoubleClick.h"
 #include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 
@@ -30,7 +31,7 @@ void DoctorSceneButton::init() {
         velmora::Actor* me = actorOf(actor);
         if (!me) return;
         const bool open = gameFlag("DisplayedLastAchievment");
-        if (state == 3 && open) {
+        if (state == 3 && open && !sceneChangeUnderWay() && DoubleClick::press()) {
             game::shoutToScene("_customEvent_SoundClick");
             me->growTo(1.2, 1.2, 0.5);
             velmora::Script::runLater(300, [this](velmora::TimedTask&) {

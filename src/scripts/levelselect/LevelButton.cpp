@@ -8,6 +8,7 @@
 #include "platform/Trace.h"
 #include "scripts/common/GameSave.h"
 #include "scripts/common/MenuTools.h"
+#include "scripts/common/DoubleClick.h"
 #include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
@@ -97,7 +98,9 @@ void LevelButton::init() {
 
 void LevelButton::click() {
     velmora::Actor* button = menus::ownActor(*this);
-    if (!button) return;
+    // The board chosen is on its way: a second press of a double click is
+    // answered by that change, with no second sound.
+    if (!button || sceneChangeUnderWay() || DoubleClick::continues()) return;
     const double unlocked = gameNum("LevelNumber");
     if (unlocked < 1 && recoveryArmed()) _customBlock_Cheat();
     const bool open = unlocked >= _level || (unlocked < 1 && recoveryArmed());
@@ -106,6 +109,7 @@ void LevelButton::click() {
         velmora::Script::startShakingScreen(0.005, 0.1);
         return;
     }
+    DoubleClick::hold();
     shoutToScene("_customEvent_SoundClick");
     button->growTo(1.5, 1.5, 0.2);
     runLater(100, [button](velmora::TimedTask&) { button->fadeTo(0, 0.1); }, button);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "scripts/common/DoubleClick.h"
 #include "scripts/common/GameTools.h"
 #include "scripts/common/ScriptHelpers.h"
+#include "scripts/common/TakenPress.h"
 #include "utils/TimedTask.h"
 
 namespace game {
@@ -14,7 +16,6 @@ bool DialogButton::anyReleaseConfirms() { return gameFlag("GamePlay") || gameFla
 
 void DialogButton::init() {
     leaving_ = false;
-    pageUp_ = true;
     pressCounts_ = false;
     velmora::Actor* self = ScriptHelpers::actorOf(*this);
     if (!self) return;
@@ -26,35 +27,37 @@ void DialogButton::init() {
         self->setY(PLACE_Y, true, true);
     }
     addMouseOverActorListener(self, [this](int state, velmora::ListenerList<int>&) {
-        if (state != 3 || !ScriptHelpers::isEnabled(*this)) return;
+        if (state != 3 || !ScriptHelpers::isEnabled(*this) || TakenPress::taken()) return;
         if (setup_.confirmsOnAnyRelease && anyReleaseConfirms()) return;
+        // A double click on a dialog's button acts once, with one click sound.
+        if (!DoubleClick::press()) return;
         _customBlock_ActivateButton();
     });
     if (setup_.confirmsOnAnyRelease) {
-        // One press, one page: a release confirms only for a press made once
-        // the page it ends is up. A double click on a cinematic's OK would
-        // otherwise set the next page with its first release and leave it,
-        // unseen, with its second. A press while the page comes up starts its
-        // wait again: a burst of presses (a triple click) is one press, and
-        // the page it sets stays up until the hand pauses, not only 300 ms.
+        // One double click, one page: a release confirms only for a press
+        // that starts a click of its own (not within the desktop's
+        // double-click time of a press that confirmed, or of the presses of
+        // its click after it) once the first caption is up. A double click on
+        // a cinematic's OK would otherwise set the next page with its first
+        // release and leave it, unseen, with its second.
         addMousePressedListener([this](velmora::ListenerList<>&) {
-            pressCounts_ = pageUp_ && !captionPending();
-            if (!pageUp_) lockPage();
+            // In a menu only a press on the button counts (above).
+            if (!anyReleaseConfirms()) return;
+            pressCounts_ = !DoubleClick::continues() && !captionPending();
         });
         addMouseReleasedListener([this](velmora::ListenerList<>&) {
             const bool counts = pressCounts_;
             pressCounts_ = false;
-            if (counts && ScriptHelpers::isEnabled(*this) && anyReleaseConfirms()) _customBlock_ActivateButton();
+            // A press something else took (it closed a bubble) confirms nothing,
+            // whichever of the scene's press listeners heard it first.
+            if (counts && !TakenPress::taken() && ScriptHelpers::isEnabled(*this) && anyReleaseConfirms()) {
+                // The click acts at its release; its double-click time runs
+                // from its press (the latest press, the one released).
+                DoubleClick::hold();
+                _customBlock_ActivateButton();
+            }
         });
     }
-}
-
-void DialogButton::lockPage() {
-    pageUp_ = false;
-    const int lock = ++lock_;
-    velmora::Script::runLater(
-        PAGE_UP_MS, [this, lock](velmora::TimedTask&) { pageUp_ = pageUp_ || lock == lock_; },
-        ScriptHelpers::actorOf(*this));
 }
 
 bool DialogButton::captionPending() {
@@ -72,8 +75,6 @@ void DialogButton::_customBlock_ActivateButton() {
     if (leaving_ || captionPending()) return;
     leaving_ = gameFlag("GamePlay");
     game::shoutToScene("_customEvent_SoundClick");
-    // The next page is up once the button is back at rest.
-    if (gameFlag("Cinematic")) lockPage();
     game::shoutToScene(setup_.event);
     if (setup_.tellsGroup)
         for (velmora::Actor* member : liveActorsOfGroup(LISTENER_GROUP)) game::shout(member, setup_.event);

@@ -32,15 +32,9 @@ private:
     bool captionPending();
     Setup setup_;
     bool leaving_ = false;
-    // In a cinematic, the page the last confirmation set is up (the button's
-    // pop has ended), and the press under way began while it was.
-    bool pageUp_ = true;
+    // The press under way began a click of its own (not the second press of
+    // a double click) and, in a cinematic, its page was up.
     bool pressCounts_ = false;
-    // The page is up PAGE_UP_MS after the last lockPage: a confirmation, or
-    // a press while the page comes up (each call outdates the earlier waits).
-    void lockPage();
-    int lock_ = 0;
-    static constexpr int PAGE_UP_MS = 300;
 };
 
 }  // namespace game

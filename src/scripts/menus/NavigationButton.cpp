@@ -4,6 +4,7 @@
 #include "platform/display/ColorMatrixFilter.h"
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
+#include "scripts/common/DoubleClick.h"
 #include "scripts/common/SceneChange.h"
 #include "scripts/common/ScriptHelpers.h"
 
@@ -53,6 +54,9 @@ void NavigationButton::init() {
 }
 
 void NavigationButton::click() {
+    // Once its change of scene is under way the button has acted: one
+    // action, one click sound, however many presses a double click makes.
+    if (sceneChangeUnderWay() || !DoubleClick::press()) return;
     if (setup_.endsPlay) setGame("GamePlay", Value(false));
     game::shoutToScene("_customEvent_SoundClick");
     if (setup_.exitsScene) game::shoutToScene("_customEvent_ExitScene");

@@ -1,5 +1,7 @@
 #include "scripts/quotes/AccountLinkButton.h"
 
+#include "scripts/common/DoubleClick.h"
+
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
 #include "scripts/common/PresentationTools.h"
@@ -26,7 +28,7 @@ void AccountLinkButton::init() {
         }, actorOf(actor));
     }, self);
     addMouseOverActorListener(self, [this](int state, velmora::ListenerList<int>&) {
-        if (!behaviorEnabled(*this) || state != 3) return;
+        if (!behaviorEnabled(*this) || state != 3 || !DoubleClick::press()) return;
         game::shoutToScene("_customEvent_SoundClick");
         openAddress(address(), "ActorEvents_435");
         if (velmora::Actor* me = actorOf(actor)) me->growTo(0.7, 0.7, 0.1);

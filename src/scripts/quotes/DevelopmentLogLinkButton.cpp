@@ -1,5 +1,7 @@
 #include "scripts/quotes/DevelopmentLogLinkButton.h"
 
+#include "scripts/common/DoubleClick.h"
+
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
 #include "scripts/common/PresentationTools.h"
@@ -20,7 +22,7 @@ void DevelopmentLogLinkButton::init() {
             me->fadeTo(1, 0.1);
         } else if (state == -1) {
             me->fadeTo(0.7, 0.1);
-        } else if (state == 3) {
+        } else if (state == 3 && DoubleClick::press()) {
             game::shoutToScene("_customEvent_SoundClick");
             me->growTo(1.1, 1.1, 0.5);
             me->fadeTo(1, 0.5);

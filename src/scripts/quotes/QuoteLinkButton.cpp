@@ -1,5 +1,7 @@
 #include "scripts/quotes/QuoteLinkButton.h"
 
+#include "scripts/common/DoubleClick.h"
+
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
 #include "scripts/common/PresentationTools.h"
@@ -16,7 +18,7 @@ void QuoteLinkButton::init() {
         if (!me) return;
         if (state == 1) me->growTo(1.1, 1.1, 0.1);
         else if (state == -1) me->growTo(1.0, 1.0, 0.1);
-        else if (state == 3 && _LinkActive) {
+        else if (state == 3 && _LinkActive && DoubleClick::press()) {
             game::shoutToScene("_customEvent_SoundClick");
             openAddress(_link, "ActorEvents_760");
         }

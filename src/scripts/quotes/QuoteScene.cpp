@@ -13,11 +13,12 @@ constexpr double HINT_GOLD = 3;
 // The hint's place: the last line of the scene's picture, left-aligned with its text.
 constexpr double HINT_X = 118, HINT_Y = 272;
 
-// The boards whose quote is still locked: boards 1 to 36 without the gold medal.
+// The boards still without their gold medal: every board the player can
+// win, board 0 (the first) to board 36.
 int boardsWithoutGold() {
     Value medals = velmora::Script::getGameAttribute("MedalsPerLevel");
     int missing = 0;
-    for (int level = 1; level < CLOSING_LEVEL; ++level) {
+    for (int level = 0; level < CLOSING_LEVEL; ++level) {
         const bool gold = medals.isList() && std::size_t(level) < medals.asList()->size() &&
                           num((*medals.asList())[std::size_t(level)]) >= HINT_GOLD;
         if (!gold) ++missing;

@@ -1,5 +1,7 @@
 #include "scripts/quotes/QuoteShareButton.h"
 
+#include "scripts/common/DoubleClick.h"
+
 #include <cmath>
 
 #include "models/actor/Actor.h"
@@ -31,7 +33,7 @@ void QuoteShareButton::init() {
         if (!me) return;
         if (state == 1) me->growTo(1.1, 1.1, 0.1);
         else if (state == -1) me->growTo(1.0, 1.0, 0.1);
-        else if (state == 3 && _IsActive) {
+        else if (state == 3 && _IsActive && DoubleClick::press()) {
             if (_Media == 0) SetLinkToFacebook();
             else if (_Media == 1) SetLinkToTwitter();
         }

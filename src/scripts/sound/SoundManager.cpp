@@ -1,9 +1,12 @@
 #include "scripts/sound/SoundManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "behavior/Behavior.h"
 #include "behavior/Script.h"
+#include "engine/Engine.h"
+#include "models/sound/SoundChannel.h"
 #include "platform/Trace.h"
 #include "scripts/common/GameTools.h"
 #include "utils/ClassInfo.h"
@@ -24,6 +27,14 @@ constexpr double SPECIAL_STOP_MS = 2000;
 constexpr int REFUSED_CLICK_CHANNEL = 5;
 // The share of the base layer's level that plays on through a change of scene.
 constexpr double EXIT_DIP = 0.25;
+
+// The level (percent) the base layer plays at, or heads to while a fade runs.
+double baseLevel() {
+    velmora::Engine* engine = Script::engine;
+    if (!engine || engine->channels.size() <= std::size_t(BASE_CHANNEL)) return 0;
+    const velmora::SoundChannel& base = *engine->channels[BASE_CHANNEL];
+    return 100 * (base.tweenVolume.active ? base.tweenVolume.endValue : base.volume);
+}
 
 }  // namespace
 
@@ -184,8 +195,11 @@ void SoundManager::_customEvent_ExitScene() {
     // 0.5 s, the 1.5 s fade-out, the load), and a fade to 0 over 0.5 s left
     // the player in total silence for over a second before the next scene
     // faded the music in again. The next scene's manager sets its own level
-    // (0 in a scene without level music); a scene that started silent stays so.
-    Script::fadeSoundOnChannel(BASE_CHANNEL, 0.5, _StartWithoutLevelMusic ? 0 : _MusicLevel * EXIT_DIP);
+    // (0 in a scene without level music). The dip never raises the layer: a
+    // scene whose base is silent (started so, or faded out by the scene for
+    // its own music, as the quote scene does) stays silent as it is left.
+    const double dip = _StartWithoutLevelMusic ? 0 : _MusicLevel * EXIT_DIP;
+    Script::fadeSoundOnChannel(BASE_CHANNEL, 0.5, std::min(dip, baseLevel()));
     // A copy: the list may not change under the walk, but stays as it is.
     const velmora::ValueList specials = _SpecialChannels ? *_SpecialChannels : velmora::ValueList();
     for (const Value& special : specials) _customBlock_StopLoop(special);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "scripts/board/BoardPlayer.h"
 #include "scripts/cards/CardBoard.h"
 #include "scripts/characters/SpeechBubblePlacement.h"
+#include "scripts/common/TakenPress.h"
 #include "support/GameDriver.h"
 
 namespace velmora::testing {
@@ -343,11 +345,12 @@ struct SpeakingBoard {
     std::vector<Actor*> others;
 };
 
-// After a bubble: the press that dismisses it and the presses after it. A
+// After a bubble: the press that dismisses it and the presses after it. The
+// dismissing press acts on nothing else, on the table or on a card. A later
 // press on a healthy face-down card that the board's gates let through (no
 // pair being resolved, no card turning) turns that card, however soon it
 // follows the dismissal; only the gates refuse one. The bubble card is the
-// first or the second of its turn, dismissed on the table or on another card.
+// first or the second of its turn.
 TEST(SpeechBubbleTest, AfterABubbleNoPressTheGatesLetThroughIsLost) {
     int checked = 0;
     for (bool bubbleFirst : {true, false})
@@ -382,12 +385,13 @@ TEST(SpeechBubbleTest, AfterABubbleNoPressTheGatesLetThroughIsLost) {
                 game.runFor(600);  // the bubble has been up for 500 ms
                 ASSERT_NE(game.actorOfType(SPEECH_BUBBLE), nullptr);
                 if (dismissOnCard) {
-                    if (bubbleFirst) {
-                        // The card pressed to dismiss the bubble turns as the second card.
-                        expectTurns(others[0], "the card pressed to dismiss the bubble");
-                    } else {
-                        ASSERT_TRUE(game.click(others[0]));  // refused: the turn is being resolved
-                    }
+                    // The press that dismisses the bubble does only that: the
+                    // card under it neither turns nor refuses the click.
+                    const int before = clicks(), refusedBefore = refusals();
+                    ASSERT_TRUE(game.click(others[0]));
+                    EXPECT_EQ(clicks(), before) << "the card pressed to dismiss the bubble turned";
+                    EXPECT_EQ(refusals(), refusedBefore) << "the press that dismissed the bubble was refused";
+                    EXPECT_EQ(CardBoard::faceState(others[0]), FACE_DOWN);
                 } else {
                     game.clickAt(600, 460);  // the table beside the board
                 }
@@ -474,15 +478,42 @@ bool handClickOn(GameDriver& game, Actor* card, int frameMs) {
     return game.handClicks(card, hand);
 }
 
+// The same on the table beside the board.
+void handClickTable(GameDriver& game, int frameMs) {
+    GameDriver::HandClicks hand;
+    hand.count = 1;
+    hand.frames = {frameMs};
+    hand.firstMs = frameMs / 2;
+    game.handClicksAt(600, 460, hand);
+}
+
+// Whether a card's bubble waits for the press that closes it.
+bool aBubbleWaits() {
+    for (Actor* c : CardBoard::cards())
+        if (game::flag(game::getValue(c, "Card_TurnEffect", "_BubbleCreated"))) return true;
+    return false;
+}
+
 // A hand's click on a card turns it (its flip sound) or is refused (the
-// refused-click sound): exactly one of the two, counted.
+// refused-click sound): exactly one of the two, counted. A click that closes
+// a waiting bubble does only that: neither.
 void expectTurnedOrRefused(GameDriver& game, Actor* card, int frameMs, int& turned, int& refused) {
     const int flips = game.shoutCount("_customEvent_SoundClick");
     const int refusals = game.shoutCount("_customEvent_SoundClickFalse");
+    const bool waited = aBubbleWaits();
     ASSERT_TRUE(handClickOn(game, card, frameMs));
     game.runFor(20);
     const bool wasTurned = game.shoutCount("_customEvent_SoundClick") > flips;
     const bool wasRefused = game.shoutCount("_customEvent_SoundClickFalse") > refusals;
+    // The press lands inside its frame: a bubble may have come to wait since.
+    const bool closes = game::TakenPress::taken();
+    EXPECT_TRUE(closes || !waited) << "the click closed no waiting bubble";
+    if (closes) {
+        EXPECT_FALSE(wasTurned || wasRefused) << "the click that closed a bubble: turned " << wasTurned << ", refused "
+                                              << wasRefused;
+        EXPECT_FALSE(aBubbleWaits()) << "the click closed no bubble";
+        return;
+    }
     EXPECT_TRUE(wasTurned != wasRefused) << "turned " << wasTurned << ", refused " << wasRefused;
     turned += wasTurned;
     refused += wasRefused;
@@ -494,9 +525,9 @@ void expectTurnedOrRefused(GameDriver& game, Actor* card, int frameMs, int& turn
 // without a sign. A speaking card is turned but its turn waits for the press
 // that closes its bubble: until then no other card turns, so that no turn
 // goes on without it (a click is refused); a press once the bubble takes one
-// closes it, and the card it lands on turns if the board then waits for a
-// card. On boards 0 to 2: the speaking card first of its turn, second after
-// another card, or first with its twin second (both speak); two clicks on
+// closes it and does nothing else. On boards 0 to 2: the speaking card first
+// of its turn, second after another card, or first with its twin second
+// (both speak, the first bubble closed on the table); two clicks on
 // other cards 300 ms apart, from the moment the last speaking card is
 // pressed to 1.5 s after. Once the board has settled, no card is left face up
 // but the first card of a turn in progress, a speaking pair turned in one
@@ -528,7 +559,9 @@ TEST(SpeechBubbleTest, EveryClickOnACardWhileAPairSpeaksTurnsItOrIsRefused) {
                     }
                     ASSERT_TRUE(handClick(speaker));
                     if (order == PAIR_IN_ONE_TURN) {
-                        game.runFor(800);  // its bubble takes a press: the twin's closes it and turns
+                        game.runFor(800);  // its bubble takes a press, on the table
+                        handClickTable(game, frameMs);
+                        ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
                         ASSERT_TRUE(handClick(twin));
                     }
                     game.runFor(delayMs);
@@ -559,8 +592,9 @@ TEST(SpeechBubbleTest, EveryClickOnACardWhileAPairSpeaksTurnsItOrIsRefused) {
                         EXPECT_EQ(CardBoard::faceState(others[2]), FACE_DOWN) << "the turn's first card";
                     }
                 }
-    // Refused while a speaker waits; turned when a press closes a first card's bubble.
-    EXPECT_GT(refused, 100);
+    // Refused while a speaker waits (87 today; a click that closes a bubble
+    // is neither); turned once a closed first card's turn waits for a second.
+    EXPECT_GT(refused, 70);
     EXPECT_GT(turned, 0);
 }
 
@@ -592,6 +626,8 @@ TEST(SpeechBubbleTest, EveryClickOnACardAfterASpeakingPairIsFoundTurnsItOrIsRefu
                 ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
                 ASSERT_TRUE(handClick(speaker));
                 game.runFor(800);
+                handClickTable(game, frameMs);  // the speaker's bubble closes
+                ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
                 ASSERT_TRUE(handClick(twin));
                 game.runFor(800);  // the twin's bubble takes a press
                 ASSERT_NE(game.actorOfType(SPEECH_BUBBLE), nullptr);
@@ -604,6 +640,172 @@ TEST(SpeechBubbleTest, EveryClickOnACardAfterASpeakingPairIsFoundTurnsItOrIsRefu
     // Both answers are met: refused while the pair leaves, turned after.
     EXPECT_GT(turned, 10);
     EXPECT_GT(refused, 10);
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// The face-down card on the board whose picture holds the scene point, if any.
+Actor* faceDownCardAt(double x, double y) {
+    for (Actor* c : CardBoard::cards())
+        if (CardBoard::onBoard(c) && CardBoard::faceState(c) == FACE_DOWN && x >= c->getX() &&
+            x <= c->getX() + c->getWidth() && y >= c->getY() && y <= c->getY() + c->getHeight())
+            return c;
+    return nullptr;
+}
+
+// How a player closes the bubble by its sign: a mouse click as a hand makes
+// it on a fast or a slow machine (press and release 60 ms apart inside
+// frames of 16 or 150 ms), or a touch (the finger lands and presses in one
+// frame).
+enum class Press { CLICK_16, CLICK_150, TOUCH };
+const char* nameOf(Press p) {
+    switch (p) {
+        case Press::CLICK_16: return "a click in frames of 16 ms";
+        case Press::CLICK_150: return "a click in frames of 150 ms";
+        case Press::TOUCH: return "a touch";
+    }
+    return "";
+}
+
+void pressAt(GameDriver& game, Press p, double x, double y) {
+    GameDriver::HandClicks hand;
+    hand.count = 1;
+    switch (p) {
+        case Press::CLICK_16: hand.frames = {16}; hand.firstMs = 8; break;
+        case Press::CLICK_150: hand.frames = {150}; hand.firstMs = 75; break;
+        case Press::TOUCH:
+            game.pressAt(x, y);
+            game.runFor(40);
+            game.release();
+            game.step();
+            return;
+    }
+    game.handClicksAt(x, y, hand);
+}
+
+// What a press on a bubble's sign did: it closed the bubble and nothing else.
+struct SignPress {
+    bool found = false;       // the sign lies over a face-down card
+    std::string faults;       // one line per fault
+};
+
+// On the board, with the speaking card first or second of its turn: once
+// its bubble has waited 700 ms, the press on the sign's centre closes the
+// bubble, and the face-down card under the sign is neither turned nor
+// refused (no flip, no refused-click sound, no shake); the speaking card's
+// turn goes on as it would after a press on the table.
+SignPress pressTheSign(int scene, double language, bool speakerFirst, Press how) {
+    SignPress out;
+    SpeakingBoard board(scene, language);
+    if (!board.ready()) {
+        out.faults = "no speaking board";
+        return out;
+    }
+    GameDriver& game = board.game;
+    Actor* speaker = board.speaker;
+    if (!game::flag(game::say(speaker, "Card_Infection", "_customBlock_IsUninfected"))) return out;
+    if (!game.waitUntil(cardsOpen, 3000)) {
+        out.faults = "the board takes no card";
+        return out;
+    }
+    if (!speakerFirst) {
+        game.click(board.others[2]);
+        if (!game.waitUntil(cardsOpen, 3000)) {
+            out.faults = "the board takes no second card";
+            return out;
+        }
+    }
+    game.click(speaker);
+    game.runFor(700);
+    const std::string signText = language == 1 ? "Cliquez pour continuer" : "Click to go on";
+    Actor* sign = nullptr;
+    for (const auto& [actor, text] : textsShown())
+        if (text == signText) sign = actor;
+    if (!sign) {
+        out.faults = "no sign";
+        return out;
+    }
+    const Box at = textBox(*sign);
+    const double x = (at.left + at.right) / 2, y = (at.top + at.bottom) / 2;
+    Actor* under = faceDownCardAt(x, y);
+    if (!under) return out;
+    out.found = true;
+    const int flips = game.shoutCount("_customEvent_SoundClick");
+    const int refusals = game.shoutCount("_customEvent_SoundClickFalse");
+    bool shook = false;
+    game.onFrame([&] { shook = shook || Script::engine->isShaking; });
+    pressAt(game, how, x, y);
+    game.runFor(400);
+    game.onFrame({});
+    auto fault = [&](const std::string& f) { out.faults += f + "; "; };
+    if (game::flag(game::getValue(speaker, "Card_TurnEffect", "_BubbleCreated"))) fault("the bubble is still up");
+    if (game.shoutCount("_customEvent_SoundClick") != flips) fault("a card turned");
+    if (game.shoutCount("_customEvent_SoundClickFalse") != refusals) fault("the click was refused");
+    if (shook) fault("the screen shook");
+    if (CardBoard::onBoard(under) && CardBoard::faceState(under) != FACE_DOWN) fault("the card under the sign turned");
+    if (speakerFirst) {
+        // The speaking card is the turn's first card: the board waits for a second.
+        if (CardBoard::faceState(speaker) != FACE_UP) fault("the speaking card left its turn");
+        if (!game.waitUntil([] { return CardBoard::turnState() == 1; }, 1000)) fault("the board waits for no second card");
+    } else {
+        // A miss: both cards turn back, and the board takes a first card again.
+        if (!game.waitUntil([&] { return cardsOpen() && CardBoard::turnState() == 0; }, 3000))
+            fault("the turn was not resolved");
+        game.runFor(400);  // the cards' turn face down
+        if (CardBoard::faceState(speaker) != FACE_DOWN) fault("the speaking card stayed up");
+    }
+    return out;
+}
+
+// "Click to go on" means only that: the press that closes a speech bubble
+// acts on nothing else. On every board where the sign lies over a face-down
+// card (found in play), with the speaking card first or second of its turn,
+// a click on the sign closes the bubble and turns or refuses no card. One
+// test per language.
+void everyBoardsSign(double language) {
+    int over = 0;
+    std::set<int> boardsOver;
+    for (int scene = 140; scene <= 176; ++scene)
+        for (bool speakerFirst : {true, false}) {
+            SCOPED_TRACE("board " + std::to_string(scene - 140) + (language ? ", French" : ", English") +
+                         (speakerFirst ? ", speaking card first" : ", speaking card second"));
+            const SignPress p = pressTheSign(scene, language, speakerFirst, Press::CLICK_16);
+            EXPECT_EQ(p.faults, "");
+            over += p.found;
+            if (p.found) boardsOver.insert(scene - 140);
+        }
+    // The sign lies over a card on every board but 0, 1, 3, 4 and 9 (61 of
+    // the 74 rows today): a change of the bubbles' places that leaves fewer
+    // rows to check is seen here.
+    EXPECT_GE(over, 55);
+    EXPECT_GE(boardsOver.size(), 30u);
+}
+
+TEST(SpeechBubbleSignTest, InEnglishTheClickOnTheSignClosesTheBubbleAndNothingElse) { everyBoardsSign(0); }
+TEST(SpeechBubbleSignTest, InFrenchTheClickOnTheSignClosesTheBubbleAndNothingElse) { everyBoardsSign(1); }
+
+// The same for every kind of press: a click on a slow machine and a touch,
+// on three boards where the sign lies over a card.
+TEST(SpeechBubbleSignTest, EveryKindOfPressOnTheSignClosesTheBubbleAndNothingElse) {
+    int checked = 0;
+    for (Press how : {Press::CLICK_150, Press::TOUCH})
+        for (bool speakerFirst : {true, false}) {
+            int found = 0;
+            for (int scene : {142, 145, 152, 160, 168}) {
+                if (found == 3) break;
+                SCOPED_TRACE(std::string(nameOf(how)) + ", board " + std::to_string(scene - 140) +
+                             (speakerFirst ? ", speaking card first" : ", speaking card second"));
+                const SignPress p = pressTheSign(scene, 0, speakerFirst, how);
+                EXPECT_EQ(p.faults, "");
+                found += p.found;
+                checked += p.found;
+            }
+        }
+    EXPECT_GE(checked, 10);
 }
 
 }  // namespace

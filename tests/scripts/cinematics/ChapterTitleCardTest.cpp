@@ -69,6 +69,35 @@ TEST(TitleCardTest, ACardShowsItsTextsInTheLanguageAndGoesAfter2500Ms) {
     }
 }
 
+// A card moves on by its time alone: a double click at a desktop's pace on
+// it skips nothing, sounds nothing, and the board after it still waits for
+// the player's OK on its intro text.
+TEST(TitleCardTest, ADoubleClickOnACardSkipsNothing) {
+    constexpr int OK_BUTTON = 101;
+    for (const Card& card : {CARDS[0], CARDS[4]})
+        for (int gapMs : {100, 350, 450})
+            for (int frameMs : {16, 150}) {
+                SCOPED_TRACE("scene " + std::to_string(card.scene) + ", presses " + std::to_string(gapMs) +
+                             " ms apart, frames of " + std::to_string(frameMs) + " ms");
+                GameDriver game;
+                ASSERT_TRUE(game.gotoScene(card.scene));
+                const int start = game.nowMs();
+                game.clear();
+                GameDriver::HandClicks hand;
+                hand.gapMs = gapMs;
+                hand.frames = {frameMs};
+                hand.firstMs = 300;
+                game.handClicksAt(320, 220, hand);
+                ASSERT_TRUE(game.waitUntil([] { return Script::isTransitioning(); }, 4000));
+                EXPECT_NEAR(game.nowMs() - start, 2500, 160) << "the card was cut short";
+                EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 0);
+                ASSERT_TRUE(game.waitForScene(card.next, 5000));
+                game.runFor(1000);
+                EXPECT_NE(game.actorOfType(OK_BUTTON), nullptr) << "the board's intro was confirmed";
+                EXPECT_EQ(game.shoutCount("_customEvent_ButtonOk"), 0);
+            }
+}
+
 TEST(TitleCardTest, ALanguageOtherThanEnglishOrFrenchLeavesTheCardBlank) {
     GameDriver game;
     game.setAttribute("Langage", Value(2.0));

@@ -363,16 +363,15 @@ TEST(SlideActorTest, CrossFadeAndZoomFollowThePhase) {
 namespace velmora::testing {
 namespace {
 
-// One press, one caption, however long the game's frames: on a slow machine
-// (frames of 150 ms) a double or a triple click 200 ms apart on the OK moves
-// every cinematic on by one caption (a burst of presses is one press), and
-// two clicks 400 ms apart by two, each caption drawn, in both languages. The
-// clicks are a hand's: each press and release at its own time inside a frame.
-TEST(CinematicTest, OnePressOneCaptionOnASlowMachine) {
+// One double click, one caption, at a desktop's pace and however long the
+// game's frames: a double click whose presses come 100 to 500 ms apart (the
+// desktop's double-click time), or a triple click, on the OK moves every
+// cinematic on by one caption; clicks well apart (700 ms) move it on by one
+// caption each, each caption drawn, in both languages. The clicks are a
+// hand's: each press and release at its own time inside a frame of 16 to
+// 150 ms (a hitch of 200 ms too).
+TEST(CinematicTest, OneDoubleClickOneCaptionAtADesktopsPace) {
     constexpr int DOCTOR_SCENE = 124;
-    // Frames of 150 to 200 ms (the loop credits a frame at most 200 ms), or a
-    // hitch of 200 ms before frames of 150, the first press early or late in
-    // its frame, held 10 ms (xdotool's click) or 60 ms (a hand's).
     struct Frames {
         std::vector<int> ms;
         int firstMs, holdMs;
@@ -382,47 +381,52 @@ TEST(CinematicTest, OnePressOneCaptionOnASlowMachine) {
             return out + " ms, first press at " + std::to_string(firstMs) + ", held " + std::to_string(holdMs);
         }
     };
-    const std::vector<Frames> slow = {{{150}, 140, 60}, {{170}, 165, 60}, {{200}, 195, 60},  {{200}, 20, 60},
-                                      {{200, 150}, 190, 10}, {{200, 150}, 195, 60}, {{16}, 8, 10}};
+    const std::vector<Frames> frameSets = {{{16}, 8, 10}, {{16}, 3, 60}, {{50}, 45, 60}, {{150}, 140, 60},
+                                           {{150}, 10, 10}, {{200, 150}, 190, 60}};
+    struct Clicks {
+        int count, gapMs;
+    };
+    const Clicks clickSets[] = {{2, 100}, {2, 250}, {2, 350}, {2, 400}, {2, 450}, {2, 500}, {3, 300}, {2, 700}, {3, 700}};
     for (int scene : {NEW_GAME, INTRO, ABOUT, DOCTOR_SCENE})
         for (double language : {0.0, 1.0})
-            for (auto [clicks, gapMs] : {std::pair{2, 200}, std::pair{3, 200}, std::pair{2, 400}})
-                for (const Frames& frames : slow) {
-                SCOPED_TRACE("scene " + std::to_string(scene) + " language " + std::to_string(language) + " clicks " +
-                             std::to_string(clicks) + " " + std::to_string(gapMs) + " ms apart, " + frames.str());
-                GameDriver game(at(scene, language));
-                game.runFor(300);
-                ASSERT_EQ(game::num(cine("_TextIndex")), 1);
-                ListPtr list = cine(language == 1 ? "_TextSequenceFr" : "_TextSequence_En").asList();
-                if (!list || list->empty()) list = cine("_TextSequence_En").asList();
-                const int captions = static_cast<int>(list->size());
-                std::set<int> drawn;  // the caption indices a drawn frame showed
-                game.onFrame([&] {
-                    if (game.sceneID() == scene) drawn.insert(static_cast<int>(game::num(cine("_TextIndex"))));
-                });
-                game.clear();
-                GameDriver::HandClicks hand;
-                hand.count = clicks;
-                hand.gapMs = gapMs;
-                hand.frames = frames.ms;
-                hand.firstMs = frames.firstMs;
-                hand.holdMs = frames.holdMs;
-                ASSERT_TRUE(game.handClicks(game.actorOfType(OK_BUTTON), hand));
-                game.runFor(700);
-                game.onFrame({});
-                // Presses 200 ms apart: each comes within 300 ms of the one before and counts
-                // for nothing; 400 ms apart, each counts. The last caption's press ends the
-                // cinematic: no press after it counts.
-                const int accepted = std::min(gapMs == 200 ? 1 : clicks, captions);
-                EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), accepted);
-                const int reached = std::min(1 + accepted, captions + 1);
-                for (int index = 1; index <= std::min(reached, captions); ++index) {
-                    EXPECT_TRUE(drawn.count(index)) << "caption " << index << " was never drawn";
+            for (const Clicks& c : clickSets)
+                for (const Frames& frames : frameSets) {
+                    SCOPED_TRACE("scene " + std::to_string(scene) + " language " + std::to_string(language) + " clicks " +
+                                 std::to_string(c.count) + " " + std::to_string(c.gapMs) + " ms apart, " +
+                                 frames.str());
+                    GameDriver game(at(scene, language));
+                    game.runFor(300);
+                    ASSERT_EQ(game::num(cine("_TextIndex")), 1);
+                    ListPtr list = cine(language == 1 ? "_TextSequenceFr" : "_TextSequence_En").asList();
+                    if (!list || list->empty()) list = cine("_TextSequence_En").asList();
+                    const int captions = static_cast<int>(list->size());
+                    std::set<int> drawn;  // the caption indices a drawn frame showed
+                    game.onFrame([&] {
+                        if (game.sceneID() == scene) drawn.insert(static_cast<int>(game::num(cine("_TextIndex"))));
+                    });
+                    game.clear();
+                    GameDriver::HandClicks hand;
+                    hand.count = c.count;
+                    hand.gapMs = c.gapMs;
+                    hand.frames = frames.ms;
+                    hand.firstMs = frames.firstMs;
+                    hand.holdMs = frames.holdMs;
+                    ASSERT_TRUE(game.handClicks(game.actorOfType(OK_BUTTON), hand));
+                    game.runFor(700);
+                    game.onFrame({});
+                    // Presses within the double-click time of the one before are one
+                    // double click; well apart, each counts. The last caption's press
+                    // ends the cinematic: no press after it counts.
+                    const int accepted = std::min(c.gapMs <= 500 ? 1 : c.count, captions);
+                    EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), accepted);
+                    const int reached = std::min(1 + accepted, captions + 1);
+                    for (int index = 1; index <= std::min(reached, captions); ++index) {
+                        EXPECT_TRUE(drawn.count(index)) << "caption " << index << " was never drawn";
+                    }
+                    if (reached <= captions) {
+                        EXPECT_EQ(game::num(cine("_TextIndex")), reached);
+                    }
                 }
-                if (reached <= captions) {
-                    EXPECT_EQ(game::num(cine("_TextIndex")), reached);
-                }
-            }
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(DoctorSceneTest, TheLastCaptionEndsInTheQuoteSceneWithTheBanner) {
     game.runFor(300);
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(game.click(game.actorOfType(OK_BUTTON)));
-        game.runFor(300);
+        game.runFor(600);  // clicks of their own: beyond the desktop's double-click time
     }
     EXPECT_FALSE(sceneFlag("_EndAnimation"));
     EXPECT_EQ(game.actorOfType(DOCTOR), doctor) << "the OK leaves the doctor of this scene alone";

@@ -31,8 +31,10 @@ constexpr int HOME_BUTTON = 123, OK_BUTTON = 101, BACK_BUTTON = 267, CLOSING_BUT
 constexpr int FRENCH_FLAG = 437, ENGLISH_FLAG = 440;
 constexpr int ENTER_KEY = 13;
 constexpr int FADE_IN_MS = 1500;
-// A cinematic's OK takes its next press once the button is back at rest.
-constexpr int PAGE_UP_MS = 300;
+// A press within the desktop's double-click time (500 ms, that instant
+// included) of a press that acted is part of the same double click: a
+// control takes its next press one step later.
+constexpr int PAGE_UP_MS = 510;
 
 // How the player works a control.
 enum class Press {
@@ -222,6 +224,8 @@ TEST_P(SceneChangeTest, PressedAgainInFadeOutChangesSceneOnce) {
         for (int moment = 100; moment <= FADE_IN_MS; moment += 100) {
             ASSERT_TRUE(enter(c)) << c.name;
             endFadeIn();
+            // The press that led here had its double-click time: the next is a click of its own.
+            game().runFor(PAGE_UP_MS);
             // A cinematic's OK confirms nothing before its first caption is up.
             if (Script().sceneHasBehavior("Cine_Control")) {
                 ASSERT_TRUE(game().waitUntil(
@@ -344,8 +348,8 @@ protected:
         int lastOk = -PAGE_UP_MS;
         auto pageUp = [&] { return captionUp() && game().nowMs() - lastOk >= PAGE_UP_MS; };
         auto confirm = [&] {
+            lastOk = game().nowMs();  // the press's own time: the click starts with it
             work(c);
-            lastOk = game().nowMs();
         };
         int from = game().nowMs();
         if (slide > 0) {
@@ -373,9 +377,10 @@ protected:
                 continue;
             }
             const bool locked = game().nowMs() - lastOk < PAGE_UP_MS;
+            const int pressedAt = game().nowMs();
             work(c);
             // A press while the OK's time runs starts that time again.
-            if (locked) lastOk = game().nowMs();
+            if (locked) lastOk = pressedAt;
             // Nothing to confirm before the caption is up: the press is
             // ignored and the caption still shows.
             ASSERT_EQ(textIndex(), shown) << "a press before its caption was up moved the captions on";

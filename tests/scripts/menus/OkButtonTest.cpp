@@ -83,7 +83,9 @@ TEST(OkButtonTest, InAMenuOnlyAPressOnTheButtonConfirmsAndItSpringsBack) {
     EXPECT_TRUE(handle) << "a menu keeps its button";
     EXPECT_NEAR(ok->realScaleX, 0.8, 1e-9);
 
-    // It can be used again.
+    // It can be used again, by a click of its own (after the desktop's
+    // double-click time; a press within it is the same double click).
+    game.runFor(200);
     ASSERT_TRUE(game.click(ok));
     EXPECT_EQ(game.shoutCount("_customEvent_ButtonOk"), 2);
 }

@@ -119,7 +119,10 @@ TEST(ResetTest, OkPressedAgainBeforeTheStoreAnswersKeepsTheOldProgress) {
     expectProgress(game, false);
     EXPECT_EQ(game.actorsOfType(TEXT_ACTOR).size(), texts + 1) << "one save, one notice";
 
-    // Tried again once the store has answered: a new reset, a new failure.
+    // Tried again once the store has answered, by a click of its own (a press
+    // within the desktop's double-click time would be the same double
+    // click): a new reset, a new failure.
+    game.runFor(600);
     ASSERT_TRUE(game.click(ok));
     EXPECT_EQ(game.shoutCount("_customEvent_ButtonOk"), 3);
     expectProgress(game, false);

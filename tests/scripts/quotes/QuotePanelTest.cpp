@@ -381,6 +381,7 @@ TEST(ShareButtonTest, BothAddressesCarryTheWholeTextEncodedOnce) {
         game::setValue(button, "ShareAchievement_Code", "_autor", Value(""));
         game::setValue(button, "ShareAchievement_Code", "_mediaLink", Value("https://www.who.int/"));
         ASSERT_TRUE(game.click(button));
+        game.runFor(600);  // the next click is one of its own, not the second of a double click
     }
     ASSERT_EQ(opened.urls.size(), 2u);
     EXPECT_EQ(opened.urls[0],
@@ -459,6 +460,7 @@ TEST(LinkButtonTest, OpensItsWebPageOnlyAndRefusesOtherAddresses) {
     EXPECT_FALSE(link->drawsImage());
     game.click(link);
     EXPECT_TRUE(opened.urls.empty());
+    game.runFor(600);  // each click below is one of its own, not part of a double click
 
     say(link, "ActorEvents_760", "_customBlock_SetLinkAndShow", {Value("https://www.who.int/")});
     EXPECT_TRUE(link->drawsImage());
@@ -469,10 +471,33 @@ TEST(LinkButtonTest, OpensItsWebPageOnlyAndRefusesOtherAddresses) {
 
     for (const char* bad : {"javascript:alert(1)", "file:///etc/passwd"}) {
         say(link, "ActorEvents_760", "_customBlock_SetLinkAndShow", {Value(bad)});
+        game.runFor(600);
         game.click(link);
         EXPECT_TRUE(game.traced(std::string("Refused to open \"") + bad + "\"")) << bad;
     }
     EXPECT_EQ(opened.urls.size(), 1u);
+}
+
+// One action, one sound: a double click at a desktop's pace on a link opens
+// its page once, with one click sound, on a fast or a slow machine.
+TEST(LinkButtonTest, ADoubleClickOpensThePageOnce) {
+    for (int gapMs : {150, 350, 500})
+        for (int frameMs : {16, 150}) {
+            SCOPED_TRACE("presses " + std::to_string(gapMs) + " ms apart, frames of " + std::to_string(frameMs) + " ms");
+            GameDriver game(at(LEVEL_SELECTION));
+            OpenedAddresses opened;
+            Actor* link = game::createOnLayer(LINK, 300, 300, "achievment");
+            say(link, "ActorEvents_760", "_customBlock_SetLinkAndShow", {Value("https://www.who.int/")});
+            game.runFor(600);
+            game.clear();
+            GameDriver::HandClicks hand;
+            hand.gapMs = gapMs;
+            hand.frames = {frameMs};
+            hand.firstMs = frameMs / 2;
+            ASSERT_TRUE(game.handClicks(link, hand));
+            EXPECT_EQ(opened.urls.size(), 1u);
+            EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 1);
+        }
 }
 
 TEST(LinkButtonTest, TheFixedLinkButtonsHaveNoPageToOpenAndSaySo) {
@@ -480,7 +505,7 @@ TEST(LinkButtonTest, TheFixedLinkButtonsHaveNoPageToOpenAndSaySo) {
     OpenedAddresses opened;
     for (int type : {619, 611, 435}) {
         Actor* button = game::createOnLayer(type, 300, 200, "main");
-        game.runFor(20);
+        game.runFor(600);  // a click of its own, not the second of a double click
         game.clear();
         ASSERT_TRUE(game.click(button)) << type;
         EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), 1) << type;
@@ -596,6 +621,7 @@ TEST(QuoteSceneTest, TheBannerAndTheHintReadTogether) {
         double language, levelNumber;
         int goldBoards;  // boards 1 to goldBoards won with gold (board 0 too)
         const char *banner, *hint;
+        bool boardZeroGold = true;
     };
     const Case cases[] = {
         {0, 37, 31, "Closing quote unlocked!", "Closing quote unlocked. 5 boards still lack gold."},
@@ -604,6 +630,14 @@ TEST(QuoteSceneTest, TheBannerAndTheHintReadTogether) {
         {0, 37, 35, "Closing quote unlocked!", "Closing quote unlocked. 1 board still lacks gold."},
         {1, 37, 36, "Citation finale d~x00e9bloqu~x00e9e~x00a0!",
          "Citation finale d~x00e9bloqu~x00e9e. L'or sur tous les niveaux."},
+        // Board 0 is won like any other: without its gold, one board lacks gold.
+        {0, 37, 36, "Closing quote unlocked!", "Closing quote unlocked. 1 board still lacks gold.", false},
+        {1, 37, 36, "Citation finale d~x00e9bloqu~x00e9e~x00a0!",
+         "Citation finale d~x00e9bloqu~x00e9e. Il manque l'or ~x00e0 1 niveau.", false},
+        // No gold at all: all 37 boards lack it.
+        {0, 37, 0, "Closing quote unlocked!", "Closing quote unlocked. 37 boards still lack gold.", false},
+        {1, 37, 0, "Citation finale d~x00e9bloqu~x00e9e~x00a0!",
+         "Citation finale d~x00e9bloqu~x00e9e. Il manque l'or ~x00e0 37 niveaux.", false},
         {0, 36, 20, nullptr, "Win every board to unlock the closing quote."},
         {1, 36, 20, nullptr, "Gagnez tous les niveaux pour d~x00e9bloquer la citation finale."},
     };
@@ -611,7 +645,10 @@ TEST(QuoteSceneTest, TheBannerAndTheHintReadTogether) {
         SCOPED_TRACE(c.hint);
         GameDriver game(at(TITLE, {{"Langage", Value(c.language)},
                                    {"LevelNumber", Value(c.levelNumber)},
-                                   {"MedalsPerLevel", levelList(3, c.goldBoards + 1)},
+                                   {"MedalsPerLevel", levelList([&](int level) {
+                                        const bool gold = level == 0 ? c.boardZeroGold : level <= c.goldBoards;
+                                        return gold ? 3.0 : 1.0;
+                                    })},
                                    {"DisplayedLastAchievment", Value(false)}}));
         game.runFor(1500);
         ASSERT_TRUE(game.click(game.actorOfType(QUOTES_BUTTON)));

@@ -3,7 +3,9 @@
 // channels and end with the scene, and a pair's duck of every sound ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <limits>
 #include <optional>
 
@@ -317,6 +319,60 @@ TEST_F(SoundManagerTest, UnansweredEventsChangeNothing) {
         EXPECT_DOUBLE_EQ(channel(2).volume, before);
         EXPECT_DOUBLE_EQ(SoundChannel::masterVolume, 1.0);
     }
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// A scene left by a press on one of its buttons: the base music layer dips
+// under the change of scene to a quarter of the scene's music level, and
+// never rises on the way out. A scene whose base layer is silent (the quote
+// scene fades it out for its own loop) stays silent until the next scene
+// sets its own level; one whose base plays dips but does not fall silent.
+TEST(SoundManagerExitTest, LeavingASceneNeverRaisesItsBaseMusic) {
+    constexpr int TITLE = 3, LEVELS = 6, QUOTES = 5;
+    constexpr int LEVELS_BUTTON = 120, ABOUT_BUTTON = 617, HOME_BUTTON = 123;
+    struct Row {
+        const char* what;
+        int scene, button;
+        bool silent;  // the scene's base layer is silent
+    };
+    for (const Row& row : {Row{"the quote scene to About", QUOTES, ABOUT_BUTTON, true},
+                           Row{"the quote scene to the title", QUOTES, HOME_BUTTON, true},
+                           Row{"the title to the levels", TITLE, LEVELS_BUTTON, false},
+                           Row{"the levels to the title", LEVELS, HOME_BUTTON, false}})
+        for (double language : {0.0, 1.0}) {
+            SCOPED_TRACE(std::string(row.what) + (language ? ", French" : ", English"));
+            GameDriver::Options options;
+            options.startScene = row.scene;
+            options.attributes = {{"Langage", Value(language)}, {"DisplayedLastAchievment", Value(true)},
+                                  {"LevelNumber", Value(37.0)}};
+            GameDriver game(options);
+            // The start-up's and the scene's own fades have ended.
+            game.runFor(6500);
+            ASSERT_FALSE(channel(9).tweenVolume.active);
+            const double before = channel(9).volume;
+            EXPECT_EQ(before == 0, row.silent) << "the base layer plays at " << before;
+            Actor* button = game.actorOfType(row.button);
+            ASSERT_NE(button, nullptr);
+            double highest = before, lowest = before;
+            game.onFrame([&] {
+                if (game.sceneID() != row.scene) return;  // the next scene sets its own level
+                highest = std::max(highest, channel(9).volume);
+                lowest = std::min(lowest, channel(9).volume);
+            });
+            game.clear();
+            ASSERT_TRUE(game.click(button));
+            ASSERT_TRUE(game.waitUntil([&] { return game.sceneID() != row.scene; }, 5000));
+            game.onFrame({});
+            EXPECT_LE(highest, before) << "the base layer rose on the way out";
+            if (game.shoutCount("_customEvent_ExitScene") > 0) {
+                EXPECT_NEAR(lowest, std::min(before, 0.125), 0.01) << "the base layer dips to a quarter";
+            }
+        }
 }
 
 }  // namespace
