@@ -40,6 +40,7 @@
 #include "platform/net/URLLoader.h"
 #include "utils/TextError.h"
 #include "utils/motion/TweenManager.h"
+#include "utils/IntRange.h"
 
 namespace velmora {
 
@@ -868,8 +869,9 @@ void Engine::clearOverlays() {
 void Engine::drawTileLayers() {
     for (Layer* l : layers.interactiveLayers) {
         if (!l->tiles || !(tileUpdated || l->cameraMoved)) continue;
-        const int x = static_cast<int>(l->scrollFactorX * cameraX);
-        const int y = static_cast<int>(l->scrollFactorY * cameraY);
+        // Saturated: the camera may follow an actor beyond the Int range.
+        const int x = intrange::truncate(l->scrollFactorX * cameraX);
+        const int y = intrange::truncate(l->scrollFactorY * cameraY);
         // A camera moving inside the same cells shows the same tiles.
         if (tileUpdated || !l->tiles->drawnAt(x, y)) l->tiles->draw(x, y);
         l->cameraMoved = false;

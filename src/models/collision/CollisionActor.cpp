@@ -216,6 +216,13 @@ Mask* CollisionActor::setShape(std::shared_ptr<Mask> mask) {
 }
 
 void CollisionActor::resetReal(double x, double y) {
+    // A NaN or infinite place leaves a box that overlaps nothing and no
+    // screen or scene test can hold: refused, as every position setter does.
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        platform::trace("resetReal refused for " + collisionName() + ": the position (" + std::to_string(x) + ", " +
+                        std::to_string(y) + ") is not a finite number");
+        return;
+    }
     realX = x;
     realY = y;
     colX = realX - std::floor(cacheWidth * 0.5) - currOffset.x;
