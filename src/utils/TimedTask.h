@@ -44,7 +44,9 @@ private:
     friend class TimedTaskList;
 
     // Which code a function runs: its callable's type, and for a plain
-    // function its address (two tasks made by one lambda run the same code).
+    // function its address (two tasks made by one lambda run the same code;
+    // two functions wrapped by one adaptor lambda count as one code too, so
+    // in a chain the second of them waits for the next step).
     struct Code {
         const std::type_info* type = &typeid(void);
         void (*plain)(TimedTask&) = nullptr;

@@ -198,33 +198,23 @@ TEST(EngineFrameLoopTest, TheInputsOwnTimesHoldAnywhereAndBlockNothing) {
         std::function<int()> heard;                          // presses heard so far
     };
     int keys = 0, touches = 0, buttons = 0;
+    // A press: the device's down, then its up, both at the time given.
+    auto pressOf = [](auto eventOf) {
+        return [eventOf](EngineHarness& h, double t) {
+            for (bool down : {true, false}) {
+                auto e = eventOf(down);
+                e.time = t;
+                h.stage->dispatchEvent(e);
+            }
+        };
+    };
     const Device devices[] = {
-        {"key",
-         [](EngineHarness& h, double t) {
-             for (const std::string* type : {&KeyboardEvent::KEY_DOWN, &KeyboardEvent::KEY_UP}) {
-                 KeyboardEvent e(*type, 70);
-                 e.time = t;
-                 h.stage->dispatchEvent(e);
-             }
-         },
+        {"key", pressOf([](bool down) { return KeyboardEvent(down ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, 70); }),
          [&keys] { return keys; }},
         {"touch",
-         [](EngineHarness& h, double t) {
-             for (const std::string* type : {&TouchEvent::TOUCH_BEGIN, &TouchEvent::TOUCH_END}) {
-                 TouchEvent e(*type, 1, 5, 5);
-                 e.time = t;
-                 h.stage->dispatchEvent(e);
-             }
-         },
+         pressOf([](bool down) { return TouchEvent(down ? TouchEvent::TOUCH_BEGIN : TouchEvent::TOUCH_END, 1, 5, 5); }),
          [&touches] { return touches; }},
-        {"button",
-         [](EngineHarness& h, double t) {
-             for (const std::string* type : {&MouseEvent::MOUSE_DOWN, &MouseEvent::MOUSE_UP}) {
-                 MouseEvent e(*type, 5, 5);
-                 e.time = t;
-                 h.stage->dispatchEvent(e);
-             }
-         },
+        {"button", pressOf([](bool down) { return MouseEvent(down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP, 5, 5); }),
          [&buttons] { return buttons; }},
     };
     struct Case {
