@@ -471,7 +471,7 @@ Actor* ActorRegistry::getRecycledActorOfTypeOnLayer(ActorType* type, double x, d
 
     unretire(*actor);
     ++actor->life;
-    actor->createTime = platform::Timer::getTimer();
+    actor->createTime = static_cast<double>(platform::Timer::getTimer());
     enterLive(*actor);
     actor->dead = actor->dying = actor->recycled = actor->killLeaveScreen = false;
     actor->switchToDefaultAnimation();

@@ -40,6 +40,7 @@
 #include "platform/net/URLLoader.h"
 #include "utils/TextError.h"
 #include "utils/motion/TweenManager.h"
+#include "utils/IntRange.h"
 
 namespace velmora {
 
@@ -269,7 +270,7 @@ void Engine::begin(int initSceneID) {
     leave = enter = nullptr;
     cameraX = cameraY = 0;
     acc = 0;
-    lastTime = platform::Timer::getTimer();
+    lastTime = static_cast<double>(platform::Timer::getTimer());
 
     sceneWidth = screenWidth;
     sceneHeight = screenHeight;
@@ -672,7 +673,7 @@ void Engine::stopShakingScreen() {
 // ---------------------------------------------------------------- frame loop
 
 void Engine::onUpdate() {
-    double now = platform::Timer::getTimer();
+    const double now = static_cast<double>(platform::Timer::getTimer());
     // A clock that went back credits nothing rather than taking time away.
     double elapsed = std::clamp(now - lastTime, 0.0, MAX_FRAME_MS);
     acc += elapsed;
@@ -704,16 +705,24 @@ void Engine::postUpdate(double currentTime) {
     // "a second press within T ms does nothing" holds however long the frame
     // (a slow machine's 150 ms frame would otherwise handle a press in its
     // first step and count the time before the press as time after it).
+    // The frame's last step hears everything up to the frame's own time:
+    // every edge the frame polled happened by then, and one stamped at the
+    // poll with that very time (a touch, a key or button without a device
+    // time) would otherwise wait for the next frame, a whole frame late.
+    const bool stepped = acc > step;
     while (acc > step) {
-        Input::showEdgesDueBy(currentTime - acc + step);
+        const bool last = !(acc - step > step);
+        Input::showEdgesDueBy(last ? currentTime : currentTime - acc + step);
         update(step);
         acc -= step;
         Input::update();
         note(StepRecorder::INPUT);
     }
     lastTime = currentTime;
-    // Edges that come before the next frame and after the time these steps reached wait for their step.
-    Input::showEdgesDueBy(currentTime - acc);
+    // Edges that come before the next frame and after the time these steps
+    // reached wait for their step; a frame without a step leaves them all to
+    // the next frame's steps.
+    Input::showEdgesDueBy(stepped ? currentTime : currentTime - acc);
     if (actors) actors->bookkeeping();
     removedDynamicTiles.clear();
     note(StepRecorder::BOOKKEEPING);
@@ -868,8 +877,9 @@ void Engine::clearOverlays() {
 void Engine::drawTileLayers() {
     for (Layer* l : layers.interactiveLayers) {
         if (!l->tiles || !(tileUpdated || l->cameraMoved)) continue;
-        const int x = static_cast<int>(l->scrollFactorX * cameraX);
-        const int y = static_cast<int>(l->scrollFactorY * cameraY);
+        // Saturated: the camera may follow an actor beyond the Int range.
+        const int x = intrange::truncate(l->scrollFactorX * cameraX);
+        const int y = intrange::truncate(l->scrollFactorY * cameraY);
         // A camera moving inside the same cells shows the same tiles.
         if (tileUpdated || !l->tiles->drawnAt(x, y)) l->tiles->draw(x, y);
         l->cameraMoved = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "engine/ActorRegistry.h"
 #include "engine/Engine.h"
@@ -25,6 +26,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
 #include "platform/display/Sprite.h"
+#include "utils/Value.h"
 
 namespace velmora {
 
@@ -163,6 +165,14 @@ void Engine::loadCamera() {
 }
 
 void Engine::moveCamera(double x, double y) {
+    // A NaN or infinite centre has no screen around it: every actor that
+    // leaves the screen would be recycled at the next step, the one in its
+    // middle too. Refused, as setZoom and shakeScreen refuse such values.
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        platform::trace("moveCamera refused: the centre (" + Value::formatFloat(x) + ", " + Value::formatFloat(y) +
+                        ") is not a finite place");
+        return;
+    }
     if (camera) camera->setLocation(x, y);
     const double centreX = camera ? camera->realX : x;
     const double centreY = camera ? camera->realY : y;

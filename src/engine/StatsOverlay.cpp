@@ -33,14 +33,14 @@ StatsOverlay::~StatsOverlay() {
     if (frameId_) removeEventListener(frameId_);
 }
 
-void StatsOverlay::frame(int nowMs) {
+void StatsOverlay::frame(std::int64_t nowMs) {
     if (secondStart_ < 0 || nowMs < secondStart_) {
         secondStart_ = nowMs;
         framesInSecond_ = 0;
     }
     ++framesInSecond_;
     if (nowMs - secondStart_ >= 1000) {
-        fps_ = framesInSecond_ * 1000.0 / (nowMs - secondStart_);
+        fps_ = framesInSecond_ * 1000.0 / static_cast<double>(nowMs - secondStart_);
         secondStart_ = nowMs;
         framesInSecond_ = 0;
         memoryMB_ = readMemoryMB_ ? readMemoryMB_() : 0;

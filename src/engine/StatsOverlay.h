@@ -27,12 +27,12 @@ public:
     // The resident memory of the process in megabytes (0 when unknown).
     double memoryMB() const { return memoryMB_; }
     // One frame at `nowMs` (the engine's timer).
-    void frame(int nowMs);
+    void frame(std::int64_t nowMs);
 
 private:
     void redraw();
     platform::display::ListenerId frameId_ = 0;
-    int secondStart_ = -1;
+    std::int64_t secondStart_ = -1;
     int framesInSecond_ = 0;
     double fps_ = 0;
     double memoryMB_ = 0;

@@ -7,15 +7,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "utils/IntRange.h"
+
 namespace velmora::colorint {
 
 // Truncation toward zero, saturated to the Int range; NaN gives 0.
-inline std::int32_t toInt(double x) {
-    if (std::isnan(x)) return 0;
-    if (x >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (x <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(x);
-}
+inline std::int32_t toInt(double x) { return intrange::truncate(x); }
 
 // Half away from zero: 0.5 -> 1, -0.5 -> -1.
 inline std::int32_t round(double x) {

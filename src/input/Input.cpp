@@ -13,6 +13,7 @@
 #include "input/JoystickButton.h"
 #include "input/Key.h"
 #include "input/MapStore.h"
+#include "platform/Timer.h"
 #include "platform/Trace.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/MouseEvent.h"
@@ -140,6 +141,19 @@ struct WaitingEdge {
 };
 std::deque<WaitingEdge> waitingEdges;
 
+// A platform stamps an edge when it happened, never after its own clock's
+// reading. A time that is NaN, infinite or far ahead of the clock (a broken
+// stamp, another clock) would wait for a step that never comes, and every
+// later edge of its queue would wait behind it: such a time is taken as now.
+// A few seconds ahead is still taken as it stands (a driver that stamps
+// what a frame will bring).
+constexpr double MAX_EDGE_LEAD_MS = 5000;
+
+double edgeTime(double t) {
+    const double now = static_cast<double>(platform::Timer::getTimer());
+    return std::isfinite(t) && t <= now + MAX_EDGE_LEAD_MS ? t : now;
+}
+
 struct ButtonFlags {
     bool& down;
     bool& pressed;
@@ -217,7 +231,7 @@ void arrive(const Input::PointerEdge& e) {
 void buttonDown(int button, const MouseEvent& event) {
     liftedButtons[static_cast<std::size_t>(button)] = false;
     if (heldAfterAll(button)) return;
-    arrive({button, Input::PointerEdge::PRESS, event.stageX, event.stageY, event.time});
+    arrive({button, Input::PointerEdge::PRESS, event.stageX, event.stageY, edgeTime(event.time)});
 }
 
 // An up without a down still counts as a release, once: a second up of a
@@ -226,7 +240,7 @@ void buttonUp(int button, const MouseEvent& event) {
     if (std::exchange(liftedButtons[static_cast<std::size_t>(button)], false)) return;
     if (!heldAfterAll(button))
         if (const Input::PointerEdge* last = lastEdge(button); last && last->kind != Input::PointerEdge::PRESS) return;
-    arrive({button, Input::PointerEdge::RELEASE, event.stageX, event.stageY, event.time});
+    arrive({button, Input::PointerEdge::RELEASE, event.stageX, event.stageY, edgeTime(event.time)});
 }
 
 // The waiting edges the flags can show together with those shown, in order.
@@ -373,6 +387,7 @@ void deviceEdgeActs(const WaitingEdge& w) {
 // A key or touch edge acts at once when it is due and no earlier one
 // waits, else waits its turn.
 void deviceEdgeArrives(WaitingEdge::Kind kind, std::variant<KeyboardEvent, TouchEvent> event) {
+    std::visit([](auto& e) { e.time = edgeTime(e.time); }, event);
     WaitingEdge w{kind, std::move(event)};
     if (waitingEdges.empty() && w.time() <= Input::_edgesDueBy)
         deviceEdgeActs(w);

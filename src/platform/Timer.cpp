@@ -20,9 +20,9 @@ std::int64_t Timer::realMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kStart).count();
 }
 
-int Timer::getTimer() {
+std::int64_t Timer::getTimer() {
     const auto& clock = injected();
-    return static_cast<int>(clock ? clock() : realMillis());
+    return clock ? clock() : realMillis();
 }
 
 void Timer::setClock(Clock clock) { injected() = std::move(clock); }

@@ -11,7 +11,9 @@ public:
     using Clock = std::function<std::int64_t()>;
 
     // Milliseconds since the process started (or as the injected clock says).
-    static int getTimer();
+    // 64 bits: an Int would turn negative after 24.8 days of running, and
+    // every time taken from it (input edges, frame times) would stop.
+    static std::int64_t getTimer();
     // Replaces the clock; an empty function restores the real one.
     static void setClock(Clock clock);
     // Milliseconds of the real clock since start, whatever is injected.

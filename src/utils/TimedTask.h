@@ -9,7 +9,10 @@
 // while it runs. The task must stay alive while its function runs (the
 // engine's list holds it by shared pointer). Other exceptions propagate and leave
 // the task as it was before the call ended.
+#include <cstdint>
 #include <functional>
+#include <typeinfo>
+#include <vector>
 
 #include "utils/Object.h"
 #include "utils/TimedTaskHost.h"
@@ -38,8 +41,29 @@ public:
     void update(int elapsed, const TimedTaskHost& host);
 
 private:
+    friend class TimedTaskList;
+
+    // Which code a function runs: its callable's type, and for a plain
+    // function its address (two tasks made by one lambda run the same code;
+    // two functions wrapped by one adaptor lambda count as one code too, so
+    // in a chain the second of them waits for the next step).
+    struct Code {
+        const std::type_info* type = &typeid(void);
+        void (*plain)(TimedTask&) = nullptr;
+        bool operator==(const Code&) const = default;
+    };
+    static Code codeOf(const Function& f);
+
     ObjectRef actor_;
     bool hasActor_;
+    // The list's step walk keeps its bookkeeping here (TimedTaskList::update):
+    // the walk that found the task listed when it began, the walk that
+    // updated it, and, for a task added during a walk, the code the calls
+    // that added it ran in that walk.
+    std::uint64_t listedAtWalk_ = 0;
+    std::uint64_t updatedInWalk_ = 0;
+    std::uint64_t chainWalk_ = 0;
+    std::vector<Code> chain_;
 };
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 // TimedTaskList: the running timed tasks of a scene, in the order they were
 // added, advanced once per fixed step. The engine owns one per scene.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,7 +28,9 @@ public:
     // The step walk: each task that is not done gets update(elapsed); a task
     // that is done is removed at once, keeping the order of the others. The
     // length is read again before every task, so tasks added by a called
-    // function are visited in the same step.
+    // function are visited in the same step. A task is updated at most once
+    // per step, and a chain of tasks runs each function at most once per
+    // step (a function scheduling itself "again next step" runs in the next).
     void update(int elapsed, const TimedTaskHost& host);
 
     // A task calling f once after `delay` ms (truncated toward zero), bound
@@ -45,7 +48,11 @@ private:
     struct Walk {
         std::size_t index = 0;
         bool currentGone = false;
+        std::uint64_t serial = 0;
+        TimedTask* current = nullptr;  // the task being updated (its function may add tasks)
+        TimedTask::Code currentCode;   // the code it runs
     };
+    static bool mayUpdate(const TimedTask& task, int elapsed, std::uint64_t walk);
     // Erases one entry and keeps every walk under way in its place.
     void eraseAt(std::size_t index);
 

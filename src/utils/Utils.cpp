@@ -181,8 +181,8 @@ void Utils::setPan(double p) {
 const platform::media::SoundTransform& Utils::soundTransform() { return state()._soundTransform; }
 
 double Utils::timeFlag() {
-    int ms = platform::Timer::getTimer();
-    double now = ms <= 0 ? 0.0 : ms / 1000.0;
+    const std::int64_t ms = platform::Timer::getTimer();
+    double now = ms <= 0 ? 0.0 : static_cast<double>(ms) / 1000.0;
     double result = now - state()._time;
     state()._time = now;
     return result;

@@ -182,6 +182,85 @@ TEST(EngineFrameLoopTest, EveryPressActsInTheStepOfItsOwnTime) {
     }
 }
 
+// The input's own times: the engine's clock and every edge time have a range
+// that no run reaches (the clock passes 2^31 ms after 24.8 days); a key,
+// touch or button time that is NaN, infinite or far in the future is taken
+// as "now" and blocks nothing after it; an edge stamped at the poll with the
+// frame's own time is heard by the frame that polls it.
+TEST(EngineFrameLoopTest, TheInputsOwnTimesHoldAnywhereAndBlockNothing) {
+    using platform::display::KeyboardEvent;
+    using platform::display::MouseEvent;
+    using platform::display::TouchEvent;
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    struct Device {
+        const char* name;
+        std::function<void(EngineHarness&, double)> press;  // down and up at the time given
+        std::function<int()> heard;                          // presses heard so far
+    };
+    int keys = 0, touches = 0, buttons = 0;
+    // A press: the device's down, then its up, both at the time given.
+    auto pressOf = [](auto eventOf) {
+        return [eventOf](EngineHarness& h, double t) {
+            for (bool down : {true, false}) {
+                auto e = eventOf(down);
+                e.time = t;
+                h.stage->dispatchEvent(e);
+            }
+        };
+    };
+    const Device devices[] = {
+        {"key", pressOf([](bool down) { return KeyboardEvent(down ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, 70); }),
+         [&keys] { return keys; }},
+        {"touch",
+         pressOf([](bool down) { return TouchEvent(down ? TouchEvent::TOUCH_BEGIN : TouchEvent::TOUCH_END, 1, 5, 5); }),
+         [&touches] { return touches; }},
+        {"button", pressOf([](bool down) { return MouseEvent(down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP, 5, 5); }),
+         [&buttons] { return buttons; }},
+    };
+    struct Case {
+        const char* name;
+        std::int64_t start;  // the clock when the engine starts
+        double lead;         // the first press's time from the frame's own time; NaN/inf as they stand
+        bool absolute;
+    } cases[] = {
+        {"stamped with the frame's own time", 1000, 0, false},
+        {"stamped with the frame's own time past 2^31 ms", 2147483648LL - 20, 0, false},
+        {"stamped with the frame's own time past 2^32 ms", 4294967296LL + 5, 0, false},
+        {"NaN", 1000, nan, true},
+        {"+inf", 1000, inf, true},
+        {"-inf", 1000, -inf, true},
+        {"far in the future", 1000, 1e12, false},
+        {"far beyond any clock", 1000, 1e300, true},
+        {"past 2^31 ms, NaN", 2147483648LL + 100, nan, true},
+    };
+    for (const Device& d : devices) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(d.name) + ", " + c.name);
+            keys = touches = buttons = 0;
+            EngineHarness h;
+            h.clock.now = c.start;
+            h.engine().lastTime = static_cast<double>(c.start);
+            h.engine().whenAnyKeyPressedListeners.add([&keys](const platform::display::Event*, auto&) { ++keys; });
+            h.engine().whenMTStartListeners.add([&touches](const platform::display::Event*, auto&) { ++touches; });
+            h.engine().whenMousePressedListeners.add([&buttons](ListenerList<>&) { ++buttons; });
+            h.frame(11);
+            h.frame(16);
+            // The poll of the next frame, 150 ms on (a slow machine), stamps
+            // the press; the frame reads the same clock.
+            const double frameTime = static_cast<double>(h.clock.now + 150);
+            d.press(h, c.absolute ? c.lead : frameTime + c.lead);
+            h.frame(150);
+            EXPECT_EQ(d.heard(), 1) << "the frame that polled it";
+            // A later press, stamped at its own frame, is heard by that frame.
+            d.press(h, static_cast<double>(h.clock.now + 16));
+            h.frame(16);
+            EXPECT_EQ(d.heard(), 2) << "a later press";
+            // The clock keeps running: frames keep stepping.
+            EXPECT_GT(Input::_edgesDueBy, static_cast<double>(c.start));
+        }
+    }
+}
+
 // A transition that records its calls.
 class RecordingTransition : public Transition {
 public:

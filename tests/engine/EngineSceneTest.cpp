@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "behavior/Script.h"
 #include "engine/Config.h"
@@ -234,4 +238,129 @@ TEST(EngineSceneTest, AFirstSceneThatFailsToLoadLeavesNothingReachingTheEngine) 
     EXPECT_EQ(Engine::current(), nullptr);
     EXPECT_EQ(Script::engine, nullptr);
     h.frame(16);  // nothing left to reach the freed engine
+}
+
+// One rule for every setter of the camera and of a position that takes a
+// number: a NaN or infinite value is refused with a trace and leaves the
+// camera (or the actor) where it was, in every physics mode that keeps its
+// own position and with the camera held to the scene or not.
+TEST(EngineSceneTest, CameraAndPositionSettersRefuseNonFiniteValues) {
+    EngineHarness h;  // screen 640 x 480
+    Engine& e = h.engine();
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, double> bad[] = {{nan, 100}, {100, nan}, {inf, 100}, {100, -inf}, {-inf, inf}, {nan, nan}};
+    const bool keep = Engine::limitCameraToScene;
+    Engine::sceneWidth = 2000;
+    Engine::sceneHeight = 1000;
+    for (bool limit : {false, true}) {
+        Engine::limitCameraToScene = limit;
+        e.moveCamera(900, 600);
+        const double cx = Engine::cameraX, cy = Engine::cameraY;
+        for (auto [x, y] : bad) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y) + (limit ? " limited" : " free"));
+            h.trace.clear();
+            e.moveCamera(x, y);
+            EXPECT_EQ(Engine::cameraX, cx);
+            EXPECT_EQ(Engine::cameraY, cy);
+            EXPECT_EQ(e.camera->realX, 900);
+            EXPECT_EQ(e.camera->realY, 600);
+            EXPECT_EQ(h.trace.lines.size(), 1u);
+            if (!h.trace.lines.empty()) {
+                EXPECT_EQ(h.trace.lines[0].text.rfind("moveCamera refused", 0), 0u) << h.trace.lines[0].text;
+            }
+        }
+    }
+    Engine::limitCameraToScene = keep;
+
+    struct Setter {
+        const char* name;
+        std::function<void(Actor&, double, double)> set;
+    };
+    const Setter setters[] = {
+        {"setX", [](Actor& a, double x, double) { a.setX(x); }},
+        {"setY", [](Actor& a, double, double y) { a.setY(y); }},
+        {"setXY", [](Actor& a, double x, double y) { a.setXY(x, y); }},
+        {"setLocation", [](Actor& a, double x, double y) { a.setLocation(x, y); }},
+        {"setXCenter", [](Actor& a, double x, double) { a.setXCenter(x); }},
+        {"setYCenter", [](Actor& a, double, double y) { a.setYCenter(y); }},
+        {"resetReal", [](Actor& a, double x, double y) { a.resetReal(x, y); }},
+        {"moveActorTo", [](Actor& a, double x, double y) { a.moveActorTo(x, y); }},
+        {"moveTo", [](Actor& a, double x, double y) { a.moveTo(x, y, 0.1); }},
+        {"moveBy", [](Actor& a, double x, double y) { a.moveBy(x, y, 0.1); }},
+    };
+    for (int mode : {PhysicsMode::SIMPLE_PHYSICS, PhysicsMode::MINIMAL_PHYSICS}) {
+        for (const Setter& s : setters) {
+            for (auto [x, y] : bad) {
+                // A setter of one axis only sees the bad value on its axis.
+                const bool xOnly = std::string(s.name).find('X') != std::string::npos && std::string(s.name) != "setXY";
+                const bool yOnly = std::string(s.name) == "setY" || std::string(s.name) == "setYCenter";
+                if ((xOnly && std::isfinite(x)) || (yOnly && std::isfinite(y))) continue;
+                SCOPED_TRACE(std::string(s.name) + " " + std::to_string(x) + ", " + std::to_string(y) +
+                             (mode == PhysicsMode::SIMPLE_PHYSICS ? " simple" : " minimal"));
+                Actor a(&e);
+                a.physicsMode = mode;
+                a.cacheWidth = 20;
+                a.cacheHeight = 20;
+                a.resetReal(50, 60);
+                h.trace.clear();
+                s.set(a, x, y);
+                EXPECT_FALSE(a.tweenProps.xy.active);  // no tween heads for it either
+                EXPECT_EQ(a.realX, 50);
+                EXPECT_EQ(a.realY, 60);
+                EXPECT_TRUE(std::isfinite(a.colX) && std::isfinite(a.colY));
+                EXPECT_FALSE(h.trace.lines.empty());
+                if (!h.trace.lines.empty()) {
+                    EXPECT_NE(h.trace.lines[0].text.find("refused"), std::string::npos) << h.trace.lines[0].text;
+                }
+            }
+        }
+    }
+}
+
+// Rounded and screen positions of an actor anywhere a double can hold it:
+// int(floor(v + 0.5)) kept as a whole number in a double, never an Int cast
+// out of range; the camera's layers and tile layers placed anywhere too.
+TEST(EngineSceneTest, RoundedPositionsHoldBeyondTheIntRange) {
+    EngineHarness h;  // screen 640 x 480
+    Engine& e = h.engine();
+    const double two31 = 2147483648.0, two52 = 4503599627370496.0;
+    struct Case {
+        double edge;     // the unrounded left (top) edge
+        double rounded;  // getX(true)
+    } cases[] = {
+        {10.5, 11},
+        {-10.5, -10},
+        {two31 - 0.5, two31},
+        {two31 + 0.5, two31 + 1},
+        {-two31 - 0.5, -two31},
+        {-two31 - 0.6, -two31 - 1},
+        {1e12 + 0.5, 1e12 + 1},
+        {-1e12 - 0.25, -1e12},
+        {two52 + 1, two52 + 1},  // already whole: not moved by the half
+        {-(two52 + 1), -(two52 + 1)},
+        {1e300, 1e300},
+        {-1e300, -1e300},
+    };
+    const bool keep = Engine::limitCameraToScene;
+    Engine::limitCameraToScene = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        Actor a(&e);
+        a.physicsMode = PhysicsMode::MINIMAL_PHYSICS;
+        a.cacheWidth = 20;
+        a.cacheHeight = 20;
+        a.resetReal(c.edge + 10, c.edge + 10);  // centred origin: the edge is realX - 10
+        EXPECT_EQ(a.getX(true), c.rounded);
+        EXPECT_EQ(a.getY(true), c.rounded);
+        EXPECT_EQ(a.getX(false), c.edge);
+        e.moveCamera(c.edge, -c.edge);  // the camera far away too
+        h.frame(11);                    // layers and tile layers placed there
+        EXPECT_EQ(a.getScreenX(), c.rounded - Engine::cameraX / Engine::SCALE);
+        EXPECT_EQ(a.getScreenY(), c.rounded - Engine::cameraY / Engine::SCALE);
+        a.isHUD = true;
+        EXPECT_EQ(a.getScreenX(), c.rounded);
+        a.isHUD = false;
+    }
+    e.moveCamera(0, 0);
+    Engine::limitCameraToScene = keep;
 }

@@ -168,7 +168,7 @@ public:
         if (sequence.isList())
             for (const Value& v : *sequence.asList()) expected.push_back(game::text(v));
         std::vector<std::string> seen;
-        const int start = game.nowMs();
+        const std::int64_t start = game.nowMs();
         while (scene() == cinematic && game.nowMs() - start < maxMs) {
             Actor* ok = game.actorOfType(OK_BUTTON);
             if (!ok || !settled()) {
@@ -550,7 +550,7 @@ TEST_P(PlaythroughTest, FromAFreshStoreToTheEndAndANewGame) {
     EXPECT_EQ(player.opened.urls.size(), 1u) << "the share button opens the one address of the run";
     EXPECT_TRUE(player.faults.empty()) << listed(player.faults);
     RecordProperty("retries", player.retries);
-    RecordProperty("game_seconds", player.game.nowMs() / 1000);
+    RecordProperty("game_seconds", static_cast<int>(player.game.nowMs() / 1000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PlaythroughTest, ::testing::Values(0, 1),

@@ -220,6 +220,6 @@ std::string GameDriver::storeText() const {
     return std::filesystem::exists(file) ? SaveStoreFolder::read(file) : std::string();
 }
 
-int GameDriver::nowMs() const { return static_cast<int>(platform::Timer::getTimer()); }
+std::int64_t GameDriver::nowMs() const { return platform::Timer::getTimer(); }
 
 }  // namespace velmora::testing

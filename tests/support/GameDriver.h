@@ -109,7 +109,7 @@ public:
     // The JSON text of the store file "mySave" ("" when there is none).
     std::string storeText() const;
 
-    int nowMs() const;
+    std::int64_t nowMs() const;
     // With loopbackAudio: every frame the output mixed since the start
     // (stereo 16-bit at AudioSystem::LOOPBACK_RATE).
     const std::vector<std::int16_t>& audio() const;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -266,7 +268,7 @@ TEST_F(TimedTaskTest, RemoveInsideTheWalkTakesTheFirstOccurrenceAndAddBackRuns) 
     ASSERT_EQ(list.size(), 2u);
     EXPECT_FALSE(self->done);
     EXPECT_FALSE(other->done);
-    EXPECT_GE(std::count(ran.begin(), ran.end(), "self"), 2);
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), "self"), 2);  // every 20 ms: restarting keeps the period
     EXPECT_EQ(std::count(ran.begin(), ran.end(), "other"), 2);  // visited once a step
 
     // A task that removes itself without adding back does not make the walk
@@ -296,6 +298,152 @@ TEST_F(TimedTaskTest, TasksOfARetiredActorReadDoneAlsoBetweenSteps) {
     EXPECT_FALSE(scene->done);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list.tasks()[0], scene);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Task chains: a function that schedules itself again (with runLater or by
+// taking its periodic task out and adding it back), chains of different
+// functions, and tasks added by other tasks. The calls of each step are
+// counted per function. A cap in the functions ends a runaway chain, so a
+// walk that would never end fails here instead of hanging.
+TEST_F(TimedTaskTest, ChainsRunEachFunctionAtMostOncePerStepAndKeepTheirPeriods) {
+    constexpr int cap = 1000;
+    struct Run {
+        TimedTaskList* list = nullptr;
+        int total = 0;
+        std::vector<std::shared_ptr<void>> keep;  // what the chains' functions point to
+        std::vector<std::map<std::string, int>> perStep;  // calls of each function, per step
+        bool count(const std::string& name) {
+            ++perStep.back()[name];
+            return ++total < cap;  // false: a runaway chain, stop scheduling
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Run&)> start;
+        int steps;
+        std::map<std::string, std::vector<int>> calls;  // per function: its calls in each step
+    };
+    // f schedules itself again with runLater(d) each time it runs.
+    auto selfChain = [](int d) {
+        return [d](Run& r) {
+            auto f = std::make_shared<TimedTask::Function>();
+            r.keep.push_back(f);
+            *f = [&r, fp = f.get(), d](TimedTask&) {
+                if (r.count("f")) r.list->runLater(d, *fp);
+            };
+            r.list->runLater(0, *f);
+        };
+    };
+    // A periodic task that takes itself out of the list and adds itself back.
+    auto readded = [](int period) {
+        return [period](Run& r) {
+            auto self = std::make_shared<TimedTaskList::TaskPtr>();
+            r.keep.push_back(self);
+            *self = r.list->runPeriodically(period, [&r, sp = self.get()](TimedTask& t) {
+                if (!r.count("p")) return;
+                r.list->remove(t);
+                r.list->add(*sp);
+            });
+        };
+    };
+    Case cases[] = {
+        {"later 0 from its own function: again next step", selfChain(0), 4, {{"f", {1, 1, 1, 1}}}},
+        {"later 10 from its own function: again next step", selfChain(10), 4, {{"f", {1, 1, 1, 1}}}},
+        {"later 20 from its own function: first update in the same step", selfChain(20), 4, {{"f", {1, 1, 1, 1}}}},
+        {"later 30 from its own function", selfChain(30), 5, {{"f", {1, 0, 1, 0, 1}}}},
+        {"periodic 20 re-added by its function keeps its period", readded(20), 6, {{"p", {0, 1, 0, 1, 0, 1}}}},
+        {"periodic 10 re-added by its function", readded(10), 4, {{"p", {1, 1, 1, 1}}}},
+        {"periodic 30 re-added by its function", readded(30), 6, {{"p", {0, 0, 1, 0, 0, 1}}}},
+        {"periodic 0 re-added by its function", readded(0), 3, {{"p", {1, 1, 1}}}},
+        {"a chain of different functions runs in the same step",
+         [](Run& r) {
+             r.list->runLater(0, [&r](TimedTask&) {
+                 r.count("a");
+                 r.list->runLater(0, [&r](TimedTask&) {
+                     r.count("b");
+                     r.list->runLater(10, [&r](TimedTask&) { r.count("c"); });
+                 });
+             });
+         },
+         2, {{"a", {1, 0}}, {"b", {1, 0}}, {"c", {1, 0}}}},
+        {"two functions scheduling each other: each once a step",
+         [](Run& r) {
+             auto a = std::make_shared<TimedTask::Function>();
+             auto b = std::make_shared<TimedTask::Function>();
+             r.keep.push_back(a);
+             r.keep.push_back(b);
+             *a = [&r, bp = b.get()](TimedTask&) {
+                 if (r.count("a")) r.list->runLater(0, *bp);
+             };
+             *b = [&r, ap = a.get()](TimedTask&) {
+                 if (r.count("b")) r.list->runLater(0, *ap);
+             };
+             r.list->runLater(0, *a);
+         },
+         3, {{"a", {1, 1, 1}}, {"b", {1, 1, 1}}}},
+        {"a periodic task adding a task of another function: it runs in the same step",
+         [](Run& r) {
+             r.list->runPeriodically(10, [&r](TimedTask&) {
+                 r.count("g");
+                 r.list->runLater(0, [&r](TimedTask&) { r.count("h"); });
+             });
+         },
+         3, {{"g", {1, 1, 1}}, {"h", {1, 1, 1}}}},
+        {"tasks of one function made side by side all run",
+         [](Run& r) {
+             for (int i = 0; i < 3; ++i) r.list->runLater(0, [&r](TimedTask&) { r.count("same"); });
+         },
+         2, {{"same", {3, 0}}}},
+        {"a function adding two of itself: each chain once a step",
+         [](Run& r) {
+             auto f = std::make_shared<TimedTask::Function>();
+             r.keep.push_back(f);
+             *f = [&r, fp = f.get()](TimedTask&) {
+                 if (!r.count("f")) return;
+                 r.list->runLater(0, *fp);
+                 r.list->runLater(0, *fp);
+             };
+             r.list->runLater(0, *f);
+         },
+         3, {{"f", {1, 2, 4}}}},
+        {"a task re-adding an older periodic task of its own function",
+         [](Run& r) {
+             auto other = std::make_shared<TimedTaskList::TaskPtr>();
+             r.keep.push_back(other);
+             auto f = std::make_shared<TimedTask::Function>();
+             *f = [&r, op = other.get()](TimedTask& t) {
+                 if (!r.count("f") || &t == op->get()) return;
+                 r.list->remove(**op);
+                 r.list->add(*op);
+             };
+             r.list->runPeriodically(10, *f);
+             *other = r.list->runPeriodically(10, *f);
+         },
+         3, {{"f", {2, 2, 2}}}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimedTaskList tasks;
+        Run r;
+        r.list = &tasks;
+        c.start(r);
+        for (int i = 0; i < c.steps; ++i) {
+            r.perStep.emplace_back();
+            tasks.update(10, host);
+        }
+        for (const auto& [name, expected] : c.calls) {
+            std::vector<int> got;
+            for (auto& s : r.perStep) got.push_back(s[name]);
+            EXPECT_EQ(got, expected) << name;
+        }
+        tasks.clear();
+    }
 }
 
 }  // namespace

@@ -43,9 +43,16 @@ const platform::SourcePos& initScriptsPos() {
     return pos;
 }
 
-int roundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+// int(floor(v + 0.5)), kept in a double: a place beyond the Int range
+// (an actor may walk that far) keeps its whole-number value instead of an
+// undefined conversion. From 2^52 on every double is whole already, and
+// adding the half would round an odd one up.
+double roundHalfUp(double v) {
+    constexpr double allWhole = 4503599627370496.0;  // 2^52
+    return std::fabs(v) >= allWhole ? v : std::floor(v + 0.5);
+}
 
-int halfFloor(double size) { return static_cast<int>(std::floor(size * 0.5)); }
+double halfFloor(double size) { return std::floor(size * 0.5); }
 
 // A tween's seconds to whole milliseconds, truncated toward zero, with the
 // script API's rule for every tween (scriptnumbers::tweenMilliseconds): a
@@ -79,6 +86,13 @@ bool refusedPosition(const Actor& actor, const char* operation, std::initializer
 // impulses that cancel to NaN in other bodies.
 bool refusedSpeed(const Actor& actor, const char* operation, std::initializer_list<double> speeds) {
     return refusedBeyond(actor, operation, speeds, ShapeFactory::MAX_EXTENT, "the speed is ");
+}
+
+// A place of an actor in any physics mode: a NaN or infinite one would make
+// its box overlap nothing and leave every screen and scene test (an actor
+// that is recycled when it leaves the screen would go at the next step).
+bool refusedPlace(const Actor& actor, const char* operation, std::initializer_list<double> pixels) {
+    return refusedBeyond(actor, operation, pixels, std::numeric_limits<double>::max(), "the position is ");
 }
 
 // Any other number the body keeps as a float.
@@ -1040,6 +1054,7 @@ double Actor::getScreenX() const { return isHUD ? getX(true) : getX(true) - Engi
 double Actor::getScreenY() const { return isHUD ? getY(true) : getY(true) - Engine::cameraY / Engine::SCALE; }
 
 void Actor::setX(double x, bool resetSpeed, bool noCollision) {
+    if (refusedPlace(*this, "setX", {x})) return;
     double target = halfFloor(cacheWidth) + x + currOffset.x;
     if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
         moveActorBy(target - realX, 0, noCollision || !continuousCollision, false);
@@ -1060,6 +1075,7 @@ void Actor::setX(double x, bool resetSpeed, bool noCollision) {
 }
 
 void Actor::setY(double y, bool resetSpeed, bool noCollision) {
+    if (refusedPlace(*this, "setY", {y})) return;
     double target = halfFloor(cacheHeight) + y + currOffset.y;
     if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
         moveActorBy(0, target - realY, noCollision || !continuousCollision, false);
@@ -1080,6 +1096,7 @@ void Actor::setY(double y, bool resetSpeed, bool noCollision) {
 }
 
 void Actor::setXY(double x, double y, bool resetSpeed, bool noCollision) {
+    if (refusedPlace(*this, "setXY", {x, y})) return;
     double tx = halfFloor(cacheWidth) + x + currOffset.x;
     double ty = halfFloor(cacheHeight) + y + currOffset.y;
     if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
@@ -1106,6 +1123,7 @@ void Actor::setXY(double x, double y, bool resetSpeed, bool noCollision) {
 }
 
 void Actor::setLocation(double x, double y) {
+    if (refusedPlace(*this, "setLocation", {x, y})) return;
     realX = x;
     realY = y;
     setXY(x, y, false, true);
@@ -1363,6 +1381,7 @@ Group* Actor::getGroup() const { return actorRegistry ? actorRegistry->getGroup(
 // ---------------------------------------------------------------- tweens
 
 void Actor::moveTo(double x, double y, double duration, const EasingFunction* easing) {
+    if (refusedPlace(*this, "moveTo", {x, y})) return;
     if (auto ms = toMs(duration, "moveTo")) tweenProps.xy.tween(getX(false), x, getY(false), y, easing, *ms);
 }
 

@@ -40,21 +40,26 @@ bool boxesOverlap(const CollisionActor& a, const CollisionActor& b) {
 
 int maskGroup(const Mask* mask) { return mask ? mask->groupID : 0; }
 
-// The far edge, in the direction of a walk, of everything the walk's tests
-// can meet: the members of its obstacle groups and of the regions' group
-// that a query could hit. A query first cuts by the boxes (colX .. colX +
-// cacheWidth), so a walk whose box has passed this edge meets nothing more.
+// What a walk's tests can still meet, along its axis: the members of its
+// obstacle groups and of the regions' group that a query could hit. A query
+// first cuts by the boxes (colX .. colX + cacheWidth), so
+// - `reach`, the far edge (in the walk's direction) of all of them: a box
+//   that has passed it meets nothing more;
+// - `near`, the facing edge of the nearest one not yet passed, and `nearEnd`
+//   its far edge: a box short of `near` meets nothing on the way to it.
 // Only members that the mover's swept box can meet count: a walk keeps its
 // place across its axis, so a member whose box lies wholly beside that band
-// is never hit, however far ahead it lies (one far off the path would
-// otherwise hold a huge walk back to pixel steps all the way to it).
+// is never hit, however far ahead it lies, and a member whose box begins
+// beyond the box at the walk's target (`beyond`) is never reached. Either
+// would otherwise hold a huge walk back to pixel steps all the way to it.
 class ReachVisitor final : public GroupVisitor {
     const CollisionActor& self_;
     bool horizontal_, forward_;
+    double beyond_;
 
 public:
-    ReachVisitor(const CollisionActor& self, bool horizontal, bool forward)
-        : self_(self), horizontal_(horizontal), forward_(forward) {}
+    ReachVisitor(const CollisionActor& self, bool horizontal, bool forward, double beyond)
+        : self_(self), horizontal_(horizontal), forward_(forward), beyond_(beyond) {}
     bool visit(CollisionActor& member) override {
         if (&member == &self_ || member.collisionRecycled() || !member.collidable) return true;
         // Across the walk's axis, as boxesOverlap tests it (touching counts);
@@ -66,22 +71,39 @@ public:
         const double otherSize = horizontal_ ? member.cacheHeight : member.cacheWidth;
         if (!(selfStart <= otherStart + otherSize && otherStart <= selfStart + selfSize)) return true;
         const double start = horizontal_ ? member.colX : member.colY;
-        const double edge = forward_ ? start + (horizontal_ ? member.cacheWidth : member.cacheHeight) : start;
-        if (std::isnan(edge)) return true;  // a NaN box overlaps nothing
-        reach = forward_ ? std::max(reach, edge) : std::min(reach, edge);
+        const double end = start + (horizontal_ ? member.cacheWidth : member.cacheHeight);
+        if (std::isnan(start) || std::isnan(end)) return true;  // a NaN box overlaps nothing
+        const double facing = forward_ ? start : end, far = forward_ ? end : start;
+        if (forward_ ? facing > beyond_ : facing < beyond_) return true;
+        reach = forward_ ? std::max(reach, far) : std::min(reach, far);
+        // Along the axis, the mover's box now.
+        const double boxStart = horizontal_ ? self_.realX - std::floor(self_.cacheWidth * 0.5) - self_.currOffset.x
+                                            : self_.realY - std::floor(self_.cacheHeight * 0.5) - self_.currOffset.y;
+        const double boxEnd = boxStart + (horizontal_ ? self_.cacheWidth : self_.cacheHeight);
+        if (forward_ ? far < boxStart : far > boxEnd) return true;  // passed
+        if (forward_ ? facing < near : facing > near) {
+            near = facing;
+            nearEnd = far;
+        }
         return true;
     }
     double reach = forward_ ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    double near = forward_ ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+    double nearEnd = near;
 };
 
-double farthestReach(const CollisionActor& self, bool horizontal, bool forward, const std::vector<int>& types) {
-    ReachVisitor visitor(self, horizontal, forward);
+struct Ahead {
+    double reach, near, nearEnd;
+};
+
+Ahead reachOf(const CollisionActor& self, bool horizontal, bool forward, double beyond, const std::vector<int>& types) {
+    ReachVisitor visitor(self, horizontal, forward, beyond);
     if (ActorGroups* all = CollisionActor::groups()) {
         for (int id : types)
             if (id != CollisionActor::REGION_GROUP) all->visitGroup(id, visitor);
         all->visitGroup(CollisionActor::REGION_GROUP, visitor);
     }
-    return visitor.reach;
+    return {visitor.reach, visitor.near, visitor.nearEnd};
 }
 
 // From 2^53 on a double cannot count pixel by pixel: d - 1 == d.
@@ -194,6 +216,13 @@ Mask* CollisionActor::setShape(std::shared_ptr<Mask> mask) {
 }
 
 void CollisionActor::resetReal(double x, double y) {
+    // A NaN or infinite place leaves a box that overlaps nothing and no
+    // screen or scene test can hold: refused, as every position setter does.
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        platform::trace("resetReal refused for " + collisionName() + ": the position (" + std::to_string(x) + ", " +
+                        std::to_string(y) + ") is not a finite number");
+        return;
+    }
     realX = x;
     realY = y;
     colX = realX - std::floor(cacheWidth * 0.5) - currOffset.x;
@@ -260,21 +289,25 @@ bool CollisionActor::moveAxis(bool horizontal, double d, bool sweep, const std::
     clearCollidedList();
     // Once the box has passed everything the tests could meet, the rest of
     // the way is free: it is gone over at once (a move of 1e17 pixels would
-    // otherwise test pixel after pixel, and from 2^53 on never end).
+    // otherwise test pixel after pixel, and from 2^53 on never end). Short of
+    // the nearest thing ahead, the whole steps up to it are free too.
     const bool forward = d > 0;
     const double from = pos, asked = d;
-    double reach = farthestReach(*this, horizontal, forward, types);
+    const double size = horizontal ? cacheWidth : cacheHeight;
+    const double half = std::floor(size * 0.5) + (horizontal ? currOffset.x : currOffset.y);
+    // Along the axis the box at place t is t - half .. t - half + size.
+    const double beyond = forward ? target - half + size : target - half;
+    Ahead ahead = reachOf(*this, horizontal, forward, beyond, types);
     auto pastEverything = [&](double t) {
-        const double size = horizontal ? cacheWidth : cacheHeight;
-        const double start = t - std::floor(size * 0.5) - (horizontal ? currOffset.x : currOffset.y);
-        return forward ? start > reach : start + size < reach;
+        const double start = t - half;
+        return forward ? start > ahead.reach : start + size < ahead.reach;
     };
     while (d != 0) {
         double step = std::fabs(d) >= 1 ? 1 : std::fabs(d);
         if (!(d > 0)) step = -step;
         const double t = step > 0 ? std::ceil(pos + step) : std::floor(pos + step);
         if (pastEverything(t)) {
-            reach = farthestReach(*this, horizontal, forward, types);  // things may have moved on the way
+            ahead = reachOf(*this, horizontal, forward, beyond, types);  // things may have moved on the way
             if (pastEverything(t)) {
                 // From 2^53 pixels on, the steps walked so far did not count
                 // the rest down (d - 1 == d): the walk ends where it was asked
@@ -287,9 +320,29 @@ bool CollisionActor::moveAxis(bool horizontal, double d, bool sweep, const std::
                 return false;
             }
         }
-        if (CollisionActor* region = horizontal ? collide(REGION_GROUP, t, realY) : collide(REGION_GROUP, realX, t))
+        if (std::fabs(d) >= 2) {
+            // The nearest thing ahead passed: the next one.
+            if (forward ? t - half > ahead.nearEnd : t - half + size < ahead.nearEnd)
+                ahead = reachOf(*this, horizontal, forward, beyond, types);
+            // The tests at t, t + 1, ... (t - 1, ... going back) stay short
+            // of it while the box ends before its facing edge (touching meets).
+            const double room = forward ? ahead.near + half - size - t : t - (ahead.near + half);
+            const double whole = std::min(std::ceil(room), std::floor(std::fabs(d)) - 1);
+            if (whole >= 1) {
+                const double before = pos;
+                finishFreeWalk(pos, whole * step);
+                if (pos == before) pos += whole * step;  // beyond 2^53 a pixel step may not move it
+                d -= whole * step;
+                continue;
+            }
+        }
+        bool met = false;
+        if (CollisionActor* region = horizontal ? collide(REGION_GROUP, t, realY) : collide(REGION_GROUP, realX, t)) {
             region->regionAddActor(*this);
+            met = true;
+        }
         if (test(t)) {
+            met = true;
             Collision* event = horizontal ? getAllCollisionInfo(step, 0) : getAllCollisionInfo(0, step);
             if (event) {
                 (horizontal ? xSpeed : ySpeed) = 0;
@@ -303,6 +356,14 @@ bool CollisionActor::moveAxis(bool horizontal, double d, bool sweep, const std::
                 }
                 return true;
             }
+        }
+        // A region's hook or a collision listener may have moved things.
+        if (met) ahead = reachOf(*this, horizontal, forward, beyond, types);
+        // From 2^53 on a pixel step may leave the place as it was: a walk that
+        // cannot count its place on ends where it was asked to go.
+        if (std::fabs(step) == 1 && pos + step == pos) {
+            pos = from + asked;
+            return false;
         }
         pos += step;
         d -= step;

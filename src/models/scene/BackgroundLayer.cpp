@@ -9,6 +9,7 @@
 #include "models/scene/ScrollingBitmap.h"
 #include "platform/Trace.h"
 #include "platform/display/BitmapData.h"
+#include "utils/IntRange.h"
 
 namespace velmora {
 
@@ -163,8 +164,8 @@ void BackgroundLayer::place(double x, double y) {
     if (auto* s = dynamic_cast<ScrollingBitmap*>(bgChild.get())) {
         s->place(x, y);
     } else {
-        setX(-static_cast<int>(scrollFactorX * x));
-        setY(-static_cast<int>(scrollFactorY * y));
+        setX(-static_cast<double>(intrange::truncate(scrollFactorX * x)));
+        setY(-static_cast<double>(intrange::truncate(scrollFactorY * y)));
     }
 }
 
@@ -186,8 +187,8 @@ void BackgroundLayer::updatePosition(double x, double y, double elapsedTime) {
         }
         s->update(x, y, elapsedTime);
     } else {
-        setX(-static_cast<int>(scrollFactorX * x));
-        setY(-static_cast<int>(scrollFactorY * y));
+        setX(-static_cast<double>(intrange::truncate(scrollFactorX * x)));
+        setY(-static_cast<double>(intrange::truncate(scrollFactorY * y)));
     }
     if (isAnimated) updateAnimation(elapsedTime);
 }

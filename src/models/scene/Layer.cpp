@@ -5,6 +5,7 @@
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "models/scene/TileLayer.h"
+#include "utils/IntRange.h"
 
 namespace velmora {
 
@@ -45,14 +46,15 @@ void Layer::updatePosition(double x, double y, double) {
     const double th = (tiles ? tiles->tileHeight : 0) * Engine::SCALE;
     double tx = 0, ty = 0;
     if (Config::pixelsnap) {
-        const int gx = static_cast<int>(scrollFactorX * x), gy = static_cast<int>(scrollFactorY * y);
-        x = static_cast<int>(std::floor(x + 0.5));
-        y = static_cast<int>(std::floor(y + 0.5));
-        setX(-static_cast<int>(scrollFactorX * x));
-        setY(-static_cast<int>(scrollFactorY * y));
+        // Saturated: the camera may follow an actor beyond the Int range.
+        const int gx = intrange::truncate(scrollFactorX * x), gy = intrange::truncate(scrollFactorY * y);
+        x = intrange::truncate(std::floor(x + 0.5));
+        y = intrange::truncate(std::floor(y + 0.5));
+        setX(-static_cast<double>(intrange::truncate(scrollFactorX * x)));
+        setY(-static_cast<double>(intrange::truncate(scrollFactorY * y)));
         // A layer without tiles has no tile position to track.
-        if (tw > 0) tx = static_cast<int>(gx / tw);
-        if (th > 0) ty = static_cast<int>(gy / th);
+        if (tw > 0) tx = intrange::truncate(gx / tw);
+        if (th > 0) ty = intrange::truncate(gy / th);
     } else {
         const double gx = scrollFactorX * x, gy = scrollFactorY * y;
         setX(-gx);

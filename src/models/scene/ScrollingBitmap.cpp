@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "utils/IntRange.h"
 
 namespace velmora {
 
@@ -43,8 +44,8 @@ std::shared_ptr<platform::display::Bitmap>& ScrollingBitmap::imageAt(int i) {
 
 void ScrollingBitmap::placeForCamera(double x, double y) {
     if (parallax) {
-        xPos = -static_cast<int>(parallaxX * x);
-        yPos = -static_cast<int>(parallaxY * y);
+        xPos = -static_cast<double>(intrange::truncate(parallaxX * x));
+        yPos = -static_cast<double>(intrange::truncate(parallaxY * y));
     } else if (running) {
         xPos = yPos = 0;
     } else {

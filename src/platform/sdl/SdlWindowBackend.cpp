@@ -190,13 +190,10 @@ SdlWindowBackend::DeviceTime deviceTimeOf(const SDL_Event& e) {
     } else {
         return {};
     }
-    if (serverTime == 0) return {};
     const auto monotonic = static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                           std::chrono::steady_clock::now().time_since_epoch())
                                                           .count());
-    const std::uint32_t ago = monotonic - serverTime;
-    if (ago > 5000) return {};
-    return {std::max(0.0, static_cast<double>(Timer::getTimer()) - ago), key};
+    return {SdlWindowBackend::deviceTimeAt(serverTime, monotonic, Timer::getTimer()), key};
 #else
     (void)e;
     return {};
@@ -204,6 +201,13 @@ SdlWindowBackend::DeviceTime deviceTimeOf(const SDL_Event& e) {
 }
 
 }  // namespace
+
+double SdlWindowBackend::deviceTimeAt(std::uint32_t serverTime, std::uint32_t serverNow, std::int64_t timerNow) {
+    if (serverTime == 0) return -1;
+    const std::uint32_t ago = serverNow - serverTime;  // modulo 2^32: holds across the wrap
+    if (ago > 5000) return -1;
+    return std::max(0.0, static_cast<double>(timerNow) - ago);
+}
 
 double SdlWindowBackend::takeDeviceTime(bool key) {
     const DeviceTime t = std::exchange(deviceTime_, DeviceTime{});

@@ -1,5 +1,7 @@
 #pragma once
 // An SDL2 window with an OpenGL ES 2.0 context.
+#include <cstdint>
+
 #include "platform/WindowBackend.h"
 
 struct SDL_Window;
@@ -30,6 +32,13 @@ public:
         double ms = -1;
         bool key = false;
     };
+    // The time, on Timer::getTimer's clock (which reads timerNow), of an
+    // event the window system stamped serverTime while its own clock reads
+    // serverNow. Both are the server's 32-bit milliseconds, which wrap every
+    // 49.7 days: the age is their difference counted in 32 bits, so it holds
+    // across the wrap. Negative: unknown (no stamp, or an age beyond a few
+    // seconds: another clock, a remote server).
+    static double deviceTimeAt(std::uint32_t serverTime, std::uint32_t serverNow, std::int64_t timerNow);
 
     // The native window (the input layer reads events for it).
     SDL_Window* nativeWindow() const { return sdlWindow_; }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "CollisionFixture.h"
@@ -219,6 +220,77 @@ TEST_F(CollisionActorTest, HugeWalksPassMembersBesideThePath) {
                     EXPECT_DOUBLE_EQ(mover.realY, 5 + dy);
                     EXPECT_TRUE(mover.simpleCollisions.empty());
                 }
+            }
+        }
+    }
+}
+
+// Group walks of the collision queries, with a budget: a walk that would
+// test pixel after pixel for ever spends it and fails instead of hanging.
+class BudgetGroups : public TestGroups {
+public:
+    long budget = 1000000;
+    void visitGroup(int groupID, GroupVisitor& visitor) override {
+        if (--budget < 0) throw std::runtime_error("the walk tests pixel after pixel without end");
+        TestGroups::visitGroup(groupID, visitor);
+    }
+};
+
+// A swept walk of any length ends: a member of an obstacle group in the
+// walk's row beyond its target is never met (the walk ends at its target),
+// one far ahead before the target stops it flush, one behind it is passed.
+TEST_F(CollisionActorTest, SweptWalksOfAnyLengthEndWhateverLiesInTheirRow) {
+    const double two53 = 9007199254740992.0;
+    struct Case {
+        const char* name;
+        double d;
+        double member;  // the near edge of a member in the row, measured from the mover's far edge; NaN none
+        double behind;  // a member behind the mover (0: none)
+    } cases[] = {
+        {"2^53, member beyond the target", two53, two53 * 4, 0},
+        {"1e17, member beyond the target", 1e17, 1e18, 0},
+        {"1e300, member beyond the target", 1e300, 1e301, 0},
+        {"2^53 + 2^20, member just beyond the target", two53 + 1048576, two53 + 2097152, 0},
+        {"1e12, member just beyond the target", 1e12, 1e12 + 1, 0},
+        {"1e17, member far ahead before the target: stops flush", 1e17, 1e12, 0},
+        {"1e300, member far ahead before the target: stops flush", 1e300, 3e15, 0},
+        {"1e17, member behind and one beyond the target", 1e17, 1e18, 30},
+        {"1e17, member behind only", 1e17, std::nan(""), 30},
+    };
+    for (bool horizontal : {true, false}) {
+        for (int sign : {1, -1}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (horizontal ? " across" : " down") + (sign > 0 ? " forward" : " back"));
+                BudgetGroups budget;
+                CollisionActor::setGroups(&budget);
+                TestActor mover(0, 10, 10, 0, 0);  // box 0..10, centre 5
+                obstacles(mover, {3});
+                auto place = [&](TestActor& a, double along) {
+                    a.placeCorner(horizontal ? along : 0, horizontal ? 0 : along);
+                    budget.members[a.groupID].push_back(&a);
+                };
+                TestActor member(3, 10, 10), behind(3, 10, 10);
+                if (!std::isnan(c.member)) place(member, sign > 0 ? 10 + c.member : -c.member - 10);
+                if (c.behind != 0) place(behind, sign > 0 ? -c.behind : c.behind);
+                const double d = sign * c.d;
+                const bool stops = !std::isnan(c.member) && c.member < c.d;
+                try {
+                    mover.moveActorBy(horizontal ? d : 0, horizontal ? 0 : d, false, true);
+                } catch (const std::runtime_error& e) {
+                    ADD_FAILURE() << e.what();
+                    CollisionActor::setGroups(&groups);
+                    continue;
+                }
+                const double along = horizontal ? mover.realX : mover.realY;
+                if (stops) {
+                    EXPECT_EQ(along, sign > 0 ? c.member + 5 : -c.member + 5);
+                    EXPECT_EQ(mover.simpleCollisions.size(), 1u);
+                } else {
+                    EXPECT_EQ(along, 5 + d);
+                    EXPECT_TRUE(mover.simpleCollisions.empty());
+                }
+                EXPECT_EQ(horizontal ? mover.realY : mover.realX, 5);
+                CollisionActor::setGroups(&groups);
             }
         }
     }

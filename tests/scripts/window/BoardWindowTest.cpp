@@ -199,7 +199,7 @@ TEST_F(BoardWindowTest, AVictoryLeftByRetryAtOnceIsKeptForTheNextStart) {
     ASSERT_NO_FATAL_FAILURE(winBoard0());
     Actor* retry = game::lastLiveActorOfType(161);
     ASSERT_NE(retry, nullptr);
-    const int won = platform::Timer::getTimer();
+    const std::int64_t won = platform::Timer::getTimer();
     click(retry, [] { return Script::isTransitioning(); });
     ASSERT_TRUE(frames([] { return Script::getCurrentScene() == 140 && !Script::isTransitioning(); }))
         << "the retry button did not start the board again";
