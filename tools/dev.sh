@@ -63,7 +63,7 @@ case "${1:-}" in
     install_missing
     cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON
     # The benchmark programs only, as bench/CMakeLists.txt defines them
-    # (bunnymark runs beside the peers, see the README), not the tests.
+    # (bunnymark runs beside the peers, see docs/benchmarks.md), not the tests.
     cmake --build build-release -j "$jobs" --target bench_all
     mkdir -p build-release/bench-results
     cd build-release
