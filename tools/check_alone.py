@@ -100,7 +100,10 @@ def include_closure(path, folders, cache):
 
 
 def git(*args):
-    result = subprocess.run(['git', '-C', ROOT] + list(args), capture_output=True, text=True)
+    try:
+        result = subprocess.run(['git', '-C', ROOT] + list(args), capture_output=True, text=True)
+    except OSError:
+        return None
     return result.stdout.strip() if result.returncode == 0 else None
 
 
@@ -108,6 +111,8 @@ def changed_files(since):
     """The files that differ from the base commit (the working tree's too), or None for all files."""
     if since == 'all':
         return None, 'every file'
+    if git('rev-parse', 'HEAD') is None:
+        return None, 'every file: git cannot read the history here (`git -C %s status` says why)' % ROOT
     if since == 'auto':
         base = None
         for main in ('main', 'origin/main'):
