@@ -26,7 +26,7 @@ PROVIDER = {
     'xvfb-run': 'xvfb', 'xauth': 'xauth', 'rsvg-convert': 'librsvg2-bin', 'xdotool': 'xdotool',
     'clang++-16': 'clang-16', 'clang-16': 'clang-16', 'love': 'love', 'ld.lld': 'lld',
     'uptime': 'procps', 'ps': 'procps', 'pgrep': 'procps', 'pkill': 'procps', 'free': 'procps',
-    'import': 'imagemagick', 'convert': 'imagemagick', 'sox': 'sox',
+    'git': 'git', 'import': 'imagemagick', 'convert': 'imagemagick', 'sox': 'sox',
 }
 # g++ brings gcc (cc) with it.
 IMPLIED = {'g++': {'gcc'}}
@@ -188,6 +188,7 @@ BUILT_IN_CALLS = {
     'cmake/Velmora.cmake': {'xvfb-run'},
     'tests/scripts/board/BoardLevelManagerTest.cpp': {'python3'},
     'bench/peers/run.sh': {'love'},          # started through an array of words
+    'tools/check_alone.py': {'git', 'g++'},  # the compiler as the build's commands name it
 }
 
 

@@ -3,6 +3,7 @@
 # missing packages are installed through sudo (directly when run as root).
 #   bash tools/dev.sh play   install what is missing, build, start the game
 #   bash tools/dev.sh test   install what is missing, build with ASan+UBSan, run every test
+#   bash tools/dev.sh build-tests  the same build, without running the tests
 #   bash tools/dev.sh bench  install what is missing, build optimised, run every benchmark briefly
 #   bash tools/dev.sh fuzz [SECONDS]  build the file readers' fuzz targets with clang, run all five
 #   bash tools/dev.sh install [peers]  only install what is missing (peers: with the frameworks
@@ -16,7 +17,7 @@ packages=(
   libsdl2-dev libbox2d-dev libopenal-dev libvorbis-dev libpng-dev nlohmann-json3-dev libpugixml-dev
   libgl1-mesa-dri libegl-mesa0 libgles-dev libegl-dev xvfb xauth libx11-dev
   libfreetype-dev fonts-dejavu-core librsvg2-bin python3 libcurl4-openssl-dev lld
-  xdotool procps imagemagick xdg-utils
+  xdotool procps imagemagick xdg-utils git
 )
 # The peer frameworks of the sprite benchmark (bench/peers/), installed by its driver only:
 # neither the game, the tests nor the other benchmarks need them.
@@ -48,11 +49,12 @@ case "${1:-}" in
     cmake --build build -j "$jobs" --target tovakiplenthorn
     cd build && exec ./tovakiplenthorn
     ;;
-  test)
+  test|build-tests)
     install_missing
     # Benchmarks are measured optimised (the bench command), never under the sanitizers.
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
     cmake --build build-asan -j "$jobs"
+    [ "$1" = test ] || exit 0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # Every test has a time bound of its own (TIMEOUT in the tests' CMakeLists.txt).
     cd build-asan && ctest -j "$jobs" --output-on-failure
@@ -61,7 +63,7 @@ case "${1:-}" in
     install_missing
     cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON
     # The benchmark programs only, as bench/CMakeLists.txt defines them
-    # (bunnymark runs beside the peers, see the README), not the tests.
+    # (bunnymark runs beside the peers, see docs/benchmarks.md), not the tests.
     cmake --build build-release -j "$jobs" --target bench_all
     mkdir -p build-release/bench-results
     cd build-release
@@ -127,7 +129,7 @@ case "${1:-}" in
     install_missing
     ;;
   *)
-    echo "usage: bash tools/dev.sh play|test|bench|fuzz|install" >&2
+    echo "usage: bash tools/dev.sh play|test|build-tests|bench|fuzz|install" >&2
     exit 2
     ;;
 esac

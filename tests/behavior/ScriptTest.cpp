@@ -1,5 +1,6 @@
 #include "behavior/Script.h"
 
+#include <box2d/b2_math.h>
 #include <gtest/gtest.h>
 
 #include <limits>

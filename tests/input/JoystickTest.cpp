@@ -10,6 +10,7 @@
 #include "input/Joystick.h"
 #include "input/event/EventMaster.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/MouseEvent.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"

@@ -8,6 +8,7 @@
 #include "graphics/fonts/Label.h"
 #include "graphics/transitions/ScreenFade.h"
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 
 namespace velmora::testing {

@@ -14,6 +14,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Tilemap.h"
 #include "support/PixelTest.h"
+#include "support/TempDir.h"
 
 using namespace platform::display;
 using velmora::testing::PixelTest;
@@ -611,8 +612,11 @@ TEST_F(RendererTest, SelfDrawingObjectRunsInOrderAndItsGlStateIsUndone) {
 TEST_F(RendererTest, ScreenshotIsWrittenAsPng) {
     stage().addChild(rect(0, 0, 8, 8, 0x123456));
     render();
-    ASSERT_TRUE(renderer().saveScreenshot("renderer_screenshot.png"));
-    auto back = BitmapData::loadPNG("renderer_screenshot.png");
+    // Into a folder of its own: a test never writes into the folder it runs from.
+    testing_support::TempDir folder;
+    const std::string file = (folder.path() / "renderer_screenshot.png").string();
+    ASSERT_TRUE(renderer().saveScreenshot(file));
+    auto back = BitmapData::loadPNG(file);
     EXPECT_EQ(back->width(), 64);
     EXPECT_TRUE(pixelNear(*back, 3, 3, 0xFF123456, 0));
     EXPECT_TRUE(pixelNear(*back, 30, 30, 0xFFFFFFFF, 0));

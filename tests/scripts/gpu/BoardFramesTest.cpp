@@ -51,9 +51,12 @@ public:
                     first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") " + PixelTest::hex(p) +
                             " instead of " + PixelTest::hex(q);
             }
-        if (differing++ == 0) culled->savePNG("BoardFrames.culled.png");
+        // The first differing frame is kept in the build folder, never where the test was started.
+        const std::string kept = std::string(TOVAKI_RUN_DIR) + "/BoardFrames.culled.png";
+        if (differing++ == 0) culled->savePNG(kept);
         if (differing <= 5)
-            ADD_FAILURE() << "frame " << frame_ - 1 << ": " << off << " pixels differ, first " << first;
+            ADD_FAILURE() << "frame " << frame_ - 1 << ": " << off << " pixels differ, first " << first
+                          << (differing == 1 ? " (culled frame: " + kept + ")" : std::string());
     }
 
     int checked = 0;    // frames compared

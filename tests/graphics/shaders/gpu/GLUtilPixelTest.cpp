@@ -9,6 +9,7 @@
 #include "platform/Application.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/Renderer.h"
 
