@@ -216,7 +216,7 @@ TEST_P(ScreenTextLayout, GaugeScoresAfterAVictory) {
         GameDriver::Options o = options();
         o.startScene = FIRST_BOARD;
         Value scores = Value::list();
-        for (int i = 0; i < 37; ++i) scores.asList()->push_back(Value(i == 0 ? best : 10.0));
+        for (int i = 0; i < 37; ++i) scores.asList()->emplace_back(i == 0 ? best : 10.0);  // in place: g++ 12 -O3 misreads a moved temporary
         o.attributes.push_back({"ScorePerLevel", scores});
         GameDriver game(o);
         ASSERT_TRUE(winInOneChain(game)) << name;

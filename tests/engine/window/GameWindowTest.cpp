@@ -47,12 +47,22 @@ std::optional<int> waitExit(pid_t pid, double seconds) {
     return std::nullopt;
 }
 
+// The game these tests start keeps its save store in a folder of the tests'
+// own ($XDG_DATA_HOME), never in the data folder of whoever runs the tests.
+const std::string& storeHome() {
+    static testing_support::TempDir dir;
+    static const std::string path = dir.path().string();
+    return path;
+}
+
 // Starts the game from `runDir` (the build tree unless told otherwise);
 // `screenshot` (when not empty) asks for the read-back of frame `frame` saved there.
 pid_t startGame(const std::string& screenshot = {}, int frame = 0, const std::string& runDir = TOVAKI_RUN_DIR) {
+    const std::string home = storeHome();  // made before the fork: the test process removes it
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(runDir.c_str()) != 0) _exit(90);
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
         if (!screenshot.empty()) {
             setenv("VELMORA_SCREENSHOT", screenshot.c_str(), 1);
             setenv("VELMORA_SCREENSHOT_FRAME", std::to_string(frame).c_str(), 1);
@@ -65,7 +75,16 @@ pid_t startGame(const std::string& screenshot = {}, int frame = 0, const std::st
 
 TEST(GameWindow, OpensTheTitledGameWindowAndClosesWithThePlatformsCode) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    // The data folder of whoever runs the tests: the game started here leaves it alone.
+    testing_support::TempDir player;
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> previous = before ? std::optional<std::string>(before) : std::nullopt;
+    setenv("XDG_DATA_HOME", player.path().c_str(), 1);
     pid_t pid = startGame();
+    if (previous)
+        setenv("XDG_DATA_HOME", previous->c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
     ASSERT_GE(pid, 0);
 
     Display* dpy = XOpenDisplay(nullptr);
@@ -156,6 +175,8 @@ TEST(GameWindow, OpensTheTitledGameWindowAndClosesWithThePlatformsCode) {
     XCloseDisplay(dpy);
     ASSERT_TRUE(code) << "the game did not end when its window was closed";
     EXPECT_EQ(*code, 0);
+    EXPECT_FALSE(std::filesystem::exists(player.path() / "tovakiplenthorn"))
+        << "the game wrote into the data folder of whoever runs the tests";
 }
 
 // Channel distance between two 0xRRGGBB colours.
@@ -259,6 +280,7 @@ TEST(GameWindow, WithoutADisplayEndsAtOnceWithAClearMessage) {
         {"both, without a runtime folder", ":77", "wayland-77", false},
         {"a Wayland name nobody serves", nullptr, "wayland-77", true},
     };
+    const std::string home = storeHome();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::TempDir dir;
@@ -267,6 +289,7 @@ TEST(GameWindow, WithoutADisplayEndsAtOnceWithAClearMessage) {
         pid_t pid = fork();
         if (pid == 0) {
             if (chdir(TOVAKI_RUN_DIR) != 0) _exit(90);
+            setenv("XDG_DATA_HOME", home.c_str(), 1);
             unsetenv("SDL_VIDEODRIVER");
             if (c.display) setenv("DISPLAY", c.display, 1); else unsetenv("DISPLAY");
             if (c.wayland) setenv("WAYLAND_DISPLAY", c.wayland, 1); else unsetenv("WAYLAND_DISPLAY");
