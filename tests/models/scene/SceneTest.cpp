@@ -442,8 +442,9 @@ TEST(SceneTest, PlacedActorsFindTheirTypeAndTileLayersReadBlockByBlock) {
     EXPECT_EQ(scene.readRawLayer(at, 8)->layerID, 8);
     EXPECT_THROW(scene.readRawLayer(at, 8), ScnError) << "past the end of the file";
 
+    // Header then blocks, appended one by one: g++ 12 at -O3 misreads a range insert here.
     std::vector<std::uint8_t> file = {0, 0, 0, 16, 0, 0, 0, 8};
-    file.insert(file.end(), blocks.begin(), blocks.end());
+    for (std::uint8_t b : blocks) file.push_back(b);
     auto layers = scene.readRawLayers(&file, 2);
     ASSERT_EQ(layers.size(), 2u);
     for (int id : {7, 8}) EXPECT_EQ(layers.at(id)->scene, &scene) << id;
