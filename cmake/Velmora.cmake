@@ -117,7 +117,7 @@ function(velmora_tests name)
   if(NOT T_BATCH AND T_LABEL STREQUAL "window")
     # Each window test under an X server of its own, as before suites ran in
     # one process: a server shared by a suite's tests was once lost to another
-    # xvfb-run on the same display number (-a picks the first free one).
+    # run on the same display number.
     set(T_BATCH 1)
   elseif(NOT T_BATCH)
     set(T_BATCH 10)
@@ -134,9 +134,10 @@ function(velmora_tests name)
   if(VELMORA_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
   endif()
-  # Window tests need an X server: each runs under its own Xvfb.
+  # Window tests need an X server: each runs under its own Xvfb, which picks
+  # its display number itself and never resets (tools/xvfb_run.sh says why).
   if(T_LABEL STREQUAL "window")
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "xvfb-run;-a")
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "bash;${PROJECT_SOURCE_DIR}/tools/xvfb_run.sh")
   endif()
   # Leaks are checked everywhere; the system libraries' own are suppressed by name.
   # The sanitizer runtime's record of dynamic TLS blocks (those of libraries

@@ -16,7 +16,7 @@ ESSENTIAL = set('''
     awk basename bash cat chmod cp cut date dirname dpkg dpkg-query du echo env expr false find
     getconf grep head id kill ln ls mkdir mktemp mv nproc paste printf pwd readlink realpath rm
     rmdir sed seq setsid sh sleep sort stat tail tee test timeout touch tr true uname uniq wc
-    xargs taskset apt-get gzip tar nice cmp diff ldd
+    xargs taskset apt-get gzip tar nice cmp diff ldd od
 '''.split())
 
 # The package each other program comes from (Debian 12).
@@ -185,7 +185,7 @@ def scripts(root):
 # Programs run by compiled code and by the build (not visible as shell commands).
 BUILT_IN_CALLS = {
     'tools/content/SvgRenderer.cpp': {'rsvg-convert'},
-    'cmake/Velmora.cmake': {'xvfb-run'},
+    'cmake/Velmora.cmake': {'bash'},
     'tests/scripts/board/BoardLevelManagerTest.cpp': {'python3'},
     'bench/peers/run.sh': {'love'},          # started through an array of words
     'tools/check_alone.py': {'git', 'g++'},  # the compiler as the build's commands name it
