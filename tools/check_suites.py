@@ -37,7 +37,9 @@ def main():
         filters = [a[len("--gtest_filter="):] for a in command if a.startswith("--gtest_filter=")]
         if not filters:
             continue
-        program = next(a for a in command if a.startswith("/") and os.access(a, os.X_OK) and "xvfb" not in a)
+        # The test program is the last word before its options (window tests
+        # start it through an X server's wrapper).
+        program = [a for a in command if not a.startswith("--")][-1]
         listing = os.path.join(props.get("WORKING_DIRECTORY", ""), os.path.basename(program) + "_suites.list")
         runs.setdefault(listing, []).append((test["name"], filters[-1], bool(props.get("DISABLED"))))
     faults = 0
