@@ -16,9 +16,11 @@
 
 namespace velmora::testing {
 
-GameRun::GameRun(const std::string& runDir, const std::string& backend, int startFrameMs, bool loopbackAudio)
+GameRun::GameRun(const std::string& runDir, const std::string& backend, int startFrameMs, bool loopbackAudio,
+                 std::int64_t clockStart)
     : oldDir_(std::filesystem::current_path()), loopback_(loopbackAudio) {
     std::filesystem::current_path(runDir);
+    clock.now = clockStart;
     platform::Timer::setClock(clock.clock());
     Config::resetStatics();
     Config::load();

@@ -22,7 +22,10 @@ public:
     // startFrameMs: the clock's advance for each frame of the start-up.
     // loopbackAudio: the game's sound is mixed, each frame's share before
     // the frame runs, as an output device mixes while the game works.
-    GameRun(const std::string& runDir, const std::string& backend, int startFrameMs, bool loopbackAudio = false);
+    // clockStart: the clock's time when the game starts (a game that has run
+    // for weeks).
+    GameRun(const std::string& runDir, const std::string& backend, int startFrameMs, bool loopbackAudio = false,
+            std::int64_t clockStart = 0);
     ~GameRun();
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
