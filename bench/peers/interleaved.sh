@@ -19,7 +19,7 @@ ROUNDS=${ROUNDS:-3}
 FRAMES=${FRAMES:-300}
 NS=${NS:-"250 500 1000 1500 2000 4000 6000"}
 sprite=${SPRITE:-$BUILD/peers/sprite.png}
-[ -f "$sprite" ] || python3 "$here/pictures.py" sprite "$sprite"
+[ -f "$sprite" ] || { mkdir -p "$(dirname "$sprite")"; python3 "$here/pictures.py" sprite "$sprite"; }
 threads=$(taskset -c "$CORES" nproc)
 
 ready=$(mktemp)
