@@ -178,8 +178,11 @@ TEST_F(InputWindowTest, StampedPressesAreHeardAfterWeeksOfRunning) {
             EXPECT_TRUE(frames([&] { return mousePressed == press; }))
                 << c.name << ": stamped press " << press << " of the left button not heard";
             // The press's time is the clock's when it was made, not a time
-            // before the game started or after it is heard.
-            EXPECT_GE(Input::mousePressTime, static_cast<double>(sent) - 1000) << c.name << ", press " << press;
+            // before the game started or after it is heard. (The stamp's age
+            // in real time, up to the 5 s an age is believed, is taken off a
+            // clock that here moves by hand: a slow delivery may put the
+            // press that much before it was sent.)
+            EXPECT_GE(Input::mousePressTime, static_cast<double>(sent) - 5000) << c.name << ", press " << press;
             EXPECT_LE(Input::mousePressTime, static_cast<double>(platform::Timer::getTimer())) << c.name;
             button(Button1, false, serverTime());
             EXPECT_TRUE(frames([&] { return mouseReleased == press; })) << c.name << ": release " << press;
