@@ -215,7 +215,9 @@ double Utils::angle(double x1, double y1, double x2, double y2) {
     return a < 0 ? a + 360 : a;
 }
 
-double Utils::distance(double x1, double y1, double x2, double y2) { return std::sqrt(distanceSquared(x1, y1, x2, y2)); }
+// hypot: the squares of a far distance would overflow to infinity, those of a
+// near one underflow to 0.
+double Utils::distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
 
 double Utils::distanceSquared(double x1, double y1, double x2, double y2) {
     double dx = x2 - x1, dy = y2 - y1;
@@ -235,7 +237,7 @@ double Utils::distanceRects(double x1, double y1, double w1, double h1, double x
     double gx = gap(x1, w1, x2, w2), gy = gap(y1, h1, y2, h2);
     if (gx == 0) return gy;
     if (gy == 0) return gx;
-    return std::sqrt(gx * gx + gy * gy);
+    return std::hypot(gx, gy);  // as distance: no square to overflow or underflow
 }
 
 double Utils::distanceRectPoint(double px, double py, double rx, double ry, double rw, double rh) {

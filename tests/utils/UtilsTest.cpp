@@ -167,9 +167,16 @@ TEST_F(UtilsTest, NumbersAndColours) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Utils::distanceRects(c.x1, c.y1, c.w1, c.h1, c.x2, c.y2, c.w2, c.h2), c.expected);
     }
+    // Far and near corners: the gaps' squares would overflow to infinity or
+    // underflow to 0 (touching).
+    EXPECT_DOUBLE_EQ(Utils::distanceRects(0, 0, 0, 0, 3e200, 4e200, 1, 1), 5e200);
+    EXPECT_DOUBLE_EQ(Utils::distanceRects(0, 0, 0, 0, 3e-200, 4e-200, 1, 1), 5e-200);
     EXPECT_EQ(Utils::distanceRectPoint(5, 5, 0, 0, 10, 10), 0);
     EXPECT_EQ(Utils::distanceRectPoint(13, 14, 0, 0, 10, 10), 5);
     EXPECT_EQ(Utils::distance(3, 4), 5);
+    EXPECT_DOUBLE_EQ(Utils::distance(0, 0, 3e200, 4e200), 5e200);
+    EXPECT_DOUBLE_EQ(Utils::distance(1e300, 0, -1e300, 0), 2e300);
+    EXPECT_DOUBLE_EQ(Utils::distance(0, 0, 3e-200, -4e-200), 5e-200);
     EXPECT_EQ(Utils::distanceSquared(1, 1, 4, 5), 25);
     EXPECT_EQ(Utils::getFlatName("config/game-config.json"), "config_game_config_json");
 }

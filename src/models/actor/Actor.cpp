@@ -1177,9 +1177,16 @@ bool overflowsBody(const Actor& actor, const char* operation, b2Vec2 speed, b2Ve
 }
 
 // Normalises in place unless the length is below the smallest normal double.
+// Scaled by the larger part first: the squares of a long or a short direction
+// would overflow to infinity (the direction became nothing) or underflow to 0
+// (it was left unnormalised), and a length past the largest double has no
+// number.
 void normalise(double& x, double& y) {
-    const double len = std::sqrt(x * x + y * y);
-    if (len < std::numeric_limits<double>::min()) return;
+    const double larger = std::max(std::fabs(x), std::fabs(y));
+    if (!(larger >= std::numeric_limits<double>::min()) || std::isinf(larger)) return;
+    x /= larger;
+    y /= larger;
+    const double len = std::hypot(x, y);
     x /= len;
     y /= len;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "models/collision/Grid.h"
 #include "models/collision/Hitbox.h"
@@ -245,7 +246,9 @@ double CollisionActor::adjustByHeight(bool down) const {
 
 void CollisionActor::moveActorTowards(double x, double y, double speed, bool noCollision, bool sweep) {
     double px = x - realX, py = y - realY;
-    const double length = std::sqrt(px * px + py * py);
+    // hypot: the squares of a far point's distance would overflow to
+    // infinity and make the move nothing.
+    const double length = std::hypot(px, py);
     if (length > 0) {
         px = px / length * speed;
         py = py / length * speed;
@@ -260,6 +263,19 @@ void CollisionActor::moveActorBy(double dx, double dy, bool noCollision, bool sw
     if (!std::isfinite(dx) || !std::isfinite(dy)) {
         platform::trace("moveActorBy refused for " + collisionName() + ": the distance (" + std::to_string(dx) + ", " +
                         std::to_string(dy) + ") is not a finite number");
+        return;
+    }
+    // A finite distance can still lead past the largest number: the actor
+    // would stand at an infinite place, which resetReal refuses, its box left
+    // where it was. The whole move is refused instead.
+    if (!std::isfinite(realX + dx) || !std::isfinite(realY + dy)) {
+        auto text = [](double v) {
+            std::ostringstream out;
+            out << v;  // 1.34827e+308, not 309 digits
+            return out.str();
+        };
+        platform::trace("moveActorBy refused for " + collisionName() + ": the distance (" + text(dx) + ", " + text(dy) +
+                        ") leads from (" + text(realX) + ", " + text(realY) + ") past the largest number");
         return;
     }
     clearCollisionInfoList();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -407,6 +408,28 @@ TEST_F(ActorTest, SimpleMotionAndForces) {
 
     a.setAngle(90, false);
     EXPECT_EQ(a.getAngleInDegrees(), 90);
+}
+
+// Without a body, an impulse or a push goes along its direction by its
+// magnitude whatever the direction's length: the squares of a long one
+// overflowed (it became nothing), those of a short one underflowed (it was
+// left unnormalised, almost nothing).
+TEST_F(ActorTest, ImpulsesAndPushesGoAlongDirectionsOfAnyLength) {
+    const struct {
+        double x, y;
+    } directions[] = {{3, 4}, {3e200, 4e200}, {3e-200, 4e-200}, {1.5e308, 1.2e308}, {-3e160, -4e160}};
+    for (const auto& d : directions) {
+        const double angle = std::atan2(d.y, d.x);  // the length of some has no number
+        for (bool pushed : {false, true}) {
+            Actor& a = card(0, 0);
+            if (pushed)
+                a.push(d.x, d.y, 1000);  // a push is a hundredth of an impulse
+            else
+                a.applyImpulse(d.x, d.y, 10);
+            EXPECT_NEAR(a.xSpeed, 10 * std::cos(angle), 1e-9) << d.x << ", " << d.y << (pushed ? " pushed" : "");
+            EXPECT_NEAR(a.ySpeed, 10 * std::sin(angle), 1e-9) << d.x << ", " << d.y << (pushed ? " pushed" : "");
+        }
+    }
 }
 
 TEST_F(ActorTest, PositionListenersHearEveryCheckAndTheEdges) {

@@ -110,6 +110,63 @@ TEST_F(CollisionActorTest, NonFiniteDistancesAreRefusedWithATrace) {
     }
 }
 
+// A finite distance that leads past the largest number would leave the actor
+// at an infinite place, which resetReal refuses, with its box where it was.
+TEST_F(CollisionActorTest, DistancesLeadingPastTheLargestNumberAreRefusedWithATrace) {
+    const double big = std::numeric_limits<double>::max() / 2 * 1.5;  // finite; twice it is not
+    struct Case {
+        const char* name;
+        double startX, startY, dx, dy;
+        bool noCollision, sweep;
+    };
+    const Case cases[] = {
+        {"right, no collision", big, 0, big, 0, true, false},
+        {"right, a jump", big, 0, big, 0, false, false},
+        {"right, swept", big, 0, big, 0, false, true},
+        {"left, no collision", -big, 0, -big, 0, true, false},
+        {"left, swept", -big, 0, -big, 0, false, true},
+        {"down, no collision", 0, big, 0, big, true, false},
+        {"down, swept", 0, big, 0, big, false, true},
+        {"up, a jump", 0, -big, 0, -big, false, false},
+        {"both, swept", big, big, big, big, false, true},
+        {"right, and a pixel down: nothing moves", big, 0, big, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        groups.members.clear();
+        TestActor mover(0, 10, 10, 0, 0);
+        obstacles(mover, {3});
+        mover.resetReal(c.startX, c.startY);
+        const double x = mover.realX, y = mover.realY, colX = mover.colX, colY = mover.colY;
+        TraceRecorder trace;
+        mover.moveActorBy(c.dx, c.dy, c.noCollision, c.sweep);
+        const std::string row = c.name;
+        EXPECT_EQ(mover.realX, x) << row;
+        EXPECT_EQ(mover.realY, y) << row;
+        EXPECT_EQ(mover.colX, colX) << row;
+        EXPECT_EQ(mover.colY, colY) << row;
+        EXPECT_EQ(trace.lines.size(), 1u) << row;
+        if (trace.lines.empty()) continue;
+        EXPECT_NE(trace.lines[0].text.find("moveActorBy refused"), std::string::npos) << row << ": " << trace.lines[0].text;
+    }
+    // A move towards a point, by a finite speed that leads past it.
+    {
+        groups.members.clear();
+        TestActor mover(0, 10, 10, 0, 0);
+        mover.resetReal(big, 0);
+        TraceRecorder trace;
+        mover.moveActorTowards(std::numeric_limits<double>::max(), 0, big, false, true);
+        EXPECT_EQ(mover.realX, big);
+        EXPECT_EQ(trace.lines.size(), 1u);
+    }
+    // Up to the largest number the move goes as asked.
+    groups.members.clear();
+    TestActor mover(0, 10, 10, 0, 0);
+    mover.resetReal(big, 0);
+    mover.moveActorBy(std::numeric_limits<double>::max() - big, 0, true, false);
+    EXPECT_EQ(mover.realX, std::numeric_limits<double>::max());
+    EXPECT_EQ(mover.colX, std::numeric_limits<double>::max() - 5);
+}
+
 TEST_F(CollisionActorTest, SweepStopsFlushAtAThinWall) {
     struct Case {
         double dx, dy;       // the move
