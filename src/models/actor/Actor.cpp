@@ -1209,6 +1209,8 @@ void Actor::setXVelocity(double v) {
         body->SetLinearVelocity(b2Vec2(static_cast<float>(v), body->GetLinearVelocity().y));
         body->SetAwake(true);
     } else {
+        // NaN or infinite: every step's move would be refused, with a trace each.
+        if (refusedBeyond(*this, "setXVelocity", {v}, std::numeric_limits<double>::max(), "the speed is ")) return;
         xSpeed = v;
     }
 }
@@ -1219,6 +1221,8 @@ void Actor::setYVelocity(double v) {
         body->SetLinearVelocity(b2Vec2(body->GetLinearVelocity().x, static_cast<float>(v)));
         body->SetAwake(true);
     } else {
+        // NaN or infinite: every step's move would be refused, with a trace each.
+        if (refusedBeyond(*this, "setYVelocity", {v}, std::numeric_limits<double>::max(), "the speed is ")) return;
         ySpeed = v;
     }
 }

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "ActorFixture.h"
+#include "support/TraceRecorder.h"
 #include "behavior/Behavior.h"
 #include "behavior/SceneScript.h"
 #include "graphics/BitmapAnimation.h"
@@ -429,6 +431,40 @@ TEST_F(ActorTest, ImpulsesAndPushesGoAlongDirectionsOfAnyLength) {
             EXPECT_NEAR(a.xSpeed, 10 * std::cos(angle), 1e-9) << d.x << ", " << d.y << (pushed ? " pushed" : "");
             EXPECT_NEAR(a.ySpeed, 10 * std::sin(angle), 1e-9) << d.x << ", " << d.y << (pushed ? " pushed" : "");
         }
+    }
+}
+
+// Without a body, a speed that is not a number is refused once, with a trace,
+// whichever way it comes: otherwise each step's move was refused and traced.
+TEST_F(ActorTest, SpeedsThatAreNotNumbersAreRefusedOnce) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const struct {
+        const char* name;
+        std::function<void(Actor&)> set;
+    } ways[] = {
+        {"setXVelocity NaN", [&](Actor& a) { a.setXVelocity(nan); }},
+        {"setYVelocity -inf", [&](Actor& a) { a.setYVelocity(-inf); }},
+        {"setVelocity inf", [&](Actor& a) { a.setVelocity(30, inf); }},
+        {"accelerateX inf", [&](Actor& a) { a.accelerateX(inf); }},
+        {"accelerate NaN", [&](Actor& a) { a.accelerate(0, nan); }},
+        {"applyImpulse inf", [&](Actor& a) { a.applyImpulse(1, 0, inf); }},
+        {"push NaN", [&](Actor& a) { a.push(0, 1, nan); }},
+    };
+    for (const auto& w : ways) {
+        Actor& a = card(0, 0);
+        a.setXVelocity(50);
+        a.setYVelocity(-20);
+        TraceRecorder trace;
+        w.set(a);
+        EXPECT_EQ(a.xSpeed, 50) << w.name;
+        EXPECT_EQ(a.ySpeed, -20) << w.name;
+        const double x = a.getX(false), y = a.getY(false);
+        for (int i = 0; i < 5; ++i) step();
+        EXPECT_NEAR(a.getX(false), x + 25, 1e-9) << w.name;
+        EXPECT_NEAR(a.getY(false), y - 10, 1e-9) << w.name;
+        EXPECT_GE(trace.lines.size(), 1u) << w.name;
+        EXPECT_LE(trace.lines.size(), 2u) << w.name << ": a trace a step";
+        for (const auto& line : trace.lines) EXPECT_NE(line.text.find("refused"), std::string::npos) << line.text;
     }
 }
 
