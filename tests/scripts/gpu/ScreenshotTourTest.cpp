@@ -5,7 +5,9 @@
 // quote scene in each language, a won board in each language (and one with an
 // infection) and a lost one, a help page in each language, a board with a speech bubble (and
 // one over a card of the bottom row by the board's buttons) and a replayed
-// board won above its best score in each language, and the campaign's ending
+// board won above its best score in each language, two boards won with gold with
+// their banner beside the infection label, the resistant virus on the card
+// backs, and the campaign's ending
 // moment by moment in each language: the art of the whole game
 // reviewed at a glance. The test checks only that each
 // picture shows something; the eye does the rest.
@@ -26,6 +28,8 @@
 #include "platform/display/BitmapData.h"
 #include "platform/gl/Renderer.h"
 #include "scripts/board/BoardPlayer.h"
+#include "scripts/cards/CardBoard.h"
+#include "scripts/infection/InfectionBoard.h"
 #include "scripts/common/GameTools.h"
 #include "support/GameDriver.h"
 #include "support/LevelLists.h"
@@ -309,6 +313,80 @@ TEST(ScreenshotTour, ABubbleOnABottomRowCardByTheButtons) {
     }
 }
 
+// Boards 26 and 31 won by a player who knows every card (the pair with the
+// most infected neighbours first), then the banner of the level's first gold
+// brought in (a perfect game may still fall short of gold on these boards):
+// it slides in beside the board's infection label, which it must leave in
+// sight. Then a resistant virus spreading over the card backs.
+TEST(ScreenshotTour, AGoldBannerBesideTheInfectionLabelAndAResistantVirus) {
+    fs::create_directories(shotsDir());
+    auto clickable = [](Actor* c) {
+        return cardStatus(c) == FACE_DOWN && game::flag(game::say(c, "Card_Infection", "_customBlock_IsUninfected"));
+    };
+    auto infectedAround = [](Actor* c) {
+        int n = 0;
+        for (Actor* x : InfectionBoard::neighboursOf(c))
+            if (x && InfectionBoard::infected(x)) ++n;
+        return n;
+    };
+    for (const auto& [board, language] : {std::pair{166, 0}, std::pair{171, 1}}) {
+        GameDriver::Options options = wholeGameDone();
+        options.startScene = board;
+        options.attributes.push_back({"Langage", Value(language)});
+        options.attributes.push_back({"DisplayedLastAchievment", Value(true)});
+        GameDriver game(options);
+        Memory memory;
+        ASSERT_TRUE(watchTheShow(game, memory));
+        for (int turns = 0; turns < 200 && !ended(game); ++turns) {
+            Actor* first = nullptr;
+            Actor* second = nullptr;
+            int best = -1;
+            std::vector<Actor*> cards = cardsOnBoard();
+            for (Actor* a : cards)
+                for (Actor* b : cards)
+                    if (a != b && clickable(a) && clickable(b) && CardBoard::characterType(a) == CardBoard::characterType(b) &&
+                        infectedAround(a) + infectedAround(b) > best)
+                        first = a, second = b, best = infectedAround(a) + infectedAround(b);
+            if (!first) {
+                game.runFor(100);
+                continue;
+            }
+            turn(game, first);
+            turn(game, second);
+        }
+        ASSERT_TRUE(game.waitUntil([&] { return ended(game); }, 3000));
+        ASSERT_EQ(game.shoutCount("_customEvent_Victory"), 1);
+        game.runFor(1600);
+        Script::engine->behaviors.setAttribute("LunvekBoardVictory", "_BannerDue", Value(true));
+        game::sayToScene("LunvekBoardVictory", "_customEvent_GoldMedalUnlocked");
+        game.runFor(1200);  // slid in
+        shoot(shotsDir() / fileName(board, GameModel::get().sceneNames[board], language ? "-gold-banner-fr" : "-gold-banner-en"));
+    }
+    for (int board : {168, 171}) {
+        GameDriver::Options options = wholeGameDone();
+        options.startScene = board;
+        GameDriver game(options);
+        Memory memory;
+        ASSERT_TRUE(watchTheShow(game, memory));
+        // Misses, each a card of one person then one of another, until the virus has spread.
+        for (int miss = 0; miss < 4 && !ended(game); ++miss) {
+            std::vector<Actor*> cards;
+            for (Actor* c : cardsOnBoard())
+                if (cardStatus(c) == FACE_DOWN && !game::flag(game::getValue(c, "Card_Infection", "_Infected")))
+                    cards.push_back(c);
+            ASSERT_GE(cards.size(), 2u);
+            Actor* other = nullptr;
+            for (Actor* c : cards)
+                if (c != cards.front() && memory.of(c) != memory.of(cards.front())) other = c;
+            ASSERT_NE(other, nullptr);
+            turn(game, cards.front(), &memory);
+            turn(game, other, &memory);
+        }
+        game.runFor(1500);
+        shoot(shotsDir() / fileName(board, GameModel::get().sceneNames[board], "-resistant-virus"));
+    }
+}
+
 // Board 0 replayed with a best score of 6 and won with 10: the gauge writes
 // the new score above the old best.
 TEST(ScreenshotTour, AVictoryAboveTheBestScore) {
@@ -321,7 +399,7 @@ TEST(ScreenshotTour, AVictoryAboveTheBestScore) {
         options.attributes.push_back({"Langage", Value(language)});
         options.attributes.push_back({"DisplayedLastAchievment", Value(true)});
         GameDriver game(options);
-        ASSERT_TRUE(winInOneChain(game));
+        ASSERT_TRUE(playToTheEnd(game, false));
         ASSERT_EQ(game.shoutCount("_customEvent_Victory"), 1);
         ASSERT_EQ(game::num(game::sayToScene("Board_LevelManager", "_customBlock_GetScore")), 10);
         game.runFor(1300);  // the gauge's texts are up, before they fade
