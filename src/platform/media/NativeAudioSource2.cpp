@@ -155,6 +155,9 @@ std::int64_t NativeAudioSource2::frameAt(double ms) const {
 void NativeAudioSource2::seekAndQueue(std::int64_t frame) {
     alSourceStop(handle_);
     flushBuffers();
+    // Back to AL_INITIAL: only a source that played its queue out reads as
+    // stopped (see currentFrame), not one queued anew and not started yet.
+    alSourceRewind(handle_);
     if (frame >= samples_) {
         // Nothing left of this pass: the next one, or nothing at all.
         frame = samples_;
@@ -218,6 +221,22 @@ std::int64_t NativeAudioSource2::currentFrame() {
     if (queued_.empty()) return playing_ ? samples_ : 0;
     ALint offset = 0;
     alGetSourcei(handle_, AL_SAMPLE_OFFSET, &offset);
+    // The state after the offset: a source that stops in between has played
+    // on, never back. A started source that stopped by itself has played
+    // every queued piece (its last, or all it had before a refill), and its
+    // offset then reads 0, the start of the queue: until the next feed
+    // unqueues them, it stands at the end of its last queued piece, so that
+    // a position never goes back and a pause taken there replays nothing.
+    ALint state = AL_INITIAL;
+    alGetSourcei(handle_, AL_SOURCE_STATE, &state);
+    if (playing_ && state == AL_STOPPED) {
+        const Queued& last = queued_.back();
+        std::int64_t end = last.startFrame + last.frames;
+        // A piece that ran on into a next pass ends in that pass; the end of
+        // a pass reads as that pass's end.
+        if (samples_ > 0 && end > samples_) end = (end - 1) % samples_ + 1;
+        return end;
+    }
     std::int64_t left = std::max<ALint>(0, offset);
     auto it = queued_.begin();
     while (left >= it->frames && std::next(it) != queued_.end()) {

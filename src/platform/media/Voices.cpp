@@ -126,6 +126,13 @@ public:
         if (queued_ == 0 || frames_ <= 0) return data_.lengthMs();
         ALint offset = 0;
         alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+        // Read after the offset (a source that stops in between has played
+        // on): one that stopped by itself has played every queued pass, its
+        // offset back at 0; until the next feed it stands at the end of its
+        // last pass, never back at its start.
+        ALint state = AL_INITIAL;
+        alGetSourcei(source_, AL_SOURCE_STATE, &state);
+        if (state == AL_STOPPED && !stopped_) return data_.lengthMs();
         return static_cast<double>(offset % frames_) * 1000.0 / data_.rate;
     }
     void stop() override {

@@ -436,3 +436,122 @@ TEST_F(ChannelLoopback, ACardClickAndFlipOverEveryMusicLayerLeaveHeadroom) {
     for (auto& ch : channels) ch->stopSound();
     Data::resetStatics();  // before the test's asset source goes
 }
+
+TEST_F(ChannelLoopback, AChannelPausedOrReplacedOnceItsSoundHasPlayedOutPlaysNothingAgain) {
+    // Mixed in steps of 3.3 ms with no update: the channel is paused (then
+    // resumed), or given another clip, at the first read after its sound's
+    // last sample, before the output has reported the end. The position then
+    // reads the end: the resume plays nothing again and reports the end
+    // once; a replaced instance keeps its end and reports nothing.
+    writeOgg("assets/sfx/sound-260.ogg", testsupport::silence(RATE / 2, 1), 1);
+    Sound quiet(260, "Quiet", false, false, 0, 1, 0, 0);
+    quiet.loadGraphics();
+    struct Case {
+        const char* what;
+        bool stream;
+        std::int64_t frames;
+        bool replace;
+    };
+    const Case cases[] = {
+        {"short music paused", true, RATE * 3 / 10, false}, {"music of three pieces paused", true, RATE * 5 / 2, false},
+        {"effect paused", false, RATE * 3 / 10, false},     {"short music replaced", true, RATE * 3 / 10, true},
+        {"music of three pieces replaced", true, RATE * 5 / 2, true}, {"effect replaced", false, RATE * 3 / 10, true},
+    };
+    constexpr int step = 147;
+    int id = 261;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeOgg(std::string("assets/") + (c.stream ? "music" : "sfx") + "/sound-" + std::to_string(id) + ".ogg",
+                 testsupport::sineWave(c.frames, 2, RATE), 2);
+        Sound clip(id, "Clip", c.stream, false, 0, 1, 0, 0);
+        ++id;
+        if (!c.stream) clip.loadGraphics();
+        const double length = double(c.frames) * 1000.0 / RATE;
+        auto& ch = *channels[5];
+        finishedAt.clear();
+        ASSERT_TRUE(ch.playSound(&clip));
+        media::AudioSystem::startPending();
+        std::vector<std::int16_t> buf(step * 2);
+        double last = 0, at = 0;
+        for (std::int64_t done = 0; done < c.frames + 4 * step; done += step) {
+            media::AudioSystem::render(buf.data(), step);
+            out.insert(out.end(), buf.begin(), buf.end());
+            at = ch.currentSound->position();
+            if (at < last || at >= length) break;
+            last = at;
+        }
+        EXPECT_DOUBLE_EQ(at, length) << "the read after " << last << " ms";
+        auto played = ch.currentSound;
+        if (c.replace) {
+            ASSERT_TRUE(ch.playSound(&quiet));
+            EXPECT_DOUBLE_EQ(played->position(), length) << "the replaced instance keeps its end";
+        } else {
+            ch.setPause(true);
+            EXPECT_DOUBLE_EQ(ch.position, length) << "paused at the end";
+            ch.setPause(false);
+        }
+        media::AudioSystem::startPending();
+        const std::int64_t from = frames();
+        steps(30);
+        // The output mixes ~1 ms behind the sources: the first 5 ms after
+        // the pause hold the sound's own end.
+        EXPECT_LT(rms(from + RATE / 200, frames()), 0.001) << "the end was played again";
+        EXPECT_EQ(finishedAt.size(), c.replace ? 0u : 1u) << "the end, reported by the resumed instance";
+        ch.stopSound();
+        steps(10);
+    }
+}
+
+TEST_F(ChannelLoopback, ALoopedChannelPausedAtItsLoopPointResumesThere) {
+    // Paused at the first read past a loop point (music and an effect, with
+    // no update since the mix passed it), resumed a moment later: it goes on
+    // from the start of the pass, loops on, and reports no end.
+    struct Case {
+        const char* what;
+        bool stream;
+        std::int64_t frames;
+    };
+    const Case cases[] = {{"short music", true, RATE * 3 / 10},
+                          {"music of two pieces", true, RATE * 3 / 2},
+                          {"effect", false, RATE / 5}};
+    constexpr int step = 147;
+    int id = 281;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeOgg(std::string("assets/") + (c.stream ? "music" : "sfx") + "/sound-" + std::to_string(id) + ".ogg",
+                 testsupport::sineWave(c.frames, 2, RATE), 2);
+        Sound clip(id, "Loop", c.stream, true, 0, 1, 0, 0);
+        ++id;
+        if (!c.stream) clip.loadGraphics();
+        const double length = double(c.frames) * 1000.0 / RATE;
+        auto& ch = *channels[8];
+        finishedAt.clear();
+        ASSERT_TRUE(ch.loopSound(&clip));
+        media::AudioSystem::startPending();
+        std::vector<std::int16_t> buf(step * 2);
+        double last = 0, at = 0;
+        for (std::int64_t done = 0; done < c.frames + 4 * step; done += step) {
+            media::AudioSystem::render(buf.data(), step);
+            out.insert(out.end(), buf.begin(), buf.end());
+            at = ch.currentSound->position();
+            if (at < last) break;
+            last = at;
+        }
+        EXPECT_GT(last, length - 4.0 * step * 1000 / RATE) << "a read going back before the loop point";
+        EXPECT_LT(at, 2.0 * step * 1000 / RATE) << "the first read past the loop point";
+        ch.setPause(true);
+        EXPECT_DOUBLE_EQ(ch.position, at);
+        steps(5);
+        ch.setPause(false);
+        media::AudioSystem::startPending();
+        steps(20);  // 200 ms on from where it paused
+        const double expected = std::fmod(at + 200, length);
+        EXPECT_NEAR(ch.currentSound->position(), expected, 12);
+        EXPECT_GT(rms(frames() - STEP * 10, frames()), 0.2) << "it plays on";
+        steps(static_cast<int>(c.frames / STEP) + 10);  // past the next loop point
+        EXPECT_TRUE(ch.currentSound->isPlaying());
+        EXPECT_TRUE(finishedAt.empty());
+        ch.stopSound();
+        steps(10);
+    }
+}

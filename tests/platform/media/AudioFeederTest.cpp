@@ -225,3 +225,97 @@ TEST(AudioFeederExit, TheFeederStopsBeforeTheSoundLibraryGoesHoweverTheProcessEx
                 ::testing::ExitedWithCode(0), "");
         }
 }
+
+// On the device the feeder refills every 10 ms while the mix runs on its own
+// clock: between a sound's last sample and the next feed, its position reads
+// its end, never the start of its last piece. Read as often as a busy main
+// thread could, with no update, through four plays of each kind at once; a
+// pause taken at the first read after the end resumes nothing.
+TEST(AudioFeederPositions, APlayingSoundsPositionNeverGoesBackAndReadsItsEndBeforeTheFeed) {
+    testing_support::TempDir dir;
+    startWaveDevice(dir);
+    if (AudioSystem::backend() != AudioBackend::Device) GTEST_SKIP() << "OpenAL Soft's wave writer is not available";
+    struct Case {
+        const char* what;
+        bool stream;
+        int channels;
+        std::int64_t frames;
+        int loops;
+    };
+    const Case cases[] = {{"short stream", true, 2, RATE * 3 / 10, 0},
+                          {"stream of two pieces", true, 2, RATE * 6 / 5, 0},
+                          {"looped stream", true, 1, RATE / 4, 1},
+                          {"effect", false, 2, RATE * 3 / 10, 0},
+                          {"looped effect", false, 1, RATE / 10, 3}};
+    struct Play {
+        const Case* c;
+        std::shared_ptr<Sound> sound;
+        std::shared_ptr<SoundChannel> ch;
+        double last = 0;
+        int passes = 0;
+        bool ended = false;
+        double endRead = -1;
+        std::chrono::steady_clock::time_point held;  // since when it reads its end
+        std::shared_ptr<SoundChannel> resumed;
+    };
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<Play> plays;
+        for (const Case& c : cases) {
+            auto data = ogg(testsupport::sineWave(c.frames, c.channels, RATE), c.channels);
+            Play p;
+            p.c = &c;
+            p.sound = c.stream ? Sound::fromStreamBytes("music.ogg", data) : Sound::fromBytes("effect.ogg", data);
+            p.ch = p.sound->play(0, c.loops, {});
+            ASSERT_TRUE(p.ch);
+            plays.push_back(std::move(p));
+        }
+        AudioSystem::startPending();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        bool all = false;
+        while (!all && std::chrono::steady_clock::now() < limit) {
+            all = true;
+            for (Play& p : plays) {
+                if (p.ended) continue;
+                all = false;
+                const double length = p.sound->length();
+                const double at = p.ch->position();
+                // A read going back is a loop point while passes remain;
+                // after the last, it is a read going back. A main thread
+                // stalled on a loaded machine may miss a loop point between
+                // two reads: a position held at the end for 50 ms is the end
+                // then (or a pass that ran dry, which resumes from its end
+                // as well).
+                const auto now = std::chrono::steady_clock::now();
+                if (at < length) p.held = {};
+                else if (p.held == std::chrono::steady_clock::time_point{}) p.held = now;
+                const bool heldAtEnd = at >= length && now - p.held > std::chrono::milliseconds(50);
+                if (at < p.last && p.passes < p.c->loops) {
+                    ++p.passes;
+                } else if (at < p.last || (at >= length && p.passes == p.c->loops) || heldAtEnd) {
+                    // The end, or a read going back: paused there.
+                    p.ended = true;
+                    p.endRead = at;
+                    p.ch->stop();
+                    p.resumed = p.sound->play(at, 0, {});
+                    continue;
+                }
+                p.last = at;
+            }
+            AudioSystem::startPending();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        // The resumed instances end at once: nothing was left to play.
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        AudioSystem::update();
+        for (const Play& p : plays) {
+            SCOPED_TRACE(p.c->what);
+            EXPECT_TRUE(p.ended) << "never read its end";
+            EXPECT_DOUBLE_EQ(p.endRead, p.sound->length()) << "the read after " << p.last << " ms";
+            EXPECT_LE(p.passes, p.c->loops) << "a read going back within a pass";
+            ASSERT_TRUE(p.resumed);
+            EXPECT_FALSE(p.resumed->isPlaying()) << "the resume played the end again";
+        }
+    }
+    AudioSystem::shutdown();
+}

@@ -568,6 +568,68 @@ TEST_F(Loopback, ASoundPlayedOutBeforeTheNextUpdateReadsItsEnd) {
     }
 }
 
+TEST_F(Loopback, APlayingSoundsPositionNeverGoesBackAndReadsItsEndOnceItsLastPieceHasPlayed) {
+    // Rendered in steps of 3.3 ms, each fed first as the output feeds, with
+    // no update: between the step in which a sound's last piece ends and the
+    // next feed, its position reads its end, not the start of that piece.
+    // Every read is taken; a looped sound's position only wraps at its loop
+    // points. A pause taken at the first read after the end (a player's
+    // pause in that frame) resumes nothing.
+    const SineCase cases[] = {
+        {"stream shorter than a piece", 2, RATE * 3 / 10, true, 0},
+        {"stream of several pieces", 2, RATE * 5 / 2, true, 0},
+        {"stream of exactly two pieces", 2, 88000, true, 0},
+        {"mono stream of several pieces", 1, RATE * 5 / 2, true, 0},
+        {"looped stream", 1, RATE * 3 / 10, true, 2},
+        {"looped stream of several pieces", 2, RATE * 6 / 5, true, 1},
+        {"effect", 2, RATE * 3 / 10, false, 0},
+        {"mono effect", 1, RATE / 7, false, 0},
+        {"looped effect", 1, RATE / 5, false, 3},
+    };
+    constexpr int step = 147;
+    for (const SineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto data = ogg(testsupport::sineWave(c.frames, c.channels, RATE), c.channels);
+        auto sound = c.stream ? Sound::fromStreamBytes("music.ogg", data) : Sound::fromBytes("effect.ogg", data);
+        const double length = sound->length();
+        render(RATE / 10);  // the last row's sound has faded
+        auto ch = sound->play(0, c.loops);
+        ASSERT_TRUE(ch);
+        AudioSystem::startPending();
+        const std::int64_t total = c.frames * (c.loops + 1);
+        std::vector<std::int16_t> buf(step * 2);
+        double last = 0, at = 0;
+        int passes = 0;
+        std::int64_t rendered = 0;
+        for (; rendered < total + 4 * step; rendered += step) {
+            AudioSystem::render(buf.data(), step);
+            at = ch->position();
+            if (at < last && passes < c.loops && last - at > length / 2 && at < length / 2) {
+                ++passes;  // a loop point
+            } else if (at < last || (at >= length && passes == c.loops)) {
+                break;  // the end, or a read going back
+            }
+            last = at;
+        }
+        EXPECT_GE(rendered, total - step) << "read " << at << " ms after " << last << " ms";
+        EXPECT_EQ(passes, c.loops);
+        EXPECT_TRUE(ch->isPlaying()) << "no update has reported the end yet";
+        EXPECT_DOUBLE_EQ(at, length) << "the read after " << last << " ms";
+        // The pause, and the resume: nothing is played again.
+        ch->stop();
+        EXPECT_DOUBLE_EQ(ch->position(), at) << "a stopped sound keeps where it was";
+        out.clear();
+        auto resumed = sound->play(at);
+        ASSERT_TRUE(resumed);
+        AudioSystem::startPending();
+        render(RATE / 5);
+        EXPECT_FALSE(resumed->isPlaying());
+        // The output mixes ~1 ms behind the sources: the first 5 ms hold the
+        // end of the sound itself.
+        EXPECT_LT(rms(RATE / 200, renderedFrames()), 0.001) << "the resume played the end again";
+    }
+}
+
 TEST_F(Loopback, AStreamingSourceWithoutAStreamRaisesTheTextError) {
     // The text error, and every operation safe after it.
     {
