@@ -64,6 +64,7 @@ void Renderer::Impl::shutdown() {
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ibo);
     glDeleteTextures(1, &whiteTex);
+    if (spareFbo) glDeleteFramebuffers(1, &spareFbo);
     for (auto& t : allTargets) deleteTarget(t);
     deleteTarget(frame);
     for (auto& [k, v] : ramps) glDeleteTextures(1, &v.first);
@@ -198,8 +199,7 @@ void Renderer::Impl::drawFrame(Stage& stage, int w, int h, const Target& direct)
     beginPass(frameDirect ? direct : frame, IRect{0, 0, w, h}, Matrix());
     applyScissor();
     std::uint32_t c = stage.color();
-    glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    clearTarget(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1.0f);
     ColorTransform identity;
     for (const auto& child : stage.children()) drawNode(*child, child->contentToParent(), 1.0, identity);
     flush();
@@ -312,8 +312,7 @@ bool Renderer::draw(BitmapData& target, const DisplayObject* sourceObject, const
                     d.bindTarget(picture);
                     d.scissor = region;
                     d.applyScissor();
-                    glClearColor(0, 0, 0, 0);
-                    glClear(GL_COLOR_BUFFER_BIT);
+                    d.clearTarget(0, 0, 0, 0);
                     d.drawInside(*sourceObject, matrix, 1.0, ColorTransform(), BlendMode::NORMAL, FilterList{});
                     d.flush();
                     d.bindTarget(t);

@@ -89,8 +89,7 @@ void Renderer::Impl::drawGroup(const DisplayObject& o, const Matrix& m, double a
     bindTarget(picture);
     scissor = region;
     applyScissor();
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    clearTarget(0, 0, 0, 0);
     // Inside the group the object draws plainly; its own effects come at the composite.
     bool clipRect = o.scrollRect().has_value();
     if (clipRect && axisAligned(o.contentToParent())) {
@@ -110,8 +109,7 @@ void Renderer::Impl::drawGroup(const DisplayObject& o, const Matrix& m, double a
         bindTarget(maskPicture);
         scissor = region;
         applyScissor();
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
+        clearTarget(0, 0, 0, 0);
         if (o.mask()) {
             const DisplayObject& mk = *o.mask();
             Matrix mm = mk.contentToRoot();

@@ -429,6 +429,12 @@ struct Renderer::Impl {
     // Drops pooled targets of sizes that the current frame does not use.
     void trimPool();
     void bindTarget(const Target& t);
+    // Clears the bound target within the scissor to (r, g, b, a), leaving
+    // the target ready for a first draw that reads gl_FragCoord (below).
+    void clearTarget(float r, float g, float b, float a);
+    // A framebuffer with nothing attached, only ever bound for a moment by
+    // clearTarget (never drawn into).
+    GLuint spareFbo = 0;
     void applyScissor();
     void setScissor(const IRect& r);
 

@@ -258,8 +258,7 @@ void Renderer::Impl::drawCustom(const DisplayObject& o, const Matrix& m, double 
         bindTarget(picture);
         scissor = IRect{0, 0, outer.w, outer.h};
         applyScissor();
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
+        clearTarget(0, 0, 0, 0);
         drawCustom(o, m, alpha);
         bindTarget(outer);
         scissor = outerScissor;

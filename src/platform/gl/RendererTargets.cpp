@@ -66,6 +66,24 @@ void Renderer::Impl::bindTarget(const Target& t) {
     appliedScissor = IRect{-1, -1, -1, -1};
 }
 
+void Renderer::Impl::clearTarget(float r, float g, float b, float a) {
+    glClearColor(r, g, b, a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // Mesa (22.3) tells a program which way up the bound framebuffer runs
+    // (gl_FragCoord's y: the window's rows bottom-up, a texture's top-down,
+    // and the window's height) at the first draw after that framebuffer was
+    // bound; a clear between the bind and that draw uses the change up, and
+    // a program that drew into the other kind of framebuffer before goes on
+    // with its rows. The quads' maps and the composite read gl_FragCoord:
+    // the first frame into the frame texture after frames into the window
+    // took each pixel's texels from the mirrored row. Binding another
+    // framebuffer and this one again announces it to the next draw (GL
+    // changes no framebuffer for either bind by itself).
+    if (!spareFbo) glGenFramebuffers(1, &spareFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo == spareFbo ? 0 : spareFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+}
+
 void Renderer::Impl::applyScissor() {
     if (appliedScissor == scissor) return;
     appliedScissor = scissor;

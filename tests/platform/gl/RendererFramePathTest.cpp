@@ -1,14 +1,17 @@
 // How frames leave the renderer: into a framebuffer bound by the caller (the
 // frame copied there and counted), large frames split into batches, colours
 // carried as bytes, and what the statistics count.
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "FrameSwitches.h"
 #include "GlState.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/ColorTransform.h"
+#include "platform/gl/OffscreenContext.h"
 #include "platform/gl/Renderer.h"
 #include "support/PixelTest.h"
 
@@ -101,4 +104,76 @@ TEST_F(FramePathTest, TranslucentTintsSurviveByteColours) {
     stage().addChild(b);
     auto frame = render();
     EXPECT_TRUE(pixelNear(*frame, 4, 4, 0xFF1A4C80, 1));
+}
+
+namespace {
+
+// A window's framebuffer without a display server: an EGL pbuffer surface
+// (bottom-up, framebuffer 0, complete) on the offscreen display, with a
+// context of its own current while the object lives. The offscreen context
+// made first keeps the display up.
+class PbufferWindow {
+public:
+    PbufferWindow(int w, int h) {
+        display_ = eglGetCurrentDisplay();
+        const EGLint configAttrs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                      EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                      EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        if (!eglChooseConfig(display_, configAttrs, &config, 1, &count) || count < 1) return;
+        const EGLint surfaceAttrs[] = {EGL_WIDTH, w, EGL_HEIGHT, h, EGL_NONE};
+        surface_ = eglCreatePbufferSurface(display_, config, surfaceAttrs);
+        const EGLint contextAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+        context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttrs);
+        if (surface_ != EGL_NO_SURFACE && context_ != EGL_NO_CONTEXT) makeCurrent();
+    }
+    ~PbufferWindow() {
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
+        if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
+    }
+    PbufferWindow(const PbufferWindow&) = delete;
+    PbufferWindow& operator=(const PbufferWindow&) = delete;
+    bool ok() const { return current_; }
+    void makeCurrent() { current_ = eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE; }
+
+private:
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLSurface surface_ = EGL_NO_SURFACE;
+    EGLContext context_ = EGL_NO_CONTEXT;
+    bool current_ = false;
+};
+
+}  // namespace
+
+TEST(FramePathSwitch, TheFirstFrameThroughTheFrameTextureAfterWindowFramesShowsTheWindowsPicture) {
+    // As in a window (WindowFramePathTest), on a surface that is a window's
+    // framebuffer to GL: each switch, culling on or off, nearest or smooth.
+    namespace sw = velmora::testing::switches;
+    OffscreenContext display;
+    std::vector<std::string> failures;
+    {
+        PbufferWindow window(sw::kW, sw::kH);
+        ASSERT_TRUE(window.ok()) << "no pbuffer surface on the offscreen display";
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        auto stage = std::make_shared<Stage>(sw::kW, sw::kH, 60, 0x000000);
+        {
+            Renderer renderer;
+            for (sw::Switch s : sw::kSwitches)
+                for (bool culling : {true, false})
+                    for (bool smooth : {false, true}) {
+                        renderer.setOverdrawCulling(culling ? std::optional<bool>() : std::optional<bool>(false));
+                        sw::twoImages(*stage, smooth);
+                        const auto r = sw::afterWindowFrames(renderer, *stage, s, [&] { window.makeCurrent(); });
+                        const std::string row = std::string(sw::name(s)) + (culling ? ", culling" : ", no culling") +
+                                                (smooth ? ", smooth" : ", nearest");
+                        EXPECT_EQ(r.first, 0) << row << ": pixels of the first frame through the texture";
+                        EXPECT_EQ(r.later, 0) << row << ": pixels of a later frame";
+                    }
+            EXPECT_TRUE(renderer.lastFrameStats().drawCalls > 0);
+        }
+        stage.reset();
+    }
+    display.makeCurrent();
 }

@@ -24,6 +24,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/Renderer.h"
+#include "FrameSwitches.h"
 #include "GlState.h"
 #include "TieScenes.h"
 #include "TrimCases.h"
@@ -442,4 +443,94 @@ TEST(WindowFramePath, CodeDrawingBesideAFrameInTheWindowFindsTheStateItsContract
             }
             EXPECT_EQ(listened, 2) << row;
         }
+}
+
+TEST(WindowFramePath, TheFirstFrameThroughTheFrameTextureAfterWindowFramesShowsTheWindowsPicture) {
+    // Every way a frame comes to go through the frame texture after frames
+    // straight into the window: that first frame (or the image read) is the
+    // window's picture, as are the frames after it.
+    namespace sw = velmora::testing::switches;
+    Application app("sdl");
+    WindowAttributes attrs = smallWindow("switches");
+    attrs.width = sw::kW;
+    attrs.height = sw::kH;
+    Window& window = app.createWindow(attrs);
+    ASSERT_NE(app.renderer(), nullptr);
+    for (sw::Switch s : sw::kSwitches)
+        for (bool culling : {true, false})
+            for (bool smooth : {false, true}) {
+                app.renderer()->setOverdrawCulling(culling ? std::optional<bool>() : std::optional<bool>(false));
+                sw::twoImages(window.stage(), smooth);
+                const auto r = sw::afterWindowFrames(*app.renderer(), window.stage(), s,
+                                                     [&] { window.backend().makeCurrent(); });
+                const std::string row = std::string(sw::name(s)) + (culling ? ", culling" : ", no culling") +
+                                        (smooth ? ", smooth" : ", nearest");
+                EXPECT_EQ(r.first, 0) << row << ": pixels of the first frame through the texture";
+                EXPECT_EQ(r.later, 0) << row << ": pixels of a later frame";
+            }
+}
+
+TEST(WindowFramePath, OtherSwitchesBetweenTheWindowAndTexturesKeepThePicture) {
+    // Each way a frame or a draw goes from the window's framebuffer to a
+    // texture's, or back, the picture after it is the window's steady one.
+    namespace sw = velmora::testing::switches;
+    Application app("sdl");
+    WindowAttributes attrs = smallWindow("switches");
+    attrs.width = sw::kW;
+    attrs.height = sw::kH;
+    Window& window = app.createWindow(attrs);
+    Renderer& renderer = *app.renderer();
+    Stage& stage = window.stage();
+    auto frame = [&](int w = sw::kW, int h = sw::kH) {
+        window.backend().makeCurrent();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        renderer.render(stage, w, h);
+        return sw::windowPixels(w, h);
+    };
+    for (bool smooth : {false, true}) {
+        const std::string mode = smooth ? " (smooth)" : " (nearest)";
+        sw::twoImages(stage, smooth);
+        frame();
+        const auto steady = frame();
+        // Back to the window after a frame drawn again into the texture.
+        ASSERT_NE(renderer.readPixels(), nullptr);
+        EXPECT_EQ(sw::differences(frame(), steady), 0) << "a window frame after readPixels()" << mode;
+        // A picture of the stage drawn into an image between window frames
+        // (as a scene transition keeps the scene it leaves).
+        auto still = std::make_shared<BitmapData>(sw::kW, sw::kH, false, 0);
+        still->draw(stage);
+        EXPECT_EQ(sw::differences(sw::imagePixels(*still), steady), 0) << "the stage drawn into an image" << mode;
+        EXPECT_EQ(sw::differences(frame(), steady), 0) << "a window frame after BitmapData.draw" << mode;
+        // A group picture (an image under a blend mode that reads the
+        // window) inside a window frame, then in a frame of the texture.
+        auto over = std::make_shared<Bitmap>(sw::coded(0x80), PixelSnapping::AUTO, smooth);
+        over->setX(30);
+        over->setY(40);
+        over->setBlendMode(BlendMode::DIFFERENCE);
+        stage.addChild(over);
+        frame();
+        const auto grouped = frame();
+        auto read = renderer.readPixels();
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(sw::differences(sw::imagePixels(*read), grouped), 0) << "a group in a window frame" << mode;
+        EXPECT_EQ(sw::differences(frame(), grouped), 0) << "a window frame after a group" << mode;
+        stage.removeChild(over);
+    }
+    // The still frame: the loop draws nothing while the picture stays the
+    // same; a screenshot taken then is the window's picture.
+    sw::twoImages(stage, false);
+    ASSERT_TRUE(app.runFrame());
+    ASSERT_TRUE(app.runFrame());
+    window.backend().makeCurrent();
+    const auto shown = sw::windowPixels();
+    auto read = renderer.readPixels();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(sw::differences(sw::imagePixels(*read), shown), 0) << "readPixels() of the still frame";
+    // A resize: the window's height changes under the programs.
+    window.resize(sw::kW, 100);
+    const auto resized = frame(sw::kW, 100);
+    EXPECT_EQ(sw::differences(frame(sw::kW, 100), resized), 0) << "the first window frame after a resize";
+    read = renderer.readPixels();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(sw::differences(sw::imagePixels(*read), resized), 0) << "readPixels() after a resize";
 }
