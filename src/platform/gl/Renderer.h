@@ -62,7 +62,7 @@ public:
 
     // The next frame has an object that draws with its own GL calls and
     // reads what was drawn before it: that frame, too, goes into the frame
-    // texture rather than straight into the window.
+    // texture rather than straight into the window (RenderEvent.h).
     void expectCustomDrawing();
 
     // Quads of a batch that later quads of full alpha cover are left out,

@@ -250,8 +250,9 @@ void Renderer::Impl::drawCustom(const DisplayObject& o, const Matrix& m, double 
     customThisFrame = true;
     if (target.flipped) {
         // Listeners draw into a framebuffer whose top row comes first:
-        // the window's is not, so this once the object draws into a
+        // the window's is not, so this once the object draws into a clear
         // picture put onto the window (later frames keep their own copy).
+        // It finds its clip there as in the frame's texture (the same rows).
         Target outer = target;
         IRect outerScissor = scissor;
         Target picture = acquire(outer.w, outer.h);
@@ -259,10 +260,12 @@ void Renderer::Impl::drawCustom(const DisplayObject& o, const Matrix& m, double 
         scissor = IRect{0, 0, outer.w, outer.h};
         applyScissor();
         clearTarget(0, 0, 0, 0);
+        scissor = outerScissor;
         drawCustom(o, m, alpha);
         bindTarget(outer);
-        scissor = outerScissor;
+        scissor = IRect{0, 0, outer.w, outer.h};
         composite(picture, nullptr, IRect{0, 0, outer.w, outer.h}, 1.0, Tint{}, BlendMode::NORMAL);
+        scissor = outerScissor;
         release(picture);
         return;
     }

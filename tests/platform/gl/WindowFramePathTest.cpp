@@ -23,6 +23,7 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/gl/GLProgram.h"
 #include "platform/gl/Renderer.h"
 #include "FrameSwitches.h"
 #include "GlState.h"
@@ -533,4 +534,96 @@ TEST(WindowFramePath, OtherSwitchesBetweenTheWindowAndTexturesKeepThePicture) {
     read = renderer.readPixels();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(sw::differences(sw::imagePixels(*read), resized), 0) << "readPixels() after a resize";
+}
+
+TEST(WindowFramePath, AListenersFirstFrameInTheWindowIsTheFramesAfterIt) {
+    // A listener inside a clip, met first in a frame straight into the
+    // window: it finds its clip's scissor there as in the frames after it
+    // (which go through the frame texture), and its first frame is theirs.
+    // One that clears its clip draws so unannounced; one that multiplies
+    // what is under it is announced (RenderEvent.h says so).
+    namespace sw = velmora::testing::switches;
+    using velmora::testing::GlState;
+    Application app("sdl");
+    WindowAttributes attrs = smallWindow("listener");
+    attrs.width = sw::kW;
+    attrs.height = sw::kH;
+    Window& window = app.createWindow(attrs);
+    Renderer& renderer = *app.renderer();
+    Stage& stage = window.stage();
+    window.backend().makeCurrent();
+    GLProgram flat({{"attribute vec2 aPos; void main() { gl_Position = vec4(aPos, 0.0, 1.0); }", false},
+                    {"precision mediump float; uniform vec4 uColor; void main() { gl_FragColor = uColor; }", true}});
+    ASSERT_TRUE(flat.linked()) << flat.log();
+    GLuint quad = 0;
+    glGenBuffers(1, &quad);
+    glBindBuffer(GL_ARRAY_BUFFER, quad);
+    const float corners[12] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    struct Kind {
+        const char* name;
+        bool multiplies;
+    };
+    for (const Kind kind : {Kind{"clears its clip", false}, Kind{"multiplies what is under it, announced", true}})
+        for (bool smooth : {false, true}) {
+            const std::string row = std::string(kind.name) + (smooth ? ", smooth" : ", nearest");
+            sw::twoImages(stage, smooth);
+            // Frames without the listener go straight into the window.
+            for (int i = 0; i < 2; ++i) {
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                renderer.render(stage, sw::kW, sw::kH);
+            }
+            const auto without = sw::windowPixels();
+            auto clip = std::make_shared<Sprite>();
+            clip->setScrollRect(Rectangle(0, 0, 100, 50));
+            clip->setX(20);
+            clip->setY(30);
+            auto custom = std::make_shared<DisplayObject>();
+            int frame = 0;
+            custom->addEventListener(Event::RENDER_OPENGL, [&](Event& e) {
+                const auto& r = static_cast<RenderEvent&>(e);
+                EXPECT_EQ(GlState::differences(GlState::read(),
+                                               GlState::contract(static_cast<GLint>(r.framebuffer), r.targetWidth,
+                                                                 r.targetHeight, true, {20, 30, 100, 50})),
+                          "")
+                    << row << ", frame " << frame << ": what the listener finds";
+                if (!kind.multiplies) {
+                    glClearColor(0, 0, 1, 1);
+                    glClear(GL_COLOR_BUFFER_BIT);
+                    return;
+                }
+                flat.bind();
+                glUniform4f(flat.uniform("uColor"), 0.5f, 1.0f, 0.25f, 1.0f);
+                glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+                glBindBuffer(GL_ARRAY_BUFFER, quad);
+                const GLint pos = flat.attribute("aPos");
+                glEnableVertexAttribArray(static_cast<GLuint>(pos));
+                glVertexAttribPointer(static_cast<GLuint>(pos), 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+                glDrawArrays(GL_TRIANGLES, 0, 6);
+                glDisableVertexAttribArray(static_cast<GLuint>(pos));
+            });
+            clip->addChild(custom);
+            stage.addChild(clip);
+            if (kind.multiplies) renderer.expectCustomDrawing();
+            std::vector<std::uint32_t> shown[3];
+            for (frame = 0; frame < 3; ++frame) {
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                renderer.render(stage, sw::kW, sw::kH);
+                shown[frame] = sw::windowPixels();
+            }
+            EXPECT_EQ(sw::differences(shown[0], shown[1]), 0) << row << ": the first frame is the later ones";
+            EXPECT_EQ(sw::differences(shown[2], shown[1]), 0) << row;
+            // The listener drew, within its clip only.
+            EXPECT_GT(sw::differences(shown[1], without), 0) << row;
+            int outside = 0;
+            for (int y = 0; y < sw::kH; ++y)
+                for (int x = 0; x < sw::kW; ++x)
+                    if (x < 20 || x >= 120 || y < 30 || y >= 80)
+                        outside += shown[1][static_cast<std::size_t>(y * sw::kW + x)] !=
+                                   without[static_cast<std::size_t>(y * sw::kW + x)];
+            EXPECT_EQ(outside, 0) << row << ": pixels changed outside the clip";
+            stage.removeChild(clip);
+        }
+    glDeleteBuffers(1, &quad);
 }
