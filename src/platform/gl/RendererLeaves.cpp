@@ -17,12 +17,19 @@ VColor Renderer::Impl::vertexColor(double alpha, const Tint& tint, const std::ar
 // texel + offset on that axis. A pixel centre takes a texel with alpha from
 // `alpha` on (ties included) under nearest sampling, and from half a texel
 // before it when smoothing, where a centre within 1/1024 texel of that reach
-// weighs too little to change a level. Margins of 1/2048 texel cover the
-// shader's floats (within kPartReach pixels of the origin). The edge goes on
-// the pixel boundary half a pixel beyond the outermost centre that may take
-// such a texel, and no further than the image's own edge.
-static double partEdge(double alpha, int out, double a, double offset, bool smooth, double size) {
-    const double reach = smooth ? 0.5 - 1.0 / 2048 : 1.0 / 2048;
+// weighs too little to change a level. The margins cover the shader's
+// floats: 1/2048 texel, and the error of a float texel place (within
+// `pixels` of the origin: kPartReach), which grows with the image's size and
+// with its pixels' places over its scale: the map's terms and the corners it
+// is made from are floats of relative error 2^-24, the place a texel is read
+// at is u * size in a float, and a few such errors add up (taken 8 times:
+// 2^-21). An image of 16,000 texels drawn at scale 0.03 lost a column of
+// pixels under a margin of 1/2048 alone. The edge goes on the pixel boundary
+// half a pixel beyond the outermost centre that may take such a texel, and no
+// further than the image's own edge (a reach beyond it: the whole image).
+static double partEdge(double alpha, int out, double a, double offset, bool smooth, double size, double pixels) {
+    const double floats = std::ldexp(2 * pixels / std::abs(a) + size, -21);
+    const double reach = (smooth ? 0.5 - 1.0 / 2048 : 1.0 / 2048) + floats;
     const double at = a * (alpha + out * reach) + offset;  // in pixels
     // The edge, beyond the centres (k + 0.5) on the image's side of `at`.
     const double edge = out * a > 0 ? std::floor(at - 0.5) + 1 : std::ceil(at - 0.5);
@@ -66,10 +73,10 @@ void Renderer::Impl::drawBitmap(const Bitmap& bmp, const Matrix& m, double alpha
                       std::abs(mm.a) > 0 && std::abs(mm.d) > 0 && std::abs(mm.tx) + std::abs(mm.a * w) < kPartReach &&
                       std::abs(mm.ty) + std::abs(mm.d * h) < kPartReach;
     if (trim) {
-        l = partEdge(tex->x0, -1, mm.a, mm.tx, bmp.smoothing(), w);
-        r = partEdge(tex->x1, 1, mm.a, mm.tx, bmp.smoothing(), w);
-        t = partEdge(tex->y0, -1, mm.d, mm.ty, bmp.smoothing(), h);
-        b = partEdge(tex->y1, 1, mm.d, mm.ty, bmp.smoothing(), h);
+        l = partEdge(tex->x0, -1, mm.a, mm.tx, bmp.smoothing(), w, kPartReach);
+        r = partEdge(tex->x1, 1, mm.a, mm.tx, bmp.smoothing(), w, kPartReach);
+        t = partEdge(tex->y0, -1, mm.d, mm.ty, bmp.smoothing(), h, kPartReach);
+        b = partEdge(tex->y1, 1, mm.d, mm.ty, bmp.smoothing(), h, kPartReach);
     }
     const bool part = l > 0 || t > 0 || r < w || b < h;
     Point p[4] = {whole[0], whole[1], whole[2], whole[3]};
