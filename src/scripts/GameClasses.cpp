@@ -35,7 +35,7 @@
 #include "scripts/cinematics/ZoomingPicture.h"
 #include "scripts/common/CaptionText.h"
 #include "scripts/common/CentringTool.h"
-#include "scripts/common/DoubleClick.h"
+#include "scripts/common/PressArbiter.h"
 #include "scripts/common/EmptyActorSheet.h"
 #include "scripts/common/EmptySceneSheet.h"
 #include "scripts/common/OtherEmptySceneSheet.h"
@@ -108,7 +108,7 @@ namespace game {
 
 void registerGameClasses() {
     // A new game starts with no double click under way.
-    DoubleClick::resetStatics();
+    PressArbiter::resetStatics();
     // Each game behaviour class adds its record() call here, in class-name order.
     AccountLinkButton::record();
     AlwaysSimulate::record();

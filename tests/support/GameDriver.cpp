@@ -133,6 +133,13 @@ void GameDriver::release() {
     step();
 }
 
+void GameDriver::focusAway() {
+    window().notifyDeactivate();
+    step();
+    window().notifyActivate();
+    step();
+}
+
 void GameDriver::clickAt(double sceneX, double sceneY) {
     moveTo(sceneX, sceneY);
     press();

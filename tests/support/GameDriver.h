@@ -70,6 +70,9 @@ public:
     // The pointer moved there and pressed within one frame (as a touch
     // arrives), then the frame run.
     void pressAt(double sceneX, double sceneY);
+    // The window loses the focus (the player clicks another window, the
+    // button perhaps still held), a frame runs; it gets it back, a frame runs.
+    void focusAway();
     // A key by platform key code: down, a frame, up, a frame.
     void key(int keyCode);
 

@@ -3,7 +3,7 @@
 #include "behavior/Script.h"
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
-#include "scripts/common/TakenPress.h"
+#include "scripts/common/PressArbiter.h"
 #include "utils/TimedTask.h"
 #include "utils/motion/Easing.h"
 
@@ -37,9 +37,11 @@ void BoardButton::init() {
     a->setAlpha(0);
     fade(REST_ALPHA, 0.5);
     grow(REST_SCALE, 0.2);
+    PressArbiter::enlist(a, [this] { return enabled() ? PressArbiter::Role::CONTROL : PressArbiter::Role::NONE; });
     addMouseOverActorListener(a, [this](int state, velmora::ListenerList<int>&) {
-        // The press that closed a bubble is not the button's (one press, one action).
-        if (state == MOUSE_PRESSED && enabled() && !TakenPress::taken()) pressed();
+        // Only the button's own press: not the one that closed a bubble, nor
+        // one of a double click that acted elsewhere (one press, one action).
+        if (state == MOUSE_PRESSED && enabled() && PressArbiter::mine(self())) pressed();
     });
     addMouseOverActorListener(a, [this](int state, velmora::ListenerList<int>&) {
         if (state != MOUSE_ENTERED || !enabled() || !mayEnter()) return;

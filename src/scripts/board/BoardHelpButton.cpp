@@ -3,6 +3,7 @@
 #include "behavior/Script.h"
 #include "platform/Trace.h"
 #include "scripts/common/GameTools.h"
+#include "scripts/common/PressArbiter.h"
 #include "utils/ClassInfo.h"
 
 namespace game {
@@ -18,6 +19,7 @@ bool BoardHelpButton::mayLeave() const { return _Entered; }
 
 void BoardHelpButton::pressed() {
     if (!open()) return;
+    PressArbiter::acted();
     Value type = game::say(self(), "HelpDisplay_Tools", "_customBlock_GetHelpDiplayFromInfectionType", {Value(infectionType())});
     velmora::Actor* page = velmora::Script::createRecycledActor(type, PAGE_X, PAGE_Y, FRONT);
     if (!page) {

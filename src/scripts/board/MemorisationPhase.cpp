@@ -7,7 +7,7 @@
 #include "behavior/Script.h"
 #include "models/actor/Actor.h"
 #include "models/resource/ActorType.h"
-#include "scripts/common/DoubleClick.h"
+#include "scripts/common/PressArbiter.h"
 #include "scripts/common/GameTools.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
@@ -48,15 +48,18 @@ void MemorisationPhase::init() {
     // press made once every card of the show is face up. A double click on
     // the intro's OK starts the show with its first click; its second one
     // would otherwise hide the cards before any was ever up.
-    addMousePressedListener([this](velmora::ListenerList<>&) { pressCounts_ = _InAnimation && cardsUp_; });
+    PressArbiter::enlistScene(*this, [this] {
+        return enabled() && gameFlag("GamePlay") && _InAnimation && cardsUp_ && !_HidingEarlier
+                   ? PressArbiter::Role::SHOW
+                   : PressArbiter::Role::NONE;
+    });
+    addMousePressedListener([this](velmora::ListenerList<>&) { pressCounts_ = PressArbiter::mineScene(*this); });
     addMouseReleasedListener([this](velmora::ListenerList<>&) {
         const bool counts = pressCounts_;
         pressCounts_ = false;
         if (!counts || !enabled() || !gameFlag("GamePlay") || !_InAnimation || _HidingEarlier) return;
-        // One press, one action: a press that a button took (the retry or the
-        // home button), or the second press of a double click, hides nothing.
-        if (DoubleClick::continues()) return;
-        DoubleClick::hold();
+        // The press was the show's (not a button's, nor one of a double click).
+        PressArbiter::acted();
         game::shoutToScene("_customEvent_SoundClick");
         _customBlock_HideCards(_TempSuccession, _TempStyle);
     });

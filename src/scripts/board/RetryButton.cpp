@@ -3,7 +3,7 @@
 #include "behavior/Script.h"
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
-#include "scripts/common/DoubleClick.h"
+#include "scripts/common/PressArbiter.h"
 #include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
@@ -29,8 +29,8 @@ bool RetryButton::mayEnter() const { return _jeu && !gameFlag("HelpShown"); }
 bool RetryButton::mayLeave() const { return _jeu && _Entered; }
 
 void RetryButton::pressed() {
-    // The board is already starting again: one action, one click sound.
-    if (gameFlag("HelpShown") || sceneChangeUnderWay() || !DoubleClick::press()) return;
+    if (gameFlag("HelpShown")) return;
+    PressArbiter::acted();
     game::shoutToScene("_customEvent_SoundClick");
     fade(1.0, 0.2);
     grow(1.0, 0.2);

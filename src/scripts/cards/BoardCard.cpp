@@ -9,7 +9,7 @@
 #include "platform/Trace.h"
 #include "scripts/cards/CardTools.h"
 #include "scripts/common/GameTools.h"
-#include "scripts/common/TakenPress.h"
+#include "scripts/common/PressArbiter.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
 
@@ -35,6 +35,7 @@ Actor* Self::card() const { return liveActor(actorOf(actor)); }
 
 void Self::init() {
     _BubbleCreated = false;
+    bubbleOpen_ = false;
     _CharacType = Value();
     _HintCardsShape = Value::list().asList();
     _HintCardsColor = Value::list().asList();
@@ -47,6 +48,12 @@ void Self::init() {
     addMouseOverActorListener(actor, [this](int state, ListenerList<int>&) { onLeave(state); });
     addMouseOverActorListener(actor, [this](int state, ListenerList<int>&) { onPress(state); });
     addMousePressedListener([this](ListenerList<>&) { onScenePress(); });
+    // A card on the board takes a press on it while no help or quote panel is
+    // open; its bubble enlists as a page of its own (createBubble).
+    PressArbiter::enlist(card(), [this] {
+        return behaviorEnabled(*this) && _OnBoard && !gameFlag("HelpShown") ? PressArbiter::Role::CARD
+                                                                             : PressArbiter::Role::NONE;
+    });
     // A card's person turns with its card: after each step's tweens and timed
     // tasks it takes its place from the card, so it is drawn where the card
     // is drawn in that frame, whatever moved, grew or tilted the card (a
@@ -252,11 +259,13 @@ Value Self::getTwin() {
 }
 
 void Self::onPress(int state) {
-    // The press that closed a bubble arms no card: a player who does what
-    // the bubble's sign says ("Click to go on") gets only that, not a turn
-    // spent on the face-down card under the sign nor a refused click.
-    if (state == 3 && behaviorEnabled(*this) && !gameFlag("HelpShown") && !TakenPress::taken())
+    // Only a press that is the card's arms it: not the press that closes a
+    // bubble ("Click to go on" over the card), nor the second press of a
+    // double click that turned or closed something else.
+    if (state == 3 && behaviorEnabled(*this) && PressArbiter::mine(card())) {
         _CardBeingPressed = true;
+        press_ = PressArbiter::press();
+    }
 }
 
 void Self::onLeave(int state) {
@@ -275,8 +284,13 @@ void Self::onRelease(int state) {
     if (state != 5 || !behaviorEnabled(*this)) return;
     Actor* self = card();
     if (!self) return;
-    if (_CardBeingPressed && !flag(say(self, "Card_Hint", "_customBlock_ShowingHint"))) {
+    // The release of the press that armed the card: a press lifted by a loss
+    // of focus ends there, and a later press made elsewhere turns nothing.
+    if (_CardBeingPressed && press_ == PressArbiter::press() && !flag(say(self, "Card_Hint", "_customBlock_ShowingHint"))) {
         if (clickAccepted()) {
+            // A turned card's presses of the double-click time after it act on
+            // nothing else (another card excepted: quick play loses nothing).
+            PressArbiter::acted();
             shoutToScene("_customEvent_SoundClick");
             turnToRecto();
             if (flag(sayToScene("Board_CardSelection", "_customBlock_CheckBubble", {Value::object(self)})))
@@ -297,6 +311,7 @@ void Self::createBubble() {
     if (!self) return;
     Script::runLater(50, [this](TimedTask&) {
         const SpeechBubblePlacement::Place place = bubblePlace();
+        bubbleOpen_ = true;
         Actor* bubble = Script::createRecycledActorOnLayer(actorTypeValue(SPEECH_BUBBLE), place.x, place.y,
                                                            layerNamed("tovaki"));
         if (bubble) {
@@ -306,10 +321,19 @@ void Self::createBubble() {
             bubble->setXY(place.x, place.y);
         }
         _CardBubble = ActorHandle(bubble);
+        // The bubble takes a press on it from the moment it shows, and every
+        // press once it waits for the click; the press that closes it acts
+        // on nothing under it. Before then a press on another card is that
+        // card's (the board refuses it while the bubble's turn waits).
+        PressArbiter::enlist(bubble, [this] {
+            if (!behaviorEnabled(*this) || !bubbleOpen_) return PressArbiter::Role::NONE;
+            return _BubbleCreated ? PressArbiter::Role::PAGE : PressArbiter::Role::CONTROL;
+        });
         std::string words = velmora::ValueConvert<std::string>::from(
             sayToScene("Board_CardSelection", "_customBlock_GetBubbleText"));
         say(_CardBubble, "Character_Bulle", "_customBlock_SetText", {Value(words)});
         Script::runLater(500, [this](TimedTask&) {
+            if (!bubbleOpen_) return;  // closed already
             _BubbleCreated = true;
             say(_CardBubble, "Character_Bulle", "_customBlock_WaitForClick");
         }, card());
@@ -332,11 +356,15 @@ SpeechBubblePlacement::Place Self::bubblePlace() {
 }
 
 void Self::onScenePress() {
-    if (!behaviorEnabled(*this) || !_BubbleCreated) return;
+    if (!behaviorEnabled(*this) || !bubbleOpen_) return;
     // The press closes the bubble and does nothing else (one press, one
-    // action): the cards and buttons under it leave it alone.
-    TakenPress::take();
+    // action): the cards and buttons under it leave it alone. A bubble with
+    // no actor (none could be made) closes on the next press.
+    Actor* bubble = _CardBubble.get();
+    if (bubble && !PressArbiter::mine(bubble)) return;
+    PressArbiter::acted();
     say(_CardBubble, "Character_Bulle", "_customBlock_KillSelf");
+    bubbleOpen_ = false;
     _BubbleCreated = false;
     // Other cards may turn again: this card's turn is reported now, or as
     // soon as the board has resolved the turn in progress.

@@ -3,6 +3,7 @@
 // character attached to it, plays the turns face up and face down, turns the
 // player's click into a turned card once every gate agrees, shows the speech
 // bubble of the bubble pair and takes a matched card off the board.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -77,6 +78,8 @@ private:
     std::weak_ptr<velmora::TimedTask> report_;    // a bubble card's report waiting for the board
     bool hideWhenUp_ = false;
     bool turningUp_ = false;
+    bool bubbleOpen_ = false;   // the bubble is shown and not closed yet
+    std::uint64_t press_ = 0;   // the press that armed the card
 };
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include "behavior/Script.h"
 #include "models/actor/Actor.h"
 #include "scripts/cards/CardTools.h"
-#include "scripts/common/TakenPress.h"
+#include "scripts/common/PressArbiter.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
 #include "utils/motion/Easing.h"
@@ -35,14 +35,24 @@ void Self::init() {
     _ListShown = Value::list().asList();
     addMouseOverActorListener(actor, [this](int state, ListenerList<int>&) { onLeave(state); });
     addMouseOverActorListener(actor, [this](int state, ListenerList<int>&) { onPress(state); });
+    // What a press started ends with it: the window may lose the focus while
+    // the press is held, and no release nor leave then comes.
+    addWhenUpdatedListener(actor, [this](double, ListenerList<double>&) {
+        if (press_ != 0 && !PressArbiter::held(press_)) {
+            press_ = 0;
+            if (behaviorEnabled(*this)) releaseHints();
+        }
+    });
 }
 
 void Self::onPress(int state) {
-    // The press that closed a bubble starts no hint either (one press, one action).
-    if (state != 3 || !behaviorEnabled(*this) || TakenPress::taken()) return;
+    // Only the card's own press starts a hint: not the press that closed a
+    // bubble, nor one of a double click (one press, one action).
+    if (state != 3 || !behaviorEnabled(*this)) return;
     Actor* self = actorOf(actor);
-    if (!self) return;
+    if (!self || !PressArbiter::mine(self)) return;
     _CardBeingPressed = true;
+    press_ = PressArbiter::press();
     cancelTask(hold_);
     hold_ = Script::runLater(HOLD_MS, [this](TimedTask&) {
         if (_CardBeingPressed) showHint();

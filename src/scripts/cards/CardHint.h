@@ -3,6 +3,7 @@
 // the cards of the other side whose characters share its shape, and holding
 // a press on it tilts those cards (or, for a face-up sick card, the other
 // sick cards) until the press ends.
+#include <cstdint>
 #include <memory>
 
 #include "behavior/ActorScript.h"
@@ -49,6 +50,7 @@ private:
     void showHint();
 
     std::weak_ptr<velmora::TimedTask> hold_;
+    std::uint64_t press_ = 0;  // the press held on the card, while it is held
 };
 
 }  // namespace game

@@ -73,11 +73,4 @@ void switchSceneWithFades(int sceneID, double fadeOut, double fadeIn) { ask({fal
 
 void reloadSceneWithFades(double fadeOut, double fadeIn) { ask({true, 0, fadeOut, fadeIn}); }
 
-bool sceneChangeUnderWay() {
-    velmora::Engine* engine = velmora::Script::engine;
-    if (engine && engine->isTransitioningOut()) return true;
-    auto task = kept.lock();
-    return task && !task->done;
-}
-
 }  // namespace game

@@ -11,10 +11,5 @@ namespace game {
 void switchSceneWithFades(int sceneID, double fadeOut, double fadeIn);
 // Starts the running scene again with a fade-out and a fade-in of black.
 void reloadSceneWithFades(double fadeOut, double fadeIn);
-// Whether a change of scene is under way: the scene is being left, or a
-// change waits for its fade-in to end. A control that leads away has acted
-// then: a press on it again (the second press of a double click) is answered
-// by the change under way, with no second click sound.
-bool sceneChangeUnderWay();
 
 }  // namespace game

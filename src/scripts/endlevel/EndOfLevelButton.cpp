@@ -4,7 +4,7 @@
 #include "engine/Engine.h"
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
-#include "scripts/common/DoubleClick.h"
+#include "scripts/common/PressArbiter.h"
 #include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
@@ -52,8 +52,7 @@ bool EndOfLevelButton::mayLeave() const { return lost() && _Entered; }
 
 void EndOfLevelButton::pressed() {
     if (won()) {
-        // The next scene is on its way: one action, one click sound.
-        if (sceneChangeUnderWay() || !DoubleClick::press()) return;
+        PressArbiter::acted();
         fade(1.0, 0.2);
         game::shoutToScene("_customEvent_SoundClick");
         game::shoutToScene("_customEvent_ExitScene");

@@ -5,6 +5,7 @@
 #include "models/actor/Actor.h"
 #include "models/resource/ActorType.h"
 #include "scripts/common/GameTools.h"
+#include "scripts/common/PressArbiter.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
 
@@ -28,8 +29,12 @@ void HelpArrow::init() {
         else if (type->ID == ARROW_BACK)
             _MoveForward = false;
     }
+    PressArbiter::enlist(liveActor(dynamic_cast<Actor*>(actor)), [this] {
+        return wrapper && wrapper->enabled ? PressArbiter::Role::CONTROL : PressArbiter::Role::NONE;
+    });
     addMouseOverActorListener(actor, [this](int state, velmora::ListenerList<int>&) {
-        if (wrapper && wrapper->enabled && state == 3) press();
+        if (wrapper && wrapper->enabled && state == 3 && PressArbiter::mine(liveActor(dynamic_cast<Actor*>(actor))))
+            press();
     });
 }
 
@@ -42,6 +47,7 @@ void HelpArrow::press() {
         game::shoutToScene("_customEvent_SoundClickFalse");
         return;
     }
+    PressArbiter::acted();
     say(say(a, CONTROL, "_customBlock_GetHelpDisplay"), PAGE,
         _MoveForward ? "_customBlock_MoveToNextHelp" : "_customBlock_MoveToPreviousHelp");
     velmora::Script::runLater(0, [](velmora::TimedTask&) { game::shoutToScene("_customEvent_SoundDiapositive"); }, a);

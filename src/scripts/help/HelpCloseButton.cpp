@@ -4,6 +4,7 @@
 #include "behavior/Script.h"
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
+#include "scripts/common/PressArbiter.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
 
@@ -12,10 +13,16 @@ namespace game {
 using velmora::Actor;
 
 void HelpCloseButton::init() {
+    PressArbiter::enlist(liveActor(dynamic_cast<Actor*>(actor)), [this] {
+        return wrapper && wrapper->enabled ? PressArbiter::Role::CONTROL : PressArbiter::Role::NONE;
+    });
     addMouseOverActorListener(actor, [this](int state, velmora::ListenerList<int>&) {
         if (!wrapper || !wrapper->enabled || state != 3) return;
         Actor* a = liveActor(dynamic_cast<Actor*>(actor));
-        if (!a) return;
+        if (!a || !PressArbiter::mine(a)) return;
+        // The page closes: the presses of the double-click time after this
+        // one belong to its click, whatever lies under the page.
+        PressArbiter::acted();
         velmora::Script::runLater(0, [](velmora::TimedTask&) { game::shoutToScene("_customEvent_SoundDiapositive2"); }, a);
         say(say(a, "HelpControl_Code", "_customBlock_GetHelpDisplay"), "HelpDisplay_Code",
             "_customBlock_RemoveHelpDisplay");

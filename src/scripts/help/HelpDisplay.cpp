@@ -5,6 +5,7 @@
 #include "behavior/Script.h"
 #include "models/actor/Actor.h"
 #include "models/resource/ActorType.h"
+#include "scripts/common/PressArbiter.h"
 #include "scripts/help/HelpPageLists.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
@@ -106,6 +107,9 @@ void HelpDisplay::init() {
     _GluedActors = Value::list().asList();
     linked_.clear();
     glued_.clear();
+    // A help page takes every press while it is up, moving out included:
+    // only its own close button and arrows answer (one press, one target).
+    PressArbiter::enlist(self(), [this] { return behaviorEnabled(*this) ? PressArbiter::Role::PAGE : PressArbiter::Role::NONE; });
 }
 
 void HelpDisplay::_customBlock_CreateVirusExplanationsList() {

@@ -3,7 +3,7 @@
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
 #include "scripts/common/PresentationTools.h"
-#include "scripts/common/DoubleClick.h"
+#include "scripts/common/PressArbiter.h"
 #include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 
@@ -26,12 +26,18 @@ void DoctorSceneButton::init() {
     else
         self->disableActorDrawing();
 
+    PressArbiter::enlist(self, [this] {
+        return behaviorEnabled(*this) && !gameFlag("HelpShown") && gameFlag("DisplayedLastAchievment")
+                   ? PressArbiter::Role::CONTROL
+                   : PressArbiter::Role::NONE;
+    });
     addMouseOverActorListener(self, [this](int state, velmora::ListenerList<int>&) {
         if (!behaviorEnabled(*this) || gameFlag("HelpShown")) return;
         velmora::Actor* me = actorOf(actor);
         if (!me) return;
         const bool open = gameFlag("DisplayedLastAchievment");
-        if (state == 3 && open && !sceneChangeUnderWay() && DoubleClick::press()) {
+        if (state == 3 && open && PressArbiter::mine(me)) {
+            PressArbiter::acted();
             game::shoutToScene("_customEvent_SoundClick");
             me->growTo(1.2, 1.2, 0.5);
             velmora::Script::runLater(300, [this](velmora::TimedTask&) {

@@ -8,7 +8,7 @@
 #include "platform/Trace.h"
 #include "scripts/common/GameSave.h"
 #include "scripts/common/MenuTools.h"
-#include "scripts/common/DoubleClick.h"
+#include "scripts/common/PressArbiter.h"
 #include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 #include "utils/TimedTask.h"
@@ -19,6 +19,7 @@ namespace {
 constexpr int STAR_TYPE = 478;
 constexpr int MOUSE_ENTERED = 1;
 constexpr int MOUSE_LEFT = -1;
+constexpr int MOUSE_PRESSED = 3;
 constexpr int MOUSE_RELEASED = 5;
 constexpr double GOLD = 3;
 // The levels that have a quote.
@@ -74,8 +75,19 @@ void LevelButton::init() {
             button);
     }
 
-    addMouseOverActorListener(button, [this](int state, velmora::ListenerList<int>&) {
-        if (state == MOUSE_RELEASED && menus::enabled(*this) && !gameFlag("HelpShown")) click();
+    PressArbiter::enlist(button, [this] {
+        return menus::enabled(*this) && !gameFlag("HelpShown") ? PressArbiter::Role::CONTROL : PressArbiter::Role::NONE;
+    });
+    // The button acts at the release of its own press (decided as the press
+    // is made: not one over a page, nor one of a click that acted elsewhere).
+    addMouseOverActorListener(button, [this, button](int state, velmora::ListenerList<int>&) {
+        if (state == MOUSE_PRESSED && PressArbiter::mine(button)) press_ = PressArbiter::press();
+    });
+    addMouseOverActorListener(button, [this, button](int state, velmora::ListenerList<int>&) {
+        if (state != MOUSE_RELEASED || !menus::enabled(*this) || gameFlag("HelpShown")) return;
+        if (press_ == 0 || press_ != PressArbiter::press() || !PressArbiter::mine(button)) return;
+        press_ = 0;
+        click();
     });
     addMouseOverActorListener(button, [this, button](int state, velmora::ListenerList<int>&) {
         if (state != MOUSE_ENTERED || !menus::enabled(*this) || gameFlag("HelpShown")) return;
@@ -98,9 +110,7 @@ void LevelButton::init() {
 
 void LevelButton::click() {
     velmora::Actor* button = menus::ownActor(*this);
-    // The board chosen is on its way: a second press of a double click is
-    // answered by that change, with no second sound.
-    if (!button || sceneChangeUnderWay() || DoubleClick::continues()) return;
+    if (!button) return;
     const double unlocked = gameNum("LevelNumber");
     if (unlocked < 1 && recoveryArmed()) _customBlock_Cheat();
     const bool open = unlocked >= _level || (unlocked < 1 && recoveryArmed());
@@ -109,7 +119,7 @@ void LevelButton::click() {
         velmora::Script::startShakingScreen(0.005, 0.1);
         return;
     }
-    DoubleClick::hold();
+    PressArbiter::acted();
     shoutToScene("_customEvent_SoundClick");
     button->growTo(1.5, 1.5, 0.2);
     runLater(100, [button](velmora::TimedTask&) { button->fadeTo(0, 0.1); }, button);

@@ -1,8 +1,10 @@
 #pragma once
 // A level button of the level selection: green when its level is unlocked,
-// red when not; its medal star below it; a release over an unlocked button
-// opens the level, over a locked one it is refused; a gold medal shows the
+// red when not; its medal star below it; a click (its own press released
+// over it) on an unlocked button opens the level, over a locked one it is refused; a gold medal shows the
 // level's quote on hover.
+#include <cstdint>
+
 #include "behavior/ActorScript.h"
 #include "scripts/common/GameTools.h"
 #include "utils/Value.h"
@@ -27,6 +29,8 @@ public:
 
 private:
     void click();
+
+    std::uint64_t press_ = 0;  // the button's own press, until its release
 };
 
 }  // namespace game

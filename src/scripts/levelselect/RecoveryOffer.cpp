@@ -1,6 +1,7 @@
 #include "scripts/levelselect/RecoveryOffer.h"
 
 #include "scripts/common/GameTools.h"
+#include "scripts/common/PressArbiter.h"
 #include "scripts/common/MenuTools.h"
 #include "utils/ClassInfo.h"
 
@@ -19,6 +20,9 @@ void RecoveryOffer::init() {
     if (!offer) return;
     offer->setAlpha(0.9);
     offer->growTo(0.9, 0.9, 0);
+    PressArbiter::enlist(offer, [this] {
+        return menus::enabled(*this) && !gameFlag("HelpShown") ? PressArbiter::Role::CONTROL : PressArbiter::Role::NONE;
+    });
     addMouseOverActorListener(offer, [this, offer](int state, velmora::ListenerList<int>&) {
         if (!menus::enabled(*this)) return;
         if (state == MOUSE_ENTERED) {
@@ -27,7 +31,8 @@ void RecoveryOffer::init() {
         } else if (state == MOUSE_LEFT) {
             offer->fadeTo(0.9, 0.1);
             offer->growTo(0.9, 0.9, 0.1);
-        } else if (state == MOUSE_PRESSED && !gameFlag("HelpShown")) {
+        } else if (state == MOUSE_PRESSED && !gameFlag("HelpShown") && PressArbiter::mine(offer)) {
+            PressArbiter::acted();
             sayToScene("SceneEvents_6", "_customBlock_ActivateCheat");
             velmora::Script::createRecycledActor(velmora::Script::getActorType(HELP_PAGE), 50, 530, FRONT);
             say(velmora::Script::getLastCreatedActor(), "HelpDisplay_Code", "_customBlock_InitializeNewHelpUninked");

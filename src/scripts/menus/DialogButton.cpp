@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "scripts/common/DoubleClick.h"
 #include "scripts/common/GameTools.h"
 #include "scripts/common/ScriptHelpers.h"
-#include "scripts/common/TakenPress.h"
+#include "scripts/common/PressArbiter.h"
 #include "utils/TimedTask.h"
 
 namespace game {
@@ -26,11 +25,20 @@ void DialogButton::init() {
         self->setX(PLACE_X, true, true);
         self->setY(PLACE_Y, true, true);
     }
-    addMouseOverActorListener(self, [this](int state, velmora::ListenerList<int>&) {
-        if (state != 3 || !ScriptHelpers::isEnabled(*this) || TakenPress::taken()) return;
+    // A dialog that any release confirms (during a board or a cinematic)
+    // takes every press, so nothing under it (a card) acts on the press that
+    // confirms it; in a menu it takes a press on it.
+    PressArbiter::enlist(self, [this] {
+        if (!ScriptHelpers::isEnabled(*this) || leaving_) return PressArbiter::Role::NONE;
+        return setup_.confirmsOnAnyRelease && anyReleaseConfirms() ? PressArbiter::Role::PAGE
+                                                                   : PressArbiter::Role::CONTROL;
+    });
+    addMouseOverActorListener(self, [this, self](int state, velmora::ListenerList<int>&) {
+        if (state != 3 || !ScriptHelpers::isEnabled(*this)) return;
         if (setup_.confirmsOnAnyRelease && anyReleaseConfirms()) return;
         // A double click on a dialog's button acts once, with one click sound.
-        if (!DoubleClick::press()) return;
+        if (!PressArbiter::mine(self)) return;
+        PressArbiter::acted();
         _customBlock_ActivateButton();
     });
     if (setup_.confirmsOnAnyRelease) {
@@ -43,17 +51,16 @@ void DialogButton::init() {
         addMousePressedListener([this](velmora::ListenerList<>&) {
             // In a menu only a press on the button counts (above).
             if (!anyReleaseConfirms()) return;
-            pressCounts_ = !DoubleClick::continues() && !captionPending();
+            pressCounts_ = PressArbiter::mine(ScriptHelpers::actorOf(*this)) && !captionPending();
+            press_ = PressArbiter::press();
         });
         addMouseReleasedListener([this](velmora::ListenerList<>&) {
             const bool counts = pressCounts_;
             pressCounts_ = false;
-            // A press something else took (it closed a bubble) confirms nothing,
-            // whichever of the scene's press listeners heard it first.
-            if (counts && !TakenPress::taken() && ScriptHelpers::isEnabled(*this) && anyReleaseConfirms()) {
+            if (counts && press_ == PressArbiter::press() && ScriptHelpers::isEnabled(*this) && anyReleaseConfirms()) {
                 // The click acts at its release; its double-click time runs
-                // from its press (the latest press, the one released).
-                DoubleClick::hold();
+                // from its press.
+                PressArbiter::acted();
                 _customBlock_ActivateButton();
             }
         });

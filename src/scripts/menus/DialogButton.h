@@ -1,6 +1,7 @@
 #pragma once
 // The common part of the dialog buttons (OK and Back): they announce their
 // event to the scene, pop, and then spring back (menus) or vanish (boards).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,10 @@ private:
     bool captionPending();
     Setup setup_;
     bool leaving_ = false;
-    // The press under way began a click of its own (not the second press of
-    // a double click) and, in a cinematic, its page was up.
+    // The press under way is the dialog's (not one of a double click) and,
+    // in a cinematic, its page was up.
     bool pressCounts_ = false;
+    std::uint64_t press_ = 0;  // that press
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "models/resource/ActorType.h"
 #include "scripts/common/GameTools.h"
 #include "scripts/common/MenuTools.h"
+#include "scripts/common/PressArbiter.h"
 #include "utils/ClassInfo.h"
 
 namespace game {
@@ -34,8 +35,13 @@ void LanguageFlag::init() {
     // player's press on it. Each flag knows at once whether its language is
     // the one chosen.
     if (isOfType(*flag, FRENCH_FLAG) || isOfType(*flag, ENGLISH_FLAG)) _Activated = gameNum("Langage") == _Langage;
+    PressArbiter::enlist(flag, [this] {
+        return menus::enabled(*this) && !_Activated ? PressArbiter::Role::CONTROL : PressArbiter::Role::NONE;
+    });
     addMouseOverActorListener(flag, [this](int state, velmora::ListenerList<int>&) {
         if (state != MOUSE_PRESSED || !menus::enabled(*this) || _Activated) return;
+        if (!PressArbiter::mine(menus::ownActor(*this))) return;
+        PressArbiter::acted();
         sayToScene("SceneEvents_3", "_customBlock_SetLangage", {Value(_Langage)});
         shoutToScene("_customEvent_SoundClick");
     });

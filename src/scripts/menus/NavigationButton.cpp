@@ -4,7 +4,7 @@
 #include "platform/display/ColorMatrixFilter.h"
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
-#include "scripts/common/DoubleClick.h"
+#include "scripts/common/PressArbiter.h"
 #include "scripts/common/SceneChange.h"
 #include "scripts/common/ScriptHelpers.h"
 
@@ -48,15 +48,16 @@ void NavigationButton::init() {
         if (!a || !ScriptHelpers::isEnabled(*this) || state != -1) return;
         restLook(a, setup_.restOpacity);
     });
+    PressArbiter::enlist(self, [this] {
+        return ScriptHelpers::isEnabled(*this) ? PressArbiter::Role::CONTROL : PressArbiter::Role::NONE;
+    });
     addMouseOverActorListener(self, [this](int state, velmora::ListenerList<int>&) {
-        if (state == 3 && ScriptHelpers::isEnabled(*this)) click();
+        if (state == 3 && ScriptHelpers::isEnabled(*this) && PressArbiter::mine(ScriptHelpers::actorOf(*this))) click();
     });
 }
 
 void NavigationButton::click() {
-    // Once its change of scene is under way the button has acted: one
-    // action, one click sound, however many presses a double click makes.
-    if (sceneChangeUnderWay() || !DoubleClick::press()) return;
+    PressArbiter::acted();
     if (setup_.endsPlay) setGame("GamePlay", Value(false));
     game::shoutToScene("_customEvent_SoundClick");
     if (setup_.exitsScene) game::shoutToScene("_customEvent_ExitScene");

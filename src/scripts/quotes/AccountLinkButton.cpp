@@ -1,6 +1,6 @@
 #include "scripts/quotes/AccountLinkButton.h"
 
-#include "scripts/common/DoubleClick.h"
+#include "scripts/common/PressArbiter.h"
 
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
@@ -27,8 +27,10 @@ void AccountLinkButton::init() {
             if (velmora::Actor* me = actorOf(actor)) me->growTo(0.6, 0.6, 1);
         }, actorOf(actor));
     }, self);
+    PressArbiter::enlist(self, [this] { return behaviorEnabled(*this) && true ? PressArbiter::Role::CONTROL : PressArbiter::Role::NONE; });
     addMouseOverActorListener(self, [this](int state, velmora::ListenerList<int>&) {
-        if (!behaviorEnabled(*this) || state != 3 || !DoubleClick::press()) return;
+        if (!behaviorEnabled(*this) || state != 3 || !PressArbiter::mine(actorOf(actor))) return;
+        PressArbiter::acted();
         game::shoutToScene("_customEvent_SoundClick");
         openAddress(address(), "ActorEvents_435");
         if (velmora::Actor* me = actorOf(actor)) me->growTo(0.7, 0.7, 0.1);

@@ -1,6 +1,6 @@
 #include "scripts/quotes/DevelopmentLogLinkButton.h"
 
-#include "scripts/common/DoubleClick.h"
+#include "scripts/common/PressArbiter.h"
 
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
@@ -14,6 +14,7 @@ void DevelopmentLogLinkButton::init() {
     if (!self) return;
     self->setAlpha(0.7);
     self->growTo(0.95, 0.95, 0);
+    PressArbiter::enlist(self, [this] { return behaviorEnabled(*this) ? PressArbiter::Role::CONTROL : PressArbiter::Role::NONE; });
     addMouseOverActorListener(self, [this](int state, velmora::ListenerList<int>&) {
         if (!behaviorEnabled(*this)) return;
         velmora::Actor* me = actorOf(actor);
@@ -22,7 +23,8 @@ void DevelopmentLogLinkButton::init() {
             me->fadeTo(1, 0.1);
         } else if (state == -1) {
             me->fadeTo(0.7, 0.1);
-        } else if (state == 3 && DoubleClick::press()) {
+        } else if (state == 3 && PressArbiter::mine(me)) {
+            PressArbiter::acted();
             game::shoutToScene("_customEvent_SoundClick");
             me->growTo(1.1, 1.1, 0.5);
             me->fadeTo(1, 0.5);

@@ -1,6 +1,6 @@
 #include "scripts/quotes/QuoteLinkButton.h"
 
-#include "scripts/common/DoubleClick.h"
+#include "scripts/common/PressArbiter.h"
 
 #include "models/actor/Actor.h"
 #include "scripts/common/GameTools.h"
@@ -12,13 +12,15 @@ namespace game {
 void QuoteLinkButton::init() {
     velmora::Actor* self = actorOf(actor);
     if (!self) return;
+    PressArbiter::enlist(self, [this] { return behaviorEnabled(*this) && _LinkActive ? PressArbiter::Role::CONTROL : PressArbiter::Role::NONE; });
     addMouseOverActorListener(self, [this](int state, velmora::ListenerList<int>&) {
         if (!behaviorEnabled(*this)) return;
         velmora::Actor* me = actorOf(actor);
         if (!me) return;
         if (state == 1) me->growTo(1.1, 1.1, 0.1);
         else if (state == -1) me->growTo(1.0, 1.0, 0.1);
-        else if (state == 3 && _LinkActive && DoubleClick::press()) {
+        else if (state == 3 && _LinkActive && PressArbiter::mine(me)) {
+            PressArbiter::acted();
             game::shoutToScene("_customEvent_SoundClick");
             openAddress(_link, "ActorEvents_760");
         }

@@ -1,6 +1,6 @@
 #include "scripts/quotes/QuoteShareButton.h"
 
-#include "scripts/common/DoubleClick.h"
+#include "scripts/common/PressArbiter.h"
 
 #include <cmath>
 
@@ -27,13 +27,15 @@ std::string levelText(double level) { return Value(level).toString(); }
 void QuoteShareButton::init() {
     velmora::Actor* self = actorOf(actor);
     if (!self) return;
+    PressArbiter::enlist(self, [this] { return behaviorEnabled(*this) && _IsActive ? PressArbiter::Role::CONTROL : PressArbiter::Role::NONE; });
     addMouseOverActorListener(self, [this](int state, velmora::ListenerList<int>&) {
         if (!behaviorEnabled(*this)) return;
         velmora::Actor* me = actorOf(actor);
         if (!me) return;
         if (state == 1) me->growTo(1.1, 1.1, 0.1);
         else if (state == -1) me->growTo(1.0, 1.0, 0.1);
-        else if (state == 3 && _IsActive && DoubleClick::press()) {
+        else if (state == 3 && _IsActive && PressArbiter::mine(me)) {
+            PressArbiter::acted();
             if (_Media == 0) SetLinkToFacebook();
             else if (_Media == 1) SetLinkToTwitter();
         }

@@ -3,6 +3,7 @@
 #include "models/actor/Actor.h"
 #include "scripts/common/ActorField.h"
 #include "scripts/common/PresentationTools.h"
+#include "scripts/common/PressArbiter.h"
 #include "scripts/common/SceneChange.h"
 #include "utils/ClassInfo.h"
 #include "utils/motion/Easing.h"
@@ -18,8 +19,11 @@ void UnlockBanner::init() {
     velmora::Actor* self = actorOf(actor);
     if (!self) return;
     self->setXCenter(self->getX());
+    PressArbiter::enlist(self, [this] { return behaviorEnabled(*this) ? PressArbiter::Role::CONTROL : PressArbiter::Role::NONE; });
     addMouseOverActorListener(self, [this](int state, velmora::ListenerList<int>&) {
-        if (behaviorEnabled(*this) && state == 3) switchSceneWithFades(LEVEL_SELECTION, 0.8, 0.8);
+        if (!behaviorEnabled(*this) || state != 3 || !PressArbiter::mine(actorOf(actor))) return;
+        PressArbiter::acted();
+        switchSceneWithFades(LEVEL_SELECTION, 0.8, 0.8);
     });
 }
 

@@ -89,6 +89,14 @@ TEST(BoardPlayTest, ARandomPlayerEndsEveryBoardOnce) {
                     game.runFor(100);
                     continue;
                 }
+                if (game.actorOfType(662)) {
+                    // A speech bubble: the player reads it, closes it on the
+                    // table, and clicks on after the double-click time.
+                    game.runFor(600);
+                    game.clickAt(600, 460);
+                    game.runFor(500);
+                    continue;
+                }
                 game.click(cards[std::uniform_int_distribution<std::size_t>(0, cards.size() - 1)(pick)]);
                 game.runFor(std::uniform_int_distribution<int>(0, 400)(pick));
             }

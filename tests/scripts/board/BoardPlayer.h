@@ -163,6 +163,8 @@ inline void turn(GameDriver& game, Actor* card, Memory* memory = nullptr) {
     if (game.actorOfType(speechBubble)) {
         game.runFor(600);
         game.clickAt(600, 460);  // the empty table beside the board
+        // The next click comes after the double-click time: a click of its own.
+        game.runFor(500);
     }
     game.waitUntil(
         [&] {
@@ -194,6 +196,7 @@ inline bool winInOneChain(GameDriver& game) {
             if (game.actorOfType(speechBubble)) {
                 game.runFor(600);
                 game.clickAt(600, 460);  // the empty table beside the board
+                game.runFor(500);  // the next click is one of its own
             }
             game.waitUntil([&] { return ended(game) || cardsOpen(); }, 5000);
             game.runFor(50);

@@ -228,7 +228,9 @@ TEST(BoardCardTest, AClickTurnsTheCardUpInThreeHundredMilliseconds) {
     EXPECT_EQ(card->getLayerName(), "TILES");
     EXPECT_EQ(CardBoard::character(card)->getLayerName(), "TILES");
 
-    // A face-up card refuses the click, with the false click's sound.
+    // A face-up card refuses a click of its own (not the second press of the
+    // double click that turned it), with the false click's sound.
+    board.game.runFor(500);
     const int refused = board.game.shoutCount("_customEvent_SoundClickFalse");
     ASSERT_TRUE(board.game.click(card));
     EXPECT_EQ(board.game.shoutCount("_customEvent_SoundClickFalse"), refused + 1);
@@ -307,6 +309,7 @@ TEST(BoardCardTest, WhileABubbleCardWaitsOtherCardsAreRefused) {
         board.game.runFor(slow ? 100 : 600);  // the bubble takes a press
         clickTable();
         EXPECT_FALSE(game::flag(game::getValue(speaker, "Card_TurnEffect", "_BubbleCreated")));
+        board.game.runFor(500);  // the next click is one of its own, not the second press of this one
 
         // The speaker is the first card of the turn.
         ASSERT_TRUE(board.game.waitUntil([] { return CardBoard::turnState() == 1; }, 2000));

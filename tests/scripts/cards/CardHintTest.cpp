@@ -224,7 +224,7 @@ TEST(CardHintTest, AFaceUpSickCardTiltsTheOtherSickCardsTheOtherWay) {
     EXPECT_TRUE(game::flag(hint(held, "_customBlock_HasSickHintToShow")));
 
     game.click(held);
-    game.runFor(400);
+    game.runFor(600);  // the press below is not the second of a double click
     ASSERT_EQ(CardBoard::faceState(held), 1);
     EXPECT_EQ(CardBoard::character(held)->getAnimation(), "SickHint") << "the first card of a turn shows its marker";
 
@@ -296,6 +296,33 @@ TEST(CardHintTest, AQuickClickLeavesNoHintBehindToSwallowTheCardsNextClick) {
     game.runFor(400);
     EXPECT_EQ(CardBoard::faceState(card), 1);
     EXPECT_FALSE(showingHint(card));
+}
+
+// A press held on a card shows its hint; the window then loses the focus
+// (the player went to another window, and let go there): the press is over,
+// so is its hint, and the next click on the card turns it. Held past the
+// hint's time or not.
+TEST(CardHintTest, AFocusLossEndsTheHintOfTheHeldPress) {
+    for (int heldMs : {600, 200}) {
+        SCOPED_TRACE("held " + std::to_string(heldMs) + " ms");
+        GameDriver game(onBoard(HINT_BOARD, 4));
+        ASSERT_TRUE(readyToPlay(game));
+        Actor* card = playable().front();
+        const std::vector<Actor*> same = sameShapeCards(card, true);
+        ASSERT_FALSE(same.empty());
+        game.moveTo(card->getXCenter(), card->getYCenter());
+        game.press();
+        game.runFor(heldMs);
+        EXPECT_EQ(showingHint(card), heldMs > 500);
+        game.focusAway();
+        game.runFor(600);
+        EXPECT_FALSE(showingHint(card)) << "the hint outlived its press";
+        for (Actor* c : same) EXPECT_NEAR(c->getAngleInDegrees(), 0, 0.5) << "card " << c->getID();
+        EXPECT_EQ(CardBoard::faceState(card), 0) << "a focus loss is no click";
+        const int flips = game.shoutCount("_customEvent_SoundCardFlip");
+        game.click(card);
+        EXPECT_EQ(game.shoutCount("_customEvent_SoundCardFlip"), flips + 1) << "the next click only cleared the hint";
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <string>
@@ -20,7 +21,7 @@
 #include "scripts/board/BoardPlayer.h"
 #include "scripts/cards/CardBoard.h"
 #include "scripts/characters/SpeechBubblePlacement.h"
-#include "scripts/common/TakenPress.h"
+#include "scripts/common/GameTools.h"
 #include "support/GameDriver.h"
 
 namespace velmora::testing {
@@ -349,7 +350,7 @@ struct SpeakingBoard {
 // dismissing press acts on nothing else, on the table or on a card. A later
 // press on a healthy face-down card that the board's gates let through (no
 // pair being resolved, no card turning) turns that card, however soon it
-// follows the dismissal; only the gates refuse one. The bubble card is the
+// follows the double-click time of the dismissal; only the gates refuse one. The bubble card is the
 // first or the second of its turn.
 TEST(SpeechBubbleTest, AfterABubbleNoPressTheGatesLetThroughIsLost) {
     int checked = 0;
@@ -384,6 +385,7 @@ TEST(SpeechBubbleTest, AfterABubbleNoPressTheGatesLetThroughIsLost) {
                 ASSERT_TRUE(game.click(speaker));
                 game.runFor(600);  // the bubble has been up for 500 ms
                 ASSERT_NE(game.actorOfType(SPEECH_BUBBLE), nullptr);
+                const std::int64_t dismissedAt = game.nowMs();
                 if (dismissOnCard) {
                     // The press that dismisses the bubble does only that: the
                     // card under it neither turns nor refuses the click.
@@ -400,7 +402,10 @@ TEST(SpeechBubbleTest, AfterABubbleNoPressTheGatesLetThroughIsLost) {
                 if (dismissOnCard || !bubbleFirst) {
                     ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
                 }
-                game.runFor(delayMs);
+                // The presses of the double-click time after the dismissal
+                // belong to its click; from then on none is lost.
+                const std::int64_t next = dismissedAt + 600 + delayMs;
+                if (next > game.nowMs()) game.runFor(int(next - game.nowMs()));
                 expectTurns(others[1], "the press after the dismissal");
             }
     EXPECT_GE(checked, 20);
@@ -501,12 +506,17 @@ void expectTurnedOrRefused(GameDriver& game, Actor* card, int frameMs, int& turn
     const int flips = game.shoutCount("_customEvent_SoundClick");
     const int refusals = game.shoutCount("_customEvent_SoundClickFalse");
     const bool waited = aBubbleWaits();
+    // The bubble up before the click (a bubble takes presses from the moment it shows).
+    Actor* up = game.actorOfType(SPEECH_BUBBLE);
+    const game::ActorHandle before(up && up->drawsImage() ? up : nullptr);
+    const bool wasUp = before.get() != nullptr;
     ASSERT_TRUE(handClickOn(game, card, frameMs));
     game.runFor(20);
     const bool wasTurned = game.shoutCount("_customEvent_SoundClick") > flips;
     const bool wasRefused = game.shoutCount("_customEvent_SoundClickFalse") > refusals;
-    // The press lands inside its frame: a bubble may have come to wait since.
-    const bool closes = game::TakenPress::taken();
+    game.runFor(280);  // a closed bubble has shrunk away
+    // The click closed the bubble that was up (a recycled bubble reads as gone).
+    const bool closes = wasUp && !before.get();
     EXPECT_TRUE(closes || !waited) << "the click closed no waiting bubble";
     if (closes) {
         EXPECT_FALSE(wasTurned || wasRefused) << "the click that closed a bubble: turned " << wasTurned << ", refused "
@@ -528,7 +538,8 @@ void expectTurnedOrRefused(GameDriver& game, Actor* card, int frameMs, int& turn
 // closes it and does nothing else. On boards 0 to 2: the speaking card first
 // of its turn, second after another card, or first with its twin second
 // (both speak, the first bubble closed on the table); two clicks on
-// other cards 300 ms apart, from the moment the last speaking card is
+// other cards 300 ms apart (each a click of its own: a press on another card
+// is no part of a double click), from the moment the last speaking card is
 // pressed to 1.5 s after. Once the board has settled, no card is left face up
 // but the first card of a turn in progress, a speaking pair turned in one
 // turn has left the board, and a speaker turned second has turned back with
@@ -562,6 +573,7 @@ TEST(SpeechBubbleTest, EveryClickOnACardWhileAPairSpeaksTurnsItOrIsRefused) {
                         game.runFor(800);  // its bubble takes a press, on the table
                         handClickTable(game, frameMs);
                         ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
+                        game.runFor(600);  // a click of its own
                         ASSERT_TRUE(handClick(twin));
                     }
                     game.runFor(delayMs);
@@ -569,8 +581,7 @@ TEST(SpeechBubbleTest, EveryClickOnACardWhileAPairSpeaksTurnsItOrIsRefused) {
                         Actor* card = others[std::size_t(k)];
                         if (CardBoard::faceState(card) != FACE_DOWN) continue;
                         SCOPED_TRACE("click " + std::to_string(k + 1) + " on a card");
-                        expectTurnedOrRefused(game, card, frameMs, turned, refused);
-                        game.runFor(280);
+                        expectTurnedOrRefused(game, card, frameMs, turned, refused);  // 300 ms
                     }
                     // Settle: any bubble left is closed by a press on the table.
                     game.runFor(1500);
@@ -592,7 +603,7 @@ TEST(SpeechBubbleTest, EveryClickOnACardWhileAPairSpeaksTurnsItOrIsRefused) {
                         EXPECT_EQ(CardBoard::faceState(others[2]), FACE_DOWN) << "the turn's first card";
                     }
                 }
-    // Refused while a speaker waits (87 today; a click that closes a bubble
+    // Refused while a speaker waits (80 today; a click that closes a bubble
     // is neither); turned once a closed first card's turn waits for a second.
     EXPECT_GT(refused, 70);
     EXPECT_GT(turned, 0);
@@ -607,12 +618,13 @@ namespace {
 // Every click on a card after a speaking pair has been found and its bubble
 // closed, while the pair leaves the board and its reward flies: the click
 // turns the card or is refused with the refused-click sound, at any moment
-// from the closing press to 2 s after it, on frames of 16 or 150 ms.
+// from the double-click time of the closing press to 2 s after it, on
+// frames of 16 or 150 ms.
 TEST(SpeechBubbleTest, EveryClickOnACardAfterASpeakingPairIsFoundTurnsItOrIsRefused) {
     int turned = 0, refused = 0;
     for (int scene : {140, 141, 142})
         for (int frameMs : {16, 150})
-            for (int delayMs = 0; delayMs <= 2000; delayMs += 200) {
+            for (int delayMs = 600; delayMs <= 2600; delayMs += 200) {
                 SCOPED_TRACE("scene " + std::to_string(scene) + ", frames of " + std::to_string(frameMs) +
                              " ms, click " + std::to_string(delayMs) + " ms after the closing press");
                 SpeakingBoard board(scene);
@@ -628,6 +640,7 @@ TEST(SpeechBubbleTest, EveryClickOnACardAfterASpeakingPairIsFoundTurnsItOrIsRefu
                 game.runFor(800);
                 handClickTable(game, frameMs);  // the speaker's bubble closes
                 ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
+                game.runFor(600);  // a click of its own
                 ASSERT_TRUE(handClick(twin));
                 game.runFor(800);  // the twin's bubble takes a press
                 ASSERT_NE(game.actorOfType(SPEECH_BUBBLE), nullptr);
@@ -661,12 +674,14 @@ Actor* faceDownCardAt(double x, double y) {
 // it on a fast or a slow machine (press and release 60 ms apart inside
 // frames of 16 or 150 ms), or a touch (the finger lands and presses in one
 // frame).
-enum class Press { CLICK_16, CLICK_150, TOUCH };
+enum class Press { CLICK_16, CLICK_150, TOUCH, DOUBLE_150, DOUBLE_300 };
 const char* nameOf(Press p) {
     switch (p) {
         case Press::CLICK_16: return "a click in frames of 16 ms";
         case Press::CLICK_150: return "a click in frames of 150 ms";
         case Press::TOUCH: return "a touch";
+        case Press::DOUBLE_150: return "a double click 150 ms apart";
+        case Press::DOUBLE_300: return "a double click 300 ms apart";
     }
     return "";
 }
@@ -677,6 +692,8 @@ void pressAt(GameDriver& game, Press p, double x, double y) {
     switch (p) {
         case Press::CLICK_16: hand.frames = {16}; hand.firstMs = 8; break;
         case Press::CLICK_150: hand.frames = {150}; hand.firstMs = 75; break;
+        case Press::DOUBLE_150: hand.count = 2; hand.gapMs = 150; hand.holdMs = 100; hand.frames = {16}; hand.firstMs = 8; break;
+        case Press::DOUBLE_300: hand.count = 2; hand.gapMs = 300; hand.holdMs = 200; hand.frames = {16}; hand.firstMs = 8; break;
         case Press::TOUCH:
             game.pressAt(x, y);
             game.runFor(40);
@@ -806,6 +823,127 @@ TEST(SpeechBubbleSignTest, EveryKindOfPressOnTheSignClosesTheBubbleAndNothingEls
             }
         }
     EXPECT_GE(checked, 10);
+}
+
+// A double click on the sign, as players double-click out of habit: the
+// first press closes the bubble, the second belongs to that click and acts
+// on nothing (the face-down card under the sign neither turns nor refuses).
+TEST(SpeechBubbleSignTest, ADoubleClickOnTheSignClosesTheBubbleAndNothingElse) {
+    int checked = 0;
+    for (double language : {0.0, 1.0})
+        for (Press how : {Press::DOUBLE_150, Press::DOUBLE_300})
+            for (bool speakerFirst : {true, false}) {
+                int found = 0;
+                for (int scene : {142, 145, 152, 160, 168, 172}) {
+                    if (found == 3) break;
+                    SCOPED_TRACE(std::string(nameOf(how)) + ", board " + std::to_string(scene - 140) +
+                                 (language ? ", French" : ", English") +
+                                 (speakerFirst ? ", speaking card first" : ", speaking card second"));
+                    const SignPress p = pressTheSign(scene, language, speakerFirst, how);
+                    EXPECT_EQ(p.faults, "");
+                    found += p.found;
+                    checked += p.found;
+                }
+            }
+    EXPECT_GE(checked, 20);
+}
+
+// A double click on the speaking card itself: the card turns and shows its
+// bubble; the second press belongs to the click (no refused click, no shake,
+// the bubble stays up until a press of its own).
+TEST(SpeechBubbleTest, ADoubleClickOnTheSpeakingCardTurnsItOnce) {
+    for (int gap : {150, 300, 450})
+        for (int scene : {140, 145, 152, 160, 168}) {
+            SCOPED_TRACE("board " + std::to_string(scene - 140) + ", presses " + std::to_string(gap) + " ms apart");
+            SpeakingBoard board(scene);
+            if (!board.ready()) continue;
+            GameDriver& game = board.game;
+            if (!game.waitUntil(cardsOpen, 3000)) continue;
+            const int clicks = game.shoutCount("_customEvent_SoundClick");
+            const int refusals = game.shoutCount("_customEvent_SoundClickFalse");
+            bool shook = false;
+            game.onFrame([&] { shook = shook || Script::engine->isShaking; });
+            GameDriver::HandClicks hand;
+            hand.count = 2;
+            hand.gapMs = gap;
+            hand.holdMs = gap > 200 ? 200 : 100;
+            hand.frames = {16};
+            hand.firstMs = 8;
+            ASSERT_TRUE(game.handClicks(board.speaker, hand));
+            game.runFor(300);
+            game.onFrame({});
+            EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), clicks + 1);
+            EXPECT_EQ(game.shoutCount("_customEvent_SoundClickFalse"), refusals) << "the second press was refused";
+            EXPECT_FALSE(shook);
+            EXPECT_NE(game.actorOfType(SPEECH_BUBBLE), nullptr) << "the second press closed the bubble";
+        }
+}
+
+// A click on the bubble once the double-click time of the card's click is
+// over closes it, even in the bubble's first half second; a click on a
+// face-down card 1.2 s later then turns that card (none is swallowed).
+TEST(SpeechBubbleTest, AClickOnAYoungBubbleClosesItAndTheNextClickTurnsACard) {
+    int checked = 0;
+    for (int scene : {145, 160, 168, 172})
+        for (int afterMs : {520, 560, 600, 900}) {
+            SCOPED_TRACE("board " + std::to_string(scene - 140) + ", the bubble clicked " + std::to_string(afterMs) +
+                         " ms after the card");
+            SpeakingBoard board(scene);
+            if (!board.ready()) continue;
+            GameDriver& game = board.game;
+            if (!game.waitUntil(cardsOpen, 3000)) continue;
+            GameDriver::HandClicks hand;
+            hand.count = 1;
+            hand.holdMs = 200;
+            hand.gapMs = 300;
+            hand.frames = {16};
+            hand.firstMs = 8;
+            const std::int64_t start = game.nowMs() + hand.firstMs;
+            ASSERT_TRUE(game.handClicks(board.speaker, hand));
+            ASSERT_TRUE(game.waitUntil([&] { return game.actorOfType(SPEECH_BUBBLE) != nullptr; }, 500));
+            Actor* bubble = game.actorOfType(SPEECH_BUBBLE);
+            const game::ActorHandle up(bubble);
+            hand.firstMs = int(start + afterMs - game.nowMs());
+            ASSERT_GT(hand.firstMs, 0);
+            ASSERT_TRUE(game.handClicks(bubble, hand));
+            game.runFor(300);
+            EXPECT_EQ(up.get(), nullptr) << "the click on the bubble was dropped";
+            Actor* card = nullptr;
+            for (Actor* c : board.others)
+                if (CardBoard::onBoard(c) && CardBoard::faceState(c) == FACE_DOWN) card = c;
+            ASSERT_NE(card, nullptr);
+            game.runFor(1200 - 300);
+            if (!cardsOpen()) continue;  // the board is resolving the turn: not this check's concern
+            const int clicks = game.shoutCount("_customEvent_SoundClick");
+            ASSERT_TRUE(game.handClicks(card, hand));
+            game.runFor(50);
+            EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), clicks + 1) << "the card's click was swallowed";
+            ++checked;
+        }
+    EXPECT_GE(checked, 12);
+}
+
+// The press that closes a bubble is the bubble's: the home button under the
+// pointer does not answer it (the board stays).
+TEST(SpeechBubbleTest, ThePressThatClosesABubbleOnTheHomeButtonOnlyClosesIt) {
+    constexpr int HOME_BUTTON = 123;
+    for (int scene : {140, 152, 168}) {
+        SCOPED_TRACE("board " + std::to_string(scene - 140));
+        SpeakingBoard board(scene);
+        ASSERT_TRUE(board.ready());
+        GameDriver& game = board.game;
+        ASSERT_TRUE(game.waitUntil(cardsOpen, 3000));
+        ASSERT_TRUE(game.click(board.speaker));
+        game.runFor(700);
+        ASSERT_NE(game.actorOfType(SPEECH_BUBBLE), nullptr);
+        const int clicks = game.shoutCount("_customEvent_SoundClick");
+        ASSERT_TRUE(game.click(game.actorOfType(HOME_BUTTON)));
+        game.runFor(1500);
+        EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), clicks);
+        // The board's actors are gone with a board that was left.
+        ASSERT_EQ(game.sceneID(), scene) << "the home button answered the press that closed the bubble";
+        EXPECT_FALSE(game::flag(game::getValue(board.speaker, "Card_TurnEffect", "_BubbleCreated")));
+    }
 }
 
 }  // namespace

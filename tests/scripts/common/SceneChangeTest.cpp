@@ -262,6 +262,10 @@ TEST_P(SceneChangeTest, FlagPressedInTitleFadesSwitches) {
     const Control title{"Title", TITLE, other == 1 ? FRENCH_FLAG : ENGLISH_FLAG, Press::OnActor, -1};
     for (int moment = 0; moment <= FADE_IN_MS; moment += 100) {
         SCOPED_TRACE(moment);
+        // The last trial's press, at the same place, had its double-click
+        // time: this press is a click of its own, not the end of a burst
+        // begun before this title appeared.
+        game().runFor(PAGE_UP_MS);
         ASSERT_TRUE(enter(title));
         const int start = game().nowMs();
         // The flags are found 100 ms into the title.
@@ -270,9 +274,27 @@ TEST_P(SceneChangeTest, FlagPressedInTitleFadesSwitches) {
         work(title);
         EXPECT_EQ(game().attribute("Langage").toFloat(), other) << "pressed " << game().nowMs() - start << " ms in";
     }
+    // A burst begun on the last title's flag goes on into this one: its next
+    // press, within the double-click time and at the same place, is no press
+    // on the flag that appeared under it; a press of its own after it is.
+    {
+        game().runFor(PAGE_UP_MS);
+        ASSERT_TRUE(enter(title));
+        aimAtFlag(other);
+        work(title);
+        ASSERT_EQ(game().attribute("Langage").toFloat(), other);
+        ASSERT_TRUE(enter(title));
+        aimAtFlag(other);
+        work(title);
+        EXPECT_EQ(game().attribute("Langage").toFloat(), language) << "the burst's press switched the new title's flag";
+        game().runFor(PAGE_UP_MS);
+        work(title);
+        EXPECT_EQ(game().attribute("Langage").toFloat(), other);
+    }
     // During the fade-out the Enter key started.
     for (int moment = 0; moment <= 400; moment += 100) {
         SCOPED_TRACE(moment);
+        game().runFor(PAGE_UP_MS);
         ASSERT_TRUE(enter(title));
         endFadeIn();
         game().key(ENTER_KEY);

@@ -14,6 +14,7 @@
 #include "models/actor/Actor.h"
 #include "models/resource/ActorType.h"
 #include "scripts/common/GameTools.h"
+#include "scripts/common/PressArbiter.h"
 #include "scripts/help/HelpDisplay.h"
 #include "support/GameDriver.h"
 #include "utils/ClassRecord.h"
@@ -169,16 +170,30 @@ TEST_F(HelpTest, ArrowsPageToTheNeighboursAndRefuseWhileSlidingOrAtTheEnds) {
     Actor* page = open(566, 0);
     ASSERT_TRUE(settled(page));
 
-    // Forward from the last virus page leads to the first rule page; a second
-    // click while the old page slides out is refused.
+    // Forward from the last virus page leads to the first rule page. A press
+    // again where the first one was belongs to its click (a double click turns
+    // one page, quietly); a click of its own on the old page's arrow while the
+    // pages slide (a press farther from the first than a double click's
+    // stray) is refused.
     game->clear();
     Actor* oldForward = game->actorOfType(FORWARD);
+    const double firstX = oldForward->getX() + oldForward->getWidth() / 2;
+    const double y = oldForward->getY() + oldForward->getHeight() / 2;
     ASSERT_TRUE(game->click(oldForward));
     game->step();
     EXPECT_EQ(game->shoutCount("_customEvent_SoundDiapositive"), 1);
     EXPECT_EQ(game->actorsOfType(558).size(), 1u);
     EXPECT_EQ(game->actorsOfType(FORWARD).size(), 2u);
-    ASSERT_TRUE(game->click(oldForward));
+    game->pressAt(firstX, y);
+    game->release();
+    EXPECT_EQ(game->shoutCount("_customEvent_SoundClickFalse"), 0) << "the double click's second press";
+    // (The strip first swings back a little, to the right, before it slides.)
+    const double ownX = oldForward->getX() + oldForward->getWidth() - 6;
+    ASSERT_GT(ownX - firstX, game::PressArbiter::DOUBLE_CLICK_DISTANCE) << "the arrow is too narrow for a press of its own";
+    game->moveTo(ownX, y);
+    game->press();
+    EXPECT_TRUE(oldForward->isMouseOver());
+    game->release();
     EXPECT_EQ(game->shoutCount("_customEvent_SoundClickFalse"), 1);
     game->runFor(800);
     EXPECT_TRUE(game->actorsOfType(566).empty());

@@ -22,6 +22,8 @@ inline void dismissBubbles(GameDriver& game) {
     for (int i = 0; i < 6 && game.actorOfType(SPEECH_BUBBLE); ++i) {
         game.runFor(600);
         game.clickAt(600, 460);
+        // The next click comes after the double-click time: a click of its own.
+        game.runFor(500);
     }
 }
 

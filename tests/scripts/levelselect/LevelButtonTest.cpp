@@ -41,6 +41,18 @@ Actor* button(const GameDriver& game, int level) {
     return nullptr;
 }
 
+// The player closes the recovery page with its close button, and the page is
+// gone (the level buttons under it answer again).
+bool closeThePage(GameDriver& game) {
+    constexpr int CLOSE = 547;
+    if (!game.waitUntil([&] { return game.actorOfType(CLOSE) != nullptr; }, 3000)) return false;
+    game.runFor(1500);  // the page slides in
+    if (!game.click(game.actorOfType(CLOSE))) return false;
+    if (!game.waitUntil([&] { return !game.attribute("HelpShown").toBool(); }, 3000)) return false;
+    game.runFor(300);
+    return true;
+}
+
 double medal(const GameDriver& game, std::size_t level) {
     const Value list = game.attribute("MedalsPerLevel");
     return list.isList() && level < list.asList()->size() ? (*list.asList())[level].toFloat() : -1;
@@ -147,7 +159,7 @@ TEST_P(RecoveryTest, TheArmedOfferGoldsBelowAndOpensTheLevel) {
     EXPECT_FALSE(Script::asBoolean(game::sayToScene("SceneEvents_6", "_customBlock_GetCheatStatus")));
     ASSERT_TRUE(game.click(offer));
     EXPECT_TRUE(Script::asBoolean(game::sayToScene("SceneEvents_6", "_customBlock_GetCheatStatus")));
-    game.setAttribute("HelpShown", Value(false));  // the explanation page closed
+    ASSERT_TRUE(closeThePage(game));
 
     ASSERT_TRUE(game.click(button(game, c.level)));
     for (int i = 0; i < 37; ++i) EXPECT_EQ(medal(game, i), i < c.level ? 3 : 0) << i;
@@ -172,7 +184,7 @@ TEST(LevelSelectionTest, RecoveredProgressIsThereWhenTheGameStartsAgain) {
         GameDriver game(onLevels(0));
         game.step(2);
         ASSERT_TRUE(game.click(game.actorOfType(RECOVERY_OFFER)));
-        game.setAttribute("HelpShown", Value(false));  // the explanation page closed
+        ASSERT_TRUE(closeThePage(game));
         ASSERT_TRUE(game.click(button(game, 12)));
         store = game.storeText();
     }

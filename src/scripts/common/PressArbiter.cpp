@@ -1,0 +1,246 @@
+#include "scripts/common/PressArbiter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "behavior/Script.h"
+#include "engine/Engine.h"
+#include "input/Input.h"
+#include "models/actor/Actor.h"
+#include "platform/Timer.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "scripts/common/GameTools.h"
+
+namespace game {
+
+using velmora::Actor;
+using velmora::Input;
+using Role = PressArbiter::Role;
+
+namespace {
+
+struct Entry {
+    ActorHandle actor;            // none for a scene's behaviour
+    const void* key = nullptr;    // the scene behaviour, while it lives (life)
+    velmora::ObjectRef life;
+    PressArbiter::RoleOf roleOf;
+    double since = 0;             // when it enlisted (the platform's ms timer)
+    std::uint64_t order = 0;      // enlisting order: a page's own controls come after it
+};
+
+std::vector<Entry> entries;
+std::uint64_t nextOrder = 1;
+
+// The click under way: the latest press that acted, carried on by the presses
+// within the double-click time after it.
+bool clicked = false;
+double clickAt = 0;
+double clickX = 0, clickY = 0;  // where its latest press was (root-view pixels)
+bool clickByCard = false;
+ActorHandle clickCard;  // the card whose press acted last
+
+// The decided press and its owner.
+std::uint64_t decided = 0;
+double decidedAt = 0, decidedX = 0, decidedY = 0;
+ActorHandle owner;
+const void* ownerKey = nullptr;
+bool ownerIsCard = false;
+
+void prune() {
+    std::erase_if(entries, [](const Entry& e) { return e.key ? !e.life.get() : !e.actor.get(); });
+}
+
+// The actor's place in the drawing order: the child indices from the stage
+// down to it. A later place is drawn above an earlier one.
+std::vector<int> drawPlace(const platform::display::DisplayObject& o) {
+    std::vector<int> place;
+    for (const platform::display::DisplayObject* at = &o; at->parent(); at = at->parent())
+        place.push_back(at->parent()->getChildIndex(at));
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+
+bool drawnAbove(Actor& a, Actor& b) { return drawPlace(a) > drawPlace(b); }
+
+// An actor may draw without its image (a text drawn over it), so only a
+// hidden or fully faded actor counts as unseen; a control hidden by its own
+// drawing says so in its role.
+bool shown(Actor& a) { return a.alpha() > 0 && a.visible() && !a.dying && !a.dead; }
+
+struct Candidate {
+    Entry entry;
+    Role role;
+};
+
+void decide() {
+    prune();
+    const double t = Input::mousePressTime;
+    decided = Input::mousePresses;
+    decidedAt = t;
+    decidedX = Input::mouseX;
+    decidedY = Input::mouseY;
+    owner.reset();
+    ownerKey = nullptr;
+    ownerIsCard = false;
+
+    const double x = Input::mouseX, y = Input::mouseY;
+    const double reach = PressArbiter::DOUBLE_CLICK_DISTANCE * velmora::Engine::SCALE;
+    const bool continues = clicked && t >= clickAt && t - clickAt <= PressArbiter::DOUBLE_CLICK_MS &&
+                           std::abs(x - clickX) <= reach && std::abs(y - clickY) <= reach;
+    if (continues) {
+        clickAt = t;
+        clickX = x;
+        clickY = y;
+    }
+
+
+    // What each live enlisted actor is now, asked on a copy of the list (a
+    // role's answer may enlist or end an actor).
+    std::vector<Candidate> all;
+    const std::vector<Entry> snapshot = entries;
+    for (const Entry& e : snapshot) {
+        if (e.since > t) continue;  // appeared after the press
+        if (e.key && !e.life.get()) continue;
+        const Role r = e.roleOf ? e.roleOf() : Role::NONE;
+        if (r == Role::NONE) continue;
+        if (!e.key) {
+            Actor* a = e.actor.get();
+            if (!a || !shown(*a)) continue;
+        }
+        all.push_back({e, r});
+    }
+
+    const Candidate* pick = nullptr;
+    // The latest page takes the press, unless a page's own control above it
+    // does (one that came with the first page up or after it: the controls
+    // of a page sliding out as the next one slides in answer too).
+    const Candidate* page = nullptr;
+    const Candidate* firstPage = nullptr;
+    for (const Candidate& c : all) {
+        if (c.role != Role::PAGE || c.entry.key) continue;
+        if (!page || c.entry.order > page->entry.order) page = &c;
+        if (!firstPage || c.entry.order < firstPage->entry.order) firstPage = &c;
+    }
+    auto underPointer = [](const Candidate& c) {
+        Actor* a = c.entry.actor.get();
+        return a && a->isMouseOver();
+    };
+    auto topmost = [&](auto&& eligible) {
+        const Candidate* best = nullptr;
+        for (const Candidate& c : all) {
+            if (c.entry.key || !eligible(c) || !underPointer(c)) continue;
+            if (!best || drawnAbove(*c.entry.actor.get(), *best->entry.actor.get())) best = &c;
+        }
+        return best;
+    };
+    if (page) {
+        // A control answers over the page it came with (the latest page up
+        // before it), not over a later one.
+        auto cameWith = [&](const Candidate& c) -> Actor* {
+            const Candidate* with = nullptr;
+            for (const Candidate& p : all)
+                if (p.role == Role::PAGE && !p.entry.key && p.entry.order < c.entry.order &&
+                    (!with || p.entry.order > with->entry.order))
+                    with = &p;
+            return with ? with->entry.actor.get() : nullptr;
+        };
+        pick = topmost([&](const Candidate& c) {
+            if (c.role == Role::PAGE || c.entry.order < firstPage->entry.order) return false;
+            Actor* with = cameWith(c);
+            return with && drawnAbove(*c.entry.actor.get(), *with);
+        });
+        if (!pick) pick = page;
+    } else {
+        pick = topmost([](const Candidate& c) { return c.role == Role::CONTROL || c.role == Role::CARD; });
+        if (pick && pick->role == Role::CARD) {
+            // A show over the cards takes a press on a card.
+            for (const Candidate& c : all)
+                if (c.role == Role::SHOW) pick = &c;
+        }
+        if (!pick)
+            for (const Candidate& c : all)
+                if (c.role == Role::SHOW) pick = &c;
+    }
+    if (continues) {
+        // The press belongs to the click, unless a card's click goes on to
+        // another card (the second card of a turn, even under the first
+        // card's bubble): quick play loses nothing.
+        if (!clickByCard) return;
+        pick = topmost([](const Candidate& c) { return c.role == Role::CARD || c.role == Role::CONTROL; });
+        if (!pick || pick->role != Role::CARD || pick->entry.actor.get() == clickCard.get()) return;
+    }
+    if (!pick) return;
+    owner = pick->entry.actor;
+    ownerKey = pick->entry.key;
+    ownerIsCard = pick->role == Role::CARD;
+}
+
+void decideOnce() {
+    if (decided != Input::mousePresses) decide();
+}
+
+void add(Entry e) {
+    e.since = static_cast<double>(platform::Timer::getTimer());
+    e.order = nextOrder++;
+    entries.push_back(std::move(e));
+}
+
+}  // namespace
+
+void PressArbiter::enlist(Actor* actor, RoleOf roleOf) {
+    if (!liveActor(actor)) return;
+    std::erase_if(entries, [actor](const Entry& e) { return !e.key && e.actor.get() == actor; });
+    add({ActorHandle(actor), nullptr, velmora::ObjectRef(), std::move(roleOf)});
+}
+
+void PressArbiter::enlistScene(velmora::Object& behavior, RoleOf roleOf) {
+    const void* key = &behavior;
+    std::erase_if(entries, [key](const Entry& e) { return e.key == key; });
+    add({ActorHandle(), key, behavior.ref(), std::move(roleOf)});
+}
+
+bool PressArbiter::mine(Actor* actor) {
+    if (!actor || Input::mousePresses == 0) return false;
+    decideOnce();
+    return owner.get() == actor;
+}
+
+bool PressArbiter::mineScene(const velmora::Object& behavior) {
+    if (Input::mousePresses == 0) return false;
+    decideOnce();
+    return ownerKey == &behavior;
+}
+
+void PressArbiter::acted() {
+    decideOnce();
+    clicked = true;
+    clickAt = decidedAt;
+    clickX = decidedX;
+    clickY = decidedY;
+    clickByCard = ownerIsCard;
+    clickCard = ownerIsCard ? owner : ActorHandle();
+}
+
+std::uint64_t PressArbiter::press() { return Input::mousePresses; }
+
+bool PressArbiter::held(std::uint64_t press) {
+    return press != 0 && press == Input::mousePresses && Input::mouseDown;
+}
+
+void PressArbiter::resetStatics() {
+    entries.clear();
+    nextOrder = 1;
+    clicked = false;
+    clickAt = 0;
+    clickX = clickY = 0;
+    clickByCard = false;
+    clickCard.reset();
+    decided = 0;
+    decidedAt = decidedX = decidedY = 0;
+    owner.reset();
+    ownerKey = nullptr;
+    ownerIsCard = false;
+}
+
+}  // namespace game

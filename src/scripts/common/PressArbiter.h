@@ -1,0 +1,101 @@
+#pragma once
+// Every pointer press of the game is decided here, once, as a desktop
+// toolkit does: one press, one target, found from the top down. Controls
+// enlist (what they are while they live: a control, a card, a page), and on
+// a press or its release ask whether the press is theirs; none applies a
+// press rule of its own. The first question about a press decides it for
+// every control, whatever order the engine tells the actors in:
+//
+//  - A press within the double-click time of a press that acted, at the same
+//    place (as a desktop counts a double click), belongs to that click, and
+//    acts as nothing more, whatever it lands on: the same control, another
+//    one appeared under the pointer, a card, the scene the click led to.
+//    Each press of the click carries it on, so a burst at any desktop pace is
+//    one click. Only a press on another card after a card's press is free
+//    (under that card's bubble too): a player turns the two cards of a turn
+//    as fast as a double click.
+//  - A control takes no press made before it appeared.
+//  - A page (a speech bubble, a dialog that any release confirms, a help
+//    page, a panel over the board) takes every press, except one on a control
+//    that came with it or after it and is drawn above it (the page's own close
+//    button and arrows). Several pages: the latest.
+//  - A show (the memorisation's "click to hide the cards") takes every press
+//    that no control other than a card takes.
+//  - Otherwise the topmost control under the pointer that takes presses gets
+//    the press; with none, nothing does.
+//
+// The press belongs to its owner from its step to its release, and after.
+// A press that acted on nothing (a refused click) starts no click.
+//
+// Departures from the game's earlier rules, kept together here:
+//  - A double click is counted as desktops count it, by time and place: the
+//    presses of a player who clicks card after card, or the table and then a
+//    card, fast, are each a click of their own; a press where the last one
+//    was, within the time, is the same click whatever now lies under it.
+//  - Cards are inside the double-click rule (a double click on a bubble's
+//    sign, or on the OK of an intro, no longer turns the card under it).
+//  - A speech bubble takes a press on it from the moment it is shown, not
+//    only once its "Click to go on" is up: a click on it closes it rather
+//    than being lost, and the next click on a card turns the card. (A press
+//    elsewhere in its first half second is still tested by the board.)
+//  - A press ends at its release or when the window loses the focus (held):
+//    whatever the press started (a card's hint) ends with it.
+//
+// Times are the presses' own (velmora::Input::mousePressTime), so the rules
+// hold whatever the length of the game's frames. Process-wide state: a new
+// game starts with no click and no control (resetStatics).
+#include <cstdint>
+#include <functional>
+
+namespace velmora {
+class Actor;
+class Object;
+}
+
+namespace game {
+
+class PressArbiter {
+public:
+    // A desktop's double-click time at its longest common setting.
+    static constexpr double DOUBLE_CLICK_MS = 500;
+    // How far (game pixels, each way) a hand's presses of one click may
+    // stray from one another; a press farther away starts a click of its own.
+    static constexpr double DOUBLE_CLICK_DISTANCE = 8;
+
+    // What an enlisted actor is at the moment of a press.
+    enum class Role {
+        NONE,     // takes no press now (hidden, disabled, acted and leaving)
+        CONTROL,  // takes a press on it
+        CARD,     // a card: a press on it; free after a card press
+        PAGE,     // takes every press (see above)
+        SHOW,     // a scene's show over the cards: every press no other control takes
+    };
+    using RoleOf = std::function<Role()>;
+
+    // The actor takes presses as roleOf says, from now on, while it lives
+    // (a recycled actor enlists again when it is used again). A second
+    // enlisting of the same actor replaces the first.
+    static void enlist(velmora::Actor* actor, RoleOf roleOf);
+    // A scene's behaviour taking presses without an actor of its own (its
+    // role SHOW or NONE), while the behaviour lives.
+    static void enlistScene(velmora::Object& behavior, RoleOf roleOf);
+
+    // Whether the press under way (or the latest one, once released) is the
+    // actor's (or the scene behaviour's): the same answer every time it is
+    // asked about that press.
+    static bool mine(velmora::Actor* actor);
+    static bool mineScene(const velmora::Object& behavior);
+    // The owner acted on its press: the presses of the double-click time
+    // after it belong to its click.
+    static void acted();
+
+    // The number of the press under way or the latest one
+    // (velmora::Input::mousePresses), and whether that press is still held:
+    // not released, and not lifted by a loss of the window's focus.
+    static std::uint64_t press();
+    static bool held(std::uint64_t press);
+
+    static void resetStatics();
+};
+
+}  // namespace game
