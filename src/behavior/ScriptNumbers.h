@@ -1,5 +1,6 @@
 #pragma once
-// Checks of the numbers scripts hand to the engine. A script number may be
+// Checks of the numbers scripts hand to the engine, on the engine's one rule
+// (utils/Numbers.h). A script number may be
 // NaN, infinite or far beyond the Int range; none of these may reach an
 // integer conversion (undefined behaviour) or a physics or sound call.
 // Non-finite values are refused with a trace naming the operation and the
@@ -11,12 +12,13 @@
 #include <string>
 
 #include "platform/Trace.h"
+#include "utils/Numbers.h"
 #include "utils/Value.h"
 
 namespace velmora::scriptnumbers {
 
 inline std::optional<double> finite(double v, const char* operation, const char* argument) {
-    if (std::isfinite(v)) return v;
+    if (numbers::usable(v)) return v;
     platform::trace(std::string(operation) + " refused: " + argument + " is " + Value::formatFloat(v));
     return std::nullopt;
 }

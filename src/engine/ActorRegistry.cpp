@@ -23,8 +23,10 @@
 #include "models/resource/Sprite.h"
 #include "physics/ActorBody.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/ShapeFactory.h"
 #include "platform/Timer.h"
 #include "platform/Trace.h"
+#include "utils/Numbers.h"
 
 namespace velmora {
 
@@ -41,6 +43,29 @@ public:
 private:
     int& depth_;
 };
+
+// A spawn at a place its actor cannot stand at (not a number; for a body,
+// beyond the physics range) is refused whole, with a trace, before the pool
+// is searched: a hit and a miss refuse alike, and neither leaves an actor
+// where the place was refused (a revived one stood where the pool had put it).
+bool refusedSpawn(const char* operation, const ActorType* type, double x, double y) {
+    const bool body = !Engine::NO_PHYSICS && type && type->physicsMode == PhysicsMode::NORMAL_PHYSICS;
+    const double limit = body ? static_cast<double>(ShapeFactory::MAX_EXTENT) * Engine::physicsScale : numbers::ANY;
+    return numbers::refused(operation, type ? type->name : "", {x, y}, limit, "the position");
+}
+
+// The key of the pools and type lists an actor was entered under: its
+// type's. A script may rewrite its `type` (or `typeID`) by name, so an actor
+// that leaves them and is not under that key is looked for under every key
+// (a removed actor left in the pool it was entered under was read after it
+// was freed).
+int poolKeyOf(const Actor& actor) { return actor.type ? actor.type->ID : -1; }
+
+template <class Lists>
+void leaveLists(Lists& lists, int key, Actor* actor) {
+    if (auto it = lists.find(key); it != lists.end() && std::erase(it->second, actor) > 0) return;
+    for (auto& [k, list] : lists) std::erase(list, actor);
+}
 
 const std::vector<Actor*>& emptyActors() {
     static const std::vector<Actor*> none;
@@ -350,21 +375,30 @@ Actor* ActorRegistry::createActorOfType(ActorType* type, double x, double y, int
         platform::trace("Tried to create actor with null or invalid type.");
         return nullptr;
     }
+    if (refusedSpawn("createActorOfType", type, x, y)) return nullptr;
+    // The placed-actor record holds whole pixels in Ints; a place beyond
+    // their range is truncated to its whole value and set after the
+    // creation, as a pool hit sets it, so that a spawn lands where it asked
+    // whether or not an actor was waiting in the pool.
+    const double wholeX = std::trunc(x), wholeY = std::trunc(y);
+    const bool fits = numbers::usable(wholeX, numbers::INT) && numbers::usable(wholeY, numbers::INT);
     ActorInstance ai;
     ai.elementID = FRESH_ID;
-    ai.x = static_cast<int>(x);
-    ai.y = static_cast<int>(y);
+    ai.x = fits ? static_cast<int>(wholeX) : 0;
+    ai.y = fits ? static_cast<int>(wholeY) : 0;
     ai.layerID = layerID;
     ai.groupID = type->groupID;
     ai.actorID = type->ID;
     ai.actorType = type;
     std::shared_ptr<Actor> actor = createActor(ai);
+    if (!fits) actor->setXY(wholeX, wholeY, false, true);
     actor->initScripts();
     runCreationListeners(*actor);
     return actor.get();
 }
 
 void ActorRegistry::createActorInNextScene(ActorType* type, double x, double y, int layerID) {
+    if (refusedSpawn("createActorInNextScene", type, x, y)) return;
     actorsToCreateInNextScene.push_back(DeferredActor{type, x, y, layerID});
 }
 
@@ -376,6 +410,7 @@ std::vector<Actor*> ActorRegistry::retiredActors() const {
 }
 
 void ActorRegistry::createActorInNextSceneByOrder(ActorType* type, double x, double y, int layerOrder) {
+    if (refusedSpawn("createActorInNextScene", type, x, y)) return;
     actorsToCreateInNextScene.push_back(DeferredActor{type, x, y, layerOrder, true});
 }
 
@@ -463,6 +498,9 @@ Actor* ActorRegistry::getRecycledActorOfTypeOnLayer(ActorType* type, double x, d
         platform::trace("Tried to create actor with null or invalid type.");
         return nullptr;
     }
+    // Refused before the pool is searched: a hit and a miss refuse alike,
+    // and no actor is revived at a place it cannot stand at.
+    if (refusedSpawn("getRecycledActorOfType", type, x, y)) return nullptr;
     recycledActorsOfType.try_emplace(type->ID);
     Actor* actor = nullptr;
     if (auto retired = retired_.find(type->ID); retired != retired_.end() && !retired->second.empty())
@@ -571,14 +609,10 @@ void ActorRegistry::removeActor(Actor* actor) {
     removeActorFromLayer(*actor);
     for (auto& [id, g] : groups_) g->removeChild(actor);
     actor->destroy();
-    if (actor->type && actor->typeID != -1) {
-        auto list = actorsOfType.find(actor->typeID);
-        if (list != actorsOfType.end()) std::erase(list->second, actor);
-    }
+    leaveLists(actorsOfType, poolKeyOf(*actor), actor);
     // A removed actor is never revived: it leaves its pool at once, so no
     // list keeps a pointer to it once it is gone.
-    auto pool = recycledActorsOfType.find(actor->typeID);
-    if (pool != recycledActorsOfType.end()) std::erase(pool->second, actor);
+    leaveLists(recycledActorsOfType, poolKeyOf(*actor), actor);
     unretire(*actor);
     std::erase(engine.actorsToCreate, static_cast<ActorBase*>(actor));
     engine.tasks.removeTasksOf(*actor);
@@ -589,12 +623,13 @@ void ActorRegistry::removeActor(Actor* actor) {
 
 void ActorRegistry::retire(Actor& actor) {
     // Only actors of the pools (made here) are revived.
-    if (owned_.count(&actor)) retired_[actor.typeID].emplace(actor.poolOrder, &actor);
+    if (owned_.count(&actor)) retired_[poolKeyOf(actor)].emplace(actor.poolOrder, &actor);
 }
 
 void ActorRegistry::unretire(Actor& actor) {
-    auto it = retired_.find(actor.typeID);
-    if (it != retired_.end()) it->second.erase({actor.poolOrder, &actor});
+    auto it = retired_.find(poolKeyOf(actor));
+    if (it != retired_.end() && it->second.erase({actor.poolOrder, &actor}) > 0) return;
+    for (auto& [key, pool] : retired_) pool.erase({actor.poolOrder, &actor});
 }
 
 void ActorRegistry::optimizePool() {

@@ -20,9 +20,13 @@ namespace {
 // Sensors that only tell the region who is inside; in the body's group.
 const RegionShapes::FixtureSpec SENSORS{.sensor = true, .groupID = -1000};
 
-// Sizes as whole pixels; sizes beyond the Int range are held at its top.
+// Sizes as whole pixels; sizes beyond the Int range are held at its top, and
+// a size that is no number at all (the entries refuse it; a shape's bounds
+// may still bring one) is 0, never an undefined conversion.
 int wholeSize(double v) {
-    return static_cast<int>(std::min(std::fabs(v), static_cast<double>(std::numeric_limits<int>::max())));
+    const double size = std::fabs(v);
+    if (std::isnan(size)) return 0;
+    return static_cast<int>(std::min(size, static_cast<double>(std::numeric_limits<int>::max())));
 }
 int roundedSize(double v) { return wholeSize(std::floor(std::fabs(v) + 0.5)); }
 

@@ -11,6 +11,7 @@
 #include "physics/RegionShapes.h"
 #include "physics/ShapeFactory.h"
 #include "platform/Trace.h"
+#include "utils/Numbers.h"
 
 namespace velmora {
 
@@ -107,6 +108,12 @@ Region* RegionRegistry::createRegion(double x, double y, const RegionShape& shap
 }
 
 Region* RegionRegistry::createBoxRegion(double x, double y, double width, double height) {
+    // Refused in either physics mode before a region is made: without a
+    // world a NaN size would reach an Int conversion, with one the shape
+    // factory refuses it.
+    if (numbers::refusedPlace("createBoxRegion", "", {x, y}) ||
+        numbers::refused("createBoxRegion", "", {width, height}, numbers::ANY, "the size"))
+        return nullptr;
     if (!physicsWorld()) {
         auto region = Region::create(&engine, nullptr, x, y, {}, platform::display::Rectangle(0, 0, width, height));
         Region* r = region.get();
@@ -124,6 +131,9 @@ Region* RegionRegistry::createBoxRegion(double x, double y, double width, double
 }
 
 Region* RegionRegistry::createCircularRegion(double x, double y, double radius) {
+    if (numbers::refusedPlace("createCircularRegion", "", {x, y}) ||
+        numbers::refused("createCircularRegion", "", {radius}, numbers::ANY, "the radius"))
+        return nullptr;
     if (!physicsWorld()) {
         auto region = Region::create(&engine, nullptr, x, y, {},
                                      platform::display::Rectangle(0, 0, radius * 2, radius * 2));

@@ -12,6 +12,7 @@
 #include "behavior/Behavior.h"
 #include "behavior/Script.h"
 #include "behavior/ScriptNumbers.h"
+#include "utils/Numbers.h"
 #include "engine/ActorRegistry.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
@@ -68,7 +69,7 @@ std::optional<int> toMs(double seconds, const char* operation) {
 bool refusedBeyond(const Actor& actor, const char* operation, std::initializer_list<double> values, double limit,
                    const char* what) {
     for (double v : values) {
-        if (std::isfinite(v) && std::fabs(v) <= limit) continue;
+        if (numbers::usable(v, limit)) continue;
         platform::trace(std::string(operation) + " refused for " + actor.toString() + ": " + what +
                         "not a finite number within the physics range");
         return true;
@@ -93,6 +94,12 @@ bool refusedSpeed(const Actor& actor, const char* operation, std::initializer_li
 // that is recycled when it leaves the screen would go at the next step).
 bool refusedPlace(const Actor& actor, const char* operation, std::initializer_list<double> pixels) {
     return refusedBeyond(actor, operation, pixels, std::numeric_limits<double>::max(), "the position is ");
+}
+
+// An angle, a turning speed or any other number an actor without a body
+// keeps: anything finite.
+bool refusedNumber(const Actor& actor, const char* operation, std::initializer_list<double> values) {
+    return refusedBeyond(actor, operation, values, numbers::ANY, "");
 }
 
 // Any other number the body keeps as a float.
@@ -1227,10 +1234,19 @@ void Actor::setYVelocity(double v) {
     }
 }
 
+// Both parts of a speed or a change of it are tested before either is set:
+// one part refused must not leave the other applied.
+bool Actor::refusedSpeeds(const char* operation, double vx, double vy) const {
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && body) return refusedSpeed(*this, operation, {vx, vy});
+    return refusedBeyond(*this, operation, {vx, vy}, numbers::ANY, "the speed is ");
+}
+
 void Actor::setVelocity(double angle, double speed) {
     const double a = angle * DEG_TO_RAD;
-    setXVelocity(std::cos(a) * speed);
-    setYVelocity(std::sin(a) * speed);
+    const double vx = std::cos(a) * speed, vy = std::sin(a) * speed;
+    if (refusedSpeeds("setVelocity", vx, vy)) return;
+    setXVelocity(vx);
+    setYVelocity(vy);
 }
 
 void Actor::accelerateX(double dx) { setXVelocity(getXVelocity() + dx); }
@@ -1239,8 +1255,10 @@ void Actor::accelerateY(double dy) { setYVelocity(getYVelocity() + dy); }
 
 void Actor::accelerate(double angle, double magnitude) {
     const double a = angle * DEG_TO_RAD;
-    accelerateX(std::cos(a) * magnitude);
-    accelerateY(std::sin(a) * magnitude);
+    const double dx = std::cos(a) * magnitude, dy = std::sin(a) * magnitude;
+    if (refusedSpeeds("accelerate", getXVelocity() + dx, getYVelocity() + dy)) return;
+    accelerateX(dx);
+    accelerateY(dy);
 }
 
 void Actor::applyImpulse(double dirX, double dirY, double magnitude) {
@@ -1253,9 +1271,15 @@ void Actor::applyImpulse(double dirX, double dirY, double magnitude) {
         body->ApplyLinearImpulse(impulse, body->GetWorldCenter(), true);
         return;
     }
+    // Without a body as with one: a direction or magnitude that is no
+    // number is refused whole (its finite part was applied at full
+    // strength), and so is a change that leaves either speed without one.
+    if (refusedNumber(*this, "applyImpulse", {dirX, dirY, magnitude})) return;
     normalise(dirX, dirY);
-    accelerateX(dirX * magnitude);
-    accelerateY(dirY * magnitude);
+    const double dx = dirX * magnitude, dy = dirY * magnitude;
+    if (refusedSpeeds("applyImpulse", getXVelocity() + dx, getYVelocity() + dy)) return;
+    accelerateX(dx);
+    accelerateY(dy);
 }
 
 void Actor::applyImpulseInDirection(double angle, double magnitude) {
@@ -1290,6 +1314,7 @@ void Actor::applyTorque(double torque) {
             return;
         body->ApplyTorque(static_cast<float>(torque), true);
     } else if (!fixedRotation) {
+        if (refusedNumber(*this, "applyTorque", {torque, rSpeed - torque})) return;
         rSpeed -= torque;
     }
 }
@@ -1309,7 +1334,10 @@ void Actor::setAngle(double angle, bool inRadians) {
         if (refusedNonFinite(*this, "setAngle", {angle})) return;
         body->SetTransform(body->GetPosition(), static_cast<float>(inRadians ? angle : angle * DEG_TO_RAD));
     } else {
-        realAngle = inRadians ? angle * RAD_TO_DEG : angle;
+        // An actor without a body refuses what one with a body refuses.
+        const double degrees = inRadians ? angle * RAD_TO_DEG : angle;
+        if (refusedNumber(*this, "setAngle", {degrees})) return;
+        realAngle = degrees;
     }
     updateMatrix = true;
 }
@@ -1320,7 +1348,9 @@ void Actor::rotate(double angle, bool inRadians) {
         body->SetTransform(body->GetPosition(),
                            body->GetAngle() + static_cast<float>(inRadians ? angle : angle * DEG_TO_RAD));
     } else {
-        realAngle += inRadians ? angle * RAD_TO_DEG : angle;
+        const double degrees = inRadians ? angle * RAD_TO_DEG : angle;
+        if (refusedNumber(*this, "rotate", {degrees, realAngle + degrees})) return;
+        realAngle += degrees;
     }
 }
 
@@ -1335,6 +1365,7 @@ void Actor::setAngularVelocity(double w) {
         body->SetAngularVelocity(static_cast<float>(w));
         body->SetAwake(true);
     } else {
+        if (refusedNumber(*this, "setAngularVelocity", {w * RAD_TO_DEG})) return;
         rSpeed = w * RAD_TO_DEG;
     }
 }
@@ -1345,6 +1376,7 @@ void Actor::changeAngularVelocity(double dw) {
         body->SetAngularVelocity(body->GetAngularVelocity() + static_cast<float>(dw));
         body->SetAwake(true);
     } else {
+        if (refusedNumber(*this, "changeAngularVelocity", {dw * RAD_TO_DEG, rSpeed + dw * RAD_TO_DEG})) return;
         rSpeed += dw * RAD_TO_DEG;
     }
 }
@@ -1401,6 +1433,7 @@ void Actor::moveBy(double dx, double dy, double duration, const EasingFunction* 
 }
 
 void Actor::spinTo(double angle, double duration, const EasingFunction* easing) {
+    if (refusedNumber(*this, "spinTo", {angle})) return;
     if (auto ms = toMs(duration, "spinTo")) tweenProps.angle.tween(getAngleInDegrees(), angle, easing, *ms);
 }
 
@@ -1409,11 +1442,13 @@ void Actor::spinBy(double delta, double duration, const EasingFunction* easing) 
 }
 
 void Actor::growTo(double scaleX, double scaleY, double duration, const EasingFunction* easing) {
+    if (refusedNumber(*this, "growTo", {scaleX, scaleY})) return;
     if (auto ms = toMs(duration, "growTo"))
         tweenProps.realScaleXY.tween(realScaleX, scaleX, realScaleY, scaleY, easing, *ms);
 }
 
 void Actor::fadeTo(double alphaTarget, double duration, const EasingFunction* easing) {
+    if (refusedNumber(*this, "fadeTo", {alphaTarget})) return;
     if (auto ms = toMs(duration, "fadeTo")) tweenProps.alpha.tween(alpha(), alphaTarget, easing, *ms);
 }
 

@@ -356,6 +356,8 @@ public:
     double getYVelocity() const;
     void setXVelocity(double v);
     void setYVelocity(double v);
+    // Whether a speed (vx, vy) is refused, with a trace, in the actor's mode.
+    bool refusedSpeeds(const char* operation, double vx, double vy) const;
     void setVelocity(double angle, double speed);
     void accelerateX(double dx);
     void accelerateY(double dy);

@@ -8,6 +8,7 @@
 #include "models/collision/Grid.h"
 #include "models/collision/Hitbox.h"
 #include "platform/Trace.h"
+#include "utils/Numbers.h"
 
 namespace velmora {
 
@@ -429,9 +430,12 @@ private:
     std::vector<CollisionActor*>* into_;
 };
 
+// A query at a place that is no number would test the actor where it
+// stands (resetReal refuses the place) and answer for the wrong place.
 CollisionActor* CollisionActor::collide(int groupID, double x, double y) {
     ActorGroups* all = groups();
     if (!all) return nullptr;
+    if (numbers::refusedPlace("collide", collisionName(), {x, y})) return nullptr;
     Placement at(*this, x, y);
     QueryVisitor visitor(*this, nullptr);
     all->visitGroup(groupID, visitor);
@@ -441,12 +445,14 @@ CollisionActor* CollisionActor::collide(int groupID, double x, double y) {
 void CollisionActor::collideInto(int groupID, double x, double y, std::vector<CollisionActor*>& list) {
     ActorGroups* all = groups();
     if (!all) return;
+    if (numbers::refusedPlace("collideInto", collisionName(), {x, y})) return;
     Placement at(*this, x, y);
     QueryVisitor visitor(*this, &list);
     all->visitGroup(groupID, visitor);
 }
 
 CollisionActor* CollisionActor::collideTypes(const std::vector<int>& types, double x, double y) {
+    if (numbers::refusedPlace("collideTypes", collisionName(), {x, y})) return nullptr;
     CollisionActor* last = nullptr;
     for (int id : types) {
         if (id == REGION_GROUP) continue;
@@ -458,6 +464,7 @@ CollisionActor* CollisionActor::collideTypes(const std::vector<int>& types, doub
 }
 
 CollisionActor* CollisionActor::collideWith(CollisionActor& actor, double x, double y) {
+    if (numbers::refusedPlace("collideWith", collisionName(), {x, y})) return nullptr;
     Placement at(*this, x, y);
     if (!collidable || !actor.collidable || !boxesOverlap(*this, actor)) return nullptr;
     if (mask_) {

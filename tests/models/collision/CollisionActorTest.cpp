@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -108,6 +109,54 @@ TEST_F(CollisionActorTest, NonFiniteDistancesAreRefusedWithATrace) {
         EXPECT_NE(trace.lines[0].text.find("moveActorBy refused"), std::string::npos);
         EXPECT_NE(trace.lines[0].text.find("not a finite number"), std::string::npos);
     }
+}
+
+// A query at a place that is no number answers nothing, with a trace: it
+// used to test the actor where it stood (the place was refused) and report
+// the member beside it. A finite place far away is a place like any other.
+TEST_F(CollisionActorTest, QueriesAtAPlaceThatIsNoNumberAnswerNothingWithATrace) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<double, double> places[] = {{nan, 5}, {5, nan}, {inf, 5}, {-inf, 5}, {5, -inf}, {nan, inf}};
+    for (auto [x, y] : places) {
+        groups.members.clear();
+        TestActor mover(0, 10, 10, 0, 0);
+        obstacles(mover, {3});
+        TestActor beside(3, 10, 10, 2, 0);  // overlaps the mover where it stands
+        join(beside);
+        const std::string row = std::to_string(x) + ", " + std::to_string(y);
+        struct Query {
+            const char* name;
+            std::function<bool()> hits;
+        } queries[] = {
+            {"collide", [&] { return mover.collide(3, x, y) != nullptr; }},
+            {"collideInto",
+             [&] {
+                 std::vector<CollisionActor*> found;
+                 mover.collideInto(3, x, y, found);
+                 return !found.empty();
+             }},
+            {"collideTypes", [&] { return mover.collideTypes({3}, x, y) != nullptr; }},
+            {"collideWith", [&] { return mover.collideWith(beside, x, y) != nullptr; }},
+        };
+        for (const Query& q : queries) {
+            ASSERT_TRUE(mover.collide(3, mover.realX, mover.realY)) << "the member is beside the mover";
+            TraceRecorder trace;
+            EXPECT_FALSE(q.hits()) << q.name << " at " << row;
+            EXPECT_EQ(mover.realX, 5) << q.name << " at " << row;
+            EXPECT_EQ(mover.colX, 0) << q.name << " at " << row;
+            ASSERT_EQ(trace.lines.size(), 1u) << q.name << " at " << row;
+            EXPECT_EQ(trace.lines[0].text.rfind(std::string(q.name) + " refused", 0), 0u) << trace.lines[0].text;
+        }
+    }
+    // Far but finite: the query is made there, and the actor comes back.
+    groups.members.clear();
+    TestActor mover(0, 10, 10, 0, 0);
+    obstacles(mover, {3});
+    TestActor far(3, 10, 10, 3e9, 0);
+    join(far);
+    EXPECT_EQ(mover.collide(3, 3e9 + 5, 5), &far);
+    EXPECT_EQ(mover.realX, 5);
 }
 
 // A finite distance that leads past the largest number would leave the actor
