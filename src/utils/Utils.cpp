@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <span>
 
 #include "platform/EmbeddedResources.h"
@@ -218,6 +219,32 @@ double Utils::angle(double x1, double y1, double x2, double y2) {
 // hypot: the squares of a far distance would overflow to infinity, those of a
 // near one underflow to 0.
 double Utils::distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+
+double Utils::direction(double x1, double y1, double x2, double y2, double& ux, double& uy) {
+    ux = uy = 0;
+    double dx = x2 - x1, dy = y2 - y1, scale = 1;
+    if (std::isinf(dx) || std::isinf(dy)) {
+        // Two finite places further apart than the largest number: halves.
+        dx = x2 * 0.5 - x1 * 0.5;
+        dy = y2 * 0.5 - y1 * 0.5;
+        scale = 2;
+    }
+    const double larger = std::max(std::fabs(dx), std::fabs(dy));
+    if (std::isnan(dx) || std::isnan(dy) || std::isnan(larger)) return std::numeric_limits<double>::quiet_NaN();
+    if (larger == 0 || std::isinf(larger)) return larger;  // the same point; or an infinite place
+    const double sx = dx / larger, sy = dy / larger, h = std::hypot(sx, sy);
+    ux = sx / h;
+    uy = sy / h;
+    return larger * h * scale;
+}
+
+void Utils::refusedPlace(const char* operation, double x, double y) {
+    numbers::refusedPlace(operation, "", {x, y});
+}
+
+bool Utils::refusedNumber(const char* operation, double v, const char* what) {
+    return numbers::refused(operation, "", {v}, numbers::ANY, what);
+}
 
 double Utils::distanceSquared(double x1, double y1, double x2, double y2) {
     double dx = x2 - x1, dy = y2 - y1;

@@ -24,6 +24,7 @@
 #include "platform/media/SoundTransform.h"
 #include "utils/ClassRecord.h"
 #include "utils/Cloner.h"
+#include "utils/Numbers.h"
 #include "utils/Value.h"
 
 namespace platform::display {
@@ -153,30 +154,57 @@ public:
     static std::vector<int> frames(int from, int to, int skip = 0);
 
     // ---- geometry on objects with x and y
+    // Every move below sets a place only when it is a number: a NaN or
+    // infinite argument, or a result beyond the largest number, is refused
+    // with a trace naming the operation, and the object stays.
     template <class P>
     static void stepTowards(P& object, double x, double y, double distance = 1) {
-        double vx = x - getX(object), vy = y - getY(object);
-        double len = std::sqrt(vx * vx + vy * vy);
-        if (distance >= len) {
-            setXY(object, x, y);
+        if (refusedNumber("stepTowards", distance, "the distance")) return;
+        if (!numbers::allUsable({x, y})) {
+            refusedPlace("stepTowards", x, y);
             return;
         }
-        setXY(object, getX(object) + vx / len * distance, getY(object) + vy / len * distance);
+        const double ox = getX(object), oy = getY(object);
+        double ux = 0, uy = 0;
+        const double len = direction(ox, oy, x, y, ux, uy);
+        if (distance >= len) {
+            placeAt(object, x, y, "stepTowards");
+            return;
+        }
+        // On its target, stepping back: there is no direction to step along.
+        if (len == 0) return;
+        placeAt(object, ox + ux * distance, oy + uy * distance, "stepTowards");
     }
     template <class P, class A>
     static void anchorTo(P& object, A& anchor, double distance = 0) {
-        double ax = getX(anchor), ay = getY(anchor);
-        double vx = getX(object) - ax, vy = getY(object) - ay;
-        double len = std::sqrt(vx * vx + vy * vy);
-        if (distance < len) {
-            vx = vx / len * distance;
-            vy = vy / len * distance;
+        if (refusedNumber("anchorTo", distance, "the distance")) return;
+        const double ax = getX(anchor), ay = getY(anchor);
+        if (!numbers::allUsable({ax, ay})) {
+            refusedPlace("anchorTo", ax, ay);
+            return;
         }
-        setXY(object, ax + vx, ay + vy);
+        const double ox = getX(object), oy = getY(object);
+        double ux = 0, uy = 0;
+        const double len = direction(ax, ay, ox, oy, ux, uy);
+        if (!(distance < len)) {
+            // Within reach: it stays (the offset may pass the largest number).
+            const double vx = ox - ax, vy = oy - ay;
+            if (std::isfinite(vx) && std::isfinite(vy))
+                placeAt(object, ax + vx, ay + vy, "anchorTo");
+            else
+                placeAt(object, ox, oy, "anchorTo");
+            return;
+        }
+        // On its anchor with a negative distance: no direction, it stays there.
+        if (len == 0) {
+            placeAt(object, ax, ay, "anchorTo");
+            return;
+        }
+        placeAt(object, ax + ux * distance, ay + uy * distance, "anchorTo");
     }
     template <class P>
     static void angleXY(P& object, double degrees, double length = 1, double x = 0, double y = 0) {
-        setXY(object, std::cos(degrees * RAD) * length + x, std::sin(degrees * RAD) * length + y);
+        placeAt(object, std::cos(degrees * RAD) * length + x, std::sin(degrees * RAD) * length + y, "angleXY");
     }
     template <class P, class A>
     static void rotateAround(P& object, A& anchor, double degrees = 0, bool relative = true) {
@@ -187,14 +215,25 @@ public:
             if (current < 0) current += 360;
             degrees += current;
         }
-        double radius = std::sqrt((ox - ax) * (ox - ax) + (oy - ay) * (oy - ay));
-        setXY(object, ax + std::cos(degrees * RAD) * radius, ay + std::sin(degrees * RAD) * radius);
+        double ux = 0, uy = 0;
+        const double radius = direction(ax, ay, ox, oy, ux, uy);
+        placeAt(object, ax + std::cos(degrees * RAD) * radius, ay + std::sin(degrees * RAD) * radius, "rotateAround");
     }
     template <class P>
     static void clampInRect(P& object, double x, double y, double width, double height, double padding = 0) {
-        setXY(object, clamp(getX(object), x + padding, x + width - padding),
-              clamp(getY(object), y + padding, y + height - padding));
+        // A rectangle that is no number would leave the object where it is, untold.
+        if (!numbers::allUsable({x, y, width, height, padding})) {
+            numbers::refused("clampInRect", "", {x, y, width, height, padding}, numbers::ANY, "the rectangle");
+            return;
+        }
+        placeAt(object, clamp(getX(object), x + padding, x + width - padding),
+                clamp(getY(object), y + padding, y + height - padding), "clampInRect");
     }
+    // The unit vector (ux, uy) from (x1, y1) towards (x2, y2) and the length
+    // between them, without squares that overflow or underflow and without a
+    // difference that passes the largest number; the length is infinite
+    // when it has no number, and 0 (with no direction) for the same point.
+    static double direction(double x1, double y1, double x2, double y2, double& ux, double& uy);
 
     // ---- embedded resources and files
     // "/", "." and "-" replaced by "_".
@@ -275,6 +314,17 @@ private:
     static double getX(Object& o);
     static double getY(Object& o);
     static void setXY(Object& o, double x, double y);
+    template <class P>
+    static bool placeAt(P& object, double x, double y, const char* operation) {
+        if (!numbers::allUsable({x, y})) {
+            refusedPlace(operation, x, y);
+            return false;
+        }
+        setXY(object, x, y);
+        return true;
+    }
+    static void refusedPlace(const char* operation, double x, double y);
+    static bool refusedNumber(const char* operation, double v, const char* what);
 };
 
 }  // namespace velmora

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Tilemap.h"
+#include "support/TraceRecorder.h"
 #include "utils/ClassInfo.h"
 #include "utils/TextError.h"
 
@@ -244,6 +247,92 @@ TEST_F(UtilsTest, GeometryOnPointsAndOnByNameObjects) {
         FAIL();
     } catch (const TextError& e) {
         EXPECT_STREQ(e.text(), "Invalid field:x");
+    }
+}
+
+// Steps, anchors and turns of any length: on its target or anchor with a
+// negative distance an object stays (the length 0 was divided by: a NaN
+// place); far points and radii are measured without squares that overflow
+// (a point 1e200 away: no step; a radius of 1e200: an infinite place); a
+// number that is no number, or a place past the largest one, is refused
+// with a trace and the object stays.
+TEST_F(UtilsTest, StepsAnchorsAndTurnsOfAnyLengthPlaceNumbersOnly) {
+    static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    static constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        const char* name;
+        Point start;
+        std::function<void(Point&)> move;
+        double x, y;     // the place after it (NaN: where it started)
+        bool refused;    // traced
+        double within;   // tolerance of the place
+    };
+    const Row rows[] = {
+        {"step back on the target", {3, 4}, [](Point& p) { Utils::stepTowards(p, 3, 4, -2); }, 3, 4, false, 0},
+        {"anchored back on the anchor", {10, 10},
+         [](Point& p) {
+             Point anchor(10, 10);
+             Utils::anchorTo(p, anchor, -5);
+         },
+         10, 10, false, 0},
+        {"step towards a far point", {0, 0}, [](Point& p) { Utils::stepTowards(p, 3e200, 4e200, 5); }, 3, 4, false,
+         1e-12},
+        {"step between far places", {-1e308, 0}, [](Point& p) { Utils::stepTowards(p, 1e308, 0, 1e300); },
+         -1e308 + 1e300, 0, false, 0},
+        {"anchored from afar", {3e200, 4e200},
+         [](Point& p) {
+             Point anchor(0, 0);
+             Utils::anchorTo(p, anchor, 5);
+         },
+         3, 4, false, 1e-12},
+        {"turn of radius 1e200", {1e200, 0},
+         [](Point& p) {
+             Point anchor(0, 0);
+             Utils::rotateAround(p, anchor, 90, false);
+         },
+         0, 1e200, false, 1e188},
+        {"turn of a radius past the largest number", {1.5e308, 0},
+         [](Point& p) {
+             Point anchor(-1.5e308, 0);
+             Utils::rotateAround(p, anchor, 0, false);
+         },
+         nan, nan, true, 0},
+        {"step by NaN", {1, 1}, [](Point& p) { Utils::stepTowards(p, 5, 5, nan); }, nan, nan, true, 0},
+        {"step towards NaN", {1, 1}, [](Point& p) { Utils::stepTowards(p, nan, 5, 1); }, nan, nan, true, 0},
+        {"step towards infinity", {1, 1}, [](Point& p) { Utils::stepTowards(p, inf, 5, 1); }, nan, nan, true, 0},
+        {"anchored by -inf", {1, 1},
+         [](Point& p) {
+             Point anchor(0, 0);
+             Utils::anchorTo(p, anchor, -inf);
+         },
+         nan, nan, true, 0},
+        {"anchored to NaN", {1, 1},
+         [](Point& p) {
+             Point anchor(nan, 0);
+             Utils::anchorTo(p, anchor, 1);
+         },
+         nan, nan, true, 0},
+        {"turned by NaN", {1, 1},
+         [](Point& p) {
+             Point anchor(0, 0);
+             Utils::rotateAround(p, anchor, nan);
+         },
+         nan, nan, true, 0},
+        {"angle of inf", {1, 1}, [](Point& p) { Utils::angleXY(p, inf); }, nan, nan, true, 0},
+        {"clamped in a NaN rectangle", {1, 1}, [](Point& p) { Utils::clampInRect(p, nan, 0, 10, 10); }, nan, nan,
+         true, 0},
+    };
+    for (const Row& r : rows) {
+        Point p = r.start;
+        testing::TraceRecorder trace;
+        r.move(p);
+        const double x = std::isnan(r.x) ? r.start.x : r.x, y = std::isnan(r.y) ? r.start.y : r.y;
+        EXPECT_NEAR(p.x, x, r.within) << r.name;
+        EXPECT_NEAR(p.y, y, r.within) << r.name;
+        EXPECT_EQ(trace.lines.size(), r.refused ? 1u : 0u) << r.name;
+        if (r.refused && !trace.lines.empty()) {
+            EXPECT_NE(trace.lines[0].text.find(" refused: "), std::string::npos) << trace.lines[0].text;
+        }
     }
 }
 
