@@ -142,16 +142,12 @@ struct WaitingEdge {
 std::deque<WaitingEdge> waitingEdges;
 
 // A platform stamps an edge when it happened, never after its own clock's
-// reading. A time that is NaN, infinite or far ahead of the clock (a broken
-// stamp, another clock) would wait for a step that never comes, and every
+// reading. A time that is NaN, infinite or ahead of the clock (a broken
+// stamp, another clock) would wait for a step that has not come, and every
 // later edge of its queue would wait behind it: such a time is taken as now.
-// A few seconds ahead is still taken as it stands (a driver that stamps
-// what a frame will bring).
-constexpr double MAX_EDGE_LEAD_MS = 5000;
-
 double edgeTime(double t) {
     const double now = static_cast<double>(platform::Timer::getTimer());
-    return std::isfinite(t) && t <= now + MAX_EDGE_LEAD_MS ? t : now;
+    return std::isfinite(t) && t <= now ? t : now;
 }
 
 struct ButtonFlags {
@@ -201,7 +197,7 @@ void show(const Input::PointerEdge& e) {
             f.down = f.pressed = true;
             if (e.button == 0) {
                 ++Input::mousePresses;
-                Input::mousePressTime = e.time;
+                Input::mousePressTime = e.pressTime;
             }
             break;
         case Input::PointerEdge::RELEASE:
@@ -231,7 +227,12 @@ void arrive(const Input::PointerEdge& e) {
 void buttonDown(int button, const MouseEvent& event) {
     liftedButtons[static_cast<std::size_t>(button)] = false;
     if (heldAfterAll(button)) return;
-    arrive({button, Input::PointerEdge::PRESS, event.stageX, event.stageY, edgeTime(event.time)});
+    const double time = edgeTime(event.time);
+    // A press with no known time (0) is due at once, as a key's or a touch's
+    // is, but the time between presses is counted from when it came: 0
+    // would make two such presses seconds apart read as 0 ms apart.
+    const double pressTime = time != 0 ? time : static_cast<double>(platform::Timer::getTimer());
+    arrive({button, Input::PointerEdge::PRESS, event.stageX, event.stageY, time, pressTime});
 }
 
 // An up without a down still counts as a release, once: a second up of a
@@ -611,10 +612,19 @@ void Input::onFocusLost() {
     const double due = std::exchange(_edgesDueBy, std::numeric_limits<double>::infinity());
     showDueDeviceEdges();
     _edgesDueBy = due;
+    // The button edges still waiting for a step are settled as a scene
+    // change settles them: each button left held or not as they leave it,
+    // with no press or release edge (the flags cannot show them all now, and
+    // shown after the loss they would be a click made in another window).
+    // The queue is empty, as the keys' and touches' are: the lifts below act
+    // at once, and nothing waits behind an edge of before the loss.
+    for (const PointerEdge& e : _pointerEdges) flagsOf(e.button).down = e.kind == PointerEdge::PRESS;
+    _pointerEdges.clear();
     // Let go in another window: no release edge, so nothing acts as if the
     // player had released the button over it.
     for (int button = 0; button < 3; ++button) {
-        if (!heldAfterAll(button)) continue;
+        // (A press settled above is held by the flags alone.)
+        if (!heldAfterAll(button) && !flagsOf(button).down) continue;
         arrive({button, PointerEdge::LIFT, 0, 0});
         liftedButtons[static_cast<std::size_t>(button)] = true;
     }

@@ -81,6 +81,9 @@ public:
         Kind kind;
         double stageX, stageY;
         double time = 0;  // when it happened (MouseEvent::time); 0 for LIFT
+        // A press's time for mousePressTime: its own, or the clock's when it
+        // came with no known time.
+        double pressTime = 0;
     };
     // A step sees one pointer place and one press and one release per
     // button: edges of a frame that the flags cannot show together (a

@@ -184,7 +184,7 @@ TEST(EngineFrameLoopTest, EveryPressActsInTheStepOfItsOwnTime) {
 
 // The input's own times: the engine's clock and every edge time have a range
 // that no run reaches (the clock passes 2^31 ms after 24.8 days); a key,
-// touch or button time that is NaN, infinite or far in the future is taken
+// touch or button time that is NaN, infinite or ahead of the clock is taken
 // as "now" and blocks nothing after it; an edge stamped at the poll with the
 // frame's own time is heard by the frame that polls it.
 TEST(EngineFrameLoopTest, TheInputsOwnTimesHoldAnywhereAndBlockNothing) {
@@ -230,6 +230,12 @@ TEST(EngineFrameLoopTest, TheInputsOwnTimesHoldAnywhereAndBlockNothing) {
         {"+inf", 1000, inf, true},
         {"-inf", 1000, -inf, true},
         {"far in the future", 1000, 1e12, false},
+        // Ahead of the clock by less than any belief in a driver's early
+        // stamp: it held every later edge of its queue until its time.
+        {"1 s ahead", 1000, 1000, false},
+        {"4 s ahead", 1000, 4000, false},
+        {"4 s ahead past 2^32 ms", 4294967296LL + 5, 4000, false},
+        {"no known time (0)", 1000, 0, true},
         {"far beyond any clock", 1000, 1e300, true},
         {"past 2^31 ms, NaN", 2147483648LL + 100, nan, true},
     };

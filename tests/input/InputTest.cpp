@@ -343,6 +343,66 @@ TEST_F(InputTest, AFocusLossLetsGoOfWhatIsHeldWithoutAClick) {
     EXPECT_EQ(told, (std::vector<int>{3, 5}));
 }
 
+// A press with no known time (0, the event's default) is due at once, as a
+// key's or a touch's is, but its time is the clock's when it came: two such
+// presses 2 s apart are 2000 ms apart (they read 0 ms apart, and a
+// double-click rule on them swallowed every later press).
+TEST_F(InputTest, APressWithNoKnownTimeIsTimedByTheClockWhenItCame) {
+    h.frame(11);
+    std::vector<double> times;
+    for (int press = 0; press < 3; ++press) {
+        const double now = static_cast<double>(h.clock.now);
+        mouse(MouseEvent::MOUSE_DOWN);
+        EXPECT_TRUE(Input::mousePressed) << "due at once, press " << press;
+        mouse(MouseEvent::MOUSE_UP);
+        EXPECT_EQ(Input::mousePressTime, now) << "press " << press;
+        times.push_back(Input::mousePressTime);
+        h.run(2000, 16);
+    }
+    EXPECT_EQ(times[1] - times[0], 2000);
+    EXPECT_EQ(times[2] - times[1], 2000);
+    // A stamped press keeps its own time.
+    MouseEvent stamped(MouseEvent::MOUSE_DOWN, 0, 0);
+    stamped.time = static_cast<double>(h.clock.now) - 5;
+    h.stage->dispatchEvent(stamped);
+    h.frame(16);
+    EXPECT_EQ(Input::mousePressTime, stamped.time);
+}
+
+// A focus loss leaves no button edge waiting, as it leaves no key or touch
+// edge: a press that waited for a later step (its place differs from the
+// release shown before it) is settled, held then let go with the rest, and
+// no step after the loss hears a press or a release.
+TEST_F(InputTest, AFocusLossLeavesNoButtonEdgeWaiting) {
+    h.frame(11);
+    int pressed = 0, released = 0;
+    h.engine().whenMousePressedListeners.add([&](ListenerList<>&) { ++pressed; });
+    h.engine().whenMouseReleasedListeners.add([&](ListenerList<>&) { ++released; });
+    MouseEvent down(MouseEvent::MOUSE_DOWN, 10, 10);
+    h.stage->dispatchEvent(down);
+    h.frame(10);
+    h.frame(10);
+    ASSERT_EQ(pressed, 1);
+    MouseEvent up(MouseEvent::MOUSE_UP, 10, 10), again(MouseEvent::MOUSE_DOWN, 200, 100);
+    h.stage->dispatchEvent(up);
+    h.stage->dispatchEvent(again);  // at another place: waits for the next step
+    ASSERT_EQ(Input::_pointerEdges.size(), 1u);
+    platform::display::Event deactivate(platform::display::Event::DEACTIVATE);
+    h.stage->dispatchEvent(deactivate);
+    EXPECT_TRUE(Input::_pointerEdges.empty());
+    EXPECT_FALSE(Input::mouseDown);
+    const int pressedAtLoss = pressed;
+    for (int i = 0; i < 5; ++i) h.frame(10);
+    EXPECT_EQ(pressed, pressedAtLoss) << "no press heard after the loss";
+    EXPECT_FALSE(Input::mouseDown);
+    MouseEvent windowUp(MouseEvent::MOUSE_UP, 200, 100);  // the window lets go of it
+    h.stage->dispatchEvent(windowUp);
+    h.frame(10);
+    EXPECT_EQ(released, 1) << "only the release shown before the loss";
+    platform::display::Event activate(platform::display::Event::ACTIVATE);
+    h.stage->dispatchEvent(activate);
+}
+
 // The window's own end of a finger that a focus loss already ended is not a
 // second end; a finger that comes down again later is a new touch.
 TEST_F(InputTest, AFingerEndedByAFocusLossEndsOnce) {
