@@ -18,6 +18,7 @@
 // else null converted to the parameter's type (0, false, "", nullptr).
 // Extra arguments are ignored. A method returning void gives null.
 #include <concepts>
+#include <limits>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@
 
 #include "utils/ClassRecord.h"
 #include "utils/ClassRegistry.h"
+#include "utils/Numbers.h"
+#include "utils/TextError.h"
 #include "utils/ValueConvert.h"
 
 namespace velmora {
@@ -85,7 +88,10 @@ public:
         f.displayName = std::move(displayName);
         f.get = [member](Object& o) -> Value { return Conv::to(static_cast<C&>(static_cast<T&>(o)).*member); };
         if constexpr (!std::is_const_v<M>)
-            f.set = [member](Object& o, const Value& v) { static_cast<C&>(static_cast<T&>(o)).*member = Conv::from(v); };
+            f.set = [member, name = f.name](Object& o, const Value& v) {
+                checkNumber<std::remove_cv_t<M>>(v, name);
+                static_cast<C&>(static_cast<T&>(o)).*member = Conv::from(v);
+            };
         record_->addField(std::move(f));
         return *this;
     }
@@ -101,7 +107,7 @@ public:
             return ValueConvert<std::remove_cvref_t<decltype(v)>>::to(v);
         };
         if constexpr (!std::is_same_v<Set, std::nullptr_t>) {
-            f.set = [setter](Object& o, const Value& v) { setMember(static_cast<T&>(o), setter, v); };
+            f.set = [setter, name = f.name](Object& o, const Value& v) { setMember(static_cast<T&>(o), setter, v, name); };
         }
         record_->addField(std::move(f));
         return *this;
@@ -132,6 +138,25 @@ public:
     const ClassRecord& registerClass() { return ClassRegistry::add(record_); }
 
 private:
+    // The by-name entry of the engine's rule for numbers (utils/Numbers.h): a
+    // Float handed to a number parameter or field that is NaN, infinite, or
+    // beyond what the parameter's type holds (an Int's range, a float's) is
+    // refused with a text error naming the member, before anything is
+    // called or written (it was converted: NaN to 0, 3e9 to the largest Int,
+    // 1e300 to an infinite float).
+    template <class X>
+    static void checkNumber(const Value& v, const std::string& member) {
+        if constexpr (std::is_arithmetic_v<X> && !std::is_same_v<X, bool>) {
+            if (!v.isFloat()) return;
+            const double d = v.toFloat();
+            double most = numbers::ANY;
+            if constexpr (std::is_integral_v<X>) most = static_cast<double>(std::numeric_limits<X>::max());
+            if constexpr (std::is_same_v<X, float>) most = numbers::FLOAT;
+            if (numbers::usable(d, most)) return;
+            throw TextError(member + " refused: " + Value::formatFloat(d) + " is not a number it can take");
+        }
+    }
+
     static const Value& argAt(Args args, const std::vector<Value>* defaults, std::size_t i, std::size_t arity) {
         static const Value null;
         if (i < args.size()) return args[i];
@@ -150,9 +175,10 @@ private:
     // A setter is a member function taking the new value, or a callable
     // taking (T&, const Value&).
     template <class Set>
-    static void setMember(T& self, Set setter, const Value& v) {
+    static void setMember(T& self, Set setter, const Value& v, const std::string& name) {
         if constexpr (std::is_member_function_pointer_v<Set>) {
             using Arg = typename SetterArg<Set>::type;
+            checkNumber<std::remove_cvref_t<Arg>>(v, name);
             (self.*setter)(ValueConvert<std::remove_cvref_t<Arg>>::from(v));
         } else {
             setter(self, v);
@@ -173,17 +199,19 @@ private:
         ClassRecord::Method m;
         m.name = std::move(name);
         m.arity = sizeof...(A);
-        m.invoke = [fn, defaults = std::move(defaults)](Object& o, Args args) -> Value {
+        m.invoke = [fn, defaults = std::move(defaults), name = m.name](Object& o, Args args) -> Value {
             return call<R, C, A...>(static_cast<C&>(static_cast<T&>(o)), fn, args, defaults,
-                                    std::index_sequence_for<A...>());
+                                    std::index_sequence_for<A...>(), name);
         };
         record_->addMethod(std::move(m));
         return *this;
     }
 
     template <class R, class C, class... A, class Fn, std::size_t... I>
-    static Value call(C& self, Fn fn, Args args, const std::vector<Value>& defaults, std::index_sequence<I...>) {
+    static Value call(C& self, Fn fn, Args args, const std::vector<Value>& defaults, std::index_sequence<I...>,
+                      const std::string& name) {
         constexpr std::size_t arity = sizeof...(A);
+        (checkNumber<std::remove_cvref_t<A>>(argAt(args, &defaults, I, arity), name), ...);
         if constexpr (std::is_void_v<R>) {
             (self.*fn)(ValueConvert<std::remove_cvref_t<A>>::from(argAt(args, &defaults, I, arity))...);
             return Value();

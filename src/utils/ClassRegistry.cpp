@@ -1,5 +1,6 @@
 #include "utils/ClassRegistry.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -57,6 +58,13 @@ const ClassRecord* ClassRegistry::find(std::string_view name) {
     Tables& t = tables();
     auto it = t.byName.find(name);
     return it == t.byName.end() ? nullptr : it->second.get();
+}
+
+std::vector<const ClassRecord*> ClassRegistry::all() {
+    std::vector<const ClassRecord*> out;
+    for (const auto& [name, record] : tables().byName) out.push_back(record.get());
+    std::sort(out.begin(), out.end(), [](const ClassRecord* a, const ClassRecord* b) { return a->name() < b->name(); });
+    return out;
 }
 
 const ClassRecord* ClassRegistry::find(const std::type_info& type) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 #include "utils/ClassRecord.h"
 
@@ -23,6 +24,8 @@ public:
     static const ClassRecord& add(std::shared_ptr<const ClassRecord> record);
 
     static const ClassRecord* find(std::string_view name);
+    // Every record registered so far, by name (for walks over all classes).
+    static std::vector<const ClassRecord*> all();
     static const ClassRecord* find(const std::type_info& type);
     template <class T>
     static const ClassRecord* find() {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "behavior/ScriptNumbers.h"
 #include "engine/ActorRegistry.h"
 #include "engine/Engine.h"
 #include "graphics/ColorMatrix.h"
@@ -430,8 +431,9 @@ ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
         .rawMethod(
             "collide",
             [](Actor& a, Args args) {
-                const int group = static_cast<int>(numberAt(args, 0, 0));
-                return actorValue(a.collide(group, numberAt(args, 1, a.realX), numberAt(args, 2, a.realY)));
+                const auto group = scriptnumbers::toInt(numberAt(args, 0, 0), "collide", "the group");
+                if (!group) return Value();
+                return actorValue(a.collide(*group, numberAt(args, 1, a.realX), numberAt(args, 2, a.realY)));
             },
             3)
         .rawMethod(
@@ -461,8 +463,9 @@ ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
                 if (!list) return Value();
                 std::vector<CollisionActor*> found = actorsFrom(Value(list));
                 const std::size_t known = found.size();
-                a.collideInto(static_cast<int>(numberAt(args, 0, 0)), numberAt(args, 1, a.realX),
-                              numberAt(args, 2, a.realY), found);
+                const auto group = scriptnumbers::toInt(numberAt(args, 0, 0), "collideInto", "the group");
+                if (!group) return Value();
+                a.collideInto(*group, numberAt(args, 1, a.realX), numberAt(args, 2, a.realY), found);
                 for (std::size_t i = known; i < found.size(); ++i) list->push_back(actorValue(found[i]));
                 return Value();
             },

@@ -113,25 +113,41 @@ void BitmapData::fillRect(const Rectangle& rect, std::uint32_t argb) {
     touch();
 }
 
+// Whole pixels of a copy's rectangle and place, in a range no clipping
+// below can overflow (a place beyond any bitmap copies nothing either way).
+static long long wholePixels(double v) {
+    constexpr double far = 1e15;
+    return static_cast<long long>(std::floor(std::clamp(v, -far, far)));
+}
+
 bool BitmapData::clipCopy(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint, int& sx,
                           int& sy, int& dx, int& dy, int& w, int& h) const {
-    sx = static_cast<int>(std::floor(sourceRect.x));
-    sy = static_cast<int>(std::floor(sourceRect.y));
-    w = static_cast<int>(std::floor(sourceRect.width));
-    h = static_cast<int>(std::floor(sourceRect.height));
-    dx = static_cast<int>(std::floor(destPoint.x));
-    dy = static_cast<int>(std::floor(destPoint.y));
+    sx = sy = dx = dy = w = h = 0;
+    const double given[] = {sourceRect.x, sourceRect.y, sourceRect.width, sourceRect.height, destPoint.x, destPoint.y};
+    for (double v : given)
+        if (std::isnan(v)) return false;
+    long long lsx = wholePixels(sourceRect.x), lsy = wholePixels(sourceRect.y);
+    long long lw = wholePixels(sourceRect.width), lh = wholePixels(sourceRect.height);
+    long long ldx = wholePixels(destPoint.x), ldy = wholePixels(destPoint.y);
     // Clip against the source.
-    if (sx < 0) { w += sx; dx -= sx; sx = 0; }
-    if (sy < 0) { h += sy; dy -= sy; sy = 0; }
-    w = std::min(w, source.width_ - sx);
-    h = std::min(h, source.height_ - sy);
+    if (lsx < 0) { lw += lsx; ldx -= lsx; lsx = 0; }
+    if (lsy < 0) { lh += lsy; ldy -= lsy; lsy = 0; }
+    lw = std::min(lw, static_cast<long long>(source.width_) - lsx);
+    lh = std::min(lh, static_cast<long long>(source.height_) - lsy);
     // Clip against the destination.
-    if (dx < 0) { w += dx; sx -= dx; dx = 0; }
-    if (dy < 0) { h += dy; sy -= dy; dy = 0; }
-    w = std::min(w, width_ - dx);
-    h = std::min(h, height_ - dy);
-    return w > 0 && h > 0;
+    if (ldx < 0) { lw += ldx; lsx -= ldx; ldx = 0; }
+    if (ldy < 0) { lh += ldy; lsy -= ldy; ldy = 0; }
+    lw = std::min(lw, static_cast<long long>(width_) - ldx);
+    lh = std::min(lh, static_cast<long long>(height_) - ldy);
+    if (lw <= 0 || lh <= 0) return false;
+    // Inside both bitmaps now: every value fits an int.
+    sx = static_cast<int>(lsx);
+    sy = static_cast<int>(lsy);
+    dx = static_cast<int>(ldx);
+    dy = static_cast<int>(ldy);
+    w = static_cast<int>(lw);
+    h = static_cast<int>(lh);
+    return true;
 }
 
 void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
