@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -144,10 +145,17 @@ private:
     // refused with a text error naming the member, before anything is
     // called or written (it was converted: NaN to 0, 3e9 to the largest Int,
     // 1e300 to an infinite float).
+    // The game's behaviour classes keep their attributes as the game writes
+    // them (a NaN attribute is the game's own data, no number the engine
+    // places, times or moves by): only the engine's classes are checked.
+    static bool engineClass() {
+        static const bool engine = std::string_view(typeid(T).name()).starts_with("N7velmora");
+        return engine;
+    }
     template <class X>
     static void checkNumber(const Value& v, const std::string& member) {
         if constexpr (std::is_arithmetic_v<X> && !std::is_same_v<X, bool>) {
-            if (!v.isFloat()) return;
+            if (!v.isFloat() || !engineClass()) return;
             const double d = v.toFloat();
             double most = numbers::ANY;
             if constexpr (std::is_integral_v<X>) most = static_cast<double>(std::numeric_limits<X>::max());
