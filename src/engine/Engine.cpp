@@ -710,6 +710,7 @@ void Engine::postUpdate(double currentTime) {
     // poll with that very time (a touch, a key or button without a device
     // time) would otherwise wait for the next frame, a whole frame late.
     const bool stepped = acc > step;
+    Input::beginFrame(currentTime);
     while (acc > step) {
         const bool last = !(acc - step > step);
         Input::showEdgesDueBy(last ? currentTime : currentTime - acc + step);

@@ -141,14 +141,13 @@ struct WaitingEdge {
 };
 std::deque<WaitingEdge> waitingEdges;
 
-// A platform stamps an edge when it happened, never after its own clock's
-// reading. A time that is NaN, infinite or ahead of the clock (a broken
-// stamp, another clock) would wait for a step that has not come, and every
-// later edge of its queue would wait behind it: such a time is taken as now.
-double edgeTime(double t) {
-    const double now = static_cast<double>(platform::Timer::getTimer());
-    return std::isfinite(t) && t <= now ? t : now;
-}
+// A platform stamps an edge when it happened. A time that is NaN or
+// infinite (a broken stamp) would wait for a step that never comes, and
+// every later edge of its queue would wait behind it: it is taken as now.
+// A finite time ahead of the clock is believed up to the frame that polls
+// the edge (a driver may stamp what that frame will bring):
+// Input::beginFrame takes it as that frame's own time.
+double edgeTime(double t) { return std::isfinite(t) ? t : static_cast<double>(platform::Timer::getTimer()); }
 
 struct ButtonFlags {
     bool& down;
@@ -497,6 +496,17 @@ void Input::update() {
     middleMousePressed = middleMouseReleased = false;
     mouseWheelDelta = 0;
     showWaitingEdges();
+}
+
+void Input::beginFrame(double frameTime) {
+    // No edge waits past the frame that polled it: a stamp ahead of the
+    // frame's own time (another clock, a broken driver, 1e300) would hold
+    // every later edge of its queue until its time.
+    for (PointerEdge& e : _pointerEdges) {
+        e.time = std::min(e.time, frameTime);
+        e.pressTime = std::min(e.pressTime, frameTime);
+    }
+    for (WaitingEdge& w : waitingEdges) std::visit([frameTime](auto& e) { e.time = std::min(e.time, frameTime); }, w.event);
 }
 
 void Input::showEdgesDueBy(double t) {

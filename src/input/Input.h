@@ -131,6 +131,9 @@ public:
     // before the stage exists).
     static void enable();
     static void update();
+    // Before a frame's steps, its own time: a waiting edge stamped after it
+    // is taken as that time, so no edge waits past the frame that polled it.
+    static void beginFrame(double frameTime);
     // Before a step that reaches time t: the waiting edges due by then that
     // the flags can show with those shown, in order.
     static void showEdgesDueBy(double t);

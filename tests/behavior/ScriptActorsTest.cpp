@@ -193,13 +193,15 @@ TEST_F(ScriptActorsTest, CreateActorPutsEachOrderOnItsLayerRefusingBadOnes) {
         EXPECT_EQ(traced("is not FRONT, MIDDLE, or BACK"), r.warned);
     }
 
-    // Coordinates: NaN refused, a huge one clamped (never a float-to-int overflow).
+    // Coordinates: NaN refused, a huge one clamped (never a float-to-int
+    // overflow); the hero's body cannot stand even at the clamped place,
+    // beyond the physics range: refused with a trace, no actor made.
     harness->trace.clear();
     EXPECT_EQ(Script::createActor(hero, NaN, 0, 0), nullptr);
     EXPECT_TRUE(traced("createActor refused: x is NaN"));
-    Actor* far = Script::createActor(hero, 1e300, -1e300, 0);
-    ASSERT_TRUE(far);
+    EXPECT_EQ(Script::createActor(hero, 1e300, -1e300, 0), nullptr);
     EXPECT_TRUE(traced("beyond the Int range and was clamped"));
+    EXPECT_TRUE(traced("createActorOfType refused for Hero: the position"));
 
     // A null or wrong type: null, the engine's trace, and the last created actor is null.
     harness->trace.clear();
