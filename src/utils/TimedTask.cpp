@@ -27,14 +27,6 @@ TimedTask::TimedTask(Function f, int intervalMs, bool repeat, Object* owner)
     if (owner) actor_ = owner->ref();
 }
 
-TimedTask::Code TimedTask::codeOf(const Function& f) {
-    Code c;
-    if (!f) return c;
-    c.type = &f.target_type();
-    if (auto* plain = f.target<void (*)(TimedTask&)>()) c.plain = *plain;
-    return c;
-}
-
 void TimedTask::update(int elapsed, const TimedTaskHost& host) {
     if (hasActor_) {
         Object* a = actor_.get();

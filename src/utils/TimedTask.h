@@ -11,8 +11,6 @@
 // the task as it was before the call ended.
 #include <cstdint>
 #include <functional>
-#include <typeinfo>
-#include <vector>
 
 #include "utils/Object.h"
 #include "utils/TimedTaskHost.h"
@@ -43,27 +41,16 @@ public:
 private:
     friend class TimedTaskList;
 
-    // Which code a function runs: its callable's type, and for a plain
-    // function its address (two tasks made by one lambda run the same code;
-    // two functions wrapped by one adaptor lambda count as one code too, so
-    // in a chain the second of them waits for the next step).
-    struct Code {
-        const std::type_info* type = &typeid(void);
-        void (*plain)(TimedTask&) = nullptr;
-        bool operator==(const Code&) const = default;
-    };
-    static Code codeOf(const Function& f);
-
     ObjectRef actor_;
     bool hasActor_;
     // The list's step walk keeps its bookkeeping here (TimedTaskList::update):
     // the walk that found the task listed when it began, the walk that
-    // updated it, and, for a task added during a walk, the code the calls
-    // that added it ran in that walk.
+    // updated it, and, for a task added during a walk by a task's function,
+    // that walk and how many tasks deep in it the chain that made it runs.
     std::uint64_t listedAtWalk_ = 0;
     std::uint64_t updatedInWalk_ = 0;
     std::uint64_t chainWalk_ = 0;
-    std::vector<Code> chain_;
+    int chainDepth_ = 0;
 };
 
 }  // namespace velmora

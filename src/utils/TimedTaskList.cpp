@@ -20,19 +20,14 @@ std::uint64_t nextWalkSerial() {
 void TimedTaskList::add(TaskPtr task) {
     if (!task) return;
     // Added by a task's function during a step: unless it was listed when the
-    // step began, the task remembers the code that its chain of calls ran in
-    // this step (the calling task's own chain and its function).
+    // step began, the task is one deeper than the task that added it (0 for
+    // a task listed then), the deepest when several chains add it.
     if (!walks_.empty()) {
         const Walk& w = *walks_.back();
         if (w.current && task->listedAtWalk_ < w.serial) {
-            std::vector<TimedTask::Code> from;
-            if (w.current->chainWalk_ >= w.serial) from = w.current->chain_;
-            from.push_back(w.currentCode);
-            if (task->chainWalk_ < w.serial) task->chain_.clear();
+            const int depth = (w.current->chainWalk_ >= w.serial ? w.current->chainDepth_ : 0) + 1;
+            if (task->chainWalk_ < w.serial || task->chainDepth_ < depth) task->chainDepth_ = depth;
             task->chainWalk_ = w.serial;
-            for (const TimedTask::Code& c : from)
-                if (std::find(task->chain_.begin(), task->chain_.end(), c) == task->chain_.end())
-                    task->chain_.push_back(c);
         }
     }
     tasks_.push_back(std::move(task));
@@ -82,12 +77,11 @@ bool TimedTaskList::mayUpdate(const TimedTask& task, int elapsed, std::uint64_t 
     // own function too) is not updated again, so a periodic task that
     // restarts itself keeps its period.
     if (task.updatedInWalk_ >= walk) return false;
-    // A task added during the step by a chain of calls that already ran its
-    // code is updated in this step only as far as that does not call it.
-    if (task.chainWalk_ >= walk && static_cast<long long>(task.timer) - elapsed <= 0) {
-        const TimedTask::Code code = TimedTask::codeOf(task.toExecute);
-        if (std::find(task.chain_.begin(), task.chain_.end(), code) != task.chain_.end()) return false;
-    }
+    // A task made in this step by a chain deeper than the limit: updated in
+    // this step only as far as that does not call it.
+    if (task.chainWalk_ >= walk && task.chainDepth_ > MAX_CHAIN_DEPTH &&
+        static_cast<long long>(task.timer) - elapsed <= 0)
+        return false;
     return true;
 }
 
@@ -97,17 +91,22 @@ void TimedTaskList::update(int elapsed, const TimedTaskHost& host) {
     // out and added back is still visited.
     //
     // Tasks added during the step are visited in the same step, and their
-    // first update takes the step off their timer; but a function runs at
-    // most once per step whatever chain of tasks it starts. Taken to the
-    // letter, those two rules make a function that says "again next step"
-    // (runLater(0 or 10) of itself) run again and again inside one step, and
-    // the step never ends; a periodic task that takes itself out and adds
-    // itself back would be updated twice a step and run at half its period.
-    // So: each task is updated at most once per step, and a task added
-    // during the step whose code its adding chain already ran in this step
-    // gets its first update in this step only if that update does not call
-    // it (otherwise the update waits for the next step). Every other task
-    // added during the step is first updated, and called, in the same step.
+    // first update takes the step off their timer. Taken to the letter, that
+    // makes a function that says "again next step" (runLater(0 or 10) of
+    // itself), or two functions that schedule each other, run again and
+    // again inside one step, and the step never ends. The departure, as web
+    // timers clamp only deeply nested timeouts: a task made by a task
+    // running in this step is one deeper than its maker (a task listed when
+    // the step began is at depth 0); down to MAX_CHAIN_DEPTH it is first
+    // updated, and called, in this step, whatever its function; deeper, its
+    // first update in this step is made only if it does not call it, and the
+    // call waits for the next step, where the chain starts again at depth 0.
+    // So every chain of up to MAX_CHAIN_DEPTH + 1 calls runs in its step
+    // (telling functions apart is not needed, nor possible for lambdas of
+    // one helper or std::bind), and no chain holds the step: a task that
+    // makes itself again runs MAX_CHAIN_DEPTH + 1 times a step. Apart from
+    // chains, each task is updated at most once per step, so a periodic
+    // task that takes itself out and adds itself back keeps its period.
     Walk walk;
     walk.serial = nextWalkSerial();
     for (const TaskPtr& t : tasks_) t->listedAtWalk_ = walk.serial;
@@ -122,7 +121,6 @@ void TimedTaskList::update(int elapsed, const TimedTaskHost& host) {
         if (!task->done && mayUpdate(*task, elapsed, walk.serial)) {
             task->updatedInWalk_ = walk.serial;
             walk.current = task.get();
-            walk.currentCode = TimedTask::codeOf(task->toExecute);
             task->update(elapsed, host);
             walk.current = nullptr;
         }

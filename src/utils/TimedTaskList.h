@@ -12,6 +12,8 @@ namespace velmora {
 class TimedTaskList {
 public:
     using TaskPtr = std::shared_ptr<TimedTask>;
+    // How many tasks deep a chain made within one step runs in that step (see update).
+    static constexpr int MAX_CHAIN_DEPTH = 5;
 
     void add(TaskPtr task);
     // Removes the first occurrence; whether it was there. During the step
@@ -29,8 +31,9 @@ public:
     // that is done is removed at once, keeping the order of the others. The
     // length is read again before every task, so tasks added by a called
     // function are visited in the same step. A task is updated at most once
-    // per step, and a chain of tasks runs each function at most once per
-    // step (a function scheduling itself "again next step" runs in the next).
+    // per step, and a chain of tasks made one by another within the step
+    // runs MAX_CHAIN_DEPTH tasks deep in it; a deeper one's call waits for
+    // the next step.
     void update(int elapsed, const TimedTaskHost& host);
 
     // A task calling f once after `delay` ms (truncated toward zero), bound
@@ -50,7 +53,6 @@ private:
         bool currentGone = false;
         std::uint64_t serial = 0;
         TimedTask* current = nullptr;  // the task being updated (its function may add tasks)
-        TimedTask::Code currentCode;   // the code it runs
     };
     static bool mayUpdate(const TimedTask& task, int elapsed, std::uint64_t walk);
     // Erases one entry and keeps every walk under way in its place.

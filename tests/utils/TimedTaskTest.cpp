@@ -310,8 +310,9 @@ namespace {
 // taking its periodic task out and adding it back), chains of different
 // functions, and tasks added by other tasks. The calls of each step are
 // counted per function. A cap in the functions ends a runaway chain, so a
-// walk that would never end fails here instead of hanging.
-TEST_F(TimedTaskTest, ChainsRunEachFunctionAtMostOncePerStepAndKeepTheirPeriods) {
+// walk that would never end fails here instead of hanging. A chain made
+// within a step runs MAX_CHAIN_DEPTH + 1 calls deep in it (6).
+TEST_F(TimedTaskTest, ChainsEndTheirStepAndPeriodicTasksKeepTheirPeriods) {
     constexpr int cap = 1000;
     struct Run {
         TimedTaskList* list = nullptr;
@@ -353,8 +354,8 @@ TEST_F(TimedTaskTest, ChainsRunEachFunctionAtMostOncePerStepAndKeepTheirPeriods)
         };
     };
     Case cases[] = {
-        {"later 0 from its own function: again next step", selfChain(0), 4, {{"f", {1, 1, 1, 1}}}},
-        {"later 10 from its own function: again next step", selfChain(10), 4, {{"f", {1, 1, 1, 1}}}},
+        {"later 0 from its own function: as deep as a chain runs, each step", selfChain(0), 4, {{"f", {6, 6, 6, 6}}}},
+        {"later 10 from its own function: as deep as a chain runs, each step", selfChain(10), 4, {{"f", {6, 6, 6, 6}}}},
         {"later 20 from its own function: first update in the same step", selfChain(20), 4, {{"f", {1, 1, 1, 1}}}},
         {"later 30 from its own function", selfChain(30), 5, {{"f", {1, 0, 1, 0, 1}}}},
         {"periodic 20 re-added by its function keeps its period", readded(20), 6, {{"p", {0, 1, 0, 1, 0, 1}}}},
@@ -372,7 +373,7 @@ TEST_F(TimedTaskTest, ChainsRunEachFunctionAtMostOncePerStepAndKeepTheirPeriods)
              });
          },
          2, {{"a", {1, 0}}, {"b", {1, 0}}, {"c", {1, 0}}}},
-        {"two functions scheduling each other: each once a step",
+        {"two functions scheduling each other: six calls a step",
          [](Run& r) {
              auto a = std::make_shared<TimedTask::Function>();
              auto b = std::make_shared<TimedTask::Function>();
@@ -386,7 +387,7 @@ TEST_F(TimedTaskTest, ChainsRunEachFunctionAtMostOncePerStepAndKeepTheirPeriods)
              };
              r.list->runLater(0, *a);
          },
-         3, {{"a", {1, 1, 1}}, {"b", {1, 1, 1}}}},
+         3, {{"a", {3, 3, 3}}, {"b", {3, 3, 3}}}},
         {"a periodic task adding a task of another function: it runs in the same step",
          [](Run& r) {
              r.list->runPeriodically(10, [&r](TimedTask&) {
@@ -400,7 +401,7 @@ TEST_F(TimedTaskTest, ChainsRunEachFunctionAtMostOncePerStepAndKeepTheirPeriods)
              for (int i = 0; i < 3; ++i) r.list->runLater(0, [&r](TimedTask&) { r.count("same"); });
          },
          2, {{"same", {3, 0}}}},
-        {"a function adding two of itself: each chain once a step",
+        {"a function adding two of itself: the step ends, each chain six deep",
          [](Run& r) {
              auto f = std::make_shared<TimedTask::Function>();
              r.keep.push_back(f);
@@ -411,7 +412,7 @@ TEST_F(TimedTaskTest, ChainsRunEachFunctionAtMostOncePerStepAndKeepTheirPeriods)
              };
              r.list->runLater(0, *f);
          },
-         3, {{"f", {1, 2, 4}}}},
+         1, {{"f", {1 + 2 + 4 + 8 + 16 + 32}}}},
         {"a task re-adding an older periodic task of its own function",
          [](Run& r) {
              auto other = std::make_shared<TimedTaskList::TaskPtr>();
@@ -443,6 +444,125 @@ TEST_F(TimedTaskTest, ChainsRunEachFunctionAtMostOncePerStepAndKeepTheirPeriods)
             EXPECT_EQ(got, expected) << name;
         }
         tasks.clear();
+    }
+}
+
+
+// A chain: each call counted per step under its name, with a cap on all the
+// calls so that a walk that would never end fails instead of hanging.
+struct ChainRun {
+    TimedTaskList* list = nullptr;
+    int total = 0;
+    std::vector<std::map<std::string, int>> perStep;
+    bool count(const std::string& name) {
+        ++perStep.back()[name];
+        return ++total < 1000;
+    }
+};
+ChainRun* chainRun = nullptr;  // what the plain functions below reach
+
+// Plain functions, noexcept as much code is: each its own code.
+void plainC(TimedTask&) noexcept { chainRun->count("c"); }
+void plainB(TimedTask&) noexcept {
+    if (chainRun->count("b")) chainRun->list->runLater(0, &plainC);
+}
+void plainA(TimedTask&) noexcept {
+    if (chainRun->count("a")) chainRun->list->runLater(10, &plainB);
+}
+void plainSelf(TimedTask&) noexcept {
+    if (chainRun->count("self")) chainRun->list->runLater(0, &plainSelf);
+}
+// What one helper wraps or std::bind binds: different functions of one signature.
+void boundStep(ChainRun* r, const char* name, const char* next) {
+    if (r->count(name) && next) r->list->runLater(0, std::bind(&boundStep, r, next, static_cast<const char*>(nullptr)));
+}
+void wrappedC(ChainRun& r) { r.count("c"); }
+void wrappedB(ChainRun& r);
+void wrappedA(ChainRun& r);
+TimedTask::Function wrap(void (*f)(ChainRun&)) {
+    return [f](TimedTask&) { f(*chainRun); };
+}
+void wrappedB(ChainRun& r) {
+    if (r.count("b")) r.list->runLater(0, wrap(&wrappedC));
+}
+void wrappedA(ChainRun& r) {
+    if (r.count("a")) r.list->runLater(0, wrap(&wrappedB));
+}
+// A chain of `length` levels made by one helper, each level its own name.
+TimedTask::Function level(int at, int length) {
+    return [at, length](TimedTask&) {
+        if (chainRun->count("level " + std::to_string(at)) && at + 1 < length)
+            chainRun->list->runLater(0, level(at + 1, length));
+    };
+}
+
+// A task made by a task running in this step runs in this step, whatever
+// its function (a plain noexcept function, one wrapped by a helper lambda or
+// bound with std::bind: different functions of one type), down to a depth of
+// MAX_CHAIN_DEPTH tasks made one by another in the step; deeper, it waits
+// for the next step, so that no chain holds the step, a task that makes
+// itself again included.
+TEST_F(TimedTaskTest, ChainsOfDifferentFunctionsRunInTheirStepDownToTheDepthLimit) {
+    constexpr int limit = TimedTaskList::MAX_CHAIN_DEPTH;
+    // The calls of the step of a chain as deep as the limit allows, then the next.
+    // Levels [from, to) each called once, in step `in` of `steps`.
+    auto levels = [](int from, int to, int in, int steps, std::map<std::string, std::vector<int>> calls = {}) {
+        for (int i = from; i < to; ++i) {
+            std::vector<int> v(static_cast<std::size_t>(steps), 0);
+            v[static_cast<std::size_t>(in)] = 1;
+            calls["level " + std::to_string(i)] = v;
+        }
+        return calls;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ChainRun&)> start;
+        int steps;
+        std::map<std::string, std::vector<int>> calls;
+    };
+    const auto deep = levels(2 * (limit + 1), 2 * (limit + 1) + 1, 2, 3,
+                             levels(limit + 1, 2 * (limit + 1), 1, 3, levels(0, limit + 1, 0, 3)));
+    Case cases[] = {
+        {"noexcept plain functions", [](ChainRun& r) { r.list->runLater(0, &plainA); }, 2,
+         {{"a", {1, 0}}, {"b", {1, 0}}, {"c", {1, 0}}}},
+        {"different functions wrapped by one helper lambda", [](ChainRun& r) { r.list->runLater(0, wrap(&wrappedA)); },
+         2, {{"a", {1, 0}}, {"b", {1, 0}}, {"c", {1, 0}}}},
+        {"different functions bound with std::bind to one signature",
+         [](ChainRun& r) {
+             r.list->runLater(0, [&r](TimedTask&) {
+                 if (r.count("a")) r.list->runLater(0, std::bind(&boundStep, &r, "b", "c"));
+             });
+         },
+         2, {{"a", {1, 0}}, {"b", {1, 0}}, {"c", {1, 0}}}},
+        {"a chain below the depth limit", [](ChainRun& r) { r.list->runLater(0, level(0, limit)); }, 2,
+         levels(0, limit, 0, 2)},
+        {"a chain at the depth limit", [](ChainRun& r) { r.list->runLater(0, level(0, limit + 1)); }, 2,
+         levels(0, limit + 1, 0, 2)},
+        {"a chain beyond the depth limit goes on in the next steps",
+         [](ChainRun& r) { r.list->runLater(0, level(0, 2 * (limit + 1) + 1)); }, 3, deep},
+        {"a plain function making itself again: the step ends",
+         [](ChainRun& r) { r.list->runLater(0, &plainSelf); }, 3,
+         {{"self", {limit + 1, limit + 1, limit + 1}}}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimedTaskList tasks;
+        ChainRun r;
+        r.list = &tasks;
+        chainRun = &r;
+        c.start(r);
+        for (int i = 0; i < c.steps; ++i) {
+            r.perStep.emplace_back();
+            tasks.update(10, host);
+        }
+        EXPECT_LT(r.total, 1000) << "a chain held the step";
+        for (const auto& [name, expected] : c.calls) {
+            std::vector<int> got;
+            for (auto& st : r.perStep) got.push_back(st.count(name) ? st.at(name) : 0);
+            EXPECT_EQ(got, expected) << name;
+        }
+        tasks.clear();
+        chainRun = nullptr;
     }
 }
 
