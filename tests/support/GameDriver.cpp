@@ -7,9 +7,11 @@
 #include "engine/Engine.h"
 #include "engine/GameRuntime.h"
 #include "engine/ApplicationMain.h"
+#include "graphics/transitions/ScreenFade.h"
 #include "models/actor/Actor.h"
 #include "platform/Application.h"
 #include "platform/Timer.h"
+#include "platform/display/Shape.h"
 #include "platform/net/SharedObject.h"
 #include "platform/Trace.h"
 #include "scripts/GameClasses.h"
@@ -88,6 +90,16 @@ bool GameDriver::gotoScene(int sceneID, int maxMs) {
 }
 
 int GameDriver::sceneID() const { return Script::engine ? Script::getCurrentScene() : -1; }
+
+double GameDriver::screenCover() {
+    Engine* e = Script::engine;
+    if (!e) return 0;
+    Transition* t = e->leave && e->leave->isActive()   ? e->leave.get()
+                    : e->enter && e->enter->isActive() ? e->enter.get()
+                                                       : nullptr;
+    const auto* fade = dynamic_cast<ScreenFade*>(t);
+    return fade && fade->rect ? fade->rect->alpha() : 0;
+}
 
 void GameDriver::mapPointer() {
     // The window's pixels are mapped onto the game's screen by the engine's

@@ -59,6 +59,9 @@ public:
     // Switches to a scene (as a script would) and waits for it.
     bool gotoScene(int sceneID, int maxMs = 30000);
     int sceneID() const;
+    // How much of the screen a scene change's fade hides now, as the player
+    // sees it (0: nothing, 1: all of it).
+    static double screenCover();
 
     // The pointer: moved to the actor's centre (or a scene point), pressed,
     // a frame run, released, a frame run. Returns false for a missing actor.

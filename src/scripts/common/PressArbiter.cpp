@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "behavior/Script.h"
 #include "engine/Engine.h"
+#include "graphics/transitions/ScreenFade.h"
 #include "input/Input.h"
 #include "models/actor/Actor.h"
 #include "platform/Timer.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "scripts/common/GameTools.h"
+#include "utils/TimedTask.h"
 
 namespace game {
 
@@ -25,7 +29,8 @@ struct Entry {
     const void* key = nullptr;    // the scene behaviour, while it lives (life)
     velmora::ObjectRef life;
     PressArbiter::RoleOf roleOf;
-    double since = 0;             // when it enlisted (the platform's ms timer)
+    double seen = 0;              // from when a player could see it (the platform's ms timer)
+    std::uint64_t under = 0;      // the watch of the fade that hid it as it enlisted (0: none)
     std::uint64_t order = 0;      // enlisting order: a page's own controls come after it
 };
 
@@ -49,6 +54,104 @@ bool ownerIsCard = false;
 
 void prune() {
     std::erase_if(entries, [](const Entry& e) { return e.key ? !e.life.get() : !e.actor.get(); });
+}
+
+// When a player can see what the running scene shows now, as far as the
+// scene change's fade over it allows: a fade that clears (the scene fading
+// in) shows it from the moment it hides half of the screen (a moment that may
+// be past); one that deepens (the scene being left) shows it now while it
+// hides at most half, else never. The fade is linear: the moment follows from
+// its own clock, whatever the frames' lengths. The game changes scene only
+// through fades; any other effect hides nothing here.
+double seenFrom(const velmora::Transition* t, double now) {
+    const auto* fade = dynamic_cast<const velmora::ScreenFade*>(t);
+    if (!fade || !fade->isActive() || !fade->rectAlpha) return now;
+    const velmora::TweenFloat& cover = *fade->rectAlpha;
+    const double from = cover.startValue, to = cover.endValue;
+    if (to >= from) return cover.value <= PressArbiter::SEEN_COVER ? now : std::numeric_limits<double>::infinity();
+    if (to > PressArbiter::SEEN_COVER) return std::numeric_limits<double>::infinity();
+    const double at = cover.duration * (from - PressArbiter::SEEN_COVER) / (from - to);
+    return now + (at - cover.time);
+}
+
+// The scene change's fade over the screen now, if any.
+std::shared_ptr<velmora::Transition> fadeNow() {
+    velmora::Engine* e = velmora::Script::engine;
+    if (!e) return nullptr;
+    if (e->leave && e->leave->isActive()) return e->leave;
+    if (e->enter && e->enter->isActive()) return e->enter;
+    return nullptr;
+}
+
+// The fade that hid the latest controls as they enlisted, watched step by
+// step until it ends: a fade may end before its time (cut short), and from
+// its end everything under it shows.
+struct Watch {
+    std::uint64_t id = 0;
+    std::weak_ptr<velmora::Transition> fade;
+    double endedAt = -1;  // the platform's ms; -1 while it runs
+};
+Watch watch;
+std::uint64_t watchIds = 0;
+
+std::uint64_t watchFade(const std::shared_ptr<velmora::Transition>& fade) {
+    if (watch.id != 0 && watch.fade.lock() == fade) return watch.id;
+    watch = {++watchIds, fade, -1};
+    return watch.id;
+}
+
+void noteFadeEnd() {
+    if (watch.id == 0 || watch.endedAt >= 0) return;
+    const std::shared_ptr<velmora::Transition> f = watch.fade.lock();
+    if (!f || f != fadeNow()) watch.endedAt = static_cast<double>(platform::Timer::getTimer());
+}
+
+// The burst under way: presses each within the double-click time and place
+// of the one before, whether or not any acted. A control seen only after a
+// burst began takes none of its presses.
+std::uint64_t noted = 0;  // the latest press noted
+double burstAt = 0;       // when the burst's first press was made
+double lastAt = 0, lastX = 0, lastY = 0;
+
+void notePress() {
+    if (Input::mousePresses == 0 || noted == Input::mousePresses) return;
+    const double t = Input::mousePressTime, x = Input::mouseX, y = Input::mouseY;
+    const double reach = PressArbiter::DOUBLE_CLICK_DISTANCE * velmora::Engine::SCALE;
+    const bool same = noted != 0 && t >= lastAt && t - lastAt <= PressArbiter::DOUBLE_CLICK_MS &&
+                      std::abs(x - lastX) <= reach && std::abs(y - lastY) <= reach;
+    if (!same) burstAt = t;
+    noted = Input::mousePresses;
+    lastAt = t;
+    lastX = x;
+    lastY = y;
+}
+
+// Every step of a scene with controls: each press is noted in its own step
+// (whether or not a control asks about it), and the end of a fade is seen
+// when it comes. A task of the scene (no actor): it goes with the scene.
+std::weak_ptr<velmora::TimedTask> stepTask;
+
+void watchSteps() {
+    if (auto task = stepTask.lock(); task && !task->done) return;
+    if (!velmora::Script::engine) return;
+    stepTask = velmora::Script::runPeriodically(velmora::Script::getStepSize(), [](velmora::TimedTask&) {
+        notePress();
+        noteFadeEnd();
+    });
+}
+
+// Brings the entry's moment up to date: exact while the fade it came under
+// runs; once that fade is over, the moment it ended at the latest.
+void follow(Entry& e, double now) {
+    if (e.under == 0) return;
+    const std::shared_ptr<velmora::Transition> fade = watch.id == e.under ? watch.fade.lock() : nullptr;
+    if (fade && fade == fadeNow()) {
+        e.seen = seenFrom(fade.get(), now);
+        return;
+    }
+    const double ended = watch.id == e.under && watch.endedAt >= 0 ? watch.endedAt : now;
+    e.seen = std::min(e.seen, ended);
+    e.under = 0;
 }
 
 // The actor's place in the drawing order: the child indices from the stage
@@ -75,6 +178,8 @@ struct Candidate {
 
 void decide() {
     prune();
+    notePress();
+    noteFadeEnd();
     const double t = Input::mousePressTime;
     decided = Input::mousePresses;
     decidedAt = t;
@@ -97,10 +202,12 @@ void decide() {
 
     // What each live enlisted actor is now, asked on a copy of the list (a
     // role's answer may enlist or end an actor).
+    const double now = static_cast<double>(platform::Timer::getTimer());
+    for (Entry& e : entries) follow(e, now);
     std::vector<Candidate> all;
     const std::vector<Entry> snapshot = entries;
     for (const Entry& e : snapshot) {
-        if (e.since > t) continue;  // appeared after the press
+        if (burstAt < e.seen) continue;  // the press's burst began before a player could see it
         if (e.key && !e.life.get()) continue;
         const Role r = e.roleOf ? e.roleOf() : Role::NONE;
         if (r == Role::NONE) continue;
@@ -181,8 +288,12 @@ void decideOnce() {
 }
 
 void add(Entry e) {
-    e.since = static_cast<double>(platform::Timer::getTimer());
+    const double now = static_cast<double>(platform::Timer::getTimer());
+    const std::shared_ptr<velmora::Transition> fade = fadeNow();
+    e.seen = std::max(now, seenFrom(fade.get(), now));
+    if (e.seen > now) e.under = watchFade(fade);
     e.order = nextOrder++;
+    watchSteps();
     entries.push_back(std::move(e));
 }
 
@@ -230,6 +341,10 @@ bool PressArbiter::held(std::uint64_t press) {
 
 void PressArbiter::resetStatics() {
     entries.clear();
+    watch = Watch();
+    noted = 0;
+    burstAt = lastAt = lastX = lastY = 0;
+    stepTask.reset();
     nextOrder = 1;
     clicked = false;
     clickAt = 0;

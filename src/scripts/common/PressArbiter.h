@@ -14,7 +14,18 @@
 //    one click. Only a press on another card after a card's press is free
 //    (under that card's bubble too): a player turns the two cards of a turn
 //    as fast as a double click.
-//  - A control takes no press made before it appeared.
+//  - A control takes no press of a burst that began before a player could
+//    see it (a burst: presses each within the double-click time and place
+//    of the one before, whether or not any acted; a lone press is a burst of
+//    its own). It is seen from when it appeared or, when it appeared under a
+//    scene change's fade (a scene fading in, or being left), from when the
+//    fade had cleared half of the screen. Presses in the dark of a fade-in,
+//    or made as the last scene went, and the presses of their burst after
+//    it, act on nothing of the scene that comes: an intro is not confirmed
+//    unseen, no button of a menu that is still black is chosen. A control
+//    the player sees fading in takes its press (a change it asks waits for
+//    the fade-in's end, see SceneChange.h), and one seen before its scene
+//    fades out takes its press until the scene goes.
 //  - A page (a speech bubble, a dialog that any release confirms, a help
 //    page, a panel over the board) takes every press, except one on a control
 //    that came with it or after it and is drawn above it (the page's own close
@@ -38,6 +49,9 @@
 //    only once its "Click to go on" is up: a click on it closes it rather
 //    than being lost, and the next click on a card turns the card. (A press
 //    elsewhere in its first half second is still tested by the board.)
+//  - A press made while a scene fading in is still more than half black
+//    acts on nothing in it (the player could not see what lay under the
+//    pointer); a press once half of it shows acts as before.
 //  - A press ends at its release or when the window loses the focus (held):
 //    whatever the press started (a card's hint) ends with it.
 //
@@ -61,6 +75,9 @@ public:
     // How far (game pixels, each way) a hand's presses of one click may
     // stray from one another; a press farther away starts a click of its own.
     static constexpr double DOUBLE_CLICK_DISTANCE = 8;
+    // How much of the screen a scene change's fade may hide for a control
+    // that appeared under it to be seen (the fade's alpha, 0 to 1).
+    static constexpr double SEEN_COVER = 0.5;
 
     // What an enlisted actor is at the moment of a press.
     enum class Role {

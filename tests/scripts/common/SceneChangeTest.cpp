@@ -8,6 +8,7 @@
 // during the scene's fade-in and after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -176,6 +177,15 @@ protected:
         return n;
     }
 
+    // The press changed nothing: no change asked, no click.
+    void expectNothing(const Control& c, const std::string& when) {
+        SCOPED_TRACE(c.name + " " + when);
+        EXPECT_EQ(switches(), 0);
+        EXPECT_EQ(game().sceneID(), c.scene);
+        EXPECT_EQ(game().shoutCount("_customEvent_SoundClick"), 0);
+        EXPECT_EQ(game().shoutCount("_customEvent_SoundClickFalse"), 0);
+    }
+
     // The change was made once, to the control's target, and the scene
     // arrived at answers (its fade-in runs or has run).
     void expectArrived(const Control& c, const std::string& when) {
@@ -210,6 +220,17 @@ TEST_P(SceneChangeTest, PressedDuringFadeInChangesSceneOnce) {
             const int now = game().nowMs() - start;
             if (moment > now) game().runFor(moment - now);
             ASSERT_EQ(game().sceneID(), c.scene) << c.name;
+            // What the player sees as they press: a control in a scene still
+            // more than half black is not seen, and a press there acts on
+            // nothing, nor do the presses of its double click after it. The
+            // player presses again once the scene shows, a click of its own.
+            if (c.press != Press::EnterKey && GameDriver::screenCover() > 0.5) {
+                const int darkAt = static_cast<int>(game().nowMs());
+                work(c);
+                game().waitUntil([] { return GameDriver::screenCover() <= 0.5; }, FADE_IN_MS);
+                game().runFor(std::max(20, PAGE_UP_MS - static_cast<int>(game().nowMs() - darkAt)));
+                expectNothing(c, "pressed in the dark " + std::to_string(moment) + " ms into the fade-in");
+            }
             work(c);
             expectArrived(c, "pressed " + std::to_string(moment) + " ms into the fade-in");
             if (HasFatalFailure()) return;
@@ -271,6 +292,15 @@ TEST_P(SceneChangeTest, FlagPressedInTitleFadesSwitches) {
         // The flags are found 100 ms into the title.
         game().runFor(moment);
         aimAtFlag(other);
+        if (GameDriver::screenCover() > 0.5) {
+            // Not seen yet: the press acts on nothing; pressed again once the
+            // title shows, a click of its own.
+            const int darkAt = static_cast<int>(game().nowMs());
+            work(title);
+            EXPECT_EQ(game().attribute("Langage").toFloat(), language) << "pressed in the dark " << moment << " ms in";
+            game().waitUntil([] { return GameDriver::screenCover() <= 0.5; }, FADE_IN_MS);
+            game().runFor(std::max(0, PAGE_UP_MS - static_cast<int>(game().nowMs() - darkAt)));
+        }
         work(title);
         EXPECT_EQ(game().attribute("Langage").toFloat(), other) << "pressed " << game().nowMs() - start << " ms in";
     }
@@ -280,10 +310,13 @@ TEST_P(SceneChangeTest, FlagPressedInTitleFadesSwitches) {
     {
         game().runFor(PAGE_UP_MS);
         ASSERT_TRUE(enter(title));
+        endFadeIn();
         aimAtFlag(other);
         work(title);
         ASSERT_EQ(game().attribute("Langage").toFloat(), other);
+        // The next title shows at once (its fade-in cut short), well within the click's time.
         ASSERT_TRUE(enter(title));
+        endFadeIn();
         aimAtFlag(other);
         work(title);
         EXPECT_EQ(game().attribute("Langage").toFloat(), language) << "the burst's press switched the new title's flag";
@@ -368,7 +401,11 @@ protected:
         // its time, counted again from each press made during it: a press
         // before that confirms nothing.
         int lastOk = -PAGE_UP_MS;
-        auto pageUp = [&] { return captionUp() && game().nowMs() - lastOk >= PAGE_UP_MS; };
+        // The scene must show too: a press while it is still more than half
+        // black confirms nothing, as one before the caption is up.
+        auto pageUp = [&] {
+            return captionUp() && game().nowMs() - lastOk >= PAGE_UP_MS && GameDriver::screenCover() <= 0.5;
+        };
         auto confirm = [&] {
             lastOk = game().nowMs();  // the press's own time: the click starts with it
             work(c);
@@ -399,10 +436,13 @@ protected:
                 continue;
             }
             const bool locked = game().nowMs() - lastOk < PAGE_UP_MS;
+            const bool dark = GameDriver::screenCover() > 0.5;
             const int pressedAt = game().nowMs();
             work(c);
-            // A press while the OK's time runs starts that time again.
-            if (locked) lastOk = pressedAt;
+            // A press while the OK's time runs starts that time again, and so
+            // does one in the dark: the OK, not seen when that click began,
+            // takes none of its presses.
+            if (locked || dark) lastOk = pressedAt;
             // Nothing to confirm before the caption is up: the press is
             // ignored and the caption still shows.
             ASSERT_EQ(textIndex(), shown) << "a press before its caption was up moved the captions on";

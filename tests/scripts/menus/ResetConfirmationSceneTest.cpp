@@ -142,8 +142,8 @@ TEST(ResetTest, BackReturnsToTheTitleAndChangesNothing) {
 }
 
 // Twelve levels won, on the title: New game opens the dialog with a 0.5 s
-// fade-in. Two presses on its buttons, the first at 130 ms and the second at
-// 260 ms into the fade-in or after it: the first press that decides wins.
+// fade-in. Two presses on its buttons, the first at 300 ms and the second at
+// 420 ms into the fade-in or after it: the first press that decides wins.
 // Back first leaves the progress alone whatever follows; OK first clears it,
 // saves it and starts the new game, and a Back after it changes nothing.
 struct TwoPresses {
@@ -175,7 +175,9 @@ TEST_P(ResetPressesTest, TheFirstPressThatDecidesWins) {
         ASSERT_TRUE(game.waitForScene(RESET));
     }
     const int start = game.nowMs();
-    for (const auto& [at, isOk] : {std::pair{130, p.firstIsOk}, std::pair{260, p.secondIsOk}}) {
+    // Both presses once the dialog shows (its fade-in half done) and before
+    // the fade-in ends; a press before it shows acts on nothing.
+    for (const auto& [at, isOk] : {std::pair{300, p.firstIsOk}, std::pair{420, p.secondIsOk}}) {
         game.runFor(start + at - game.nowMs());
         if (p.duringFadeIn) {
             EXPECT_TRUE(Script::isTransitioning()) << "pressed in the fade-in";
