@@ -52,6 +52,10 @@ ActorHandle owner;
 const void* ownerKey = nullptr;
 bool ownerIsCard = false;
 
+// What tests read: how many acts, and the last one's owner.
+std::uint64_t acts = 0;
+ActorHandle lastActed;
+
 void prune() {
     std::erase_if(entries, [](const Entry& e) { return e.key ? !e.life.get() : !e.actor.get(); });
 }
@@ -331,7 +335,11 @@ void PressArbiter::acted() {
     clickY = decidedY;
     clickByCard = ownerIsCard;
     clickCard = ownerIsCard ? owner : ActorHandle();
+    ++acts;
+    lastActed = owner;
 }
+
+void PressArbiter::refused() { acted(); }
 
 std::uint64_t PressArbiter::press() { return Input::mousePresses; }
 
@@ -356,6 +364,23 @@ void PressArbiter::resetStatics() {
     owner.reset();
     ownerKey = nullptr;
     ownerIsCard = false;
+    acts = 0;
+    lastActed.reset();
 }
+
+std::vector<PressArbiter::Enlisted> PressArbiter::enlisted() {
+    prune();
+    std::vector<Enlisted> out;
+    const std::vector<Entry> snapshot = entries;
+    for (const Entry& e : snapshot) {
+        if (e.key ? !e.life.get() : !e.actor.get()) continue;
+        out.push_back({e.key ? nullptr : e.actor.get(), e.roleOf ? e.roleOf() : Role::NONE});
+    }
+    return out;
+}
+
+std::uint64_t PressArbiter::actCount() { return acts; }
+
+Actor* PressArbiter::lastActor() { return lastActed.get(); }
 
 }  // namespace game

@@ -36,7 +36,9 @@
 //    the press; with none, nothing does.
 //
 // The press belongs to its owner from its step to its release, and after.
-// A press that acted on nothing (a refused click) starts no click.
+// A press no control took starts no click. A control that refuses its press
+// (the refusal's sound and shake: a locked level, a card that cannot turn)
+// has answered it: the presses of that click get no second refusal.
 //
 // Departures from the game's earlier rules, kept together here:
 //  - A double click is counted as desktops count it, by time and place: the
@@ -60,6 +62,7 @@
 // game starts with no click and no control (resetStatics).
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace velmora {
 class Actor;
@@ -105,6 +108,9 @@ public:
     // The owner acted on its press: the presses of the double-click time
     // after it belong to its click.
     static void acted();
+    // The owner refused its press with a refusal of its own: an answer, so
+    // the click's further presses belong to it as after acted().
+    static void refused();
 
     // The number of the press under way or the latest one
     // (velmora::Input::mousePresses), and whether that press is still held:
@@ -113,6 +119,19 @@ public:
     static bool held(std::uint64_t press);
 
     static void resetStatics();
+
+    // Read-only views for tests that walk every control of a scene.
+    // The live enlisted actors with their role now (a scene behaviour's
+    // entry has no actor), in enlisting order.
+    struct Enlisted {
+        velmora::Actor* actor;  // null for a scene behaviour
+        Role role;
+    };
+    static std::vector<Enlisted> enlisted();
+    // How many times an owner said it acted or refused since the last resetStatics(),
+    // and the owner the last time (null: a scene behaviour, or nobody).
+    static std::uint64_t actCount();
+    static velmora::Actor* lastActor();
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "scripts/board/BoardPlayer.h"
 #include "scripts/common/GameTools.h"
 #include "support/GameDriver.h"
+#include "support/PressBursts.h"
 
 namespace velmora::testing {
 namespace {
@@ -23,26 +24,7 @@ namespace press_arbiter {
 
 constexpr int LEVELS = 6, LEVEL_BUTTON = 470, RECOVERY_OFFER = 660, CLOSE = 547, FIRST_BOARD = 140;
 
-// A burst of presses as a hand makes them (frames of 16 ms).
-struct Burst {
-    const char* name;
-    int count, gapMs, holdMs;
-};
-const std::vector<Burst> BURSTS = {
-    {"one press held 700 ms", 1, 800, 700},        {"a double click 150 ms apart", 2, 150, 100},
-    {"a double click 350 ms apart", 2, 350, 200},  {"a double click 450 ms apart", 2, 450, 260},
-    {"a triple click 250 ms apart", 3, 250, 160},  {"a triple click 400 ms apart", 3, 400, 260},
-};
-
-GameDriver::HandClicks hand(const Burst& b) {
-    GameDriver::HandClicks h;
-    h.count = b.count;
-    h.gapMs = b.gapMs;
-    h.holdMs = b.holdMs;
-    h.frames = {16};
-    h.firstMs = 8;
-    return h;
-}
+const std::vector<PressBurst>& BURSTS = pressBursts();
 
 Actor* levelButton(const GameDriver& game, int level) {
     for (Actor* actor : game.actorsOfType(LEVEL_BUTTON))
@@ -69,7 +51,7 @@ bool anyMedal(const GameDriver& game) {
 // offered (nothing recovered, no board started).
 TEST(PressArbiterTest, ABurstOnTheRecoveryPagesCloseButtonOnlyClosesIt) {
     for (double language : {0.0, 1.0})
-        for (const Burst& b : BURSTS) {
+        for (const PressBurst& b : BURSTS) {
             SCOPED_TRACE(std::string(b.name) + (language ? ", French" : ", English"));
             GameDriver::Options options;
             options.attributes = {{"LevelNumber", Value(0.0)}, {"Langage", Value(language)}};
@@ -80,7 +62,7 @@ TEST(PressArbiterTest, ABurstOnTheRecoveryPagesCloseButtonOnlyClosesIt) {
             ASSERT_TRUE(game.waitUntil([&] { return game.actorOfType(CLOSE) != nullptr; }, 3000));
             game.runFor(1500);  // the page has slid in
             const int closeSounds = game.shoutCount("_customEvent_SoundDiapositive2");
-            ASSERT_TRUE(game.handClicks(game.actorOfType(CLOSE), hand(b)));
+            ASSERT_TRUE(game.handClicks(game.actorOfType(CLOSE), handOf(b)));
             game.runFor(2500);
             EXPECT_FALSE(game.attribute("HelpShown").toBool()) << "the page did not close";
             EXPECT_EQ(game.shoutCount("_customEvent_SoundDiapositive2"), closeSounds + 1);
@@ -131,11 +113,11 @@ IntroSeen afterBurst(GameDriver& game, int level, const GameDriver::HandClicks& 
 // comes, its intro waits for the player, and no card is face up.
 TEST(PressArbiterTest, ABurstOnALevelButtonLeavesTheBoardsIntroUp) {
     for (int level : {26, 33})
-        for (const Burst& b : BURSTS) {
+        for (const PressBurst& b : BURSTS) {
             if (b.count == 1) continue;
             SCOPED_TRACE("level " + std::to_string(level) + ", " + b.name);
             GameDriver game(onLevels());
-            const IntroSeen seen = afterBurst(game, level, hand(b));
+            const IntroSeen seen = afterBurst(game, level, handOf(b));
             ASSERT_TRUE(seen.board);
             EXPECT_TRUE(seen.introUp) << "the intro was skipped unseen";
             EXPECT_EQ(seen.cardsUp, 0);
