@@ -298,6 +298,8 @@ void Self::onRelease(int state) {
             else
                 sayToScene("Board_CardSelection", "_customBlock_PlayerTurnedCard", {Value::object(self)});
         } else {
+            // A refusal answers the press: the click's next presses get none.
+            PressArbiter::refused();
             shoutToScene("_customEvent_SoundClickFalse");
             Script::startShakingScreen(0.005, 0.1);
         }

@@ -58,6 +58,7 @@ void EndOfLevelButton::pressed() {
         game::shoutToScene("_customEvent_ExitScene");
         game::shoutToScene("_customEvent_NextScene");
     } else if (lost()) {
+        PressArbiter::refused();
         game::shoutToScene("_customEvent_SoundClickFalse");
         fade(1.0, 0.1);
         grow(1.0, 0.1);
