@@ -116,6 +116,7 @@ void noteFadeEnd() {
 std::uint64_t noted = 0;  // the latest press noted
 double burstAt = 0;       // when the burst's first press was made
 double lastAt = 0, lastX = 0, lastY = 0;
+bool ofClick = false;     // the latest press noted belongs to the click under way
 
 void notePress() {
     if (Input::mousePresses == 0 || noted == Input::mousePresses) return;
@@ -124,6 +125,22 @@ void notePress() {
     const bool same = noted != 0 && t >= lastAt && t - lastAt <= PressArbiter::DOUBLE_CLICK_MS &&
                       std::abs(x - lastX) <= reach && std::abs(y - lastY) <= reach;
     if (!same) burstAt = t;
+    // The click under way goes on only through presses made one after the
+    // other at its place, each within the double-click time of the one
+    // before; any other press ends it, as a desktop counts clicks. Were it
+    // kept, a press at the click's place after a press elsewhere would still
+    // be taken for the click's (a card clicked again after a refused press
+    // on another card would be lost, silently, for as long as the player
+    // kept that pace).
+    ofClick = clicked && t >= clickAt && t - clickAt <= PressArbiter::DOUBLE_CLICK_MS &&
+              std::abs(x - clickX) <= reach && std::abs(y - clickY) <= reach;
+    if (ofClick) {
+        clickAt = t;
+        clickX = x;
+        clickY = y;
+    } else {
+        clicked = false;
+    }
     noted = Input::mousePresses;
     lastAt = t;
     lastX = x;
@@ -193,16 +210,7 @@ void decide() {
     ownerKey = nullptr;
     ownerIsCard = false;
 
-    const double x = Input::mouseX, y = Input::mouseY;
-    const double reach = PressArbiter::DOUBLE_CLICK_DISTANCE * velmora::Engine::SCALE;
-    const bool continues = clicked && t >= clickAt && t - clickAt <= PressArbiter::DOUBLE_CLICK_MS &&
-                           std::abs(x - clickX) <= reach && std::abs(y - clickY) <= reach;
-    if (continues) {
-        clickAt = t;
-        clickX = x;
-        clickY = y;
-    }
-
+    const bool continues = ofClick;
 
     // What each live enlisted actor is now, asked on a copy of the list (a
     // role's answer may enlist or end an actor).
@@ -352,6 +360,7 @@ void PressArbiter::resetStatics() {
     watch = Watch();
     noted = 0;
     burstAt = lastAt = lastX = lastY = 0;
+    ofClick = false;
     stepTask.reset();
     nextOrder = 1;
     clicked = false;

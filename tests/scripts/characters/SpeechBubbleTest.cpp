@@ -923,6 +923,55 @@ TEST(SpeechBubbleTest, AClickOnAYoungBubbleClosesItAndTheNextClickTurnsACard) {
     EXPECT_GE(checked, 12);
 }
 
+// A click ends where a press lands elsewhere, as a desktop counts clicks: the
+// press that closes the bubble over a face-down card, a press on another
+// place (the speaking card, refused as it is face up, or the table), then a
+// press on that face-down card again, all within the double-click time of
+// the first: the last press is a click of its own and turns the card.
+TEST(SpeechBubbleTest, APressElsewhereEndsTheClickThatClosedTheBubble) {
+    int checked = 0;
+    for (bool betweenOnSpeaker : {true, false})
+        for (int gap : {120, 180, 240})
+            for (int scene : {140, 145, 160}) {
+                SCOPED_TRACE("board " + std::to_string(scene - 140) + ", presses " + std::to_string(gap) +
+                             " ms apart, the one between on " + (betweenOnSpeaker ? "the speaking card" : "the table"));
+                SpeakingBoard board(scene);
+                if (!board.ready()) continue;
+                GameDriver& game = board.game;
+                if (!game.waitUntil(cardsOpen, 3000)) continue;
+                ASSERT_TRUE(game.click(board.speaker));
+                game.runFor(700);
+                const game::ActorHandle bubble(game.actorOfType(SPEECH_BUBBLE));
+                ASSERT_NE(bubble.get(), nullptr);
+                Actor* card = nullptr;
+                for (Actor* c : board.others)
+                    if (!card && CardBoard::onBoard(c) && CardBoard::faceState(c) == FACE_DOWN) card = c;
+                ASSERT_NE(card, nullptr);
+                // The table: left of the board's leftmost card.
+                double tableX = card->getXCenter(), tableY = card->getYCenter();
+                for (Actor* c : liveCards()) tableX = std::min(tableX, c->getX() - 12);
+                const double betweenX = betweenOnSpeaker ? board.speaker->getXCenter() : tableX;
+                const double betweenY = betweenOnSpeaker ? board.speaker->getYCenter() : tableY;
+                const int clicks = game.shoutCount("_customEvent_SoundClick");
+                auto pressAndRelease = [&](double x, double y) {
+                    game.pressAt(x, y);  // a frame (10 ms)
+                    game.runFor(70);
+                    game.release();      // a frame
+                    game.runFor(gap - 100);
+                };
+                pressAndRelease(card->getXCenter(), card->getYCenter());
+                pressAndRelease(betweenX, betweenY);
+                if (!cardsOpen()) continue;  // a gate holds the board: not this check's concern
+                pressAndRelease(card->getXCenter(), card->getYCenter());
+                EXPECT_NE(CardBoard::faceState(card), FACE_DOWN) << "the press after a press elsewhere was lost";
+                EXPECT_EQ(game.shoutCount("_customEvent_SoundClick"), clicks + 1);
+                game.runFor(300);
+                EXPECT_EQ(bubble.get(), nullptr) << "the first press did not close the bubble";
+                ++checked;
+            }
+    EXPECT_GE(checked, 12);
+}
+
 // The press that closes a bubble is the bubble's: the home button under the
 // pointer does not answer it (the board stays).
 TEST(SpeechBubbleTest, ThePressThatClosesABubbleOnTheHomeButtonOnlyClosesIt) {
