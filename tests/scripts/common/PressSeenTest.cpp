@@ -36,6 +36,16 @@ double cover() { return GameDriver::screenCover(); }
 
 bool leaving() { return Engine::engine && Engine::engine->leave && Engine::engine->leave->isActive(); }
 
+// The level selection with every level open, no medal yet and the help
+// pages seen (no page comes up on the way into a board).
+GameDriver::Options onLevels() {
+    GameDriver::Options options;
+    options.attributes = {{"LevelNumber", Value(36.0)}, {"MedalsPerLevel", levelList(0, 0)},
+                          {"MaxHelpR", Value(6.0)},     {"MaxHelpV", Value(4.0)}};
+    options.startScene = LEVELS;
+    return options;
+}
+
 Actor* levelButton(const GameDriver& game, int level) {
     for (Actor* actor : game.actorsOfType(LEVEL_BUTTON))
         if (game::num(game::getValue(actor, "SelectionLevel", "_level")) == level) return actor;
@@ -53,11 +63,7 @@ TEST(PressSeenTest, APressOnTheFadingBoardConfirmsItsIntroOnlyOnceSeen) {
     for (int level : {26, 33})
         for (int moment : {1100, 1250, 1450, 2100, 3000}) {
             SCOPED_TRACE("level " + std::to_string(level) + ", pressed again " + std::to_string(moment) + " ms after");
-            GameDriver::Options options;
-            options.attributes = {{"LevelNumber", Value(36.0)}, {"MedalsPerLevel", levelList(0, 0)},
-                                  {"MaxHelpR", Value(6.0)},     {"MaxHelpV", Value(4.0)}};
-            options.startScene = LEVELS;
-            GameDriver game(options);
+            GameDriver game(onLevels());
             game.step(2);
             Actor* button = levelButton(game, level);
             ASSERT_NE(button, nullptr);
@@ -135,11 +141,7 @@ TEST(PressSeenTest, ABurstIntoTheFadingBoardLeavesItsIntroUp) {
     for (int level : {26, 33})
         for (const LateBurst& b : LATE_BURSTS) {
             SCOPED_TRACE("level " + std::to_string(level) + ", " + b.name);
-            GameDriver::Options options;
-            options.attributes = {{"LevelNumber", Value(36.0)}, {"MedalsPerLevel", levelList(0, 0)},
-                                  {"MaxHelpR", Value(6.0)},     {"MaxHelpV", Value(4.0)}};
-            options.startScene = LEVELS;
-            GameDriver game(options);
+            GameDriver game(onLevels());
             game.step(2);
             Actor* button = levelButton(game, level);
             ASSERT_NE(button, nullptr);
