@@ -71,29 +71,6 @@ struct Outcome {
     std::vector<std::string> faults;
 };
 
-// The best pair for a player who knows every card: both cards clickable,
-// as many infected neighbours as possible (their heal).
-std::pair<Actor*, Actor*> bestPair() {
-    std::vector<Actor*> cards;
-    for (Actor* c : cardsOnBoard())
-        if (clickable(c)) cards.push_back(c);
-    std::pair<Actor*, Actor*> best{nullptr, nullptr};
-    int bestScore = -1;
-    auto infectedAround = [](Actor* c) {
-        int n = 0;
-        for (Actor* x : InfectionBoard::neighboursOf(c))
-            if (x && onBoardNow(x) && InfectionBoard::infected(x)) ++n;
-        return n;
-    };
-    for (std::size_t i = 0; i < cards.size(); ++i)
-        for (std::size_t j = i + 1; j < cards.size(); ++j) {
-            if (CardBoard::characterType(cards[i]) != CardBoard::characterType(cards[j])) continue;
-            const int score = infectedAround(cards[i]) + infectedAround(cards[j]);
-            if (score > bestScore) best = {cards[i], cards[j]}, bestScore = score;
-        }
-    return best;
-}
-
 // The pair a competent player knows with the most infected neighbours, else
 // none.
 std::pair<Actor*, Actor*> knownPair(const Memory& memory) {
@@ -165,16 +142,6 @@ bool competentTurn(GameDriver& game, Memory& memory, std::mt19937& pick) {
     return CardBoard::characterType(a) != CardBoard::characterType(b);
 }
 
-std::pair<Actor*, Actor*> aMiss() {
-    std::vector<Actor*> cards;
-    for (Actor* c : cardsOnBoard())
-        if (clickable(c)) cards.push_back(c);
-    for (Actor* a : cards)
-        for (Actor* b : cards)
-            if (a != b && CardBoard::characterType(a) != CardBoard::characterType(b)) return {a, b};
-    return bestPair();
-}
-
 Outcome play(int level, std::uint32_t seed, Player player) {
     Outcome run;
     GameDriver game(onLevel(level, seed));
@@ -218,7 +185,7 @@ Outcome play(int level, std::uint32_t seed, Player player) {
         } else if (player == Player::Competent) {
             run.misses += competentTurn(game, memory, pick);
         } else {
-            auto [a, b] = player == Player::Perfect ? bestPair() : aMiss();
+            auto [a, b] = player == Player::Perfect ? bestKnownPair() : aMissedPair();
             if (!a) {
                 game.runFor(100);
                 continue;

@@ -13,8 +13,10 @@
 // levels open, with some locked, and with a fresh store and its recovery
 // page up, every board with its intro up and
 // in play (cards turned, speech bubbles up on the way), with its help page up,
-// and won with its end up (where the walk's player wins it in one chain). On
-// a board the cards share one control, so each card takes one pattern, turn
+// and won with its end up: the walk's player knows every card, closes every
+// speech bubble and heals or avoids the infected cards, and a board it cannot
+// win fails the walk by name. One board a group is lost too, its end up, by
+// a player who misses every pair it can. On a board the cards share one control, so each card takes one pattern, turn
 // about, and one card the fades, and the board's buttons two patterns, turn
 // about by board (one at its end); so do the level buttons. Elsewhere every
 // control takes every pattern.
@@ -37,6 +39,7 @@
 #include "scripts/board/BoardPlayer.h"
 #include "scripts/common/GameTools.h"
 #include "scripts/common/PressArbiter.h"
+#include "scripts/infection/InfectionBoard.h"
 #include "support/GameDriver.h"
 #include "support/LevelLists.h"
 #include "support/PressBursts.h"
@@ -128,7 +131,7 @@ struct Tally {
 };
 
 // The states a player reaches in a scene.
-enum class State { Shown, SomeLocked, RecoveryPage, InPlay, HelpPage, Won };
+enum class State { Shown, SomeLocked, RecoveryPage, InPlay, HelpPage, Won, Lost };
 
 std::string stateName(State s) {
     switch (s) {
@@ -136,6 +139,7 @@ std::string stateName(State s) {
         case State::SomeLocked: return "levels 13-36 locked";
         case State::HelpPage: return "its help page up";
         case State::Won: return "won, its end up";
+        case State::Lost: return "lost, its end up";
         case State::RecoveryPage: return "the recovery page up";
         case State::InPlay: return "in play";
     }
@@ -256,8 +260,12 @@ protected:
                 if (!confirmIntro(*game_) || !skipTheShow(*game_)) return false;
                 return game_->waitUntil([] { return cardsOpen(); }, 10000) && (game_->runFor(APART_MS), true);
             case State::Won:
-                if (!winInOneChain(*game_)) return false;
+                if (!winKnowingEveryCard(*game_)) return false;
                 game_->runFor(3000);  // the end screen has come
+                return game_->sceneID() == scene;
+            case State::Lost:
+                if (!loseOnPurpose(*game_)) return false;
+                game_->runFor(3000);
                 return game_->sceneID() == scene;
             case State::HelpPage: {
                 // The board's help button, in play.
@@ -305,7 +313,7 @@ protected:
 
     std::vector<PressBurst> patternsFor(const Key& k, int index, bool board, const std::vector<Key>& keys) {
         const auto& all = pressBursts();
-        if (oneOfMany(k, keys) || (board && (k.role == Role::CARD || state_ == State::Won)))
+        if (oneOfMany(k, keys) || (board && (k.role == Role::CARD || state_ == State::Won || state_ == State::Lost)))
             return {all[(index + boardIndex_) % all.size()]};
         if (!board) return all;
         return {all[(index + boardIndex_) % all.size()], all[(index + boardIndex_ + 3) % all.size()]};
@@ -316,17 +324,20 @@ protected:
                                   (language() ? "French" : "English") + ")";
         SCOPED_TRACE(where);
         state_ = state;
-        if (state == State::Won && !reach(scene, state)) {
-            // The walk's player wins a board from a perfect memory of its
-            // show, in one chain: a board whose infection or speakers break
-            // that chain ends otherwise, and its end is not walked.
-            ++unwon_;
+        if (state == State::Lost && !reach(scene, state)) {
+            // Some boards forgive every miss (the first boards, those whose
+            // target the found pairs alone reach): the loss is walked on the
+            // next board of the group.
+            ++unlost_;
             return;
         }
-        if (state != State::Won) {
-            ASSERT_TRUE(reach(scene, state)) << where << " not reached";
+        if (state != State::Lost) {
+            ASSERT_TRUE(reach(scene, state))
+                << where << (state == State::Won ? ": not won by a player who knows every card" : " not reached");
         }
         ++states_;
+        if (state == State::Won) ++won_;
+        if (state == State::Lost) ++lost_;
         // The controls as the arbiter lists them.
         std::vector<Key> keys;
         for (auto [a, role] : controlsNow()) keys.push_back({a->typeID, centreX(a), centreY(a), role});
@@ -359,7 +370,9 @@ protected:
                 if (goOn && game_->sceneID() != scene) break;  // the board ended
                 if (!goOn && game_->sceneID() != scene) fresh = false;
                 if (!fresh && !goOn && !reach(scene, state)) {
-                    if (state == State::Won) return;  // not won again (above)
+                    // A loss comes of chance (the infection's spread): a
+                    // second try may end in a win, and the state's walk ends.
+                    if (state == State::Lost) return;
                     FAIL() << where << " not reached again";
                 }
                 for (int again = 0; again < 2; ++again) {
@@ -383,7 +396,7 @@ protected:
                 }
             }
         }
-        if (inPlay || state == State::HelpPage || state == State::Won) return;  // the fades are the board's own (shown)
+        if (board && state != State::Shown) return;  // the fades are the board's own (shown)
         // The fades: one press on each control while the scene fades in,
         // and again while it fades out.
         // (A page that a press brings up has no fades of its own: its
@@ -481,7 +494,7 @@ protected:
     int boardIndex_ = 0;
     int rows_ = 0, controls_ = 0, states_ = 0;
     State state_ = State::Shown;
-    int unwon_ = 0;
+    int won_ = 0, lost_ = 0, unlost_ = 0;
     std::vector<std::pair<std::size_t, std::string>> answers_;  // (shout index, sound)
     std::size_t seenShouts_ = 0;
     std::uint64_t seenPresses_ = 0;
@@ -516,11 +529,16 @@ TEST_P(PressWalkTest, EveryControlActsOnceOrNot) {
             walkState(scene, State::InPlay, true);
             walkState(scene, State::HelpPage, true);
             walkState(scene, State::Won, true);
+            // A lost board's end costs a board played out with misses, and
+            // again after each control that acted: it is walked on one board
+            // a group, in one language, the groups' languages turn about.
+            if (lost_ == 0 && language() == GetParam() % 2) walkState(scene, State::Lost, true);
         }
     }
     game_->onFrame({});
-    std::printf("[walk] group %d, %s: %d states, %d controls, %d rows; %d boards' ends not reached\n", GetParam(),
-                language() ? "French" : "English", states_, controls_, rows_, unwon_);
+    std::printf("[walk] group %d, %s: %d states, %d controls, %d rows; ends walked: %d boards won, %d lost (%d "
+                "boards not lost by misses)\n",
+                GetParam(), language() ? "French" : "English", states_, controls_, rows_, won_, lost_, unlost_);
 }
 
 INSTANTIATE_TEST_SUITE_P(English, PressWalkTest, ::testing::Range(0, GROUPS));

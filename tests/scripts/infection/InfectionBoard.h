@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -80,5 +81,80 @@ public:
         return best;
     }
 };
+
+// A card a player can turn: face down and not infected.
+inline bool turnable(Actor* c) {
+    return cardStatus(c) == FACE_DOWN && game::flag(game::say(c, "Card_Infection", "_customBlock_IsUninfected"));
+}
+
+// The best pair for a player who knows every card: both cards turnable, as
+// many infected neighbours as possible (a found pair heals them).
+inline std::pair<Actor*, Actor*> bestKnownPair() {
+    std::vector<Actor*> cards;
+    for (Actor* c : cardsOnBoard())
+        if (turnable(c)) cards.push_back(c);
+    std::pair<Actor*, Actor*> best{nullptr, nullptr};
+    int bestScore = -1;
+    auto infectedAround = [](Actor* c) {
+        int n = 0;
+        for (Actor* x : InfectionBoard::neighboursOf(c))
+            if (x && CardBoard::onBoard(x) && InfectionBoard::infected(x)) ++n;
+        return n;
+    };
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        for (std::size_t j = i + 1; j < cards.size(); ++j) {
+            if (CardBoard::characterType(cards[i]) != CardBoard::characterType(cards[j])) continue;
+            const int score = infectedAround(cards[i]) + infectedAround(cards[j]);
+            if (score > bestScore) best = {cards[i], cards[j]}, bestScore = score;
+        }
+    return best;
+}
+
+// Two turnable cards of different persons, else the best known pair: the
+// pair of a player who misses on purpose.
+inline std::pair<Actor*, Actor*> aMissedPair() {
+    std::vector<Actor*> cards;
+    for (Actor* c : cardsOnBoard())
+        if (turnable(c)) cards.push_back(c);
+    for (Actor* a : cards)
+        for (Actor* b : cards)
+            if (a != b && CardBoard::characterType(a) != CardBoard::characterType(b)) return {a, b};
+    return bestKnownPair();
+}
+
+// Plays the board to its end through the pointer with `pairOf` choosing each
+// turn's two cards, every speech bubble closed; false when the board stops
+// taking clicks.
+template <typename PairOf>
+inline bool playBoardOut(GameDriver& game, PairOf pairOf) {
+    if (!confirmIntro(game) || !skipTheShow(game)) return false;
+    for (int guard = 0; guard < 1500 && !ended(game); ++guard) {
+        if (!game.waitUntil([&] { return ended(game) || cardsOpen(); }, 8000)) return false;
+        if (ended(game)) break;
+        auto [a, b] = pairOf();
+        if (!a) {
+            game.runFor(100);  // every pair left is infected: the board moves on
+            continue;
+        }
+        turn(game, a);
+        turn(game, b);
+        dismissBubbles(game);
+    }
+    // The end check of the last pair comes a moment after it.
+    return game.waitUntil([&] { return ended(game); }, 3000);
+}
+
+// Plays the board as a player who knows every card. True when it is won
+// (and so ended once, in a victory).
+inline bool winKnowingEveryCard(GameDriver& game) {
+    return playBoardOut(game, bestKnownPair) && game.shoutCount("_customEvent_Victory") == 1 &&
+           game.shoutCount("_customEvent_Looser") == 0;
+}
+
+// Plays the board missing every pair it can. True when it is lost.
+inline bool loseOnPurpose(GameDriver& game) {
+    return playBoardOut(game, aMissedPair) && game.shoutCount("_customEvent_Looser") == 1 &&
+           game.shoutCount("_customEvent_Victory") == 0;
+}
 
 }  // namespace velmora::testing
