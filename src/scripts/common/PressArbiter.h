@@ -11,9 +11,9 @@
 //    acts as nothing more, whatever it lands on: the same control, another
 //    one appeared under the pointer, a card, the scene the click led to.
 //    Each press of the click carries it on, so a burst at any desktop pace is
-//    one click; a press anywhere else ends it. Only a press on another card after a card's press is free
-//    (under that card's bubble too): a player turns the two cards of a turn
-//    as fast as a double click.
+//    one click; a press anywhere else ends it. Only a press on another card
+//    after a card's press is free (under that card's bubble too): a player
+//    turns the two cards of a turn as fast as a double click.
 //  - A control takes no press of a burst that began before a player could
 //    see it (a burst: presses each within the double-click time and place
 //    of the one before, whether or not any acted; a lone press is a burst of
