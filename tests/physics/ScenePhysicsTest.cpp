@@ -189,27 +189,36 @@ TEST_F(ScenePhysicsTest, TerrainOutlinesAreStaticEdgeBodiesOfTheTerrainGroup) {
     EngineHarness h(o);
     Engine& e = h.start();
     addContent(e);
-    ASSERT_EQ(Engine::engine->outlines.size(), 1u);
-    Actor& t = *Engine::engine->outlines.front();
-    EXPECT_EQ(t.ID, Actor::TILE_GRID_ACTOR_ID);
-    EXPECT_EQ(t.getName(), "Terrain");
-    EXPECT_EQ(t.typeID, -1);
-    EXPECT_FALSE(t.visible());
-    ASSERT_NE(registry->getGroup(1), nullptr);
-    EXPECT_EQ(registry->getGroup(1)->list, std::vector<Actor*>{&t});
-    ASSERT_NE(t.body, nullptr);
-    EXPECT_EQ(t.body->GetType(), b2_staticBody);
-    int edges = 0;
-    for (const b2Fixture* f = t.body->GetFixtureList(); f; f = f->GetNext()) {
-        ++edges;
-        ASSERT_EQ(f->GetType(), b2Shape::e_edge);
-        EXPECT_EQ(PhysicsWorld::groupOf(f), 1);
-        // The neighbours are recorded as ghost vertices.
-        const auto* edge = static_cast<const b2EdgeShape*>(f->GetShape());
-        EXPECT_NE(edge->m_vertex0, edge->m_vertex2);
-        EXPECT_NE(edge->m_vertex3, edge->m_vertex1);
-    }
-    EXPECT_EQ(edges, 4);
+    // The outline as the load makes it: the terrain actor of the tile grid,
+    // alone in its group, a static body of four edges of that group in the
+    // running world, each edge's neighbours recorded as ghost vertices.
+    std::vector<b2Vec2> placed;
+    auto expectTheOutline = [&](const char* load) {
+        SCOPED_TRACE(load);
+        ASSERT_EQ(Engine::engine->outlines.size(), 1u);
+        Actor& t = *Engine::engine->outlines.front();
+        EXPECT_EQ(t.ID, Actor::TILE_GRID_ACTOR_ID);
+        EXPECT_EQ(t.getName(), "Terrain");
+        EXPECT_EQ(t.typeID, -1);
+        EXPECT_FALSE(t.visible());
+        ASSERT_NE(registry->getGroup(1), nullptr);
+        EXPECT_EQ(registry->getGroup(1)->list, std::vector<Actor*>{&t});
+        ASSERT_NE(t.body, nullptr);
+        EXPECT_EQ(t.body->GetWorld(), &e.world->world());
+        EXPECT_EQ(t.body->GetType(), b2_staticBody);
+        placed.push_back(t.body->GetPosition());
+        int edges = 0;
+        for (const b2Fixture* f = t.body->GetFixtureList(); f; f = f->GetNext()) {
+            ++edges;
+            ASSERT_EQ(f->GetType(), b2Shape::e_edge);
+            EXPECT_EQ(PhysicsWorld::groupOf(f), 1);
+            const auto* edge = static_cast<const b2EdgeShape*>(f->GetShape());
+            EXPECT_NE(edge->m_vertex0, edge->m_vertex2);
+            EXPECT_NE(edge->m_vertex3, edge->m_vertex1);
+        }
+        EXPECT_EQ(edges, 4);
+    };
+    expectTheOutline("the first load");
 
     int hits = 0;
     bool tile = false;
@@ -228,9 +237,13 @@ TEST_F(ScenePhysicsTest, TerrainOutlinesAreStaticEdgeBodiesOfTheTerrainGroup) {
     EXPECT_TRUE(e.outlines.empty());
     EXPECT_EQ(e.world->world().GetBodyCount(), 0);
     addContent(e);
-    ASSERT_EQ(Engine::engine->outlines.size(), 1u);
-    EXPECT_NE(Engine::engine->outlines.front().get(), &t);
-    EXPECT_EQ(registry->getGroup(1)->list.size(), 1u);
+    // A new outline, made by the new load: what it is, not where it lives
+    // (the allocator may well give it the old one's place).
+    expectTheOutline("the load after the scene change");
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[1], placed[0]) << "where the first load put it";
+    // The outline, the region and the three actors: no body of the last load is left.
+    EXPECT_EQ(e.world->world().GetBodyCount(), 5);
 }
 
 }  // namespace
