@@ -126,6 +126,9 @@ std::set<int> liftedTouches;
 // Buttons that a focus loss let go of: the window's own up of such a button,
 // whenever it comes, is no release (the player let go in another window).
 std::array<bool, 3> liftedButtons{};
+// Controller buttons (device, button) that a focus loss let go of: the
+// device's own up of such a button is no second release.
+std::set<std::pair<int, int>> liftedJoyButtons;
 
 // Key and touch edges that happened after the time the steps have reached
 // (Input::_edgesDueBy), in order: each acts at the step of its own time, as
@@ -564,6 +567,7 @@ void Input::resetStatics() {
     shown = ShownEdges{};
     liftedTouches.clear();
     liftedButtons = {};
+    liftedJoyButtons.clear();
     accelX = accelY = accelZ = 0;
     multiTouchPoints.reset();
     numTouches = 0;
@@ -617,24 +621,25 @@ void Input::onMouseWheel(const MouseEvent& event) {
 }
 
 void Input::onFocusLost() {
-    // Keys and touches that moved before the focus went act first, in order,
-    // as if their steps had come: what they leave held is let go below.
+    // One rule for every device: what was made before the loss is heard,
+    // whatever its stamp, then everything held is let go. (The stamp only
+    // says which step hears an edge; an edge stamped ahead of the steps,
+    // the usual case for one polled with the loss, is no less the player's.)
+    //
+    // Keys and touches act now, in order, as if their steps had come.
     const double due = std::exchange(_edgesDueBy, std::numeric_limits<double>::infinity());
     showDueDeviceEdges();
     _edgesDueBy = due;
-    // The button edges still waiting for a step are settled as a scene
-    // change settles them: each button left held or not as they leave it,
-    // with no press or release edge (the flags cannot show them all now, and
-    // shown after the loss they would be a click made in another window).
-    // The queue is empty, as the keys' and touches' are: the lifts below act
-    // at once, and nothing waits behind an edge of before the loss.
-    for (const PointerEdge& e : _pointerEdges) flagsOf(e.button).down = e.kind == PointerEdge::PRESS;
-    _pointerEdges.clear();
+    // Button edges stay in their queue, due at once: a step shows one press
+    // and one release per button at one place, so a row of them (a click,
+    // then a press elsewhere) is heard by the next steps, in order, each
+    // where it happened, and the lifts below come after them.
+    for (PointerEdge& e : _pointerEdges) e.time = -std::numeric_limits<double>::infinity();
+    showFittingEdges();
     // Let go in another window: no release edge, so nothing acts as if the
     // player had released the button over it.
     for (int button = 0; button < 3; ++button) {
-        // (A press settled above is held by the flags alone.)
-        if (!heldAfterAll(button) && !flagsOf(button).down) continue;
+        if (!heldAfterAll(button)) continue;
         arrive({button, PointerEdge::LIFT, 0, 0});
         liftedButtons[static_cast<std::size_t>(button)] = true;
     }
@@ -655,6 +660,31 @@ void Input::onFocusLost() {
         }
     }
     numTouches = 0;
+    // Controllers too: what a device holds is let go, as at its disconnect
+    // (the release listeners hear each input once). The device's own up of
+    // a button let go here is no second release; an axis or a hat that
+    // comes back to rest finds itself at rest already.
+    // Every device at rest first, so that no control stays held through an
+    // input of a device not yet let go; then the releases, in order (their
+    // listeners may connect or drop devices: the list is made beforehand).
+    std::vector<std::string> letGo;
+    for (auto& [id, state] : _joyState) {
+        for (std::size_t axis = 0; axis < state->axisState.size(); ++axis) {
+            const int side = std::exchange(state->axisState[axis], 0);
+            state->axisPressure[axis] = 0;
+            if (side != 0) letGo.push_back(axisID(id, static_cast<int>(axis), side));
+        }
+        for (int hat = 0; hat < 2; ++hat)
+            if (const int side = std::exchange(state->hatState[hat], 0); side != 0)
+                letGo.push_back(hatID(id, hat == 0, side));
+        for (std::size_t b = 0; b < state->buttonState.size(); ++b) {
+            if (!state->buttonState[b]) continue;
+            state->buttonState[b] = false;
+            liftedJoyButtons.insert({id, static_cast<int>(b)});
+            letGo.push_back(joyPrefix(id) + std::to_string(b));
+        }
+    }
+    for (const std::string& input : letGo) joyRelease(input);
 }
 
 void Input::onSwipe(double dx, double dy) {
@@ -916,6 +946,8 @@ void Input::onJoyDisconnected(int deviceID) {
     // What it held is let go: a control must not stay held by a device that is gone.
     std::unique_ptr<JoystickState> state = std::move(it->second);
     _joyState.erase(it);
+    for (auto lifted = liftedJoyButtons.begin(); lifted != liftedJoyButtons.end();)
+        lifted = lifted->first == deviceID ? liftedJoyButtons.erase(lifted) : std::next(lifted);
     state->joystick = nullptr;
     for (std::size_t axis = 0; axis < state->axisState.size(); ++axis)
         if (state->axisState[axis] != 0) joyRelease(axisID(deviceID, static_cast<int>(axis), state->axisState[axis]));
@@ -970,6 +1002,7 @@ void Input::onJoyButtonDown(JoystickState& state, int button) {
     if (button < 0) return;
     const auto index = static_cast<std::size_t>(button);
     if (index >= state.buttonState.size()) state.buttonState.resize(index + 1, false);
+    liftedJoyButtons.erase({state.id, button});
     state.buttonState[index] = true;
     joyPress(joyPrefix(state.id) + std::to_string(button), 1.0);
 }
@@ -977,6 +1010,7 @@ void Input::onJoyButtonDown(JoystickState& state, int button) {
 void Input::onJoyButtonUp(JoystickState& state, int button) {
     if (button < 0) return;
     const auto index = static_cast<std::size_t>(button);
+    if (liftedJoyButtons.erase({state.id, button})) return;  // let go already, when the focus went
     if (index < state.buttonState.size()) state.buttonState[index] = false;
     joyRelease(joyPrefix(state.id) + std::to_string(button));
 }

@@ -160,8 +160,11 @@ public:
     static void onTouchEnd(const platform::display::TouchEvent& event);
     // dx, dy: the swipe's extent, y growing downwards.
     static void onSwipe(double dx, double dy);
-    // The window lost the focus (the engine's onFocusLost): held buttons are
-    // let go without a click, held keys released, touch points lifted.
+    // The window lost the focus (the engine's onFocusLost). Every device
+    // alike: what was made before the loss is heard, whatever its stamp
+    // (key and touch edges act at once, button edges go to the next steps
+    // in order), then everything held is let go: buttons without a click,
+    // the controls of keys and of controllers released, touch points ended.
     static void onFocusLost();
 
     // ---- named controls ----

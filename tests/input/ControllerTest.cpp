@@ -16,6 +16,8 @@
 #include "input/Input.h"
 #include "input/JoystickButton.h"
 #include "input/MapStore.h"
+#include "platform/display/Event.h"
+#include "platform/display/Stage.h"
 #include "platform/ui/Joystick.h"
 #include "support/EngineHarness.h"
 
@@ -153,6 +155,49 @@ TEST_F(ControllerTest, ADisconnectReleasesWhatTheControllerHeld) {
     EXPECT_FALSE(Input::check("right"));
     EXPECT_EQ(h->trace.lines.size(), 1u);
     EXPECT_EQ(h->trace.lines.at(0).text.rfind("Disconnected Joystick: ", 0), 0u);
+}
+
+// A focus loss lets go of what a controller holds, as it lets go of keys
+// and buttons: each input's release is heard once, the device's own
+// release or return to rest after it adds nothing, and a press after the
+// focus is back presses again.
+TEST_F(ControllerTest, AFocusLossReleasesWhatTheControllerHeldOnce) {
+    Input::define("fire", {});
+    Input::define("right", {});
+    Input::define("up", {});
+    Input::mapJoystickButton("1", "fire");
+    Input::mapJoystickButton("+axis 0", "right");
+    Input::mapJoystickButton("up hat", "up");
+    SDL_JoystickSetVirtualButton(device, 1, SDL_PRESSED);
+    SDL_JoystickSetVirtualHat(device, 0, SDL_HAT_UP);
+    axis(0, 0.7);
+    ASSERT_TRUE(Input::check("fire") && Input::check("right") && Input::check("up"));
+    log.clear();
+
+    platform::display::Event deactivate(platform::display::Event::DEACTIVATE);
+    h->stage->dispatchEvent(deactivate);
+    EXPECT_FALSE(Input::check("fire") || Input::check("right") || Input::check("up"));
+    EXPECT_TRUE(Input::released("fire") && Input::released("right") && Input::released("up"));
+    EXPECT_EQ(log, (std::vector<std::string>{"-+axis 0", "-up hat", "-1"}));
+
+    // The device lets go while the window is away, and after it is back.
+    SDL_JoystickSetVirtualButton(device, 1, SDL_RELEASED);
+    SDL_JoystickSetVirtualHat(device, 0, SDL_HAT_CENTERED);
+    axis(0, 0);
+    platform::display::Event activate(platform::display::Event::ACTIVATE);
+    h->stage->dispatchEvent(activate);
+    h->frame(16);
+    EXPECT_EQ(log.size(), 3u) << "no second release";
+    EXPECT_FALSE(Input::released("fire"));
+
+    SDL_JoystickSetVirtualButton(device, 1, SDL_PRESSED);
+    pump();
+    axis(0, 0.6);
+    EXPECT_TRUE(Input::check("fire") && Input::check("right"));
+    SDL_JoystickSetVirtualButton(device, 1, SDL_RELEASED);
+    pump();
+    EXPECT_FALSE(Input::check("fire"));
+    EXPECT_EQ(log, (std::vector<std::string>{"-+axis 0", "-up hat", "-1", "+1", "++axis 0", "-1"}));
 }
 
 TEST_F(ControllerTest, AReloadSubscribesOnce) {

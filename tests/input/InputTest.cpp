@@ -369,38 +369,180 @@ TEST_F(InputTest, APressWithNoKnownTimeIsTimedByTheClockWhenItCame) {
     EXPECT_EQ(Input::mousePressTime, stamped.time);
 }
 
-// A focus loss leaves no button edge waiting, as it leaves no key or touch
-// edge: a press that waited for a later step (its place differs from the
-// release shown before it) is settled, held then let go with the rest, and
-// no step after the loss hears a press or a release.
-TEST_F(InputTest, AFocusLossLeavesNoButtonEdgeWaiting) {
-    h.frame(11);
-    int pressed = 0, released = 0;
-    h.engine().whenMousePressedListeners.add([&](ListenerList<>&) { ++pressed; });
-    h.engine().whenMouseReleasedListeners.add([&](ListenerList<>&) { ++released; });
-    MouseEvent down(MouseEvent::MOUSE_DOWN, 10, 10);
-    h.stage->dispatchEvent(down);
-    h.frame(10);
-    h.frame(10);
-    ASSERT_EQ(pressed, 1);
-    MouseEvent up(MouseEvent::MOUSE_UP, 10, 10), again(MouseEvent::MOUSE_DOWN, 200, 100);
-    h.stage->dispatchEvent(up);
-    h.stage->dispatchEvent(again);  // at another place: waits for the next step
-    ASSERT_EQ(Input::_pointerEdges.size(), 1u);
+// One rule at a focus loss for every device: what was made before the loss
+// is heard, whatever its stamp, then everything held is let go (buttons
+// without a release, keys' controls released, fingers ended). The edges
+// come in the poll that brings the loss, most stamped after the time the
+// steps have reached ("ahead": the usual case, a frame polls what happened
+// since the last one); each row lists what the steps and the touch
+// listeners hear from then on, and nothing may stay held.
+TEST_F(InputTest, AFocusLossHearsWhatWasMadeBeforeItThenLetsGoOfEverything) {
+    Input::define("fire", {70});
     platform::display::Event deactivate(platform::display::Event::DEACTIVATE);
-    h.stage->dispatchEvent(deactivate);
-    EXPECT_TRUE(Input::_pointerEdges.empty());
-    EXPECT_FALSE(Input::mouseDown);
-    const int pressedAtLoss = pressed;
-    for (int i = 0; i < 5; ++i) h.frame(10);
-    EXPECT_EQ(pressed, pressedAtLoss) << "no press heard after the loss";
-    EXPECT_FALSE(Input::mouseDown);
-    MouseEvent windowUp(MouseEvent::MOUSE_UP, 200, 100);  // the window lets go of it
-    h.stage->dispatchEvent(windowUp);
-    h.frame(10);
-    EXPECT_EQ(released, 1) << "only the release shown before the loss";
     platform::display::Event activate(platform::display::Event::ACTIVATE);
-    h.stage->dispatchEvent(activate);
+    std::vector<std::string> heard;
+    h.engine().whenUpdatedListeners.add([&](double, ListenerList<double>&) {
+        const std::string at = " at " + std::to_string(static_cast<int>(Input::mouseX));
+        if (Input::mousePressed) heard.push_back("left press" + at);
+        if (Input::mouseReleased) heard.push_back("left release" + at);
+        if (Input::rightMousePressed) heard.push_back("right press" + at);
+        if (Input::rightMouseReleased) heard.push_back("right release" + at);
+        if (Input::middleMousePressed) heard.push_back("middle press" + at);
+        if (Input::middleMouseReleased) heard.push_back("middle release" + at);
+        if (Input::pressed("fire")) heard.push_back("fire press");
+        if (Input::released("fire")) heard.push_back("fire release");
+        if (Input::mouseWheelDelta != 0) heard.push_back("wheel " + std::to_string(Input::mouseWheelDelta));
+    });
+    auto touchHeard = [&](const char* what) {
+        return [&heard, what](const platform::display::Event* e, auto&) {
+            heard.push_back(std::string(what) + " " + std::to_string(static_cast<const TouchEvent*>(e)->touchPointID));
+        };
+    };
+    h.engine().whenMTStartListeners.add(touchHeard("touch begin"));
+    h.engine().whenMTEndListeners.add(touchHeard("touch end"));
+    h.frame(11);
+
+    // The time the steps have reached: an edge stamped after it waits for its step.
+    double now = 0;
+    auto ahead = [&](double ms) { return now + ms; };
+    auto button = [&](const std::string& type, double x, double stamp) {
+        MouseEvent e(type, x, 100);
+        e.time = stamp;
+        h.stage->dispatchEvent(e);
+    };
+    auto keyAt = [&](bool down, double stamp) {
+        KeyboardEvent e(down ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, 70);
+        e.time = stamp;
+        h.stage->dispatchEvent(e);
+    };
+    auto touchAt = [&](const std::string& type, double stamp) {
+        TouchEvent e(type, 4, 30, 30);
+        e.time = stamp;
+        h.stage->dispatchEvent(e);
+    };
+    using D = MouseEvent;
+    struct Row {
+        const char* name;
+        std::function<void()> held;   // before: held, and heard already
+        std::function<void()> poll;   // with the loss, before it
+        std::function<void()> regain; // the focus back in the same poll, then these
+        std::vector<std::string> heard;
+        std::vector<std::string> heldAtLoss = {};  // button ups and "finger": what the window lets go of later
+    };
+    const Row rows[] = {
+        {"a press stamped ahead", {}, [&] { button(D::MOUSE_DOWN, 50, ahead(5)); }, {}, {"left press at 50"},
+         {D::MOUSE_UP}},
+        {"a press stamped at the steps' time", {}, [&] { button(D::MOUSE_DOWN, 50, now); }, {},
+         {"left press at 50"}, {D::MOUSE_UP}},
+        {"a click", {},
+         [&] {
+             button(D::MOUSE_DOWN, 50, ahead(3));
+             button(D::MOUSE_UP, 50, ahead(4));
+         },
+         {}, {"left press at 50", "left release at 50"}},
+        {"the release of a held button", [&] { button(D::MOUSE_DOWN, 50, 0); },
+         [&] { button(D::MOUSE_UP, 60, ahead(4)); }, {}, {"left release at 60"}},
+        {"a click, then a press elsewhere", {},
+         [&] {
+             button(D::MOUSE_DOWN, 50, ahead(2));
+             button(D::MOUSE_UP, 50, ahead(3));
+             button(D::MOUSE_DOWN, 200, ahead(4));
+         },
+         {}, {"left press at 50", "left release at 50", "left press at 200"}, {D::MOUSE_UP}},
+        {"a right click", {},
+         [&] {
+             button(D::RIGHT_MOUSE_DOWN, 70, ahead(3));
+             button(D::RIGHT_MOUSE_UP, 70, ahead(4));
+         },
+         {}, {"right press at 70", "right release at 70"}},
+        {"a middle press", {}, [&] { button(D::MIDDLE_MOUSE_DOWN, 80, ahead(3)); }, {}, {"middle press at 80"},
+         {D::MIDDLE_MOUSE_UP}},
+        {"a key press", {}, [&] { keyAt(true, ahead(3)); }, {}, {"fire press", "fire release"}},
+        {"a key's press and release", {},
+         [&] {
+             keyAt(true, ahead(3));
+             keyAt(false, ahead(4));
+         },
+         {}, {"fire press", "fire release"}},
+        {"the release of a held key", [&] { keyAt(true, 0); }, [&] { keyAt(false, ahead(4)); }, {},
+         {"fire release"}},
+        {"a finger down", {}, [&] { touchAt(TouchEvent::TOUCH_BEGIN, ahead(3)); }, {},
+         {"touch begin 4", "touch end 4"}, {"finger"}},
+        {"a tap", {},
+         [&] {
+             touchAt(TouchEvent::TOUCH_BEGIN, ahead(3));
+             touchAt(TouchEvent::TOUCH_END, ahead(4));
+         },
+         {}, {"touch begin 4", "touch end 4"}},
+        {"the wheel", {},
+         [&] {
+             MouseEvent wheel(D::MOUSE_WHEEL, 0, 0, 3);
+             h.stage->dispatchEvent(wheel);
+         },
+         {}, {"wheel 3"}},
+        {"two devices at once, the buttons at two places", {},
+         [&] {
+             button(D::MOUSE_DOWN, 50, ahead(2));
+             keyAt(true, ahead(3));
+             button(D::RIGHT_MOUSE_DOWN, 90, ahead(4));
+             touchAt(TouchEvent::TOUCH_BEGIN, ahead(5));
+         },
+         {},
+         {"touch begin 4", "touch end 4", "left press at 50", "fire press", "fire release", "right press at 90"},
+         {D::MOUSE_UP, D::RIGHT_MOUSE_UP, "finger"}},
+        {"a press, the loss, the focus back and a click in the same poll", {},
+         [&] { button(D::MOUSE_DOWN, 50, ahead(2)); },
+         [&] {
+             button(D::MOUSE_UP, 50, ahead(3));  // the window's up of what the loss let go
+             button(D::MOUSE_DOWN, 120, ahead(4));
+             button(D::MOUSE_UP, 120, ahead(5));
+         },
+         {"left press at 50", "left press at 120", "left release at 120"}},
+        {"a key and a finger, the loss, the focus back and their ends", {},
+         [&] {
+             keyAt(true, ahead(2));
+             touchAt(TouchEvent::TOUCH_BEGIN, ahead(3));
+         },
+         [&] {
+             keyAt(false, ahead(4));
+             touchAt(TouchEvent::TOUCH_END, ahead(5));
+         },
+         {"touch begin 4", "touch end 4", "fire press", "fire release"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.held) row.held();
+        h.frame(10);
+        h.frame(10);
+        heard.clear();
+        now = static_cast<double>(h.clock.now);
+        row.poll();
+        h.stage->dispatchEvent(deactivate);
+        if (row.regain) {
+            h.stage->dispatchEvent(activate);
+            row.regain();
+        }
+        for (int i = 0; i < 5; ++i) h.frame(10);
+        EXPECT_EQ(heard, row.heard);
+        EXPECT_FALSE(Input::mouseDown || Input::rightMouseDown || Input::middleMouseDown) << "a button held";
+        EXPECT_FALSE(Input::check("fire")) << "the key held";
+        EXPECT_EQ(Input::numTouches, 0);
+        EXPECT_TRUE(Input::_pointerEdges.empty());
+        // The window lets go later of what it held at the loss: the buttons'
+        // ups are no release, the finger's end no second end.
+        heard.clear();
+        h.stage->dispatchEvent(activate);
+        for (const std::string& type : {D::MOUSE_UP, D::RIGHT_MOUSE_UP, D::MIDDLE_MOUSE_UP})
+            if (std::find(row.heldAtLoss.begin(), row.heldAtLoss.end(), type) != row.heldAtLoss.end())
+                button(type, 10, 0);
+        if (std::find(row.heldAtLoss.begin(), row.heldAtLoss.end(), "finger") != row.heldAtLoss.end())
+            touchAt(TouchEvent::TOUCH_END, 0);
+        keyAt(false, 0);
+        h.frame(10);
+        h.frame(10);
+        EXPECT_EQ(heard, std::vector<std::string>{}) << "the window's ups after the loss";
+        EXPECT_EQ(Input::numTouches, 0);
+    }
 }
 
 // The window's own end of a finger that a focus loss already ended is not a
