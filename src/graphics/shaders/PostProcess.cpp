@@ -202,7 +202,9 @@ void PostProcess::renderGL(const platform::display::RenderEvent& event) {
     const int w = next ? next->pass_->width() : event.targetWidth;
     const int h = next ? next->pass_->height() : event.targetHeight;
     const platform::display::GLProgram* program = bypassed() ? nullptr : fullScreenShader->program.get();
-    pass_->draw(program, vertexSlot, texCoordSlot, target, w, h, [&] { sendUniforms(event); });
+    // A next pass's texture is bottom-up as this one's: drawn straight. The
+    // frame is top row first: the pass turns its result over into it.
+    pass_->draw(program, vertexSlot, texCoordSlot, target, w, h, [&] { sendUniforms(event); }, next != nullptr);
 }
 
 std::uint64_t PostProcess::customDrawingState() const {

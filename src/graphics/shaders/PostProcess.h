@@ -9,6 +9,10 @@
 // when it is the last. A pass whose program did not build is bypassed: it
 // shows its picture unchanged. Without a GL context (headless) the pass
 // keeps its uniforms and time but draws nothing.
+//
+// A pass counts rows as GL does, from the bottom: for every effect,
+// vTexCoord (0, 0) and gl_FragCoord's first row are the picture's
+// bottom-left, in a single pass, along a chain and into the window alike.
 #include <cstdint>
 #include <map>
 #include <memory>

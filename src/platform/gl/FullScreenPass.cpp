@@ -34,6 +34,55 @@ uniform sampler2D uImage0;
 void main() { gl_FragColor = texture2D(uImage0, vTexCoord); }
 )";
 
+// The copy turned over: the picture's top row lands on the target's last.
+const char* kTurnVertex = R"(#ifdef GL_ES
+precision mediump float;
+#endif
+attribute vec4 aVertex;
+attribute vec2 aTexCoord;
+varying vec2 vTexCoord;
+void main() {
+    vTexCoord = vec2(aTexCoord.x, 1.0 - aTexCoord.y);
+    gl_Position = vec4(aVertex.x, aVertex.y, 0.0, 1.0);
+}
+)";
+
+// A texture of width x height with its framebuffer, cleared to opaque black
+// once (drawing into it later keeps its alpha at 1). The framebuffer bound
+// before is bound again. Returns the framebuffer's status.
+GLenum makeTexture(int width, int height, GLuint& texture, GLuint& framebuffer) {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Nearest texels: the passes sample texel centres, and software GL
+    // pays four fetches for every filtered one.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_COMPLETE) {
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return status;
+}
+
+void deleteTexture(GLuint& texture, GLuint& framebuffer) {
+    if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+    if (texture) glDeleteTextures(1, &texture);
+    framebuffer = texture = 0;
+}
+
 }  // namespace
 
 std::vector<float> FullScreenPass::vertices() {
@@ -67,63 +116,90 @@ unsigned FullScreenPass::resize(int width, int height, int maxSize) {
     height_ = std::max(height, 1);
     if (!gl_) return 0;
     dispose();
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    // Nearest texels: the passes sample texel centres, and software GL
-    // pays four fetches for every filtered one.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-    status_ = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status_ == COMPLETE) {
-        // Opaque black once: drawing into it later keeps its alpha at 1.
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    spareRefused_ = false;
+    status_ = makeTexture(width_, height_, texture_, framebuffer_);
     return status_;
 }
 
 void FullScreenPass::dispose() {
     if (!gl_) return;
-    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-    if (texture_) glDeleteTextures(1, &texture_);
-    framebuffer_ = texture_ = 0;
+    deleteTexture(texture_, framebuffer_);
+    deleteTexture(spareTexture_, spareFramebuffer_);
     status_ = 0;
+}
+
+bool FullScreenPass::makeSpare() {
+    if (spareTexture_) return true;
+    if (spareRefused_) return false;  // told once for this size
+    if (makeTexture(width_, height_, spareTexture_, spareFramebuffer_) == GL_FRAMEBUFFER_COMPLETE) return true;
+    deleteTexture(spareTexture_, spareFramebuffer_);
+    spareRefused_ = true;
+    trace("A post-processing pass could not make its second texture: its picture is drawn upside down");
+    return false;
+}
+
+const GLProgram* FullScreenPass::copyProgram() {
+    if (!copy_) copy_ = std::make_unique<GLProgram>(std::vector<GLProgram::Source>{{kCopyVertex, false}, {kCopyFragment, true}});
+    return copy_->linked() ? copy_.get() : nullptr;
+}
+
+const GLProgram* FullScreenPass::turnProgram() {
+    if (!turn_) turn_ = std::make_unique<GLProgram>(std::vector<GLProgram::Source>{{kTurnVertex, false}, {kCopyFragment, true}});
+    return turn_->linked() ? turn_.get() : nullptr;
 }
 
 void FullScreenPass::copyFrom(unsigned framebuffer, int width, int height) {
     if (!gl_ || !texture_) return;
+    // Copied as it stands (top row first) into the spare texture, then
+    // turned over into the pass's own; without a spare, copied as it stands.
+    const bool turned = makeSpare() && turnProgram();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindTexture(GL_TEXTURE_2D, turned ? spareTexture_ : texture_);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, std::min(width, width_), std::min(height, height_));
     glBindTexture(GL_TEXTURE_2D, 0);
+    if (!turned) return;
+    const GLProgram& turn = *turnProgram();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, width_, height_);
+    drawQuad(turn, turn.attribute("aVertex"), turn.attribute("aTexCoord"), spareTexture_,
+             [&turn] { turn.setInt(turn.uniform("uImage0"), 0); });
 }
 
 void FullScreenPass::draw(const GLProgram* program, int vertexSlot, int texCoordSlot, unsigned target, int width,
-                          int height, const std::function<void()>& setUniforms) {
+                          int height, const std::function<void()>& setUniforms, bool intoPass) {
     if (!gl_ || !texture_) return;
     const bool own = !program || !program->linked();
     if (own) {
-        if (!copy_) copy_ = std::make_unique<GLProgram>(std::vector<GLProgram::Source>{{kCopyVertex, false},
-                                                                                    {kCopyFragment, true}});
-        if (!copy_->linked()) return;
-        program = copy_.get();
+        program = copyProgram();
+        if (!program) return;
         vertexSlot = program->attribute("aVertex");
         texCoordSlot = program->attribute("aTexCoord");
     }
+    // Into a picture (top row first): the program runs over the spare
+    // texture, bottom-up as a pass's, and its result is turned over into
+    // the picture, so that gl_FragCoord counts rows from the bottom there too.
+    const bool turned = !intoPass && makeSpare() && turnProgram();
+    glBindFramebuffer(GL_FRAMEBUFFER, turned ? spareFramebuffer_ : target);
+    if (turned)
+        glViewport(0, 0, width_, height_);
+    else
+        glViewport(0, 0, width, height);
+    drawQuad(*program, vertexSlot, texCoordSlot, texture_, [&] {
+        if (own)
+            program->setInt(program->uniform("uImage0"), 0);
+        else if (setUniforms)
+            setUniforms();
+    });
+    if (!turned) return;
+    const GLProgram& turn = *turnProgram();
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
+    drawQuad(turn, turn.attribute("aVertex"), turn.attribute("aTexCoord"), spareTexture_,
+             [&turn] { turn.setInt(turn.uniform("uImage0"), 0); });
+}
+
+void FullScreenPass::drawQuad(const GLProgram& program, int vertexSlot, int texCoordSlot, unsigned source,
+                              const std::function<void()>& setUniforms) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -134,13 +210,10 @@ void FullScreenPass::draw(const GLProgram* program, int vertexSlot, int texCoord
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 
-    program->bind();
-    if (own)
-        program->setInt(program->uniform("uImage0"), 0);
-    else if (setUniforms)
-        setUniforms();
+    program.bind();
+    if (setUniforms) setUniforms();
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindTexture(GL_TEXTURE_2D, source);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     const GLsizei stride = 4 * sizeof(float);
     if (vertexSlot >= 0) {

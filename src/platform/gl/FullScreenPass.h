@@ -5,6 +5,15 @@
 // drawn so far is copied into the texture, then drawn through the effect's
 // program into the next pass's texture or back into the frame.
 //
+// A pass works as GL counts rows, bottom-up: its texture holds the picture
+// bottom row first, so that texture coordinate (0, 0), which the quad puts
+// at clip (-1, -1), is the picture's bottom-left, and a program drawing
+// into a pass's texture finds gl_FragCoord's first row at the picture's
+// bottom, as in a window's framebuffer. The pictures around the passes
+// (the renderer's frame and group textures) come top row first: the copy
+// in turns the picture over, and a pass drawing into such a picture draws
+// into a texture of its own first and turns that over into it.
+//
 // Made without a current GL context (the headless backend), the pass is
 // inert: it keeps its size and draws nothing.
 #include <functional>
@@ -46,8 +55,9 @@ public:
     bool usable() const { return gl_ && texture_ != 0 && status_ == COMPLETE; }
     unsigned framebuffer() const { return framebuffer_; }
 
-    // Copies the picture in `framebuffer` (width x height, row 0 first) into
-    // the texture, from the top-left corner, as much as fits.
+    // Copies the picture in `framebuffer` (width x height, its top row at
+    // row 0) into the texture, bottom row first, from the picture's top-left
+    // corner, as much as fits.
     void copyFrom(unsigned framebuffer, int width, int height);
 
     // Draws the texture over all of `target` (width x height) through
@@ -56,21 +66,40 @@ public:
     // black first). With a null or unlinked program the texture is drawn
     // unchanged (a bypassed pass). The vertex slots are the program's
     // locations of the position and the texture coordinate.
+    //
+    // `target` is a picture whose top row is at row 0 (the frame), unless
+    // `intoPass`: then it is another pass's framebuffer (bottom row first),
+    // drawn straight. Either way the program runs over a bottom-up target.
     void draw(const GLProgram* program, int vertexSlot, int texCoordSlot, unsigned target, int width, int height,
-              const std::function<void()>& setUniforms);
+              const std::function<void()>& setUniforms, bool intoPass = false);
 
     // Asks the window's renderer to draw its next frame into a framebuffer
     // a pass can read (not straight into the window).
     static void expectPicture();
 
 private:
+    // Draws `source` (the texture's size) over the viewport of the bound
+    // framebuffer through `program` (copy_ or turn_), the target's alpha kept.
+    void drawQuad(const GLProgram& program, int vertexSlot, int texCoordSlot, unsigned source,
+                  const std::function<void()>& setUniforms);
+    // Makes the spare texture when there is none (traced when it cannot).
+    bool makeSpare();
+    const GLProgram* copyProgram();
+    const GLProgram* turnProgram();
+
     bool gl_ = false;
     unsigned buffer_ = 0;
     unsigned texture_ = 0;
     unsigned framebuffer_ = 0;
     unsigned status_ = 0;
+    // A second texture of the same size, made when first needed: the
+    // picture copied in, or the program's result, before it is turned over.
+    unsigned spareTexture_ = 0;
+    unsigned spareFramebuffer_ = 0;
+    bool spareRefused_ = false;
     int width_ = 0, height_ = 0;
     std::unique_ptr<GLProgram> copy_;  // the plain program of a bypassed pass, made when first needed
+    std::unique_ptr<GLProgram> turn_;  // the plain program that turns a picture over, made when first needed
 };
 
 }  // namespace platform::display

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "graphics/shaders/BloomShader.h"
@@ -206,19 +208,18 @@ TEST_F(ShaderPixelTest, BlurSharpenAndGrainWorkAcrossEdges) {
     EXPECT_GT(differ, 0) << "the grain shows";
 }
 
-TEST_F(ShaderPixelTest, ScanlineAtScaleTwoBlanksRowsZeroAndOneOfEveryFour) {
+TEST_F(ShaderPixelTest, ScanlineSetScaleRefusesZero) {
     ScanlineShader lines(2);
-    auto img = through(lines);
-    for (int y = 0; y < 8; ++y) {
-        SCOPED_TRACE(y);
-        const bool black = y % 4 < 2;
-        EXPECT_TRUE(pixelNear(*img, 12, y, black ? 0xFF000000 : RED));
-        EXPECT_TRUE(pixelNear(*img, 44, y + 32, black ? 0xFF000000 : GREY));
-    }
+    auto before = through(lines);
     lines.setScale(0);  // refused
     EXPECT_EQ(lines.getProperty("scale"), 2);
-    img = frame();
-    EXPECT_TRUE(pixelNear(*img, 12, 2, RED));
+    auto after = frame();
+    int blacks = 0;
+    for (int y = 0; y < S; ++y) {
+        EXPECT_EQ(after->getPixel32(12, y), before->getPixel32(12, y)) << y;
+        blacks += after->getPixel32(12, y) == 0xFF000000u;
+    }
+    EXPECT_EQ(blacks, S / 2) << "two rows of every four";
 }
 
 TEST_F(ShaderPixelTest, ChainsRunInOrderAndOnlyActivePassesRender) {
@@ -393,6 +394,84 @@ TEST_F(ShaderResolutionPixelTest, ResolutionIsInStagePixelsAtARootScaleOfTwo) {
     auto img = through(s);
     EXPECT_TRUE(pixelNear(*img, 10, 10, 0xFF806040, 0)) << "(128, 96) and 64";
     EXPECT_TRUE(pixelNear(*img, 100, 10, 0xFF300000, 0)) << "48";
+}
+
+// A picture of 64 x 120 stage pixels (the quadrants: red, green over blue,
+// grey): rows are counted as the quad counts them, from texture coordinate
+// 0 at the picture's bottom, in every effect, alone or anywhere in a chain.
+class ShaderRowsPixelTest : public ShaderPixelTest {
+protected:
+    static constexpr int W = 64, H = 120;
+    ShaderRowsPixelTest() : ShaderPixelTest(W, H) {}
+};
+
+TEST_F(ShaderRowsPixelTest, EveryPassCountsRowsFromThePicturesBottom) {
+    // The picture as drawn, at (x, y) counted from the top.
+    auto picture = [](int x, int y) { return y < H / 2 ? (x < W / 2 ? RED : GREEN) : (x < W / 2 ? BLUE : GREY); };
+    // A coordinate of pixel centre c out of n as a byte: what a probe writes.
+    auto at = [](int c, int n) { return static_cast<std::uint32_t>(std::lround((c + 0.5) / n * 255)); };
+    struct Probe {
+        const char* name;
+        std::function<std::unique_ptr<BasicShader>()> make;
+        std::function<std::uint32_t(int, int)> expected;  // at (x, y) from the top
+    };
+    const std::string head = "precision mediump float; varying vec2 vTexCoord; uniform sampler2D uImage0; uniform vec2 uResolution;";
+    const Probe probes[] = {
+        {"vTexCoord",
+         [&] { return std::make_unique<InlineShader>(head + "void main() { gl_FragColor = vec4(vTexCoord, 0.0, 1.0); }"); },
+         [&](int x, int y) { return 0xFF000000u | at(x, W) << 16 | at(H - 1 - y, H) << 8; }},
+        {"gl_FragCoord",
+         [&] {
+             return std::make_unique<InlineShader>(
+                 head + "void main() { gl_FragColor = vec4(gl_FragCoord.xy / uResolution, 0.0, 1.0); }");
+         },
+         [&](int x, int y) { return 0xFF000000u | at(x, W) << 16 | at(H - 1 - y, H) << 8; }},
+        {"the bottom row sampled",
+         [&] {
+             return std::make_unique<InlineShader>(
+                 head + "void main() { gl_FragColor = texture2D(uImage0, vec2(vTexCoord.x, 0.5 / uResolution.y)); }");
+         },
+         [&](int x, int) { return picture(x, H - 1); }},
+        {"ScanlineShader(2)", [] { return std::make_unique<ScanlineShader>(2); },
+         [&](int x, int y) { return (H - 1 - y) % 4 < 2 ? 0xFF000000u : picture(x, y); }},
+        {"InvertShader", [] { return std::make_unique<InvertShader>(); },
+         [&](int x, int y) { return inverted(picture(x, y)); }},
+    };
+    const std::string copy = head + "void main() { gl_FragColor = texture2D(uImage0, vTexCoord); }";
+    struct Chain {
+        const char* name;
+        int before, after;       // plain copies before and after the probe
+        bool bypassedBefore;     // a pass whose program did not build before the probe
+    };
+    const Chain chains[] = {{"alone", 0, 0, false},
+                            {"after a pass", 1, 0, false},
+                            {"before a pass", 0, 1, false},
+                            {"between two passes", 1, 1, false},
+                            {"after a bypassed pass", 0, 0, true},
+                            {"last of four", 2, 0, true}};
+    for (const Probe& probe : probes)
+        for (const Chain& chain : chains) {
+            std::vector<std::unique_ptr<BasicShader>> passes;
+            if (chain.bypassedBefore) passes.push_back(std::make_unique<InlineShader>("void main() { oops; }"));
+            for (int i = 0; i < chain.before; ++i) passes.push_back(std::make_unique<InlineShader>(copy));
+            passes.push_back(probe.make());
+            for (int i = 0; i < chain.after; ++i) passes.push_back(std::make_unique<InlineShader>(copy));
+            for (std::size_t i = 0; i + 1 < passes.size(); ++i) passes[i]->combine(passes[i + 1].get());
+            for (int frameNo = 0; frameNo < 2; ++frameNo) {
+                auto img = frameNo == 0 ? through(*passes.back()) : frame();
+                int off = 0;
+                std::string first;
+                for (int y = 0; y < H; ++y)
+                    for (int x : {1, 12, 44, 62}) {
+                        if (pixelNear(*img, x, y, probe.expected(x, y), 2)) continue;
+                        if (off++ == 0)
+                            first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                                    hex(img->getPixel32(x, y)) + ", not " + hex(probe.expected(x, y));
+                    }
+                EXPECT_EQ(off, 0) << probe.name << " " << chain.name << ", frame " << frameNo << ": " << first;
+            }
+            list.clear(layer.get());
+        }
 }
 
 }  // namespace
