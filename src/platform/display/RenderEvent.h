@@ -16,16 +16,13 @@ class Renderer;
 // make any GL call on the current context; the renderer restores its own
 // state afterwards.
 //
-// A listener that reads or replaces what was drawn before it (blending with
-// the destination's colour, GL_DST_* or GL_ZERO with GL_SRC_COLOR, reading
-// or copying the framebuffer) is announced with
-// renderer->expectCustomDrawing() before the first frame that draws it
-// (when it is put on the stage): frames straight into the window run
-// bottom-up, so the first such frame that meets an unannounced listener
-// gives it a clear picture of its own, put onto the window after it with
-// normal blending, where it finds transparent black. Announced, that frame
-// and the later ones go through the renderer's frame texture, where the
-// listener finds the whole picture drawn before it.
+// The listener finds the whole picture drawn before it, in every frame, with
+// any blending or reading of the framebuffer: frames straight into the
+// window run bottom-up, so a frame that meets a listener there is drawn
+// again through the renderer's frame texture, the listener running once, in
+// that second drawing, as in the frames after it. Announcing the listener
+// with renderer->expectCustomDrawing() before its first frame (when it is
+// put on the stage) spares that first frame's restart; it changes no pixel.
 class RenderEvent : public Event {
 public:
     RenderEvent(Renderer* renderer, const Matrix& matrix, double alpha, unsigned framebuffer, int targetWidth,

@@ -149,7 +149,7 @@ void Renderer::render(Stage& stage, int viewportW, int viewportH) {
     // Straight into the window's framebuffer, unless the frame must stay
     // readable or an object of the last frame drew with its own GL calls
     // (those draw into a framebuffer whose top row comes first).
-    const bool direct = callerFbo == 0 && callerComplete && !d.frameReadable && !d.customSeen;
+    bool direct = callerFbo == 0 && callerComplete && !d.frameReadable && !d.customSeen;
     d.lastStage = stage.weak_from_this();
     Target window{0, 0, viewportW, viewportH, true};
     if (direct) {
@@ -158,6 +158,12 @@ void Renderer::render(Stage& stage, int viewportW, int viewportH) {
         window.multisampled = samples > 0;
     }
     d.drawFrame(stage, viewportW, viewportH, direct ? window : Target{});
+    if (d.redrawThroughFrame) {
+        // An object drawing with its own GL calls, met straight in the
+        // window: the frame again, through the frame texture (drawCustom).
+        d.drawFrame(stage, viewportW, viewportH, Target{});
+        direct = false;
+    }
     if (direct || !callerComplete) {
         d.handOver(caller);
         return;
@@ -182,6 +188,7 @@ void Renderer::render(Stage& stage, int viewportW, int viewportH) {
 
 void Renderer::Impl::drawFrame(Stage& stage, int w, int h, const Target& direct) {
     ++frameNo;
+    redrawThroughFrame = false;
     building = Stats{};
     stateValid = false;
     blendKnown = false;

@@ -60,9 +60,9 @@ public:
               const Matrix& matrix, const ColorTransform* colorTransform, BlendMode blendMode,
               const Rectangle* clipRect, bool smoothing) override;
 
-    // The next frame has an object that draws with its own GL calls and
-    // reads what was drawn before it: that frame, too, goes into the frame
-    // texture rather than straight into the window (RenderEvent.h).
+    // The next frame has an object that draws with its own GL calls: that
+    // frame, too, goes into the frame texture rather than straight into the
+    // window, without first starting there (RenderEvent.h).
     void expectCustomDrawing();
 
     // Quads of a batch that later quads of full alpha cover are left out,

@@ -37,6 +37,7 @@ void Renderer::Impl::drawInside(const DisplayObject& o, const Matrix& m, double 
     }
     if (o.isContainer()) {
         for (const auto& c : static_cast<const DisplayObjectContainer&>(o).children()) {
+            if (redrawThroughFrame) return;  // this frame is drawn again
             Matrix cm = c->contentToParent();
             cm.concat(m);
             drawNode(*c, cm, alpha, ct);
@@ -45,7 +46,7 @@ void Renderer::Impl::drawInside(const DisplayObject& o, const Matrix& m, double 
 }
 
 void Renderer::Impl::drawNode(const DisplayObject& o, const Matrix& m, double parentAlpha, const ColorTransform& parentCT) {
-    if (!o.visible() || o.isMask()) return;
+    if (redrawThroughFrame || !o.visible() || o.isMask()) return;
     double alpha = parentAlpha * o.alpha();
     if (alpha <= 0 && o.blendMode() != BlendMode::ERASE) return;
     ColorTransform ct = o.colorTransform();

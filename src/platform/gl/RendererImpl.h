@@ -596,6 +596,9 @@ struct Renderer::Impl {
     bool frameDirect = false;  // the last frame went straight to the window
     bool customSeen = false;   // the last frame had an object drawing with its own GL calls
     bool customThisFrame = false;
+    // A frame straight into the window met an object drawing with its own
+    // GL calls: the walk stops, and the frame is drawn again through `frame`.
+    bool redrawThroughFrame = false;
     std::weak_ptr<DisplayObject> lastStage;  // what the last frame drew, to draw it again for readPixels
     int viewW = 0, viewH = 0;
     std::uint64_t frameNo = 0;

@@ -256,24 +256,15 @@ void Renderer::Impl::drawCustom(const DisplayObject& o, const Matrix& m, double 
     flush();
     customThisFrame = true;
     if (target.flipped) {
-        // Listeners draw into a framebuffer whose top row comes first:
-        // the window's is not, so this once the object draws into a clear
-        // picture put onto the window (later frames keep their own copy).
-        // It finds its clip there as in the frame's texture (the same rows).
-        Target outer = target;
-        IRect outerScissor = scissor;
-        Target picture = acquire(outer.w, outer.h);
-        bindTarget(picture);
-        scissor = IRect{0, 0, outer.w, outer.h};
-        applyScissor();
-        clearTarget(0, 0, 0, 0);
-        scissor = outerScissor;
-        drawCustom(o, m, alpha);
-        bindTarget(outer);
-        scissor = IRect{0, 0, outer.w, outer.h};
-        composite(picture, nullptr, IRect{0, 0, outer.w, outer.h}, 1.0, Tint{}, BlendMode::NORMAL);
-        scissor = outerScissor;
-        release(picture);
+        // Listeners draw into a framebuffer whose top row comes first, over
+        // the whole picture drawn before them, whatever GL calls they make
+        // (blending of any kind, reading the framebuffer): the window's
+        // framebuffer is bottom-up, and a picture of their own put onto it
+        // after gives the same only to premultiplied normal blending. The
+        // frame stops here, before the listener runs, and is drawn again
+        // through the frame texture, as the frames after it are: the first
+        // frame is theirs, for a listener announced or not.
+        redrawThroughFrame = true;
         return;
     }
     RenderEvent e(self, m, alpha, target.fbo, target.w, target.h);

@@ -539,9 +539,9 @@ TEST(WindowFramePath, OtherSwitchesBetweenTheWindowAndTexturesKeepThePicture) {
 TEST(WindowFramePath, AListenersFirstFrameInTheWindowIsTheFramesAfterIt) {
     // A listener inside a clip, met first in a frame straight into the
     // window: it finds its clip's scissor there as in the frames after it
-    // (which go through the frame texture), and its first frame is theirs.
-    // One that clears its clip draws so unannounced; one that multiplies
-    // what is under it is announced (RenderEvent.h says so).
+    // (which go through the frame texture), and its first frame is theirs,
+    // whatever it does with what is under it, announced or not, and it runs
+    // once a frame.
     namespace sw = velmora::testing::switches;
     using velmora::testing::GlState;
     Application app("sdl");
@@ -561,11 +561,19 @@ TEST(WindowFramePath, AListenersFirstFrameInTheWindowIsTheFramesAfterIt) {
     const float corners[12] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    enum Draws { CLEARS, MULTIPLIES, STRAIGHT_ALPHA, ADDS };
     struct Kind {
         const char* name;
-        bool multiplies;
+        Draws draws;
+        bool announced;
     };
-    for (const Kind kind : {Kind{"clears its clip", false}, Kind{"multiplies what is under it, announced", true}})
+    const Kind kinds[] = {{"clears its clip", CLEARS, false},
+                          {"multiplies what is under it, announced", MULTIPLIES, true},
+                          {"multiplies what is under it", MULTIPLIES, false},
+                          {"blends with straight alpha", STRAIGHT_ALPHA, false},
+                          {"blends with straight alpha, announced", STRAIGHT_ALPHA, true},
+                          {"adds", ADDS, false}};
+    for (const Kind& kind : kinds)
         for (bool smooth : {false, true}) {
             const std::string row = std::string(kind.name) + (smooth ? ", smooth" : ", nearest");
             sw::twoImages(stage, smooth);
@@ -580,22 +588,31 @@ TEST(WindowFramePath, AListenersFirstFrameInTheWindowIsTheFramesAfterIt) {
             clip->setX(20);
             clip->setY(30);
             auto custom = std::make_shared<DisplayObject>();
-            int frame = 0;
+            int frame = 0, calls = 0;
             custom->addEventListener(Event::RENDER_OPENGL, [&](Event& e) {
+                ++calls;
                 const auto& r = static_cast<RenderEvent&>(e);
                 EXPECT_EQ(GlState::differences(GlState::read(),
                                                GlState::contract(static_cast<GLint>(r.framebuffer), r.targetWidth,
                                                                  r.targetHeight, true, {20, 30, 100, 50})),
                           "")
                     << row << ", frame " << frame << ": what the listener finds";
-                if (!kind.multiplies) {
+                if (kind.draws == CLEARS) {
                     glClearColor(0, 0, 1, 1);
                     glClear(GL_COLOR_BUFFER_BIT);
                     return;
                 }
                 flat.bind();
-                glUniform4f(flat.uniform("uColor"), 0.5f, 1.0f, 0.25f, 1.0f);
-                glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+                if (kind.draws == MULTIPLIES) {
+                    glUniform4f(flat.uniform("uColor"), 0.5f, 1.0f, 0.25f, 1.0f);
+                    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+                } else if (kind.draws == STRAIGHT_ALPHA) {
+                    glUniform4f(flat.uniform("uColor"), 0.2f, 0.9f, 0.4f, 0.5f);
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                } else {
+                    glUniform4f(flat.uniform("uColor"), 0.25f, 0.1f, 0.5f, 0.5f);
+                    glBlendFunc(GL_ONE, GL_ONE);
+                }
                 glBindBuffer(GL_ARRAY_BUFFER, quad);
                 const GLint pos = flat.attribute("aPos");
                 glEnableVertexAttribArray(static_cast<GLuint>(pos));
@@ -605,13 +622,14 @@ TEST(WindowFramePath, AListenersFirstFrameInTheWindowIsTheFramesAfterIt) {
             });
             clip->addChild(custom);
             stage.addChild(clip);
-            if (kind.multiplies) renderer.expectCustomDrawing();
+            if (kind.announced) renderer.expectCustomDrawing();
             std::vector<std::uint32_t> shown[3];
             for (frame = 0; frame < 3; ++frame) {
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
                 renderer.render(stage, sw::kW, sw::kH);
                 shown[frame] = sw::windowPixels();
             }
+            EXPECT_EQ(calls, 3) << row << ": once a frame";
             EXPECT_EQ(sw::differences(shown[0], shown[1]), 0) << row << ": the first frame is the later ones";
             EXPECT_EQ(sw::differences(shown[2], shown[1]), 0) << row;
             // The listener drew, within its clip only.
