@@ -392,6 +392,8 @@ TEST_F(InputTest, AFocusLossHearsWhatWasMadeBeforeItThenLetsGoOfEverything) {
         if (Input::pressed("fire")) heard.push_back("fire press");
         if (Input::released("fire")) heard.push_back("fire release");
         if (Input::mouseWheelDelta != 0) heard.push_back("wheel " + std::to_string(Input::mouseWheelDelta));
+        // (Down only: the recogniser makes left and right swipes of the rows' button moves.)
+        if (Input::swipedDown) heard.push_back("swipe down");
     });
     auto touchHeard = [&](const char* what) {
         return [&heard, what](const platform::display::Event* e, auto&) {
@@ -480,6 +482,7 @@ TEST_F(InputTest, AFocusLossHearsWhatWasMadeBeforeItThenLetsGoOfEverything) {
              h.stage->dispatchEvent(wheel);
          },
          {}, {"wheel 3"}},
+        {"a swipe", {}, [&] { Input::onSwipe(1, 4); }, {}, {"swipe down"}},
         {"two devices at once, the buttons at two places", {},
          [&] {
              button(D::MOUSE_DOWN, 50, ahead(2));
