@@ -1,6 +1,7 @@
 // What the shader effects do to a known picture, drawn by the renderer on
 // the offscreen backend: four quadrants (red, green, blue, grey) under a
 // layer that holds the active passes, as the engine's shader layer does.
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,6 +34,7 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/gl/GLProgram.h"
+#include "platform/gl/GlState.h"
 #include "support/DataInMemory.h"
 #include "support/MemoryAssets.h"
 #include "support/PixelTest.h"
@@ -399,6 +401,8 @@ TEST_F(ShaderResolutionPixelTest, ResolutionIsInStagePixelsAtARootScaleOfTwo) {
 // A picture of 64 x 120 stage pixels (the quadrants: red, green over blue,
 // grey): rows are counted as the quad counts them, from texture coordinate
 // 0 at the picture's bottom, in every effect, alone or anywhere in a chain.
+using testing::GlState;
+
 class ShaderRowsPixelTest : public ShaderPixelTest {
 protected:
     static constexpr int W = 64, H = 120;
@@ -458,7 +462,13 @@ TEST_F(ShaderRowsPixelTest, EveryPassCountsRowsFromThePicturesBottom) {
             for (int i = 0; i < chain.after; ++i) passes.push_back(std::make_unique<InlineShader>(copy));
             for (std::size_t i = 0; i + 1 < passes.size(); ++i) passes[i]->combine(passes[i + 1].get());
             for (int frameNo = 0; frameNo < 2; ++frameNo) {
+                GLint caller = 0;
+                glGetIntegerv(GL_FRAMEBUFFER_BINDING, &caller);
                 auto img = frameNo == 0 ? through(*passes.back()) : frame();
+                // What the passes' own textures and programs leave behind is
+                // undone: the code after the frame finds the renderer's contract.
+                EXPECT_EQ(GlState::differences(GlState::read(), GlState::contract(caller, W, H)), "")
+                    << probe.name << " " << chain.name << ", frame " << frameNo;
                 int off = 0;
                 std::string first;
                 for (int y = 0; y < H; ++y)
