@@ -109,6 +109,8 @@ std::vector<std::string> characters(const std::string& word) {
 
 }  // namespace
 
+std::string Label::upperCase(const std::string& text) { return upper(text); }
+
 Label::Label(std::shared_ptr<BitmapFont> font) {
     _font = font ? std::move(font) : defaultFont();
     setCacheAsBitmap(true);

@@ -47,6 +47,9 @@ public:
     static std::shared_ptr<BitmapFont> defaultFont();
     // The by-name record: the properties and operations under their names.
     static const ClassRecord& record();
+    // A UTF-8 text in upper case as an upper-case label shows it: every cased
+    // letter by Unicode ("é" becomes "É"), whatever the process's locale.
+    static std::string upperCase(const std::string& text);
 
     const std::string& get_text() const { return _text; }
     // "\n" written as the two characters backslash and n becomes a line break.

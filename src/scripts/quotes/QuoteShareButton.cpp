@@ -71,9 +71,11 @@ void QuoteShareButton::SetLinkToFacebook() {
     if (_LevelNumber >= 0 && _LevelNumber < static_cast<double>(scores->size()))
         score = (*scores)[static_cast<std::size_t>(_LevelNumber)].toString();
 
-    _TemptExt = std::string(FIRST_NETWORK) + _Site + "&quote=";
+    // The game's own address goes with the quote when it has one; an empty
+    // one is left out rather than sent as a parameter without a value.
+    _TemptExt = std::string(FIRST_NETWORK) + (_Site.empty() ? "" : "u=" + urlPart(_Site) + "&") + "quote=";
     _TemptExt += urlPart("lvl " + levelText(_LevelNumber) + " - " + score + "pt - Unlocked ") + QUOTE_MARK;
-    _TemptExt += upperAscii(MakeTextUrlCompatible(_title)) + QUOTE_MARK + LINE + LINE;
+    _TemptExt += upperUrlPart(_title) + QUOTE_MARK + LINE + LINE;
     _TemptExt += MakeTextUrlCompatible(text(say(self, QUOTES, "_customBlock_GetDateAndCount", lv)));
     _TemptExt += LINE + MakeTextUrlCompatible(_text);
     if (!_autor.empty()) _TemptExt += LINE + MakeTextUrlCompatible(_autor);
@@ -89,14 +91,15 @@ void QuoteShareButton::SetLinkToTwitter() {
     velmora::Actor* self = actorOf(actor);
     const std::string date = text(say(self, QUOTES, "_customBlock_GetDateFR", {Value(_LevelNumber)}));
     _sharedURL = SECOND_NETWORK;
-    _TemptExt = urlPart("Lvl " + levelText(_LevelNumber) + " - ") + QUOTE_MARK + upperAscii(urlPart(_title)) +
+    _TemptExt = urlPart("Lvl " + levelText(_LevelNumber) + " - ") + QUOTE_MARK + upperUrlPart(_title) +
                 QUOTE_MARK + LINE;
     _TemptExt += urlPart(date + " - " + _text) + LINE + urlPart(_autor);
     _sharedURL += _TemptExt + LINE;
     if (!_mediaLink.empty()) _sharedURL += MakeTextUrlCompatible(_mediaLink) + LINE;
     _sharedURL += LINE;
     _sharedURL += MakeTextUrlCompatible(inLanguage(_EndWordTwitterEN, _EndWordTwitterFR));
-    _sharedURL += std::string(LINE) + "&url=" + _Site;
+    _sharedURL += LINE;
+    if (!_Site.empty()) _sharedURL += "&url=" + urlPart(_Site);
     openAddress(_sharedURL, "ShareAchievement_Code");
 }
 

@@ -10,7 +10,7 @@ namespace game {
 
 class QuoteShareButton : public velmora::ActorScript {
 public:
-    static constexpr const char* FIRST_NETWORK = "https://www.facebook.com/sharer/sharer.php?u=";
+    static constexpr const char* FIRST_NETWORK = "https://www.facebook.com/sharer/sharer.php?";
     static constexpr const char* SECOND_NETWORK = "https://twitter.com/intent/tweet?text=";
 
     explicit QuoteShareButton(velmora::ActorBase* actor) : velmora::ActorScript(actor) {}
@@ -18,7 +18,8 @@ public:
     bool _IsActive = false;
     std::string _sharedURL, _TemptExt;
     double _Media = 0;
-    // The game's own page, shared with the quote (already an address part); the game has none yet.
+    // The game's own page, shared with the quote (encoded when it goes in); the
+    // game has none yet, and an empty one adds no parameter to the address.
     std::string _Site;
     std::string _TempTextUrl;
     std::string _title, _text, _autor, _mediaLink;

@@ -1,5 +1,7 @@
 #include "scripts/quotes/ShareText.h"
 
+#include "graphics/fonts/Label.h"
+
 namespace game {
 
 namespace {
@@ -70,11 +72,8 @@ std::string percentEncode(std::string_view utf8) {
 
 std::string urlPart(std::string_view stored) { return percentEncode(decodeEscapes(stored)); }
 
-std::string upperAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
+std::string upperUrlPart(std::string_view stored) {
+    return percentEncode(velmora::Label::upperCase(decodeEscapes(stored)));
 }
 
 }  // namespace game

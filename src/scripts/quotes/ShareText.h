@@ -19,7 +19,9 @@ std::string percentEncode(std::string_view utf8);
 // A stored text as one part of an address: escapes decoded, then encoded.
 std::string urlPart(std::string_view stored);
 
-// ASCII letters in upper case; every other byte unchanged.
-std::string upperAscii(std::string_view text);
+// A stored text in upper case, as one part of an address: escapes decoded,
+// every cased letter upper-cased by Unicode, as an upper-case label shows it
+// ("europ~x00e9en" reads "EUROP~x00c9EN", never "EUROP~x00e9EN"), then encoded.
+std::string upperUrlPart(std::string_view stored);
 
 }  // namespace game

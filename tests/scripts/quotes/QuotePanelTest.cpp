@@ -385,31 +385,68 @@ TEST(ShareButtonTest, BothAddressesCarryTheWholeTextEncodedOnce) {
     }
     ASSERT_EQ(opened.urls.size(), 2u);
     EXPECT_EQ(opened.urls[0],
-              "https://www.facebook.com/sharer/sharer.php?u=&quote=lvl%205%20-%201250pt%20-%20Unlocked%20%22"
-              "L%E2%80%99%C3%A9T%C3%A9%20%26%20%231%22%0A%0A11%2F02%2F2020%0ACaf%C3%A9%20%3F%20Oui%20%26%20non%20%232%20"
+              "https://www.facebook.com/sharer/sharer.php?quote=lvl%205%20-%201250pt%20-%20Unlocked%20%22"
+              "L%E2%80%99%C3%89T%C3%89%20%26%20%231%22%0A%0A11%2F02%2F2020%0ACaf%C3%A9%20%3F%20Oui%20%26%20non%20%232%20"
               "%C3%A0%20Gen%C3%A8ve%0AMedia%3A%20https%3A%2F%2Fwww.who.int%2F%0A%0ATestez%20TovakiPlenthorn%20%21%20"
               "Un%20memory%20tactique%20documentaire");
     EXPECT_EQ(opened.urls[1],
-              "https://twitter.com/intent/tweet?text=Lvl%205%20-%20%22L%E2%80%99%C3%A9T%C3%A9%20%26%20%231%22%0A"
+              "https://twitter.com/intent/tweet?text=Lvl%205%20-%20%22L%E2%80%99%C3%89T%C3%89%20%26%20%231%22%0A"
               "11%2F02%2F2020%20-%20Caf%C3%A9%20%3F%20Oui%20%26%20non%20%232%20%C3%A0%20Gen%C3%A8ve%0A%0A"
-              "https%3A%2F%2Fwww.who.int%2F%0A%0ATestez%20%40TovakiPlenthorn%21%0A&url=");
+              "https%3A%2F%2Fwww.who.int%2F%0A%0ATestez%20%40TovakiPlenthorn%21%0A");
 
     // Without a source line the first text has no line for it; the second keeps its line break.
     // Read back as a web server reads them: nothing is cut, every character comes back.
     auto first = queryOf(opened.urls[0]);
-    EXPECT_EQ(first.size(), 2u);
-    EXPECT_EQ(first["u"], "");
+    // No empty parameter: the game has no address of its own to share.
+    EXPECT_EQ(first.size(), 1u);
+    EXPECT_EQ(first.count("u"), 0u);
     EXPECT_EQ(first["quote"],
-              "lvl 5 - 1250pt - Unlocked \"L\xE2\x80\x99\xC3\xA9T\xC3\xA9 & #1\"\n\n11/02/2020\n"
+              "lvl 5 - 1250pt - Unlocked \"L\xE2\x80\x99\xC3\x89T\xC3\x89 & #1\"\n\n11/02/2020\n"
               "Caf\xC3\xA9 ? Oui & non #2 \xC3\xA0 Gen\xC3\xA8ve\nMedia: https://www.who.int/\n\n"
               "Testez TovakiPlenthorn ! Un memory tactique documentaire");
     auto second = queryOf(opened.urls[1]);
-    EXPECT_EQ(second.size(), 2u);
+    EXPECT_EQ(second.size(), 1u);
     EXPECT_EQ(second["text"],
-              "Lvl 5 - \"L\xE2\x80\x99\xC3\xA9T\xC3\xA9 & #1\"\n11/02/2020 - Caf\xC3\xA9 ? Oui & non #2 \xC3\xA0 "
+              "Lvl 5 - \"L\xE2\x80\x99\xC3\x89T\xC3\x89 & #1\"\n11/02/2020 - Caf\xC3\xA9 ? Oui & non #2 \xC3\xA0 "
               "Gen\xC3\xA8ve\n\nhttps://www.who.int/\n\nTestez @TovakiPlenthorn!\n");
-    EXPECT_EQ(second["url"], "");
+    EXPECT_EQ(second.count("url"), 0u);
     for (const std::string& url : opened.urls) EXPECT_EQ(url.find('#'), std::string::npos);
+}
+
+// The title goes in upper case as the screen's upper case writes it, accented
+// letters included (level 32 in French: "UN CERTIFICAT EUROP\xC3\x89EN"), on
+// both networks; the game's own address, once it has one, goes with the text
+// as a parameter of its own, encoded.
+TEST(ShareButtonTest, TheTitleInTheScreensUpperCaseAndTheSiteOnlyWhenThereIsOne) {
+    GameDriver game(at(LEVEL_SELECTION, {{"Langage", Value(1.0)}}));
+    OpenedAddresses opened;
+    const std::string title = "\"UN CERTIFICAT EUROP\xC3\x89" "EN\"";
+    for (const char* site : {"", "https://tovaki.example/jeu?a=1&b=2"}) {
+        SCOPED_TRACE(std::string("site \"") + site + "\"");
+        opened.urls.clear();
+        for (int type : {SHARE_FIRST, SHARE_SECOND}) {
+            Actor* button = game::createOnLayer(type, type == SHARE_FIRST ? 10 : 60, 10, "achievment");
+            game::setValue(button, "ShareAchievement_Code", "_Site", Value(site));
+            say(button, "ShareAchievement_Code", "_customBlock__ShowShareAchievement", {Value(32.0)});
+            ASSERT_TRUE(game.click(button));
+            game.runFor(600);
+        }
+        ASSERT_EQ(opened.urls.size(), 2u);
+        auto first = queryOf(opened.urls[0]);
+        auto second = queryOf(opened.urls[1]);
+        EXPECT_NE(first["quote"].find(title), std::string::npos) << first["quote"];
+        EXPECT_NE(second["text"].find(title), std::string::npos) << second["text"];
+        EXPECT_EQ(first.size(), *site ? 2u : 1u);
+        EXPECT_EQ(second.size(), *site ? 2u : 1u);
+        if (*site) {
+            EXPECT_EQ(first["u"], site);
+            EXPECT_EQ(second["url"], site);
+        }
+        for (const std::string& url : opened.urls) {
+            EXPECT_EQ(url.find("=&"), std::string::npos) << url;
+            EXPECT_NE(url.back(), '=') << url;
+        }
+    }
 }
 
 TEST(ShareButtonTest, TheTableQuoteInEnglishAndPressesThatDoNothing) {

@@ -37,9 +37,23 @@ TEST(ShareTextTest, EscapesDecodeToUtf8) {
     EXPECT_EQ(decodeEscapes("~x"), "~x");
 }
 
-TEST(ShareTextTest, UpperCasingChangesOnlyAsciiLetters) {
-    EXPECT_EQ(upperAscii("l%e2%80%99ab\xC3\xA9z"), "L%E2%80%99AB\xC3\xA9Z");
-    EXPECT_EQ(upperAscii(urlPart("caf~x00e9")), "CAF%C3%A9");
+// The share texts write a title in upper case as an upper-case label shows
+// it: every cased letter by Unicode, after the escapes are decoded and before
+// the text is encoded, so that no escape or percent sign is changed.
+TEST(ShareTextTest, UpperCaseTitlesFollowUnicodeAsTheScreenDoes) {
+    struct Row {
+        const char* stored;
+        const char* encoded;
+    };
+    const Row rows[] = {
+        {"Un certificat europ~x00e9en", "UN%20CERTIFICAT%20EUROP%C3%89EN"},
+        {"L~x2019~x00e9t~x00e9 ~x00e0 Gen~x00e8ve", "L%E2%80%99%C3%89T%C3%89%20%C3%80%20GEN%C3%88VE"},
+        {"c~x0153ur ~x00e7a ~x00ff", "C%C5%92UR%20%C3%87A%20%C5%B8"},
+        {"100% caf~x00e9 ~x00c9t~x00e9", "100%25%20CAF%C3%89%20%C3%89T%C3%89"},
+        {"~x00g9 ok", "~X00G9%20OK"},
+        {"", ""},
+    };
+    for (const Row& row : rows) EXPECT_EQ(upperUrlPart(row.stored), row.encoded) << row.stored;
 }
 
 }  // namespace
