@@ -1,6 +1,7 @@
 #include "scripts/board/BoardLevelManager.h"
 
 #include <cmath>
+#include <vector>
 
 #include "behavior/ActorBase.h"
 #include "behavior/Behavior.h"
@@ -9,6 +10,7 @@
 #include "models/actor/Actor.h"
 #include "models/scene/Layer.h"
 #include "platform/Trace.h"
+#include "scripts/board/MemorisationPhase.h"
 #include "utils/ClassInfo.h"
 #include "utils/ClassRegistry.h"
 #include "utils/TimedTask.h"
@@ -50,6 +52,21 @@ double listAt(const velmora::ListPtr& list, double index) {
     return num((*list)[std::size_t(index)]);
 }
 
+// What the show at the start of the board turns face up, said under the
+// intro when it is not every card: the help's "How to play" promises that
+// the cards are shown for a few seconds, and a player meeting a board that
+// shows none (or the home cards alone) would otherwise wait for a show that
+// never comes, or learn it only by losing.
+std::string showNote(double style) {
+    const std::vector<int> shown = MemorisationPhase::shownCardTypes(style);
+    if (shown.empty())
+        return inLanguage("This time no card is shown!", "Cette fois, aucune carte n'est montr~x00e9e~x00a0!");
+    const std::vector<int> every = MemorisationPhase::shownCardTypes(2);
+    if (shown.size() < every.size())
+        return inLanguage("This time only the home cards are shown!", "On ne voit que les cartes maison.");
+    return std::string();
+}
+
 velmora::ListPtr defaultSteps(std::initializer_list<double> values) {
     auto list = std::make_shared<velmora::ValueList>();
     list->reserve(values.size());
@@ -84,7 +101,7 @@ void BoardLevelManager::init() {
         _TextActor = ActorHandle(text).value();
         double language = gameNum("Langage");
         if (language == 0 || language == 1)
-            say(_TextActor, "Text_Code", "_customBlock_SetText", {Value(inLanguage(_IntroTextEn, _IntroText_FR))});
+            say(_TextActor, "Text_Code", "_customBlock_SetText", {Value(introText())});
         game::sayToScene("Board_Infection", "_customBlock_PrepareInfection", {Value(_InfectionType)});
         game::sayToScene("Board_CardsPlacement", "_customBlock_intializesCharactersSet", {Value(_CardsSet)});
         game::sayToScene("Board_CardsPlacement", "_customBlock_SetCards");
@@ -95,6 +112,15 @@ void BoardLevelManager::init() {
             confirmIntro();
         }
     });
+}
+
+std::string BoardLevelManager::introText() const {
+    const std::string intro = inLanguage(_IntroTextEn, _IntroText_FR);
+    const std::string note = showNote(_ShowStyle);
+    if (note.empty()) return intro;
+    // On the intro's last row: the caption is narrow, and a row of its own
+    // would push the longest intros onto the OK button.
+    return intro.empty() ? note : intro + " " + note;
 }
 
 void BoardLevelManager::_customEvent_ButtonOk() {

@@ -98,6 +98,9 @@ public:
 
 private:
     bool enabled() const;
+    // The intro in the player's language, with what the show turns face up
+    // when that is not every card.
+    std::string introText() const;
     void confirmIntro();
     void launchToken(const ActorHandle& card, int i);
     double pairs() const;

@@ -20,13 +20,6 @@ using velmora::TimedTask;
 
 namespace {
 
-// The card actor types a show style walks, in order.
-std::vector<int> cardTypesOf(double style) {
-    if (style == 1) return {2, 214};
-    if (style == 2) return {2, 6, 214, 216};
-    return {};
-}
-
 int typeID(const Value& type) {
     if (auto* t = type.objectAs<velmora::ActorType>()) return t->ID;
     return type.isNumber() ? type.toInt() : -1;
@@ -40,6 +33,12 @@ double ms(double seconds) { return std::round(seconds * 1000); }
 constexpr double CARD_TURN_SECONDS = 0.3;
 
 }  // namespace
+
+std::vector<int> MemorisationPhase::shownCardTypes(double style) {
+    if (style == 1) return {2, 214};
+    if (style == 2) return {2, 6, 214, 216};
+    return {};
+}
 
 bool MemorisationPhase::enabled() const { return behaviorEnabled(*this); }
 
@@ -80,7 +79,7 @@ void MemorisationPhase::_customBlock_ShowCards(double succession, double duratio
     cardsUp_ = false;
     pressCounts_ = false;
     pending_.clear();
-    for (int type : cardTypesOf(style))
+    for (int type : shownCardTypes(style))
         _IterationNumber = _customBlock_ShowCardTypes(Script::getActorType(type), succession, duration, _IterationNumber);
     if (style == 0) {
         _InAnimation = false;
@@ -119,7 +118,7 @@ void MemorisationPhase::_customBlock_HideCards(double succession, double style) 
         if (auto t = task.lock()) t->done = true;
     pending_.clear();
     _IterationNumber2 = 0;
-    for (int type : cardTypesOf(style))
+    for (int type : shownCardTypes(style))
         _IterationNumber2 = _customBlock_HideCardTypes(Script::getActorType(type), succession, _IterationNumber2);
     Script::runLater(ms(_IterationNumber2 * succession), [this](TimedTask&) {
         _HidingEarlier = false;

@@ -37,6 +37,10 @@ public:
 
     static const velmora::ClassRecord& record();
 
+    // The card actor types a show style turns face up, in order: none for a
+    // board that shows no card, the home cards alone, or every card.
+    static std::vector<int> shownCardTypes(double style);
+
 private:
     bool enabled() const;
     void endPhase();

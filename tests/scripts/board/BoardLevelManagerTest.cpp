@@ -11,6 +11,8 @@
 
 #include "behavior/Behavior.h"
 #include "behavior/Script.h"
+#include "engine/Labels.h"
+#include "graphics/fonts/Label.h"
 #include "engine/Engine.h"
 #include "models/actor/Actor.h"
 #include "models/scene/LayerStack.h"
@@ -470,6 +472,59 @@ TEST(BoardLevelManagerTest, TextsFollowTheLanguage) {
     Script::engine->behaviors.setAttribute("Level_Number", "_LevelNumero", Value(0.0));
     EXPECT_EQ(ask("_customBlock_GetEndLevelText"), "Introduction - " + m->_TitreEN);
     EXPECT_EQ(game::num(game::sayToScene("Board_LevelManager", "_customBlock_GetInfectionType")), -1);
+}
+
+// A board whose show turns no card face up, or only the home cards, says so
+// under its intro in the player's language; a board that shows every card
+// says nothing more. What it says is what its show then does: the cards
+// turned face up before the first click are none, the home cards alone, or
+// all of them.
+TEST(BoardLevelManagerTest, TheIntroSaysWhatTheShowTurnsFaceUp) {
+    struct Row {
+        int level;
+        const char* english;  // the note, or "" for none
+        const char* french;
+        int shownTypes;  // 0 none, 1 home, 2 all
+    };
+    const Row rows[] = {
+        {22, "This time no card is shown!", "Cette fois, aucune carte n'est montr~x00e9e~x00a0!", 0},
+        {34, "This time only the home cards are shown!", "On ne voit que les cartes maison.", 1},
+        {0, "", "", 2},
+    };
+    for (const Row& row : rows)
+        for (double language : {0.0, 1.0}) {
+            SCOPED_TRACE("level " + std::to_string(row.level) + (language ? ", French" : ", English"));
+            GameDriver::Options options = withHelpSeen(onBoard(BOARD0 + row.level));
+            options.attributes.push_back({"Langage", Value(language)});
+            GameDriver game(options);
+            game.runFor(150);
+            Actor* intro = game.actorOfType(219);
+            ASSERT_NE(intro, nullptr);
+            auto* label = intro->getActorValue(Labels::LABEL).objectAs<Label>();
+            ASSERT_NE(label, nullptr);
+            const std::string text = label->get_text();
+            Manager* m = manager();
+            const std::string introText = language ? m->_IntroText_FR : m->_IntroTextEn;
+            const std::string note = language ? row.french : row.english;
+            // The label shows the stored text with its escapes resolved.
+            Label expected;
+            expected.set_text(note.empty() ? introText : introText + " " + note);
+            EXPECT_EQ(text, expected.get_text());
+
+            // The show: the card flips before the cards are hidden again.
+            int cards = 0, home = 0;
+            for (int type : {2, 6, 214, 216}) {
+                cards += int(game.actorsOfType(type).size());
+                if (type == 2 || type == 214) home += int(game.actorsOfType(type).size());
+            }
+            game.clear();
+            confirm();
+            game.runFor(300);
+            ASSERT_TRUE(show()->_InAnimation || row.shownTypes == 0);
+            game.runFor(10000);
+            const int expectedFlips = row.shownTypes == 0 ? 0 : row.shownTypes == 1 ? home : cards;
+            EXPECT_EQ(game.shoutCount("_customEvent_SoundCardFlip"), expectedFlips);
+        }
 }
 
 }  // namespace
