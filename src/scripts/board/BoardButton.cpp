@@ -37,7 +37,9 @@ void BoardButton::init() {
     a->setAlpha(0);
     fade(REST_ALPHA, 0.5);
     grow(REST_SCALE, 0.2);
-    PressArbiter::enlist(a, [this] { return enabled() ? PressArbiter::Role::CONTROL : PressArbiter::Role::NONE; });
+    PressArbiter::enlist(a, [this] {
+        return enabled() && takesPresses() ? PressArbiter::Role::CONTROL : PressArbiter::Role::NONE;
+    });
     addMouseOverActorListener(a, [this](int state, velmora::ListenerList<int>&) {
         // Only the button's own press: not the one that closed a bubble, nor
         // one of a double click that acted elsewhere (one press, one action).

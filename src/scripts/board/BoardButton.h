@@ -30,6 +30,9 @@ protected:
     virtual bool mayEnter() const = 0;
     virtual bool mayLeave() const = 0;
     virtual void pressed() = 0;
+    // Whether a press on the button is its own now: one it would do nothing
+    // with is left to what lies under it (a page's), never taken silently.
+    virtual bool takesPresses() const { return true; }
 
     // The button's own actor while it lives, else nullptr.
     velmora::Actor* self() const;

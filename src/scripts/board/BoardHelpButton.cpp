@@ -16,6 +16,8 @@ double infectionType() { return num(game::sayToScene("Board_LevelManager", "_cus
 
 bool BoardHelpButton::mayEnter() const { return open(); }
 bool BoardHelpButton::mayLeave() const { return _Entered; }
+// A won board's help button, or one under its open page, does nothing with a press.
+bool BoardHelpButton::takesPresses() const { return open(); }
 
 void BoardHelpButton::pressed() {
     if (!open()) return;

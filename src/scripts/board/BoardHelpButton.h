@@ -14,6 +14,7 @@ protected:
     bool mayEnter() const override;
     bool mayLeave() const override;
     void pressed() override;
+    bool takesPresses() const override;
 };
 
 }  // namespace game

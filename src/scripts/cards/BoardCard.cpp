@@ -298,10 +298,12 @@ void Self::onRelease(int state) {
             else
                 sayToScene("Board_CardSelection", "_customBlock_PlayerTurnedCard", {Value::object(self)});
         } else {
-            // A refusal answers the press: the click's next presses get none.
-            PressArbiter::refused();
-            shoutToScene("_customEvent_SoundClickFalse");
-            Script::startShakingScreen(0.005, 0.1);
+            // One click, one refusal's sign; a press of it made once the
+            // card may turn turns it.
+            if (PressArbiter::refused()) {
+                shoutToScene("_customEvent_SoundClickFalse");
+                Script::startShakingScreen(0.005, 0.1);
+            }
         }
     }
     _CardBeingPressed = false;

@@ -81,6 +81,8 @@ void Self::showHint() {
         tellAll(_SimilarShapeList, "_customBlock_EmphasizeSameShape");
         _ListShown = _SimilarShapeList;
     }
+    // The hint is the held press's answer (its release turns nothing).
+    if (_ShowingHint && press_ == PressArbiter::press()) PressArbiter::showedWhileHeld();
 }
 
 void Self::releaseHints() {

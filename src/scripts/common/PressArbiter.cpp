@@ -37,9 +37,13 @@ struct Entry {
 std::vector<Entry> entries;
 std::uint64_t nextOrder = 1;
 
-// The click under way: the latest press that acted, carried on by the presses
-// within the double-click time after it.
+// The click under way: the latest press that acted or was refused, carried
+// on by the presses within the double-click time after it.
 bool clicked = false;
+// The click was answered by a refusal and nothing of it acted since: its
+// presses are decided afresh (a control that now accepts one acts), and a
+// refusal of one of them is the answer the click already had.
+bool clickRefused = false;
 double clickAt = 0;
 double clickX = 0, clickY = 0;  // where its latest press was (root-view pixels)
 bool clickByCard = false;
@@ -47,14 +51,29 @@ ActorHandle clickCard;  // the card whose press acted last
 
 // The decided press and its owner.
 std::uint64_t decided = 0;
+PressArbiter::Answer decidedAnswer = PressArbiter::Answer::NONE;
 double decidedAt = 0, decidedX = 0, decidedY = 0;
 ActorHandle owner;
 const void* ownerKey = nullptr;
 bool ownerIsCard = false;
 
-// What tests read: how many acts, and the last one's owner.
-std::uint64_t acts = 0;
+// What tests read: how many acts, and the last one's owner; the latest
+// presses' answers, oldest first.
+std::uint64_t acts = 0, refusals = 0;
 ActorHandle lastActed;
+constexpr std::size_t ANSWERS_KEPT = 64;
+std::vector<std::pair<std::uint64_t, PressArbiter::Answer>> answers;
+
+void answer(std::uint64_t press, PressArbiter::Answer a) {
+    if (press == 0) return;
+    for (auto& [p, was] : answers)
+        if (p == press) {
+            was = a;
+            return;
+        }
+    answers.push_back({press, a});
+    if (answers.size() > ANSWERS_KEPT) answers.erase(answers.begin());
+}
 
 void prune() {
     std::erase_if(entries, [](const Entry& e) { return e.key ? !e.life.get() : !e.actor.get(); });
@@ -117,6 +136,7 @@ std::uint64_t noted = 0;  // the latest press noted
 double burstAt = 0;       // when the burst's first press was made
 double lastAt = 0, lastX = 0, lastY = 0;
 bool ofClick = false;     // the latest press noted belongs to the click under way
+bool ofRefusal = false;   // ... and that click was answered by a refusal
 
 void notePress() {
     if (Input::mousePresses == 0 || noted == Input::mousePresses) return;
@@ -134,14 +154,19 @@ void notePress() {
     // kept that pace).
     ofClick = clicked && t >= clickAt && t - clickAt <= PressArbiter::DOUBLE_CLICK_MS &&
               std::abs(x - clickX) <= reach && std::abs(y - clickY) <= reach;
+    ofRefusal = ofClick && clickRefused;
     if (ofClick) {
         clickAt = t;
         clickX = x;
         clickY = y;
     } else {
         clicked = false;
+        clickRefused = false;
     }
     noted = Input::mousePresses;
+    answer(noted, !ofClick     ? PressArbiter::Answer::NONE
+                  : ofRefusal ? PressArbiter::Answer::OF_REFUSED_CLICK
+                              : PressArbiter::Answer::OF_CLICK);
     lastAt = t;
     lastX = x;
     lastY = y;
@@ -209,8 +234,14 @@ void decide() {
     owner.reset();
     ownerKey = nullptr;
     ownerIsCard = false;
+    decidedAnswer = !ofClick   ? PressArbiter::Answer::NONE
+                    : ofRefusal ? PressArbiter::Answer::OF_REFUSED_CLICK
+                                : PressArbiter::Answer::OF_CLICK;
 
-    const bool continues = ofClick;
+    // A press of a click that acted belongs to it; one of a click that was
+    // refused is decided as any press is: the refusal answered its own press,
+    // and what now takes this one may act on it.
+    const bool continues = ofClick && !ofRefusal;
 
     // What each live enlisted actor is now, asked on a copy of the list (a
     // role's answer may enlist or end an actor).
@@ -288,11 +319,20 @@ void decide() {
         if (!clickByCard) return;
         pick = topmost([](const Candidate& c) { return c.role == Role::CARD || c.role == Role::CONTROL; });
         if (!pick || pick->role != Role::CARD || pick->entry.actor.get() == clickCard.get()) return;
+        // Another card: a press of its own, to be answered by that card.
+        decidedAnswer = PressArbiter::Answer::NONE;
+        answer(decided, decidedAnswer);
     }
     if (!pick) return;
     owner = pick->entry.actor;
     ownerKey = pick->entry.key;
     ownerIsCard = pick->role == Role::CARD;
+    // A page answers a press it does nothing with by holding it: what lies
+    // under it stays untouched, as under a desktop's dialog.
+    if (pick->role == Role::PAGE && decidedAnswer == PressArbiter::Answer::NONE) {
+        decidedAnswer = PressArbiter::Answer::HELD;
+        answer(decided, decidedAnswer);
+    }
 }
 
 void decideOnce() {
@@ -337,7 +377,10 @@ bool PressArbiter::mineScene(const velmora::Object& behavior) {
 
 void PressArbiter::acted() {
     decideOnce();
+    decidedAnswer = Answer::ACTED;
+    answer(decided, decidedAnswer);
     clicked = true;
+    clickRefused = false;
     clickAt = decidedAt;
     clickX = decidedX;
     clickY = decidedY;
@@ -347,7 +390,34 @@ void PressArbiter::acted() {
     lastActed = owner;
 }
 
-void PressArbiter::refused() { acted(); }
+void PressArbiter::showedWhileHeld() {
+    decideOnce();
+    if (decidedAnswer != Answer::NONE && decidedAnswer != Answer::HELD) return;
+    decidedAnswer = Answer::SHOWN;
+    answer(decided, decidedAnswer);
+}
+
+bool PressArbiter::refused() {
+    decideOnce();
+    // A press already answered (refused once, or of a click that acted or was
+    // refused) gets no second sign.
+    if (decidedAnswer == Answer::OF_REFUSED_CLICK) {
+        decidedAnswer = Answer::REFUSED_AGAIN;
+        answer(decided, decidedAnswer);
+    }
+    if (decidedAnswer != Answer::NONE && decidedAnswer != Answer::SHOWN && decidedAnswer != Answer::HELD) return false;
+    decidedAnswer = Answer::REFUSED;
+    answer(decided, decidedAnswer);
+    clicked = true;
+    clickRefused = true;
+    clickAt = decidedAt;
+    clickX = decidedX;
+    clickY = decidedY;
+    clickByCard = false;
+    clickCard.reset();
+    ++refusals;
+    return true;
+}
 
 std::uint64_t PressArbiter::press() { return Input::mousePresses; }
 
@@ -361,20 +431,25 @@ void PressArbiter::resetStatics() {
     noted = 0;
     burstAt = lastAt = lastX = lastY = 0;
     ofClick = false;
+    ofRefusal = false;
     stepTask.reset();
     nextOrder = 1;
     clicked = false;
+    clickRefused = false;
     clickAt = 0;
     clickX = clickY = 0;
     clickByCard = false;
     clickCard.reset();
     decided = 0;
+    decidedAnswer = Answer::NONE;
     decidedAt = decidedX = decidedY = 0;
     owner.reset();
     ownerKey = nullptr;
     ownerIsCard = false;
     acts = 0;
+    refusals = 0;
     lastActed.reset();
+    answers.clear();
 }
 
 std::vector<PressArbiter::Enlisted> PressArbiter::enlisted() {
@@ -389,6 +464,14 @@ std::vector<PressArbiter::Enlisted> PressArbiter::enlisted() {
 }
 
 std::uint64_t PressArbiter::actCount() { return acts; }
+
+std::uint64_t PressArbiter::refusalCount() { return refusals; }
+
+PressArbiter::Answer PressArbiter::answerTo(std::uint64_t press) {
+    for (const auto& [p, a] : answers)
+        if (p == press) return a;
+    return Answer::NONE;
+}
 
 Actor* PressArbiter::lastActor() { return lastActed.get(); }
 

@@ -36,9 +36,18 @@
 //    the press; with none, nothing does.
 //
 // The press belongs to its owner from its step to its release, and after.
-// A press no control took starts no click. A control that refuses its press
-// (the refusal's sound and shake: a locked level, a card that cannot turn)
-// has answered it: the presses of that click get no second refusal.
+// A press no control took starts no click. Every press is answered: it acts
+// (a card's hint shown while it is held is an act that starts no click), it
+// is refused with its sign, a page holds it (one it does nothing with: what
+// lies under the page stays untouched), or it belongs to the click of a
+// press that acted or was refused. A control that takes a press does
+// something with it; one that would not says so in its role. A control
+// that refuses its press (the refusal's sound and shake: a locked level, a
+// card that cannot turn yet) has answered it, and that click's later
+// presses get no second sign; but a refusal holds nothing back: a later
+// press of that click is decided as any press is, and the control that
+// takes it acts when it now accepts it (a card pressed while a miss turns
+// back, pressed again as the board reopens).
 //
 // Departures from the game's earlier rules, kept together here:
 //  - A double click is counted as desktops count it, by time and place: the
@@ -108,9 +117,16 @@ public:
     // The owner acted on its press: the presses of the double-click time
     // after it belong to its click.
     static void acted();
-    // The owner refused its press with a refusal of its own: an answer, so
-    // the click's further presses belong to it as after acted().
-    static void refused();
+    // The owner answers its press with something it shows while the press
+    // is held (a card's hint): an answer that starts no click, so a press
+    // right after it is one of its own.
+    static void showedWhileHeld();
+    // The owner refuses its press. True when the refusal's sign (its sound,
+    // its shake) is to be given: false when the press was answered already
+    // (refused once, or a press of a click that acted or was refused), as
+    // one click gets one sign. The click's later presses are still decided
+    // and may act.
+    [[nodiscard]] static bool refused();
 
     // The number of the press under way or the latest one
     // (velmora::Input::mousePresses), and whether that press is still held:
@@ -128,10 +144,25 @@ public:
         Role role;
     };
     static std::vector<Enlisted> enlisted();
-    // How many times an owner said it acted or refused since the last resetStatics(),
-    // and the owner the last time (null: a scene behaviour, or nobody).
+    // How many times an owner said it acted, and refused with the sign, since
+    // the last resetStatics(); the owner the last time one acted (null: a
+    // scene behaviour, or nobody).
     static std::uint64_t actCount();
+    static std::uint64_t refusalCount();
     static velmora::Actor* lastActor();
+    // How a press (by its number) was answered, for the latest presses made
+    // in a scene with controls; NONE for an older or unknown press.
+    enum class Answer {
+        NONE,              // not answered (yet): nothing took it, or what took it did nothing
+        ACTED,             // its owner acted
+        SHOWN,             // its owner showed something while it was held (a card's hint)
+        HELD,              // a page took it and keeps it from what lies under it
+        REFUSED,           // its owner refused it, with the sign
+        REFUSED_AGAIN,     // a press of a refused click, refused again without a sign
+        OF_CLICK,          // a press of the click of a press that acted: it acts as nothing more
+        OF_REFUSED_CLICK,  // a press of a refused click that nothing answered (yet)
+    };
+    static Answer answerTo(std::uint64_t press);
 };
 
 }  // namespace game

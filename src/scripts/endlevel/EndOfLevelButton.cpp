@@ -58,7 +58,7 @@ void EndOfLevelButton::pressed() {
         game::shoutToScene("_customEvent_ExitScene");
         game::shoutToScene("_customEvent_NextScene");
     } else if (lost()) {
-        PressArbiter::refused();
+        if (!PressArbiter::refused()) return;
         game::shoutToScene("_customEvent_SoundClickFalse");
         fade(1.0, 0.1);
         grow(1.0, 0.1);

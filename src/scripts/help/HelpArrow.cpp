@@ -44,8 +44,7 @@ void HelpArrow::press() {
     const bool accepted = flag(say(a, CONTROL, "_customBlock_IsActivated")) &&
                           !flag(say(say(a, CONTROL, "_customBlock_GetHelpDisplay"), PAGE, "_customBlock_GetMoving"));
     if (!accepted) {
-        PressArbiter::refused();
-        game::shoutToScene("_customEvent_SoundClickFalse");
+        if (PressArbiter::refused()) game::shoutToScene("_customEvent_SoundClickFalse");
         return;
     }
     PressArbiter::acted();

@@ -115,9 +115,10 @@ void LevelButton::click() {
     if (unlocked < 1 && recoveryArmed()) _customBlock_Cheat();
     const bool open = unlocked >= _level || (unlocked < 1 && recoveryArmed());
     if (!open) {
-        PressArbiter::refused();
-        shoutToScene("_customEvent_SoundClickFalse");
-        velmora::Script::startShakingScreen(0.005, 0.1);
+        if (PressArbiter::refused()) {
+            shoutToScene("_customEvent_SoundClickFalse");
+            velmora::Script::startShakingScreen(0.005, 0.1);
+        }
         return;
     }
     PressArbiter::acted();
