@@ -2,12 +2,17 @@
 // scene list: every actor that takes presses (as the press arbiter lists
 // them) is pressed once, double- and triple-clicked at a hand's paces, and
 // pressed during the scene's fade-in and fade-out. Each time it acts once
-// or not at all, and nothing under it acts. Every other shown actor is
-// pressed once at its centre: one that acts there without taking presses is
-// a hole in the arbiter's decision.
+// or not at all, and nothing under it acts; it gives at most one refusal's
+// sign. Every press of a burst on a control is answered: it acts, it is
+// refused with its sign, or it belongs to the click of a press that acted or
+// was refused; a press after a refusal of its click is decided again (the
+// control is asked, and acts where it now accepts the press). Every other
+// shown actor is pressed once at its centre: one that acts there without
+// taking presses is a hole in the arbiter's decision.
 //
-// What acts is seen from outside: the arbiter's acts (and by whom), the
-// scene switches asked, the sounds shouted, the store written.
+// What acts is seen from outside: the arbiter's acts and refusals (and by
+// whom), each press's answer, the scene switches asked, the sounds shouted,
+// the store written.
 //
 // The states a player reaches are walked too: the level selection with all
 // levels open, with some locked, and with a fresh store and its recovery
@@ -124,6 +129,8 @@ Role roleOf(Actor* a) {
 // What the game did, counted from the start.
 struct Tally {
     std::uint64_t acts = 0;
+    std::uint64_t refusals = 0;
+    std::uint64_t presses = 0;
     int switches = 0;
     std::size_t shouts = 0;
     std::string store;
@@ -156,6 +163,8 @@ protected:
     Tally tally() {
         Tally t;
         t.acts = PressArbiter::actCount();
+        t.refusals = PressArbiter::refusalCount();
+        t.presses = Input::mousePresses;
         for (const auto& line : game_->traces().lines)
             if (line.text.find("Switching to scene") != std::string::npos) ++t.switches;
         t.shouts = game_->shouts().size();
@@ -280,12 +289,14 @@ protected:
     }
 
     // Checks the row: at most one act, by the pressed control or a page or
-    // show over it; at most one scene switch; no sound twice.
+    // show over it; at most one refusal; at most one scene switch; no sound
+    // twice.
     void expectOnce(const std::string& row, const Tally& before, Actor* pressed, const std::vector<Actor*>& pages) {
         ++rows_;
         const Tally after = tally();
         const std::uint64_t acts = after.acts - before.acts;
         EXPECT_LE(acts, 1u) << row << ": acted " << acts << " times";
+        EXPECT_LE(after.refusals - before.refusals, 1u) << row << ": refused with the sign more than once";
         if (acts == 1) {
             Actor* by = PressArbiter::lastActor();
             const bool over = std::find(pages.begin(), pages.end(), by) != pages.end();
@@ -294,6 +305,25 @@ protected:
         }
         EXPECT_LE(after.switches - before.switches, 1) << row << ": scene switches";
         for (const auto& [sound, n] : soundsSince(before)) EXPECT_LE(n, 1) << row << ": " << sound << " shouted " << n;
+    }
+
+    // Checks that every press of the row was answered, and that a press
+    // after a refusal of its click was decided again, not passed over. A
+    // page answers a press it does nothing with by holding it from what lies
+    // under it (a control under it asks, and the arbiter says so); one
+    // pressed where no control of it lies is asked by nothing, and holds the
+    // press silently.
+    void expectAnswered(const std::string& row, const Tally& before, Role pressed) {
+        using Answer = PressArbiter::Answer;
+        for (std::uint64_t n = before.presses + 1; n <= Input::mousePresses; ++n) {
+            const Answer a = PressArbiter::answerTo(n);
+            const int which = static_cast<int>(n - before.presses);
+            EXPECT_NE(a, Answer::OF_REFUSED_CLICK)
+                << row << ": press " << which << " was lost to the refusal of its click (its control not asked again)";
+            if (pressed != Role::PAGE) {
+                EXPECT_NE(a, Answer::NONE) << row << ": press " << which << " passed silently";
+            }
+        }
     }
 
     std::vector<Actor*> pagesNow() {
@@ -384,6 +414,7 @@ protected:
                     game_->handClicks(a, handOf(b));
                     game_->runFor(APART_MS);
                     expectOnce(row, before, a, pages);
+                    expectAnswered(row, before, k.role);
                     fresh = !changed(before);
                     if (goOn) {
                         // The board answers again (a pair resolved, a bubble up).
