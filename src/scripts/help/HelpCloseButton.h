@@ -1,6 +1,7 @@
 #pragma once
-// The close button of a help page: a click closes the page (the page itself
-// refuses while it slides) with the closing sound.
+// The close button of a help page: a click closes the page with the closing
+// sound; while the page slides the page refuses to close, the sound playing
+// all the same.
 #include "behavior/ActorScript.h"
 #include "utils/ClassRecord.h"
 

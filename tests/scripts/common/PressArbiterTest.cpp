@@ -176,7 +176,7 @@ TEST(PressArbiterTest, TheIntrosPressOnlyConfirmsIt) {
 // 5 and 20 and the level selection, in English and in French.
 namespace answered {
 
-constexpr int LOCKED_LEVEL = 20, END_BUTTON = 163, HELP_PAGE = 556, HELP_BACK = 545, SPEECH_BUBBLE = 662;
+constexpr int LOCKED_LEVEL = 20, END_BUTTON = 163, HELP_PAGE = 556, HELP_BACK = 545, HELP_CLOSE = 547;
 constexpr int HOLD_MS = 100;
 
 double centreX(Actor* a) { return a->getScreenX() + a->getWidth() / 2 + Engine::cameraX / Engine::SCALE; }
@@ -444,6 +444,47 @@ void aBurstRefusedOnce(Player& p, const std::string& row, Actor* control, const 
     game.runFor(600);
 }
 
+Actor* openHelpPage() {
+    Actor* page = Script::createRecycledActor(Script::getActorType(HELP_PAGE), 50, 530, 0);
+    game::say(page, "HelpDisplay_Code", "_customBlock_InitializeNewHelpDisplay", {Value(3.0)});
+    return page;
+}
+
+// A help page slides in: its close button pressed as it arrives is refused
+// (the page does not close while it slides; the closing sound is the
+// refusal's sign), and the same place pressed again once the page rests,
+// within the double-click time, closes it.
+void refusedWhileThePageSlides(Player& p, const std::string& row) {
+    GameDriver& game = p.game;
+    Actor* page = openHelpPage();
+    ASSERT_NE(page, nullptr) << row;
+    auto moving = [&] { return game::flag(game::getValue(page, "HelpDisplay_Code", "moving")); };
+    // The page and its close button slide as one piece, up to y 50.
+    Actor* close = nullptr;
+    ASSERT_TRUE(game.waitUntil(
+        [&] {
+            close = game.actorOfType(HELP_CLOSE);
+            return close && moving() && std::abs(page->getY() - 50) <= 3;
+        },
+        3000))
+        << row << ": the page never came near its place while sliding";
+    const int refusals = p.refusals(), closing = game.shoutCount("_customEvent_SoundDiapositive2");
+    const double x = centreX(close), y = centreY(close);
+    const Player::Press refused = p.tapAt(x, y);
+    game.runFor(20);
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundDiapositive2"), closing + 1) << row << ": the sliding page's sign";
+    EXPECT_TRUE(game.attribute("HelpShown").toBool()) << row << ": the sliding page closed";
+    ASSERT_TRUE(game.waitUntil([&] { return !moving(); }, 2000)) << row;
+    const Player::Press again = p.tapAt(x, y);
+    EXPECT_LT(again.at - refused.at, game::PressArbiter::DOUBLE_CLICK_MS) << row << ": not the same click";
+    game.runFor(100);
+    EXPECT_EQ(game.shoutCount("_customEvent_SoundDiapositive2"), closing + 2) << row << ": the page did not close";
+    EXPECT_EQ(p.refusals(), refusals) << row;
+    expectAnswered(p, row);
+    EXPECT_TRUE(game.waitUntil([&] { return !game.attribute("HelpShown").toBool(); }, 3000)) << row;
+    game.runFor(600);
+}
+
 TEST(PressArbiterTest, EveryPressIsAnsweredAndARefusalHoldsNothingBack) {
     for (double language : {0.0, 1.0}) {
         const std::string lang = language ? "French" : "English";
@@ -479,8 +520,8 @@ TEST(PressArbiterTest, EveryPressIsAnsweredAndARefusalHoldsNothingBack) {
         for (int b : {4, 5})
             aBurstRefusedOnce(p, lang + ", a locked level, " + BURSTS[b].name, levelButton(p.game, LOCKED_LEVEL),
                               BURSTS[b], true);
-        Actor* page = Script::createRecycledActor(Script::getActorType(HELP_PAGE), 50, 530, 0);
-        game::say(page, "HelpDisplay_Code", "_customBlock_InitializeNewHelpDisplay", {Value(3.0)});
+        refusedWhileThePageSlides(p, lang + ", a help page's close button as the page slides in, again once it rests");
+        openHelpPage();
         p.game.runFor(1500);  // the page has slid in
         for (int b : {4, 5})
             aBurstRefusedOnce(p, lang + ", the help's back arrow on its first page, " + BURSTS[b].name,
