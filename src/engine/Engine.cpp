@@ -595,7 +595,13 @@ void Engine::loadScene(int id) {
     if (!preservePadding) paddingTop = paddingLeft = paddingBottom = paddingRight = 0;
     tasks.clear();
     Scene* next = findScene(id);
-    if (!next) next = findScene(Config::initSceneID);
+    if (!next) {
+        next = findScene(Config::initSceneID);
+        // Said, since from the player's side the game has started again by itself.
+        if (next)
+            platform::trace("Scene " + std::to_string(id) + " does not exist: the initial scene " +
+                            std::to_string(Config::initSceneID) + " is loaded instead");
+    }
     if (!next) {
         platform::trace("Could not load scene: " + std::to_string(id));
         if (subscribedStage_ && enterFrameId_) subscribedStage_->removeEventListener(enterFrameId_);

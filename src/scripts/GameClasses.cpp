@@ -36,6 +36,7 @@
 #include "scripts/common/CaptionText.h"
 #include "scripts/common/CentringTool.h"
 #include "scripts/common/PressArbiter.h"
+#include "scripts/common/SceneChange.h"
 #include "scripts/common/EmptyActorSheet.h"
 #include "scripts/common/EmptySceneSheet.h"
 #include "scripts/common/OtherEmptySceneSheet.h"
@@ -107,8 +108,9 @@
 namespace game {
 
 void registerGameClasses() {
-    // A new game starts with no double click under way.
+    // A new game starts with no double click under way, and no scene change kept.
     PressArbiter::resetStatics();
+    resetSceneChanges();
     // Each game behaviour class adds its record() call here, in class-name order.
     AccountLinkButton::record();
     AlwaysSimulate::record();

@@ -5,6 +5,7 @@
 
 #include "behavior/Script.h"
 #include "engine/Engine.h"
+#include "models/GameModel.h"
 #include "platform/Trace.h"
 #include "utils/TimedTask.h"
 
@@ -38,10 +39,18 @@ void make(const Request& r) {
 std::weak_ptr<velmora::TimedTask> kept;
 Request keptRequest;
 
+SceneChangeWatcher watcher;
+
 void ask(const Request& r) {
     velmora::Engine* engine = velmora::Script::engine;
     if (!engine) {
         platform::trace("Scene change to " + describe(r) + " refused: no scene is running");
+        return;
+    }
+    if (watcher && !watcher({r.reload ? engine->sceneID : r.sceneID, r.reload})) return;
+    if (!r.reload && !sceneExists(r.sceneID)) {
+        platform::trace("Scene change to " + describe(r) + " refused: the game has no such scene (the engine " +
+                        "would go to the start-up scene); the scene stays");
         return;
     }
     if (!engine->isTransitioning()) {
@@ -68,6 +77,19 @@ void ask(const Request& r) {
 }
 
 }  // namespace
+
+bool sceneExists(int sceneID) {
+    const velmora::GameModel* model = velmora::GameModel::instance.get();
+    return sceneID >= 0 && model && model->scenes.count(sceneID) > 0;
+}
+
+void watchSceneChanges(SceneChangeWatcher w) { watcher = std::move(w); }
+
+void resetSceneChanges() {
+    watcher = nullptr;
+    kept.reset();
+    keptRequest = Request();
+}
 
 void switchSceneWithFades(int sceneID, double fadeOut, double fadeIn) { ask({false, sceneID, fadeOut, fadeIn}); }
 
