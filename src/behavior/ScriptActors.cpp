@@ -249,41 +249,39 @@ Group* Script::internalGetGroup(Actor* actor, b2Fixture* shape, const Collision*
 
 // ---------------------------------------------------------------- regions
 
+// The place and size go to the engine as given (its rule refuses what a
+// region cannot be, in either physics mode): held at the Int range here, a
+// region asked for at 3e9 was made at 2147483647.
 Region* Script::createBoxRegion(double x, double y, double width, double height) {
     Engine* e = Script::running("createBoxRegion");
-    auto px = num::pixels(x, "createBoxRegion", "x");
-    auto py = num::pixels(y, "createBoxRegion", "y");
-    auto w = num::pixels(width, "createBoxRegion", "the width");
-    auto h = num::pixels(height, "createBoxRegion", "the height");
-    if (!e || !px || !py || !w || !h) return nullptr;
-    Region* r = e->createBoxRegion(*px, *py, *w, *h);
-    lastCreatedRegion = r ? r->ref() : ObjectRef();
+    if (!e) return nullptr;
+    Region* r = e->createBoxRegion(x, y, width, height);
+    if (r) lastCreatedRegion = r->ref();  // a refused call changes nothing
     return r;
 }
 
 Region* Script::createCircularRegion(double x, double y, double radius) {
     Engine* e = Script::running("createCircularRegion");
-    auto px = num::pixels(x, "createCircularRegion", "x");
-    auto py = num::pixels(y, "createCircularRegion", "y");
-    auto r = num::pixels(radius, "createCircularRegion", "the radius");
-    if (!e || !px || !py || !r) return nullptr;
-    Region* region = e->createCircularRegion(*px, *py, *r);
-    lastCreatedRegion = region ? region->ref() : ObjectRef();
+    if (!e) return nullptr;
+    Region* region = e->createCircularRegion(x, y, radius);
+    if (region) lastCreatedRegion = region->ref();  // a refused call changes nothing
     return region;
 }
 
 Region* Script::getLastCreatedRegion() { return lastCreatedRegion.as<Region>(); }
 
+// A region's ID is an Int: one beyond its range names no region (held at
+// the range's end, it named the region of ID 2147483647).
 Region* Script::getRegion(double id) {
     Engine* e = Script::running("getRegion");
-    auto n = num::toInt(id, "getRegion", "the ID");
-    return e && n ? e->getRegion(*n).objectAs<Region>() : nullptr;
+    if (!e || numbers::refused("getRegion", "", {id}, numbers::INT, "the ID")) return nullptr;
+    return e->getRegion(static_cast<int>(std::trunc(id))).objectAs<Region>();
 }
 
 void Script::removeRegion(double id) {
     Engine* e = Script::running("removeRegion");
-    auto n = num::toInt(id, "removeRegion", "the ID");
-    if (e && n) e->removeRegion(*n);
+    if (!e || numbers::refused("removeRegion", "", {id}, numbers::INT, "the ID")) return;
+    e->removeRegion(static_cast<int>(std::trunc(id)));
 }
 
 ValueList Script::getAllRegions() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <unordered_set>
 
 #include "behavior/Script.h"
@@ -18,6 +19,7 @@
 #include "models/collision/GroupCollisionMap.h"
 #include "models/collision/Mask.h"
 #include "models/resource/ActorType.h"
+#include "models/resource/Animation.h"
 #include "io/Data.h"
 #include "models/resource/Resource.h"
 #include "models/resource/Sprite.h"
@@ -48,10 +50,35 @@ private:
 // beyond the physics range) is refused whole, with a trace, before the pool
 // is searched: a hit and a miss refuse alike, and neither leaves an actor
 // where the place was refused (a revived one stood where the pool had put it).
+//
+// The physics range is tested where the body will sit, not on the place
+// given: that is the actor's top-left corner, and its body sits at its
+// origin point, half its default animation further (Actor::setXY). Tested
+// on the corner, a spawn just inside the range whose body lay beyond it was
+// made, and its body refused the place and stayed where it was built.
 bool refusedSpawn(const char* operation, const ActorType* type, double x, double y) {
+    if (numbers::refused(operation, type ? type->name : "", {x, y}, numbers::ANY, "the position")) return true;
     const bool body = !Engine::NO_PHYSICS && type && type->physicsMode == PhysicsMode::NORMAL_PHYSICS;
-    const double limit = body ? static_cast<double>(ShapeFactory::MAX_EXTENT) * Engine::physicsScale : numbers::ANY;
-    return numbers::refused(operation, type ? type->name : "", {x, y}, limit, "the position");
+    if (!body) return false;
+    double bx = x, by = y;
+    if (const auto* sprite = dynamic_cast<const ::velmora::Sprite*>(Data::resource(type->spriteID))) {
+        auto it = sprite->animations.find(sprite->defaultAnimation);
+        if (it != sprite->animations.end() && it->second) {
+            const Animation& a = *it->second;
+            const double w = a.frameWidth, h = a.frameHeight;
+            bx = x + std::floor(w * 0.5) + std::trunc(a.originX - w * 0.5);
+            by = y + std::floor(h * 0.5) + std::trunc(a.originY - h * 0.5);
+        }
+    }
+    const double range = static_cast<double>(ShapeFactory::MAX_EXTENT) * Engine::physicsScale;
+    for (double v : {bx, by}) {
+        if (numbers::usable(v, range)) continue;
+        platform::trace(std::string(operation) + " refused for " + type->name + ": the position " +
+                        Value::formatFloat(v) + " of its body is not within the physics range of " +
+                        Value::formatFloat(range) + " pixels");
+        return true;
+    }
+    return false;
 }
 
 // The key of the pools and type lists an actor was entered under: its

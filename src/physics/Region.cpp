@@ -12,6 +12,7 @@
 #include "models/collision/Hitbox.h"
 #include "physics/RegionShapes.h"
 #include "platform/Trace.h"
+#include "utils/Numbers.h"
 
 namespace velmora {
 
@@ -40,6 +41,13 @@ std::vector<Ref<Actor>>::iterator find(std::vector<Ref<Actor>>& list, Actor* act
 std::shared_ptr<Region> Region::create(Engine* engine, b2World* world, double x, double y,
                                        const std::vector<RegionShape>& shapes,
                                        std::optional<platform::display::Rectangle> simpleBounds) {
+    // Refused whole (traced), before a body exists: Box2D's body would stand
+    // at the origin for a place that is no number.
+    const bool physics = world && !Engine::NO_PHYSICS;
+    if (RegionShapes::refusedPlace("Region", "", x, y, physics, x, y)) return nullptr;
+    if (simpleBounds &&
+        numbers::refused("Region", "", {simpleBounds->width, simpleBounds->height}, numbers::ANY, "the size"))
+        return nullptr;
     auto region = std::make_shared<Region>(engine);
     region->setup(world, x, y, shapes, simpleBounds);
     return region;
@@ -147,6 +155,21 @@ void Region::regionRemoveActor(CollisionActor& actor) { removeActor(dynamic_cast
 // ---------------------------------------------------------------- size and place
 
 void Region::setRegionSize(double width, double height) {
+    // Both numbers before anything changes: a circle uses only the width
+    // for its shape but keeps the height as its own.
+    if (isCircle ? RegionShapes::refusedRadius("setRegionSize", toString(), width / 2) ||
+                       RegionShapes::refusedSide("setRegionSize", toString(), "the height", height)
+                 : RegionShapes::refusedBoxSize("setRegionSize", toString(), width, height))
+        return;
+    // The top-left corner stays: the centre of the new size must be a place
+    // its body can take, or the shape would change and the move be refused.
+    if (body) {
+        const double left = body->GetPosition().x * Engine::physicsScale - regionWidth / 2;
+        const double top = body->GetPosition().y * Engine::physicsScale - regionHeight / 2;
+        if (RegionShapes::refusedPlace("setRegionSize", toString(), left, top, true, left + width / 2,
+                                       top + height / 2))
+            return;
+    }
     if (!RegionShapes::resize(*this, isCircle, width, height, SENSORS, "region")) return;
     // The top-left corner, unrounded, from the centre and the old size.
     const double left = body->GetPosition().x * Engine::physicsScale - regionWidth / 2;
@@ -157,6 +180,10 @@ void Region::setRegionSize(double width, double height) {
 }
 
 void Region::setLocation(double x, double y) {
+    // Both coordinates or neither: setX and setY alone would each refuse only their own.
+    if (RegionShapes::refusedPlace("setLocation", toString(), x, y, body != nullptr, x + regionWidth / 2,
+                                   y + regionHeight / 2))
+        return;
     setX(x + regionWidth / 2);
     setY(y + regionHeight / 2);
 }

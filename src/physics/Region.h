@@ -55,7 +55,9 @@ public:
     bool containsActor(const Actor* actor) const;
     const std::map<int, Ref<Actor>>& getContainedActors() const { return containedActors; }
 
-    // ---- size (pixels); the top-left corner stays where it is
+    // ---- size (pixels); the top-left corner stays where it is. Both sizes
+    // or neither, on the creation rule (RegionShapes::refusedBoxSize), and
+    // only where the new centre is a place the body can take.
     void setRegionSize(double width, double height);
     void setRegionDiameter(double d) { setRegionSize(d, d); }
     void resetSize() { setRegionSize(originalWidth, originalHeight); }
@@ -66,6 +68,8 @@ public:
     double getWidth() const override { return regionWidth; }
     double getHeight() const override { return regionHeight; }
     bool isMouseOver() override;
+    // Both coordinates or neither (traced): a place that is no number, or
+    // with a body, one that puts its centre beyond the physics range.
     void setLocation(double x, double y) override;
 
     // ---- CollisionActor hooks: a moving actor ran into the region's mask, or

@@ -3,6 +3,7 @@
 #include <box2d/b2_world.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/ActorRegistry.h"
 #include "engine/Engine.h"
@@ -65,6 +66,7 @@ void RegionRegistry::clearScene() {
 void RegionRegistry::loadRegions(const std::map<int, RegionDef>& defs) {
     for (const auto& [key, def] : defs) {
         auto region = Region::create(&engine, physicsWorld(), def.x, def.y, def.shapes, def.simpleBounds);
+        if (!region) continue;  // refused, traced
         region->setName(def.name);
         // With a body the position is the centre; the definition gives the top-left corner.
         if (region->body) region->setXY(def.x + region->regionWidth / 2, def.y + region->regionHeight / 2);
@@ -100,53 +102,71 @@ void RegionRegistry::addRegion(std::shared_ptr<Region> region) {
 }
 
 Region* RegionRegistry::createRegion(double x, double y, const RegionShape& shape, bool offset) {
-    auto region = Region::create(&engine, physicsWorld(), x, y, {shape}, std::nullopt);
-    if (offset) region->setXY(x + region->regionWidth / 2, y + region->regionHeight / 2);
+    return makeRegion("createRegion", x, y, shape, offset);
+}
+
+Region* RegionRegistry::makeRegion(std::string_view operation, double x, double y, const RegionShape& shape,
+                                   bool offset) {
+    b2World* world = physicsWorld();
+    // With a body, (x, y) is its centre, or with `offset` its top-left
+    // corner: the body is made where it will sit, after the place and the
+    // shape were taken, so a refused call makes nothing. Without one the
+    // shape gives the region's box, on the same rule.
+    if (numbers::refusedPlace(operation, "", {x, y})) return nullptr;
+    auto extent = RegionShapes::extentOf(shape, "region");
+    if (!extent) {
+        platform::trace(std::string(operation) + " refused: the region's shape gives it nothing to enter");
+        return nullptr;
+    }
+    const double cx = world && offset ? x + extent->first / 2 : x;
+    const double cy = world && offset ? y + extent->second / 2 : y;
+    if (RegionShapes::refusedPlace(operation, "", x, y, world != nullptr, cx, cy)) return nullptr;
+    auto region = Region::create(&engine, world, cx, cy, {shape}, std::nullopt);
+    if (!region) return nullptr;
+    // Without a body, setXY places the region's left and top edges.
+    if (offset && !world) region->setXY(x + region->regionWidth / 2, y + region->regionHeight / 2);
     Region* r = region.get();
     addRegion(std::move(region));
     return r;
 }
 
 Region* RegionRegistry::createBoxRegion(double x, double y, double width, double height) {
-    // Refused in either physics mode before a region is made: without a
-    // world a NaN size would reach an Int conversion, with one the shape
-    // factory refuses it.
-    if (numbers::refusedPlace("createBoxRegion", "", {x, y}) ||
-        numbers::refused("createBoxRegion", "", {width, height}, numbers::ANY, "the size"))
+    // One rule in either physics mode, before a region is made: a place that
+    // is a number (with a body, its centre within the physics range) and a
+    // size the shape factory can make.
+    b2World* world = physicsWorld();
+    if (RegionShapes::refusedPlace("createBoxRegion", "", x, y, false, x, y) ||
+        RegionShapes::refusedBoxSize("createBoxRegion", "", width, height))
         return nullptr;
-    if (!physicsWorld()) {
+    if (!world) {
         auto region = Region::create(&engine, nullptr, x, y, {}, platform::display::Rectangle(0, 0, width, height));
+        if (!region) return nullptr;
         Region* r = region.get();
         addRegion(std::move(region));
         return r;
     }
     const float hx = static_cast<float>(width / Engine::physicsScale * 0.5);
     const float hy = static_cast<float>(height / Engine::physicsScale * 0.5);
-    if (auto box = ShapeFactory::box(hx, hy, b2Vec2(0, 0), 0, "box region")) return createRegion(x, y, *box, true);
-    // Refused (traced): a region that nothing enters, rather than none at all.
-    auto region = Region::create(&engine, physicsWorld(), x, y, {}, std::nullopt);
-    Region* r = region.get();
-    addRegion(std::move(region));
-    return r;
+    auto box = ShapeFactory::box(hx, hy, b2Vec2(0, 0), 0, "box region");
+    return box ? makeRegion("createBoxRegion", x, y, *box, true) : nullptr;
 }
 
 Region* RegionRegistry::createCircularRegion(double x, double y, double radius) {
-    if (numbers::refusedPlace("createCircularRegion", "", {x, y}) ||
-        numbers::refused("createCircularRegion", "", {radius}, numbers::ANY, "the radius"))
+    b2World* world = physicsWorld();
+    if (RegionShapes::refusedPlace("createCircularRegion", "", x, y, false, x, y) ||
+        RegionShapes::refusedRadius("createCircularRegion", "", radius))
         return nullptr;
-    if (!physicsWorld()) {
-        auto region = Region::create(&engine, nullptr, x, y, {},
-                                     platform::display::Rectangle(0, 0, radius * 2, radius * 2));
+    if (!world) {
+        auto region =
+            Region::create(&engine, nullptr, x, y, {}, platform::display::Rectangle(0, 0, radius * 2, radius * 2));
+        if (!region) return nullptr;
         Region* r = region.get();
         addRegion(std::move(region));
         return r;
     }
     const float rr = static_cast<float>(radius / Engine::physicsScale);
-    if (auto circle = ShapeFactory::circle(b2Vec2(0, 0), rr, "circular region")) return createRegion(x, y, *circle, true);
-    auto region = Region::create(&engine, physicsWorld(), x, y, {}, std::nullopt);
-    Region* r = region.get();
-    addRegion(std::move(region));
-    return r;
+    auto circle = ShapeFactory::circle(b2Vec2(0, 0), rr, "circular region");
+    return circle ? makeRegion("createCircularRegion", x, y, *circle, true) : nullptr;
 }
 
 void RegionRegistry::removeRegion(int ID) {
@@ -195,9 +215,29 @@ void RegionRegistry::loadTerrainRegions(const std::map<int, TerrainDef>& defs) {
 }
 
 Terrain* RegionRegistry::createTerrainRegion(double x, double y, const RegionShape& shape, bool offset, int groupID) {
-    auto terrain = Terrain::create(&engine, physicsWorld(), x, y, {shape}, groupID);
+    return makeTerrain("createTerrainRegion", x, y, shape, offset, groupID);
+}
+
+Terrain* RegionRegistry::makeTerrain(std::string_view operation, double x, double y, const RegionShape& shape,
+                                     bool offset, int groupID) {
+    // The place first, then the world (terrain needs one), then the shape:
+    // the body is made where it will sit, so a refused call makes nothing.
+    if (numbers::refusedPlace(operation, "", {x, y})) return nullptr;
+    b2World* world = physicsWorld();
+    if (!world) {
+        Terrain::create(&engine, nullptr, x, y, {shape}, groupID);  // refused, traced
+        return nullptr;
+    }
+    auto extent = RegionShapes::extentOf(shape, "terrain region");
+    if (!extent) {
+        platform::trace(std::string(operation) + " refused: the terrain's shape gives it no fixture");
+        return nullptr;
+    }
+    const double cx = offset ? x + extent->first / 2 : x;
+    const double cy = offset ? y + extent->second / 2 : y;
+    if (RegionShapes::refusedPlace(operation, "", x, y, true, cx, cy)) return nullptr;
+    auto terrain = Terrain::create(&engine, world, cx, cy, {shape}, groupID);
     if (!terrain) return nullptr;
-    if (offset) terrain->setXY(x + terrain->regionWidth / 2, y + terrain->regionHeight / 2);
     terrain->ID = nextTerrainRegionID();
     Terrain* t = terrain.get();
     terrain_[t->ID] = std::move(terrain);
@@ -205,24 +245,31 @@ Terrain* RegionRegistry::createTerrainRegion(double x, double y, const RegionSha
 }
 
 Terrain* RegionRegistry::createBoxTerrainRegion(double x, double y, double width, double height, int groupID) {
+    // The rule of the box regions, then the world.
+    if (RegionShapes::refusedPlace("createBoxTerrainRegion", "", x, y, false, x, y) ||
+        RegionShapes::refusedBoxSize("createBoxTerrainRegion", "", width, height))
+        return nullptr;
     if (!physicsWorld()) {
         b2PolygonShape unused;  // a whole shape: copying Box2D's bare default reads unset vertices
         unused.SetAsBox(0.5f, 0.5f);
-        return createTerrainRegion(x, y, unused, false, groupID);  // refused, traced
+        return makeTerrain("createBoxTerrainRegion", x, y, unused, false, groupID);  // refused, traced
     }
     const float hx = static_cast<float>(width / Engine::physicsScale * 0.5);
     const float hy = static_cast<float>(height / Engine::physicsScale * 0.5);
     auto box = ShapeFactory::box(hx, hy, b2Vec2(0, 0), 0, "box terrain region");
     if (!box) return nullptr;
-    return createTerrainRegion(x, y, *box, true, groupID);
+    return makeTerrain("createBoxTerrainRegion", x, y, *box, true, groupID);
 }
 
 Terrain* RegionRegistry::createCircularTerrainRegion(double x, double y, double radius, int groupID) {
-    if (!physicsWorld()) return createTerrainRegion(x, y, b2CircleShape(), false, groupID);  // refused, traced
+    if (RegionShapes::refusedPlace("createCircularTerrainRegion", "", x, y, false, x, y) ||
+        RegionShapes::refusedRadius("createCircularTerrainRegion", "", radius))
+        return nullptr;
+    if (!physicsWorld()) return makeTerrain("createCircularTerrainRegion", x, y, b2CircleShape(), false, groupID);  // refused, traced
     auto circle = ShapeFactory::circle(b2Vec2(0, 0), static_cast<float>(radius / Engine::physicsScale),
                                        "circular terrain region");
     if (!circle) return nullptr;
-    return createTerrainRegion(x, y, *circle, true, groupID);
+    return makeTerrain("createCircularTerrainRegion", x, y, *circle, true, groupID);
 }
 
 void RegionRegistry::removeTerrainRegion(int ID) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "models/scene/SceneDefs.h"
@@ -45,6 +46,11 @@ public:
     void clearScene();
 
     // ---- regions (pixels; shapes in physics units)
+    // Every creation is refused whole (traced, null, nothing made) for a
+    // place that is no number or, with physics, whose body would sit beyond
+    // the physics range; for a size the box or circle rule refuses
+    // (RegionShapes); for a shape that gives no fixture. One rule in both
+    // physics modes.
     Region* createRegion(double x, double y, const RegionShape& shape, bool offset = false);
     Region* createBoxRegion(double x, double y, double width, double height);
     Region* createCircularRegion(double x, double y, double radius);
@@ -70,6 +76,10 @@ public:
 
 private:
     b2World* physicsWorld() const;
+    // The shape entries' common body, refusals traced under `operation`.
+    Region* makeRegion(std::string_view operation, double x, double y, const RegionShape& shape, bool offset);
+    Terrain* makeTerrain(std::string_view operation, double x, double y, const RegionShape& shape, bool offset,
+                         int groupID);
     void retire(std::shared_ptr<Actor> actor);
     void addToRegionGroup(Region& region);
     void leaveRegionGroup(Region& region);

@@ -3,6 +3,7 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -13,6 +14,7 @@
 #include "physics/PhysicsWorld.h"
 #include "physics/ShapeFactory.h"
 #include "platform/Trace.h"
+#include "utils/Numbers.h"
 
 namespace velmora::RegionShapes {
 
@@ -128,6 +130,83 @@ bool resize(Actor& owner, bool circle, double width, double height, const Fixtur
     return true;
 }
 
+// ---------------------------------------------------------------- the number rule
+
+namespace {
+
+void traceRefused(std::string_view operation, std::string_view subject, const std::string& why) {
+    std::string line(operation);
+    line += " refused";
+    if (!subject.empty()) line += " for " + std::string(subject);
+    platform::trace(line + ": " + why);
+}
+
+std::string pixels(double v) { return Value::formatFloat(v); }
+
+// A box side as the shape factory sees it: the half extent in float, doubled.
+bool boxSide(double v) {
+    const double halfExtent = v / Engine::physicsScale * 0.5;
+    // In range before the float conversion, which has none beyond a float.
+    if (!(std::fabs(halfExtent) <= ShapeFactory::MAX_EXTENT)) return false;
+    const float half = static_cast<float>(halfExtent);
+    return half * 2 >= ShapeFactory::MERGE_DISTANCE && half <= ShapeFactory::MAX_EXTENT;
+}
+
+}  // namespace
+
+bool refusedPlace(std::string_view operation, std::string_view subject, double x, double y, bool body, double bodyX,
+                  double bodyY) {
+    if (numbers::refusedPlace(operation, subject, {x, y})) return true;
+    if (!body) return false;
+    const double range = static_cast<double>(ShapeFactory::MAX_EXTENT) * Engine::physicsScale;
+    for (double v : {bodyX, bodyY}) {
+        if (numbers::usable(v, range)) continue;
+        traceRefused(operation, subject,
+                     "the position " + pixels(v) + " of its body is not within the physics range of " + pixels(range) +
+                         " pixels");
+        return true;
+    }
+    return false;
+}
+
+bool refusedSide(std::string_view operation, std::string_view subject, std::string_view what, double value) {
+    if (boxSide(value)) return false;
+    traceRefused(operation, subject,
+                 std::string(what) + " " + pixels(value) + " is not a size from " +
+                     pixels(ShapeFactory::MERGE_DISTANCE * Engine::physicsScale) + " to " +
+                     pixels(2.0 * ShapeFactory::MAX_EXTENT * Engine::physicsScale) + " pixels");
+    return true;
+}
+
+bool refusedBoxSize(std::string_view operation, std::string_view subject, double width, double height) {
+    return refusedSide(operation, subject, "the width", width) || refusedSide(operation, subject, "the height", height);
+}
+
+bool refusedRadius(std::string_view operation, std::string_view subject, double radius) {
+    const double units = radius / Engine::physicsScale;
+    // In range before the float conversion, which has none beyond a float.
+    const float r = std::fabs(units) <= ShapeFactory::MAX_EXTENT ? static_cast<float>(units) : 0.0f;
+    if (r > 0.0f && r <= ShapeFactory::MAX_EXTENT) return false;
+    traceRefused(operation, subject,
+                 "the radius " + pixels(radius) + " is not a size above 0 and up to " +
+                     pixels(static_cast<double>(ShapeFactory::MAX_EXTENT) * Engine::physicsScale) + " pixels");
+    return true;
+}
+
+std::optional<std::pair<double, double>> extentOf(const RegionShape& shape, std::string_view what) {
+    if (const auto* c = std::get_if<b2CircleShape>(&shape)) {
+        if (!ShapeFactory::circle(c->m_p, c->m_radius, what)) return std::nullopt;
+        const double d = c->m_radius * 2 * Engine::physicsScale;
+        return std::pair{d, d};
+    }
+    const auto& p = std::get<b2PolygonShape>(shape);
+    const int count = std::clamp(p.m_count, 0, b2_maxPolygonVertices);
+    if (ShapeFactory::polygon(std::span<const b2Vec2>(p.m_vertices, count), what).empty()) return std::nullopt;
+    Bounds b;
+    b.include(shape);
+    return std::pair{static_cast<double>(b.pixelWidth()), static_cast<double>(b.pixelHeight())};
+}
+
 void centreOn(Actor& owner, const Actor& other) {
     // The formula handed down, setX(other.realX + other.cacheWidth / 2), added
     // half the other's size to its origin point: a zone that follows the
@@ -139,9 +218,9 @@ void centreOn(Actor& owner, const Actor& other) {
     // origin's offset off without.
     const double cx = other.getXCenter(), cy = other.getYCenter();
     if (owner.physicsMode == PhysicsMode::NORMAL_PHYSICS) {
-        // With a body, setX and setY of a region or terrain place its centre.
-        owner.setX(cx);
-        owner.setY(cy);
+        // With a body, setXY of a region or terrain places its centre, both
+        // coordinates or neither (a place beyond the physics range).
+        owner.setXY(cx, cy);
     } else {
         // Without, they place the left and top edges of its box.
         owner.setX(cx - std::floor(owner.cacheWidth * 0.5));

@@ -2,7 +2,9 @@
 // The bodies and fixtures of regions and terrain: made from the scene's or a
 // script's shapes (physics units), every polygon going through ShapeFactory
 // first, so no shape from data or scripts can reach a Box2D assertion.
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <box2d/b2_body.h>
@@ -67,6 +69,31 @@ Actor* ownerOf(const b2Body& body);
 
 // Destroys the body of an actor that no physics hook destroys.
 void destroyBody(Actor& owner);
+
+// ---- the number rule of regions and terrain (traced, naming the operation)
+
+// A place (pixels) given to a region or terrain: (x, y) must be numbers, and
+// where its body would sit, (bodyX, bodyY), must lie within the physics range
+// when `body` (a body beyond it turns Box2D's results into NaN). True when
+// refused, before anything was changed.
+bool refusedPlace(std::string_view operation, std::string_view subject, double x, double y, bool body, double bodyX,
+                  double bodyY);
+
+// One rule for a region's or terrain's size in both physics modes: a box
+// side must be one the shape factory makes (at least MERGE_DISTANCE, at most
+// twice MAX_EXTENT physics units: 0.05 to 20000000 pixels at the physics
+// scale of 10), a circle's radius above 0 and at most MAX_EXTENT. A negative,
+// zero, tiny or huge size would give a region that nothing enters (or, with
+// no physics, one beyond its Int box): refused, the same in both modes.
+bool refusedBoxSize(std::string_view operation, std::string_view subject, double width, double height);
+// One side (`what`: "the height") on the box rule.
+bool refusedSide(std::string_view operation, std::string_view subject, std::string_view what, double value);
+bool refusedRadius(std::string_view operation, std::string_view subject, double radius);
+
+// The size (pixels) addShapes gives a body of this one shape, computed
+// before the body exists; nullopt (traced by the factory) when the shape
+// gives no fixture.
+std::optional<std::pair<double, double>> extentOf(const RegionShape& shape, std::string_view what);
 
 // The axis-aligned bounds of shapes in the body's frame.
 struct Bounds {

@@ -15,6 +15,9 @@ std::shared_ptr<Terrain> Terrain::create(Engine* engine, b2World* world, double 
         platform::trace("A terrain region was refused: terrain needs the physics world, and the engine runs without one");
         return nullptr;
     }
+    // Refused whole (traced), before a body exists: Box2D's body would stand
+    // at the origin for a place that is no number.
+    if (RegionShapes::refusedPlace("Terrain", "", x, y, true, x, y)) return nullptr;
     auto terrain = std::make_shared<Terrain>(engine);
     terrain->groupID = groupID;
     terrain->fillColor = fillColor;
@@ -50,6 +53,21 @@ void Terrain::setup(b2World& world, double x, double y, const std::vector<Region
 }
 
 void Terrain::setRegionSize(double width, double height) {
+    // Both numbers before anything changes: a circle uses only the width
+    // for its shape but keeps the height as its own.
+    if (isCircle ? RegionShapes::refusedRadius("setRegionSize", toString(), width / 2) ||
+                       RegionShapes::refusedSide("setRegionSize", toString(), "the height", height)
+                 : RegionShapes::refusedBoxSize("setRegionSize", toString(), width, height))
+        return;
+    // The top-left corner stays: the centre of the new size must be a place
+    // its body can take, or the shape would change and the move be refused.
+    if (body) {
+        const double left = body->GetPosition().x * Engine::physicsScale - regionWidth / 2;
+        const double top = body->GetPosition().y * Engine::physicsScale - regionHeight / 2;
+        if (RegionShapes::refusedPlace("setRegionSize", toString(), left, top, true, left + width / 2,
+                                       top + height / 2))
+            return;
+    }
     // Still solid and in its own group: a resized floor must go on carrying actors.
     if (!RegionShapes::resize(*this, isCircle, width, height, {.sensor = false, .groupID = groupID}, "terrain region")) return;
     // The top-left corner from the centre and the old size: a terrain's own
@@ -62,6 +80,10 @@ void Terrain::setRegionSize(double width, double height) {
 }
 
 void Terrain::setLocation(double x, double y) {
+    // Both coordinates or neither: setX and setY alone would each refuse only their own.
+    if (RegionShapes::refusedPlace("setLocation", toString(), x, y, body != nullptr, x + regionWidth / 2,
+                                   y + regionHeight / 2))
+        return;
     setX(x + regionWidth / 2);
     setY(y + regionHeight / 2);
 }

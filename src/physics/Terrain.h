@@ -33,7 +33,8 @@ public:
 
     int getFillColor() const { return fillColor; }
 
-    // ---- size (pixels); the top-left corner stays where it is, the terrain stays solid
+    // ---- size (pixels); the top-left corner stays where it is, the terrain
+    // stays solid; refused whole as a region's is (Region::setRegionSize)
     void setRegionSize(double width, double height);
     void setRegionDiameter(double d) { setRegionSize(d, d); }
     void resetSize() { setRegionSize(originalWidth, originalHeight); }
@@ -42,6 +43,7 @@ public:
     void follow(Actor* actor) override;
     double getWidth() const override { return regionWidth; }
     double getHeight() const override { return regionHeight; }
+    // Both coordinates or neither, as a region's (Region::setLocation).
     void setLocation(double x, double y) override;
 
 private:

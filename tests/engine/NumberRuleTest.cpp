@@ -127,11 +127,55 @@ TEST_P(NumberRuleTest, RegionsOfASizeOrPlaceThatIsNoNumberAreRefused) {
         EXPECT_EQ(engine().getAllRegions().size(), regions) << r.name;
         EXPECT_EQ(traced("Region refused"), 1) << r.name;
     }
-    // A size beyond the Int range is held at its top without physics.
-    if (!normalPhysics()) {
-        Region* wide = engine().createBoxRegion(0, 0, 3e9, 20);
-        ASSERT_TRUE(wide);
-        EXPECT_EQ(wide->regionWidth, 2147483647);
+    // One size rule in both modes: beyond the physics range a box is refused
+    // without physics too (it was held at the Int range's top, untraced).
+    harness->trace.clear();
+    EXPECT_EQ(engine().createBoxRegion(0, 0, 3e9, 20), nullptr);
+    EXPECT_EQ(traced("createBoxRegion refused"), 1);
+}
+
+// With a body, a spawn is refused where its body would sit, not where its
+// top-left corner is: a crate 32 pixels wide with its origin in the middle
+// sits 16 pixels further. Its corner 10 pixels inside the range was made,
+// its body refused the place and stayed where it was built.
+TEST_P(NumberRuleTest, SpawnsAreRefusedWhereTheirBodyWouldSit) {
+    ActorRegistry& actors = *engine().actors;
+    Actor* pooled = spawn(40, 40);
+    ASSERT_TRUE(pooled);
+    struct Row {
+        double x, y;
+        bool bodyBeyond;  // the body's centre beyond 1e7 pixels
+    };
+    const Row rows[] = {{1e7 - 10, 50, true},  {50, -1e7 - 5, false}, {50, 1e7 - 16, false},
+                        {-1e7 - 17, 50, true}, {1e7 - 17, 50, false}, {50, -1e7 + 15, false}};
+    for (const Row& r : rows) {
+        const std::string row = std::to_string(r.x) + ", " + std::to_string(r.y);
+        const bool refused = normalPhysics() && r.bodyBeyond;
+        for (bool hit : {false, true}) {
+            if (hit) actors.recycleActor(pooled);
+            const std::size_t live = actors.liveCount();
+            harness->trace.clear();
+            Actor* a = hit ? actors.getRecycledActorOfTypeOnLayer(crate, r.x, r.y, topLayerID())
+                           : actors.createActorOfType(crate, r.x, r.y, topLayerID());
+            if (refused) {
+                EXPECT_EQ(a, nullptr) << row << (hit ? " hit" : " miss");
+                EXPECT_EQ(actors.liveCount(), live) << row;
+                EXPECT_EQ(traced("refused"), 1) << row;
+                if (hit) {
+                    EXPECT_TRUE(pooled->recycled) << row;
+                    actors.getRecycledActorOfTypeOnLayer(crate, 40, 40, topLayerID());
+                }
+                continue;
+            }
+            ASSERT_TRUE(a) << row;
+            EXPECT_EQ(traced("refused"), 0) << row;
+            // A body holds its place as a float of physics units: near
+            // 1e7 pixels, to within a pixel.
+            const double within = normalPhysics() ? 1.0 : 0.0;
+            EXPECT_NEAR(a->getX(false), r.x, within) << row << (hit ? " hit" : " miss");
+            EXPECT_NEAR(a->getY(false), r.y, within) << row << (hit ? " hit" : " miss");
+            if (!hit) actors.removeActor(a);
+        }
     }
 }
 
