@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include "platform/Trace.h"
+#include "utils/Value.h"
 
 namespace velmora {
 namespace {
@@ -132,21 +136,43 @@ void TimedTaskList::update(int elapsed, const TimedTaskHost& host) {
     }
 }
 
-int TimedTaskList::toMilliseconds(double ms) {
-    if (std::isnan(ms)) return 0;
-    if (ms >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (ms <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(ms);
+std::optional<int> TimedTaskList::toMilliseconds(double ms) {
+    // -2147483648.9 is the Int -2147483648: the bounds are tested on the
+    // whole value, which NaN and the infinities do not have.
+    if (!std::isfinite(ms)) return std::nullopt;
+    const double whole = std::trunc(ms);
+    if (whole < static_cast<double>(std::numeric_limits<int>::min()) ||
+        whole > static_cast<double>(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return static_cast<int>(whole);
 }
 
+namespace {
+
+// NaN ran a task at once (as 0) and at every step when periodic, -inf at
+// once, 1e300 after 24 days: a time that is no Int of milliseconds makes no task.
+std::optional<int> milliseconds(double ms, const char* operation, const char* what) {
+    auto whole = TimedTaskList::toMilliseconds(ms);
+    if (!whole)
+        platform::trace(std::string(operation) + " refused: " + what + " " + Value::formatFloat(ms) +
+                        " ms is not a number of milliseconds an Int holds (-2147483648 to 2147483647)");
+    return whole;
+}
+
+}  // namespace
+
 TimedTaskList::TaskPtr TimedTaskList::runLater(double delay, TimedTask::Function f, Object* actor) {
-    auto task = std::make_shared<TimedTask>(std::move(f), toMilliseconds(delay), false, actor);
+    auto ms = milliseconds(delay, "runLater", "the delay");
+    if (!ms) return nullptr;
+    auto task = std::make_shared<TimedTask>(std::move(f), *ms, false, actor);
     add(task);
     return task;
 }
 
 TimedTaskList::TaskPtr TimedTaskList::runPeriodically(double interval, TimedTask::Function f, Object* actor) {
-    auto task = std::make_shared<TimedTask>(std::move(f), toMilliseconds(interval), true, actor);
+    auto ms = milliseconds(interval, "runPeriodically", "the interval");
+    if (!ms) return nullptr;
+    auto task = std::make_shared<TimedTask>(std::move(f), *ms, true, actor);
     add(task);
     return task;
 }

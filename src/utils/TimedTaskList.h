@@ -3,6 +3,7 @@
 // added, advanced once per fixed step. The engine owns one per scene.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "utils/TimedTask.h"
@@ -37,13 +38,16 @@ public:
     void update(int elapsed, const TimedTaskHost& host);
 
     // A task calling f once after `delay` ms (truncated toward zero), bound
-    // to the actor when one is given; added to the list and returned.
+    // to the actor when one is given; added to the list and returned. A delay
+    // that is no number, or whose whole milliseconds an Int does not hold, is
+    // refused with a trace: no task is made (null).
     TaskPtr runLater(double delay, TimedTask::Function f, Object* actor = nullptr);
     // The same, calling f every `interval` ms.
     TaskPtr runPeriodically(double interval, TimedTask::Function f, Object* actor = nullptr);
 
-    // Milliseconds as an Int: truncated toward zero, NaN 0, clamped to the Int range.
-    static int toMilliseconds(double ms);
+    // Milliseconds as an Int, truncated toward zero; nullopt (untraced) for
+    // a value that is no number or beyond the Int range once truncated.
+    static std::optional<int> toMilliseconds(double ms);
 
 private:
     // A step walk under way: the index of the task it stands on, and whether

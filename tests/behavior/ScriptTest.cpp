@@ -7,6 +7,7 @@
 
 #include "behavior/BehaviorTestClasses.h"
 #include "support/TraceRecorder.h"
+#include "utils/TimedTask.h"
 #include "utils/motion/TweenManager.h"
 
 namespace velmora {
@@ -201,6 +202,27 @@ TEST_F(ScriptTest, SceneMessagesGoThroughTheEngine) {
 
 namespace velmora {
 namespace {
+
+// The script API's timed tasks go to the engine's list on its rule: a time
+// that is no Int of milliseconds is refused (traced, no task), a valid one
+// is kept exactly.
+TEST_F(ScriptTest, TimedTasksOfATimeThatIsNoIntOfMillisecondsAreRefused) {
+    TraceRecorder trace;
+    for (bool periodic : {false, true}) {
+        for (double ms : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(), 3e9}) {
+            const std::size_t tasks = engine.tasks.size();
+            trace.clear();
+            auto made = periodic ? Script::runPeriodically(ms, [](TimedTask&) {}) : Script::runLater(ms, [](TimedTask&) {});
+            EXPECT_EQ(made, nullptr) << ms;
+            EXPECT_EQ(engine.tasks.size(), tasks) << ms;
+            EXPECT_EQ(trace.lines.size(), 1u) << ms;
+        }
+        auto kept = periodic ? Script::runPeriodically(-2147483648.0, [](TimedTask&) {})
+                             : Script::runLater(2147483647.0, [](TimedTask&) {});
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->interval, periodic ? -2147483647 - 1 : 2147483647);
+    }
+}
 
 class ScriptTweenTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -180,19 +181,77 @@ TEST_F(TimedTaskTest, FunctionMayReplaceItselfWhileRunning) {
     EXPECT_EQ(log, (std::vector<std::string>{"first 100", "second", "second"}));
 }
 
-TEST_F(TimedTaskTest, ExtremeDelaysDoNotOverflow) {
-    EXPECT_EQ(TimedTaskList::toMilliseconds(1e300), 2147483647);
-    EXPECT_EQ(TimedTaskList::toMilliseconds(-1e300), -2147483647 - 1);
-    EXPECT_EQ(TimedTaskList::toMilliseconds(std::nan("")), 0);
-    EXPECT_EQ(TimedTaskList::toMilliseconds(-7.9), -7);
-    int calls = 0;
-    auto past = list.runLater(-1e300, [&](TimedTask&) { ++calls; });
-    auto far = list.runLater(1e300, [&](TimedTask&) { ++calls; });
-    steps(2);
-    EXPECT_EQ(calls, 1);
-    EXPECT_GT(far->timer, 0);
+// Every entry that makes a task from a number of milliseconds: a time that
+// is no number or no Int once truncated is refused with a trace and makes
+// no task (NaN ran at once, and at every step when periodic; -inf at once;
+// 1e300 waited 24 days); a time an Int holds, its bounds included, is kept
+// exactly and runs without overflow.
+TEST_F(TimedTaskTest, TimesThatAreNoIntOfMillisecondsMakeNoTaskAndIntBoundsAreKept) {
+    constexpr double INT_MAX_MS = 2147483647.0, INT_MIN_MS = -2147483648.0;
+    struct Row {
+        const char* name;
+        double ms;
+        bool taken;
+        int interval;  // when taken
+    };
+    const Row rows[] = {
+        {"NaN", std::nan(""), false, 0},
+        {"+inf", std::numeric_limits<double>::infinity(), false, 0},
+        {"-inf", -std::numeric_limits<double>::infinity(), false, 0},
+        {"1e300", 1e300, false, 0},
+        {"-1e300", -1e300, false, 0},
+        {"3e9", 3e9, false, 0},
+        {"largest float", std::numeric_limits<float>::max(), false, 0},
+        {"2147483648", INT_MAX_MS + 1, false, 0},
+        {"-2147483649", INT_MIN_MS - 1, false, 0},
+        {"2147483647", INT_MAX_MS, true, 2147483647},
+        {"2147483647.9", INT_MAX_MS + 0.9, true, 2147483647},
+        {"-2147483648", INT_MIN_MS, true, -2147483647 - 1},
+        {"-2147483648.9", INT_MIN_MS - 0.9, true, -2147483647 - 1},
+        {"-0.0", -0.0, true, 0},
+        {"0", 0.0, true, 0},
+        {"99.9", 99.9, true, 99},
+        {"-7.9", -7.9, true, -7},
+    };
+    for (bool periodic : {false, true}) {
+        for (const Row& r : rows) {
+            const std::string row = std::string(periodic ? "runPeriodically " : "runLater ") + r.name;
+            TimedTaskList tasks;
+            auto standing = tasks.runLater(50, [](TimedTask&) {});  // a task already waiting
+            const std::vector<TimedTaskList::TaskPtr> before = tasks.tasks();
+            const int standingTimer = standing->timer;
+            int calls = 0;
+            traced.clear();
+            auto made = periodic ? tasks.runPeriodically(r.ms, [&](TimedTask&) { ++calls; })
+                                 : tasks.runLater(r.ms, [&](TimedTask&) { ++calls; });
+            if (!r.taken) {
+                EXPECT_EQ(made, nullptr) << row;
+                EXPECT_EQ(tasks.tasks(), before) << row << ": a refused call changed the list";
+                EXPECT_EQ(standing->timer, standingTimer) << row;
+                ASSERT_EQ(traced.size(), 1u) << row;
+                EXPECT_NE(traced[0].find(periodic ? "runPeriodically refused" : "runLater refused"), std::string::npos)
+                    << row << ": " << traced[0];
+                for (int i = 0; i < 3; ++i) tasks.update(10, host);
+                EXPECT_EQ(calls, 0) << row;
+                continue;
+            }
+            ASSERT_NE(made, nullptr) << row;
+            EXPECT_TRUE(traced.empty()) << row;
+            EXPECT_EQ(tasks.size(), 2u) << row;
+            EXPECT_EQ(made->interval, r.interval) << row;
+            EXPECT_EQ(made->timer, r.interval) << row;
+            EXPECT_EQ(made->repeats, periodic) << row;
+            // Three steps: a time of at most 10 ms is called at the first,
+            // a periodic one at every step; the longest never, and no timer overflows.
+            for (int i = 0; i < 3; ++i) tasks.update(10, host);
+            const int expected = r.interval > 10 ? (r.interval <= 30 ? 1 : 0) : (periodic ? 3 : 1);
+            EXPECT_EQ(calls, expected) << row;
+            if (r.interval == 2147483647) {
+                EXPECT_EQ(made->timer, 2147483647 - 30) << row;
+            }
+        }
+    }
 }
-
 
 TEST_F(TimedTaskTest, TasksRemovedByAnEarlierTaskOfTheStepLeaveNoDueTaskBehind) {
     // The actor's tasks stand before the task that retires the actor, once
