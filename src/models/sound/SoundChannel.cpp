@@ -3,9 +3,11 @@
 #include "behavior/ScriptNumbers.h"
 #include "models/sound/Sound.h"
 #include "platform/media/Sound.h"
+#include "utils/Numbers.h"
 #include "utils/motion/Easing.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace velmora {
@@ -26,6 +28,14 @@ SoundChannel::~SoundChannel() {
 }
 
 void SoundChannel::resetStatics() { masterVolume = 1.0; }
+
+// The channel's numbers (volume, pan, fade, place) on the engine's rule: a
+// value that is no number is refused with a trace and changes nothing. (A
+// NaN volume was stored, OpenAL refused it as a gain, and the channel's next
+// clip played at full volume.)
+bool SoundChannel::refused(const char* operation, std::initializer_list<double> values, const char* what) const {
+    return numbers::refused(operation, "sound channel " + std::to_string(channelNum), values, numbers::ANY, what);
+}
 
 void SoundChannel::applyTransform() {
     if (currentSound) currentSound->setSoundTransform(transform);
@@ -72,7 +82,10 @@ SoundChannel::Instance SoundChannel::start(Sound* clip, double pos, bool loop) {
     return currentSound;
 }
 
-SoundChannel::Instance SoundChannel::playSound(Sound* clip, double pos) { return start(clip, pos, false); }
+SoundChannel::Instance SoundChannel::playSound(Sound* clip, double pos) {
+    if (refused("playSound", {pos}, "the position")) return nullptr;
+    return start(clip, pos, false);
+}
 
 // One instance plays every pass: the output queues the next pass before the
 // current one runs out, so a loop wraps on the sample. (Starting a new
@@ -80,7 +93,10 @@ SoundChannel::Instance SoundChannel::playSound(Sound* clip, double pos) { return
 // to a frame plus the decoding of the new start at every wrap, and let the
 // layers of one piece of music drift apart by a different gap each.) The
 // end handler stays for a run that does reach its end.
-SoundChannel::Instance SoundChannel::loopSound(Sound* clip, double pos) { return start(clip, pos, true); }
+SoundChannel::Instance SoundChannel::loopSound(Sound* clip, double pos) {
+    if (refused("loopSound", {pos}, "the position")) return nullptr;
+    return start(clip, pos, true);
+}
 
 void SoundChannel::looped() {
     unlisten(loopedId_);
@@ -132,6 +148,7 @@ void SoundChannel::setPause(bool pause) {
 }
 
 void SoundChannel::setVolume(double v) {
+    if (refused("setVolume", {v}, "the volume")) return;
     volume = v;
     if (currentSound) {
         transform.volume = volume * masterVolume;
@@ -140,6 +157,7 @@ void SoundChannel::setVolume(double v) {
 }
 
 void SoundChannel::setPanning(double pan) {
+    if (refused("setPanning", {pan}, "the pan")) return;
     panning = pan;
     if (currentSound) {
         transform.pan = pan;
@@ -150,15 +168,15 @@ void SoundChannel::setPanning(double pan) {
 // A fade tweens the channel's own volume; the master volume is applied on
 // top at each step, as for every other volume change.
 void SoundChannel::fadeSound(double seconds, double target) {
-    if (!currentSound) return;
     // Any behaviour may fade, not only through the script API: a duration or
-    // volume that is not a number is refused with a trace, and a huge
-    // duration stays the longest fade an Int of milliseconds holds. Under
-    // 1 ms (or below 0) the tween runs to its end at once.
+    // volume that is not a number is refused with a trace, on an idle
+    // channel too, and a huge duration stays the longest fade an Int of
+    // milliseconds holds. Under 1 ms (or below 0) the tween runs to its end at once.
+    if (refused("fadeSound", {seconds}, "the duration") || refused("fadeSound", {target}, "the volume")) return;
+    if (!currentSound) return;
     const auto duration = scriptnumbers::seconds(seconds, "fadeSound");
-    const auto to = scriptnumbers::finite(target, "fadeSound", "the volume");
-    if (!duration || !to) return;
-    tweenVolume.tween(volume, *to, Easing::linear, static_cast<int>(*duration * 1000));
+    if (!duration) return;
+    tweenVolume.tween(volume, target, Easing::linear, static_cast<int>(*duration * 1000));
 }
 
 void SoundChannel::fadeInSound(double seconds) { fadeSound(seconds, 1.0); }

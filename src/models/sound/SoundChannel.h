@@ -9,6 +9,7 @@
 #include "utils/motion/TweenFloat.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace platform::media {
@@ -44,7 +45,9 @@ public:
     platform::media::SoundTransform transform;
     TweenFloat tweenVolume;  // the fades; stepped by the TweenManager
 
-    // Effective volume of every channel = its volume x masterVolume.
+    // Effective volume of every channel = its volume x masterVolume. A field
+    // (the script API checks what it writes here): a value written that is
+    // no number reaches the platform, which plays nothing louder for it.
     static double masterVolume;
 
     Instance playSound(Sound* clip, double position = 0);
@@ -65,6 +68,7 @@ public:
     static void resetStatics();
 
 private:
+    bool refused(const char* operation, std::initializer_list<double> values, const char* what) const;
     Instance start(Sound* clip, double position, bool loop);
     void listen(bool loop);
     void unlisten(platform::display::ListenerId& id);

@@ -55,6 +55,10 @@ void releaseAllBuffers();
 // Makes a source for `channels`-channel data: no looping, no attenuation.
 unsigned newSource(int channels);
 void applyTransform(unsigned source, int channels, const SoundTransform& transform);
+// A transform the output can play: a volume or pan that is no number is
+// taken from `otherwise` (traced, naming the sound), then both are held to
+// their ranges. NaN is no volume: std::clamp hands it on.
+SoundTransform playable(const SoundTransform& transform, const SoundTransform& otherwise, const std::string& name);
 void deleteSource(unsigned source);
 // The voices AudioSystem::feed keeps fed. stopFeeding waits while the feeder
 // is feeding, so that a voice is never fed once its destructor has begun.

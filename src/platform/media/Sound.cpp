@@ -8,6 +8,8 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -144,19 +146,26 @@ std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, const Sound
     if (!data_) return nullptr;
     AudioSystem::ensureStarted();
     if (AudioSystem::playingCount() >= AudioSystem::MAX_PLAYING) return nullptr;
+    if (!std::isfinite(startMs)) {
+        trace("Sound \"" + name_ + "\" cannot play from " + std::to_string(startMs) + " ms: no place in it");
+        return nullptr;
+    }
     startMs = std::max(0.0, startMs);
     loops = std::max(0, loops);
+    // Started with a volume that is no number: silent (never the full level
+    // a source starts with), a pan that is none: the middle.
+    const SoundTransform start = detail::playable(transform, SoundTransform{0.0, 0.0}, name_);
     std::unique_ptr<SoundChannel::Voice> voice;
     try {
         if (!AudioSystem::usesOpenAL()) voice = detail::headlessVoice(*data_, startMs, loops);
-        else if (data_->stream) voice = detail::streamVoice(*data_, startMs, loops, transform);
-        else voice = detail::bufferVoice(*data_, startMs, loops, transform);
+        else if (data_->stream) voice = detail::streamVoice(*data_, startMs, loops, start);
+        else voice = detail::bufferVoice(*data_, startMs, loops, start);
     } catch (const std::exception& e) {
         // The music file may have gone or changed since it was first opened.
         trace("Sound \"" + name_ + "\" cannot play: " + e.what());
         return nullptr;
     }
-    auto channel = std::shared_ptr<SoundChannel>(new SoundChannel(data_, std::move(voice), transform));
+    auto channel = std::shared_ptr<SoundChannel>(new SoundChannel(data_, std::move(voice), start));
     AudioSystem::admit(channel);
     return channel;
 }

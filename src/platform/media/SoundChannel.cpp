@@ -27,8 +27,10 @@ void SoundChannel::stop() {
 }
 
 void SoundChannel::setSoundTransform(const SoundTransform& transform) {
-    transform_.volume = std::clamp(transform.volume, 0.0, 1.0);
-    transform_.pan = std::clamp(transform.pan, -1.0, 1.0);
+    // A volume or pan that is no number keeps the one playing (traced):
+    // std::clamp hands NaN on, and OpenAL refuses it as a gain, leaving the
+    // source at its old or full level.
+    transform_ = detail::playable(transform, transform_, name());
     if (playing_ && voice_) voice_->apply(transform_);
 }
 

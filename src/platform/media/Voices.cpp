@@ -1,5 +1,6 @@
 // Playback of one instance: on a clock without OpenAL, and from a decoded
 // clip's OpenAL buffer.
+#include "platform/Trace.h"
 #include "platform/media/AudioSystem.h"
 #include "platform/media/MediaInternal.h"
 
@@ -11,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <numbers>
+#include <string>
 
 namespace platform::media::detail {
 
@@ -25,9 +27,22 @@ unsigned newSource(int channels) {
     return s;
 }
 
+SoundTransform playable(const SoundTransform& t, const SoundTransform& otherwise, const std::string& name) {
+    SoundTransform out = t;
+    if (!std::isfinite(t.volume)) out.volume = otherwise.volume;
+    if (!std::isfinite(t.pan)) out.pan = otherwise.pan;
+    if (out.volume != t.volume || out.pan != t.pan)
+        trace("Sound \"" + name + "\": a volume or pan that is no number was not applied");
+    out.volume = std::clamp(out.volume, 0.0, 1.0);
+    out.pan = std::clamp(out.pan, -1.0, 1.0);
+    return out;
+}
+
 void applyTransform(unsigned source, int channels, const SoundTransform& t) {
-    alSourcef(source, AL_GAIN, static_cast<ALfloat>(std::clamp(t.volume, 0.0, 1.0)));
-    double pan = std::clamp(t.pan, -1.0, 1.0);
+    // NaN is no gain: the last line of defence, silent rather than loud.
+    const double volume = std::isfinite(t.volume) ? std::clamp(t.volume, 0.0, 1.0) : 0.0;
+    alSourcef(source, AL_GAIN, static_cast<ALfloat>(volume));
+    double pan = std::isfinite(t.pan) ? std::clamp(t.pan, -1.0, 1.0) : 0.0;
     constexpr double half = std::numbers::pi / 2;
     if (channels == 1) {
         // A mono source is placed on a circle around the listener.

@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <unistd.h>
 
 using namespace velmora;
@@ -554,4 +556,98 @@ TEST_F(ChannelLoopback, ALoopedChannelPausedAtItsLoopPointResumesThere) {
         ch.stopSound();
         steps(10);
     }
+}
+
+// NaN is no volume, pan or place, at the engine's channels nor at the
+// platform's sounds. A refused volume leaves the channel's own, so the next
+// clip plays at the level set before (OpenAL refuses a NaN gain, and the
+// clip played at full level: rms 0.355 where 0.1 gives 0.0355); a direct
+// write of NaN into the master volume, and a platform sound started or
+// turned with a NaN volume or pan, never play louder than asked.
+TEST_F(ChannelLoopback, NoNumberAsAVolumeOrPanLeavesTheNextClipAtItsLevel) {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    writeOgg("assets/sfx/sound-40.ogg", testsupport::sineWave(RATE, 1, RATE), 1);
+    Sound clip(40, "Tone", false, false, 0, 1, 0, 0);
+    clip.loadGraphics();
+    auto& ch = *channels[2];
+    // The level of the tone at full volume, then at the channel's 0.1.
+    ch.playSound(&clip);
+    media::AudioSystem::startPending();
+    steps(30);
+    const double full = rms(STEP * 5, STEP * 30);
+    ASSERT_GT(full, 0.2);
+    ch.stopSound();
+    ch.setVolume(0.1);
+    std::int64_t from = frames();
+    ch.playSound(&clip);
+    media::AudioSystem::startPending();
+    steps(30);
+    const double tenth = rms(from + STEP * 5, frames());
+    EXPECT_NEAR(tenth / full, 0.1, 0.01);
+    ch.stopSound();
+    steps(5);
+    struct Row {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Row rows[] = {
+        {"setVolume(NaN)", [&] { ch.setVolume(NaN); }},
+        {"setVolume(inf)", [&] { ch.setVolume(INF); }},
+        {"setPanning(NaN)", [&] { ch.setPanning(NaN); }},
+        {"setPanning(-inf)", [&] { ch.setPanning(-INF); }},
+        {"fadeSound(1, NaN)", [&] { ch.fadeSound(1, NaN); }},
+        {"fadeSound(NaN, 1)", [&] { ch.fadeSound(NaN, 1); }},
+        {"fadeInSound(inf)", [&] { ch.fadeInSound(INF); }},
+        {"playSound at NaN ms", [&] { ch.playSound(&clip, NaN); }},
+        {"loopSound at inf ms", [&] { ch.loopSound(&clip, INF); }},
+    };
+    for (const Row& r : rows) {
+        const double volume = ch.volume, pan = ch.panning;
+        r.call();
+        EXPECT_EQ(ch.volume, volume) << r.name;
+        EXPECT_EQ(ch.panning, pan) << r.name;
+        EXPECT_EQ(ch.currentSound, nullptr) << r.name << ": a refused start played";
+        from = frames();
+        ch.playSound(&clip);
+        media::AudioSystem::startPending();
+        steps(30);
+        EXPECT_NEAR(rms(from + STEP * 5, frames()) / full, 0.1, 0.01) << r.name << ": the next clip's level";
+        ch.stopSound();
+        steps(5);
+    }
+    // The master volume written directly as NaN: the clip is not played loud.
+    SoundChannel::masterVolume = NaN;
+    from = frames();
+    ch.playSound(&clip);
+    media::AudioSystem::startPending();
+    steps(30);
+    EXPECT_LT(rms(from + STEP * 5, frames()), tenth * 1.1) << "a NaN master volume played the clip loud";
+    ch.stopSound();
+    SoundChannel::masterVolume = 1;
+    steps(5);
+    // The platform's own sounds: started with no number as the volume or the
+    // pan, and turned to one while playing.
+    for (media::SoundTransform t : {media::SoundTransform{NaN, 0}, media::SoundTransform{INF, 0},
+                                    media::SoundTransform{0.1, NaN}}) {
+        from = frames();
+        auto playing = clip.src->play(0, 0, t);
+        ASSERT_TRUE(playing);
+        media::AudioSystem::startPending();
+        steps(30);
+        EXPECT_LT(rms(from + STEP * 5, frames()), tenth * 1.1)
+            << "started with volume " << t.volume << " and pan " << t.pan;
+        playing->stop();
+        steps(5);
+    }
+    from = frames();
+    auto playing = clip.src->play(0, 0, media::SoundTransform{0.1, 0});
+    media::AudioSystem::startPending();
+    steps(10);
+    playing->setSoundTransform(media::SoundTransform{NaN, NaN});
+    EXPECT_EQ(playing->soundTransform().volume, 0.1);
+    EXPECT_EQ(playing->soundTransform().pan, 0);
+    steps(20);
+    EXPECT_NEAR(rms(from + STEP * 15, frames()) / full, 0.1, 0.01) << "turned to NaN while playing";
+    playing->stop();
 }

@@ -3,6 +3,10 @@
 #include "platform/media/SoundChannel.h"
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
 #include <utility>
 
 using velmora::SoundChannel;
@@ -235,4 +239,84 @@ TEST_F(Fx, FadesTweenTheChannelVolumeToTheirTarget) {
     ch(8).fadeOutSound(1);
     EXPECT_FALSE(ch(8).tweenVolume.active);
     EXPECT_DOUBLE_EQ(ch(8).volume, 1.0);
+}
+
+// Every channel entry that takes a number, on an idle and on a playing
+// channel: a volume, pan, fade or place that is no number is refused with a
+// trace and changes nothing (NaN was stored, and reached the output); a
+// number is kept exactly, the largest double and -0.0 included.
+TEST_F(Fx, EveryChannelNumberEntryRefusesNoNumberAndKeepsANumberExactly) {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    constexpr double DMAX = std::numeric_limits<double>::max();
+    auto clip = effect(41, 5000);
+    auto& chan = ch(5);
+    auto state = [&] {
+        std::ostringstream out;
+        out.precision(17);
+        out << chan.volume << ' ' << std::signbit(chan.volume) << ' ' << chan.panning << ' ' << chan.position << ' '
+            << chan.paused << chan.looping << ' ' << chan.currentSound.get() << ' ' << chan.currentClip << ' '
+            << chan.transform.volume << ' ' << chan.transform.pan << ' ' << chan.tweenVolume.active << ' '
+            << chan.tweenVolume.duration << ' ' << velmora::SoundChannel::masterVolume;
+        if (chan.currentSound)
+            out << ' ' << chan.currentSound->soundTransform().volume << ' ' << chan.currentSound->soundTransform().pan
+                << ' ' << chan.currentSound->position();
+        return out.str();
+    };
+    struct Row {
+        const char* name;
+        std::function<void(double)> call;
+        // What an accepted call stored ("" when right); null: nothing to read.
+        std::function<std::string(double)> check;
+    };
+    auto same = [](double got, double want, const char* what) {
+        return got == want && std::signbit(got) == std::signbit(want)
+                   ? std::string()
+                   : std::string(what) + " " + std::to_string(got) + " for " + std::to_string(want);
+    };
+    const Row rows[] = {
+        {"setVolume", [&](double v) { chan.setVolume(v); },
+         [&](double v) { return same(chan.volume, v, "volume"); }},
+        {"setPanning", [&](double v) { chan.setPanning(v); },
+         [&](double v) { return same(chan.panning, v, "pan"); }},
+        {"fadeSound volume", [&](double v) { chan.fadeSound(1, v); }, nullptr},
+        {"fadeSound seconds", [&](double v) { chan.fadeSound(v, 0.5); }, nullptr},
+        {"fadeInSound", [&](double v) { chan.fadeInSound(v); }, nullptr},
+        {"fadeOutSound", [&](double v) { chan.fadeOutSound(v); }, nullptr},
+        {"playSound position", [&](double v) { chan.playSound(clip.get(), v); }, nullptr},
+        {"loopSound position", [&](double v) { chan.loopSound(clip.get(), v); }, nullptr},
+    };
+    const std::pair<const char*, double> values[] = {{"NaN", NaN},   {"+inf", INF}, {"-inf", -INF},
+                                                     {"-0.0", -0.0}, {"0", 0},      {"0.25", 0.25},
+                                                     {"1e300", 1e300}, {"largest double", DMAX}};
+    for (bool playing : {false, true}) {
+        for (const Row& r : rows) {
+            for (auto [name, v] : values) {
+                const std::string row = std::string(r.name) + (playing ? " playing " : " idle ") + name;
+                chan.stopSound();
+                velmora::TweenManager::cancel(chan.tweenVolume);
+                chan.setVolume(0.8);
+                chan.setPanning(-0.5);
+                if (playing) chan.playSound(clip.get(), 100);
+                steps(1);
+                const std::string before = state();
+                traced.clear();
+                r.call(v);
+                if (!std::isfinite(v)) {
+                    EXPECT_EQ(state(), before) << row << ": a refused call changed something";
+                    EXPECT_EQ(traced.size(), 1u) << row;
+                    continue;
+                }
+                if (r.check) {
+                    EXPECT_EQ(r.check(v), "") << row;
+                }
+                if (playing && r.check && chan.currentSound) {
+                    // The output never gets more than it can play.
+                    EXPECT_GE(chan.currentSound->soundTransform().volume, 0) << row;
+                    EXPECT_LE(chan.currentSound->soundTransform().volume, 1) << row;
+                }
+            }
+        }
+    }
+    chan.stopSound();
 }
