@@ -1,7 +1,9 @@
 #include "input/Joystick.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
+#include <string>
 
 #include "engine/Engine.h"
 #include "io/Data.h"
@@ -13,6 +15,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/ui/Multitouch.h"
+#include "utils/Numbers.h"
 
 namespace velmora {
 
@@ -33,6 +36,19 @@ std::string imagePath(const std::string& name) {
     return "assets/data/" + name + suffix;
 }
 
+// The joystick's numbers on the engine's rule: a value that is no number,
+// or none once scaled by the asset scale (game pixels to view pixels), is
+// refused with a trace naming the operation and the joystick, and the call
+// changes nothing (the joystick reported NaN from then on).
+bool refused(const char* operation, int id, std::initializer_list<double> values, bool scaled = false) {
+    for (double v : values)
+        if (!std::isfinite(v) || (scaled && !std::isfinite(v * Engine::SCALE)))
+            return numbers::refused(operation, "on-screen joystick " + std::to_string(id),
+                                    {scaled ? v * Engine::SCALE : v}, numbers::ANY,
+                                    scaled ? "a number times the asset scale" : "a number");
+    return false;
+}
+
 }  // namespace
 
 Joystick* Joystick::get(int id) {
@@ -48,6 +64,8 @@ Joystick::~Joystick() {
 
 void Joystick::addJoystick(int id, double x, double y, int type, double regionX, double regionY, double regionWidth,
                            double regionHeight, bool hide) {
+    // Refused before the joystick of that id is replaced.
+    if (refused("addJoystick", id, {x, y, regionX, regionY, regionWidth, regionHeight}, true)) return;
     if (get(id)) removeJoystick(id);
     auto j = std::make_unique<Joystick>();
     j->start();
@@ -174,13 +192,14 @@ void Joystick::placeKnob(double x, double y, double dist, double angle) {
 
 void Joystick::onBegin(double x, double y, int touchID) {
     if (joystickTouchID != -1) return;
+    if (refused("onBegin", id, {x, y})) return;
     if (Engine::screenScaleX != 0) x /= Engine::screenScaleX;
     if (Engine::screenScaleY != 0) y /= Engine::screenScaleY;
     if (outerImage) outerImage->setAlpha(outerAlphaWhenPressed);
     if (innerImage) innerImage->setAlpha(innerAlphaWhenPressed);
     if (joystickType == fixedCenter) {
         const double dx = center.x + viewOffsetX - x, dy = center.y + viewOffsetY - y;
-        const double dist = std::sqrt(dx * dx + dy * dy);
+        const double dist = std::hypot(dx, dy);
         if (dist > outerRadius) return;
         placeKnob(x, y, dist, std::atan2(dy, dx));
         isPressed = true;
@@ -202,10 +221,12 @@ void Joystick::onBegin(double x, double y, int touchID) {
 
 void Joystick::onMove(double x, double y, int touchID) {
     if (touchID != joystickTouchID) return;
+    if (refused("onMove", id, {x, y})) return;
     if (Engine::screenScaleX != 0) x /= Engine::screenScaleX;
     if (Engine::screenScaleY != 0) y /= Engine::screenScaleY;
+    // hypot: the squares of a far press overflow where its distance does not.
     const double dx = center.x + viewOffsetX - x, dy = center.y + viewOffsetY - y;
-    placeKnob(x, y, std::sqrt(dx * dx + dy * dy), std::atan2(dy, dx));
+    placeKnob(x, y, std::hypot(dx, dy), std::atan2(dy, dx));
 }
 
 void Joystick::onEnd(double, double, int touchID) {
@@ -228,7 +249,7 @@ void Joystick::onEnd(double, double, int touchID) {
 
 void Joystick::setJoystickCenter(int id, double x, double y) {
     Joystick* j = get(id);
-    if (!j) return;
+    if (!j || refused("setJoystickCenter", id, {x, y}, true)) return;
     j->center = {x * Engine::SCALE, y * Engine::SCALE};
     centre(j->outerImage.get(), j->center.x, j->center.y);
     centre(j->innerImage.get(), j->center.x, j->center.y);
@@ -241,7 +262,7 @@ double Joystick::getJoystickCenter(int id, bool xCoordinate) {
 
 void Joystick::setJoystickRadius(int id, bool outer, double radius) {
     Joystick* j = get(id);
-    if (!j) return;
+    if (!j || refused("setJoystickRadius", id, {radius}, true)) return;
     const double r = radius * Engine::SCALE;
     if (outer && j->outerRadius != r)
         j->outerRadius = r;
@@ -265,12 +286,14 @@ bool Joystick::isJoystickPressed(int id) {
 }
 
 void Joystick::setDefaultDirection(int id, double direction) {
-    if (Joystick* j = get(id)) j->joystickDirection = j->joystickDefaultDirection = direction;
+    Joystick* j = get(id);
+    if (!j || refused("setDefaultDirection", id, {direction})) return;
+    j->joystickDirection = j->joystickDefaultDirection = direction;
 }
 
 void Joystick::setJoystickAlpha(int id, bool outer, double alpha, bool released) {
     Joystick* j = get(id);
-    if (!j) return;
+    if (!j || refused("setJoystickAlpha", id, {alpha})) return;
     auto& image = outer ? j->outerImage : j->innerImage;
     if (released) {
         (outer ? j->outerAlphaWhenReleased : j->innerAlphaWhenReleased) = alpha;
@@ -291,6 +314,7 @@ void Joystick::alwaysHideRJ(int id) {
 void Joystick::setTouchRegionForRJ(int id, double x, double y, double width, double height) {
     Joystick* j = get(id);
     if (!j || j->joystickType != showWherePressed) return;
+    if (refused("setTouchRegionForRJ", id, {x, y, width, height}, true)) return;
     j->joystickBounds = {x * Engine::SCALE + viewOffsetX, y * Engine::SCALE + viewOffsetY, width * Engine::SCALE,
                          height * Engine::SCALE};
 }

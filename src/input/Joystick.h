@@ -5,6 +5,10 @@
 // (degrees, 90 down, 180 left, 270 up, 360 right) the knob is pushed. It
 // presses no control. Several joysticks may exist, each under the caller's id.
 //
+// Every number an entry takes (places, regions, radii, directions, alphas,
+// the input entries' stage pixels) is refused with a trace when it is no
+// number, or none once times the asset scale; the call then changes nothing.
+//
 // Class-level state (the joysticks by id): reset by resetStatics.
 #include <map>
 #include <memory>

@@ -6,6 +6,7 @@
 #include <box2d/b2_wheel_joint.h>
 #include <box2d/b2_world.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -16,19 +17,64 @@
 #include "engine/Engine.h"
 #include "models/actor/Actor.h"
 #include "physics/RegionShapes.h"
+#include "physics/ShapeFactory.h"
 #include "platform/Trace.h"
+#include "utils/Numbers.h"
 
 namespace velmora {
 
 namespace {
 
-bool finite(std::initializer_list<double> values) {
-    for (double v : values)
-        if (!std::isfinite(v)) return false;
-    return true;
-}
-
 float toPhysical(double pixels) { return static_cast<float>(pixels / Engine::physicsScale); }
+
+// The numbers of a joint, each as Box2D keeps it: a float. Tested on the
+// float each one becomes, not only on the double it was (finite doubles
+// beyond a float became infinities inside Box2D and put both bodies at NaN),
+// and on what the joint can hold. Each refusal is traced with the operation
+// and the number; the joint is then not made.
+struct JointNumbers {
+    const char* operation;
+    bool refused = false;
+
+    void refuse(const char* what, double v, const std::string& why) {
+        if (refused) return;
+        refused = true;
+        platform::trace(std::string(operation) + " refused: " + what + " " + Value::formatFloat(v) + " " + why);
+    }
+    // Any number a float holds (angles, limits), tested before the
+    // conversion (a double beyond a float has no float: undefined, and
+    // infinite in practice).
+    void fits(const char* what, double v) {
+        if (!numbers::usable(v, numbers::FLOAT)) refuse(what, v, "is not a number a float holds");
+    }
+    // A strength of a motor or spring: a float, not negative.
+    void strength(const char* what, double v) {
+        fits(what, v);
+        if (!refused && v < 0) refuse(what, v, "is negative");
+    }
+    // A point of a body, pixels: within the physics range, as a body's place is.
+    void place(const char* what, double pixels) {
+        const double range = static_cast<double>(ShapeFactory::MAX_EXTENT) * Engine::physicsScale;
+        if (!numbers::usable(pixels, range))
+            refuse(what, pixels, "is not a place within the physics range of " + Value::formatFloat(range) + " pixels");
+    }
+    // A motor's speed (physics units or radians per second): within the
+    // speeds a body can have; beyond, its impulses overflow to NaN.
+    void speed(const char* what, double v) {
+        if (!numbers::usable(v, ShapeFactory::MAX_EXTENT))
+            refuse(what, v, "is not a speed within " + Value::formatFloat(ShapeFactory::MAX_EXTENT));
+    }
+};
+
+// Normalises in place, scaled by the larger part first: the square of a
+// float near its largest is infinite, and Box2D's Normalize then gave a
+// direction of (0, 0). False when there is no direction.
+bool normalise(b2Vec2& v) {
+    const float larger = std::max(std::fabs(v.x), std::fabs(v.y));
+    if (!(larger > 0) || !std::isfinite(larger)) return false;
+    v *= 1.0f / larger;
+    return v.Normalize() >= b2_epsilon;
+}
 
 // Limits given the wrong way round are put in order (Box2D would solve them as an empty range).
 void order(double& lower, double& upper, const char* operation) {
@@ -194,15 +240,25 @@ b2DistanceJoint* JointRegistry::createStickJoint(b2Body* one, b2Body* two, int j
         platform::trace("createStickJoint refused: a body cannot be joined to itself");
         return nullptr;
     }
-    if (!finite({damping, frequency}) || frequency < 0 || damping < 0) {
-        platform::trace("createStickJoint refused: damping and frequency must be finite and not negative");
+    JointNumbers n{"createStickJoint"};
+    n.strength("the damping", damping);
+    n.strength("the frequency", frequency);
+    if (n.refused) return nullptr;
+    // The spring's own numbers: a frequency or damping a float holds may
+    // still give a stiffness that none does.
+    float stiffness = 0, dampingCoefficient = 0;
+    b2LinearStiffness(stiffness, dampingCoefficient, static_cast<float>(frequency), static_cast<float>(damping), one, two);
+    if (!std::isfinite(stiffness) || !std::isfinite(dampingCoefficient)) {
+        platform::trace("createStickJoint refused: the frequency " + Value::formatFloat(frequency) + " and damping " +
+                        Value::formatFloat(damping) + " give a spring beyond what a float holds");
         return nullptr;
     }
     auto local = [this](const b2Body& b) { return b.GetType() == b2_staticBody ? staticAnchor(b) : b.GetLocalCenter(); };
     b2DistanceJointDef def;
     def.Initialize(one, two, one->GetWorldPoint(local(*one)), two->GetWorldPoint(local(*two)));
     def.collideConnected = collide;
-    b2LinearStiffness(def.stiffness, def.damping, static_cast<float>(frequency), static_cast<float>(damping), one, two);
+    def.stiffness = stiffness;
+    def.damping = dampingCoefficient;
     if (def.stiffness > 0) {
         // A spring: free to stretch and shrink around its rest length.
         def.minLength = 0;
@@ -222,10 +278,12 @@ b2DistanceJoint* JointRegistry::createCustomStickJoint(b2Body* one, double x1, d
         platform::trace("createCustomStickJoint refused: a body cannot be joined to itself");
         return nullptr;
     }
-    if (!finite({x1, y1, x2, y2})) {
-        platform::trace("createCustomStickJoint refused: a point is not finite");
-        return nullptr;
-    }
+    JointNumbers n{"createCustomStickJoint"};
+    n.place("x1", x1);
+    n.place("y1", y1);
+    n.place("x2", x2);
+    n.place("y2", y2);
+    if (n.refused) return nullptr;
     b2DistanceJointDef def;
     def.Initialize(one, two, one->GetWorldPoint(b2Vec2(toPhysical(x1), toPhysical(y1))),
                    two->GetWorldPoint(b2Vec2(toPhysical(x2), toPhysical(y2))));
@@ -246,10 +304,16 @@ b2RevoluteJoint* JointRegistry::createHingeJoint(b2Body* one, b2Body* two, std::
         platform::trace("createHingeJoint refused: a body cannot be joined to itself");
         return nullptr;
     }
-    if (!finite({lower, upper, torque, speed}) || (point && !finite({point->x, point->y}))) {
-        platform::trace("createHingeJoint refused: a value is not finite");
-        return nullptr;
+    JointNumbers n{"createHingeJoint"};
+    if (point) {
+        n.place("the point's x", point->x);
+        n.place("the point's y", point->y);
     }
+    n.fits("the lower angle", lower);
+    n.fits("the upper angle", upper);
+    n.strength("the motor's torque", torque);
+    n.speed("the motor's speed", speed);
+    if (n.refused) return nullptr;
     order(lower, upper, "createHingeJoint");
     // The point is in pixels; without one the hinge sits on body one's centre of mass.
     const b2Vec2 anchor = point ? b2Vec2(toPhysical(point->x), toPhysical(point->y)) : one->GetLocalCenter();
@@ -282,13 +346,19 @@ b2WheelJoint* JointRegistry::createSlidingJoint(b2Body* one, b2Body* two, std::o
         platform::trace("createSlidingJoint refused: a body cannot be joined to itself");
         return nullptr;
     }
-    if (!finite({lower, upper, force, speed}) || (axis && !finite({axis->x, axis->y}))) {
-        platform::trace("createSlidingJoint refused: a value is not finite");
-        return nullptr;
+    JointNumbers n{"createSlidingJoint"};
+    if (axis) {
+        n.fits("the axis's x", axis->x);
+        n.fits("the axis's y", axis->y);
     }
+    n.fits("the lower limit (physics units)", lower / Engine::physicsScale);
+    n.fits("the upper limit (physics units)", upper / Engine::physicsScale);
+    n.strength("the motor's force", force);
+    n.speed("the motor's speed (physics units)", speed / Engine::physicsScale);
+    if (n.refused) return nullptr;
     order(lower, upper, "createSlidingJoint");
     b2Vec2 unit = axis.value_or(b2Vec2(1, 0));
-    if (unit.Normalize() < b2_epsilon) {
+    if (!normalise(unit)) {
         platform::trace("createSlidingJoint: the axis has no direction; (1, 0) is used");
         unit.Set(1, 0);
     }

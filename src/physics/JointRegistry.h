@@ -10,8 +10,12 @@
 //
 // Points and sizes given in pixels are divided by Engine::physicsScale.
 // Every value is checked before it reaches Box2D: null or equal bodies,
-// bodies of another world, values that are not finite and a locked world are
-// refused with a trace, so no script or data can trip a Box2D assertion.
+// bodies of another world and a locked world are refused with a trace, and
+// so is every number the joint cannot hold, tested as the float Box2D keeps:
+// no number or none a float holds, a point beyond the physics range, a
+// motor speed beyond a body's speeds, a negative torque, force, damping or
+// frequency, a spring too stiff for a float. No script or data can trip a
+// Box2D assertion or leave its bodies at NaN.
 #include <map>
 #include <memory>
 #include <optional>

@@ -2,6 +2,10 @@
 // and the native-extension event queue.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "platform/display/TouchEvent.h"
 #include "support/EngineHarness.h"
 #include "support/MemoryAssets.h"
+#include "support/TraceRecorder.h"
 
 namespace velmora {
 namespace {
@@ -136,6 +141,160 @@ TEST_F(JoystickTest, ShowWherePressedMovesItsCentreInsideItsRegion) {
     EXPECT_DOUBLE_EQ(Joystick::getJoystickCenter(3, false), 300);
     EXPECT_DOUBLE_EQ(Joystick::getTouchRegionPropertyForRJ(3, 2), 240);
     EXPECT_DOUBLE_EQ(Joystick::getTouchRegionPropertyForRJ(3, 3), 320);
+}
+
+// Every joystick entry that takes a number, at the asset scales 1 and 2: a
+// value that is no number, or one that is none once scaled, is refused
+// with a trace and changes nothing (the joystick reported NaN); a number is
+// kept exactly, the largest double and -0.0 included.
+TEST_F(JoystickTest, EveryNumberEntryRefusesWholeOrKeepsExactlyWhatItIsGiven) {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    constexpr double DMAX = std::numeric_limits<double>::max();
+    constexpr double FMAX = std::numeric_limits<float>::max();
+    testing::TraceRecorder trace;
+    // Everything the entries can touch: every joystick, its numbers, its images.
+    auto state = [] {
+        std::ostringstream out;
+        out.precision(17);
+        for (int id : {1, 2}) {
+            Joystick* j = Joystick::get(id);
+            out << id << ':' << j << ' ';
+            if (!j) continue;
+            out << j->center.x << ',' << j->center.y << ' ' << j->outerRadius << ',' << j->innerRadius << ' '
+                << j->joystickBounds.x << ',' << j->joystickBounds.y << ',' << j->joystickBounds.width << ','
+                << j->joystickBounds.height << ' ' << j->joystickTouchID << ' ' << j->joystickDistance << ','
+                << j->joystickDirection << ',' << j->joystickDefaultDirection << ' ' << j->joystickType
+                << j->hideWhenReleased << j->isPressed << ' ' << j->outerAlphaWhenReleased << ','
+                << j->outerAlphaWhenPressed << ',' << j->innerAlphaWhenReleased << ',' << j->innerAlphaWhenPressed;
+            for (auto* image : {j->outerImage.get(), j->innerImage.get()})
+                if (image)
+                    out << " [" << image->x() << ',' << image->y() << ',' << image->alpha() << ',' << image->visible()
+                        << ',' << image->parent() << ']';
+            out << '\n';
+        }
+        return out.str();
+    };
+    struct Number {
+        const char* name;
+        double v;
+    };
+    const Number numbers[] = {{"NaN", NaN},  {"+inf", INF}, {"-inf", -INF},     {"1e300", 1e300}, {"largest double", DMAX},
+                              {"-0.0", -0.0}, {"0", 0},      {"largest float", FMAX}, {"-3e9", -3e9}, {"12.5", 12.5}};
+    struct Entry {
+        const char* name;
+        int arguments;  // the number handed goes to each in turn
+        // Calls the entry with the number in argument `at`, the others ordinary.
+        std::function<void(int at, double v)> call;
+        // What an accepted call stored, "" when right.
+        std::function<std::string(int at, double v)> check;
+    };
+    auto arg = [](int at, int i, double v, double otherwise) { return at == i ? v : otherwise; };
+    auto same = [](double got, double want, const char* what) {
+        return got == want && std::signbit(got) == std::signbit(want)
+                   ? std::string()
+                   : std::string(what) + " " + std::to_string(got) + " for " + std::to_string(want);
+    };
+    const double S = 0;  // placeholder so that lambdas read alike
+    (void)S;
+    std::vector<Entry> entries = {
+        {"addJoystick", 6,
+         [&](int at, double v) {
+             Joystick::addJoystick(1, arg(at, 0, v, 150), arg(at, 1, v, 160), Joystick::showWherePressed,
+                                   arg(at, 2, v, 10), arg(at, 3, v, 20), arg(at, 4, v, 300), arg(at, 5, v, 200));
+         },
+         [&](int at, double v) {
+             Joystick* j = Joystick::get(1);
+             const double k = Engine::SCALE;
+             std::string e = same(j->center.x, arg(at, 0, v, 150) * k, "centre x") +
+                             same(j->center.y, arg(at, 1, v, 160) * k, "centre y") +
+                             same(j->joystickBounds.x, arg(at, 2, v, 10) * k + Joystick::viewOffsetX, "region x") +
+                             same(j->joystickBounds.y, arg(at, 3, v, 20) * k + Joystick::viewOffsetY, "region y") +
+                             same(j->joystickBounds.width, arg(at, 4, v, 300) * k, "width") +
+                             same(j->joystickBounds.height, arg(at, 5, v, 200) * k, "height");
+             return e;
+         }},
+        {"setJoystickCenter", 2,
+         [&](int at, double v) { Joystick::setJoystickCenter(1, arg(at, 0, v, 70), arg(at, 1, v, 80)); },
+         [&](int at, double v) {
+             Joystick* j = Joystick::get(1);
+             return same(j->center.x, arg(at, 0, v, 70) * Engine::SCALE, "centre x") +
+                    same(j->center.y, arg(at, 1, v, 80) * Engine::SCALE, "centre y") +
+                    same(j->outerImage->x(), j->center.x - j->outerImage->width() / 2, "ring x");
+         }},
+        {"setJoystickRadius outer", 1, [&](int, double v) { Joystick::setJoystickRadius(1, true, v); },
+         [&](int, double v) { return same(Joystick::get(1)->outerRadius, v * Engine::SCALE, "outer radius"); }},
+        {"setJoystickRadius inner", 1, [&](int, double v) { Joystick::setJoystickRadius(1, false, v); },
+         [&](int, double v) { return same(Joystick::get(1)->innerRadius, v * Engine::SCALE, "inner radius"); }},
+        {"setDefaultDirection", 1, [&](int, double v) { Joystick::setDefaultDirection(1, v); },
+         [&](int, double v) {
+             return same(Joystick::get(1)->joystickDefaultDirection, v, "default") +
+                    same(Joystick::getJoystickDisDir(1, false), v, "direction");
+         }},
+        {"setJoystickAlpha released", 1, [&](int, double v) { Joystick::setJoystickAlpha(1, true, v, true); },
+         [&](int, double v) { return same(Joystick::get(1)->outerAlphaWhenReleased, v, "alpha"); }},
+        {"setJoystickAlpha pressed", 1, [&](int, double v) { Joystick::setJoystickAlpha(1, false, v, false); },
+         [&](int, double v) { return same(Joystick::get(1)->innerAlphaWhenPressed, v, "alpha"); }},
+        {"setTouchRegionForRJ", 4,
+         [&](int at, double v) {
+             Joystick::setTouchRegionForRJ(1, arg(at, 0, v, 5), arg(at, 1, v, 6), arg(at, 2, v, 7), arg(at, 3, v, 8));
+         },
+         [&](int at, double v) {
+             const auto& b = Joystick::get(1)->joystickBounds;
+             const double k = Engine::SCALE;
+             return same(b.x, arg(at, 0, v, 5) * k + Joystick::viewOffsetX, "x") +
+                    same(b.y, arg(at, 1, v, 6) * k + Joystick::viewOffsetY, "y") +
+                    same(b.width, arg(at, 2, v, 7) * k, "width") + same(b.height, arg(at, 3, v, 8) * k, "height");
+         }},
+        {"onBegin", 2, [&](int at, double v) { Joystick::get(1)->onBegin(arg(at, 0, v, 100), arg(at, 1, v, 100), 3); },
+         [&](int, double) { return std::string(); }},
+        {"onMove", 2,
+         [&](int at, double v) { Joystick::get(1)->onMove(arg(at, 0, v, 100), arg(at, 1, v, 100), 3); },
+         [&](int, double) {
+             Joystick* j = Joystick::get(1);
+             return std::isfinite(j->joystickDistance) && std::isfinite(j->joystickDirection) ? std::string()
+                                                                                              : "a report is no number";
+         }},
+    };
+    // The images at the asset scale 2.
+    assets.addImage("assets/data/outer-joystick@2x.png", platform::display::BitmapData(200, 200, true, 0x80FFFFFF));
+    assets.addImage("assets/data/inner-joystick@2x.png", platform::display::BitmapData(80, 80, true, 0xFFFFFFFF));
+    int accepted = 0;
+    for (double scale : {1.0, 2.0}) {
+        Engine::SCALE = scale;
+        for (const Entry& e : entries) {
+            for (int at = 0; at < e.arguments; ++at) {
+                for (const Number& n : numbers) {
+                    const std::string row = std::string(e.name) + " argument " + std::to_string(at) + " " + n.name +
+                                            " at scale " + std::to_string(scale);
+                    // A fresh pair: joystick 1 (show where pressed, driven by touch 3
+                    // for the input entries) and joystick 2, which no entry names.
+                    Joystick::resetStatics();
+                    Joystick::addJoystick(1, 100, 100, Joystick::showWherePressed, 0, 0, 640, 480);
+                    Joystick::addJoystick(2, 300, 300);
+                    if (std::string(e.name) == "onMove") Joystick::get(1)->onBegin(100, 100, 3);
+                    // Scaled by the asset scale where the entry scales it.
+                    const bool scaled = std::string(e.name).find("Alpha") == std::string::npos &&
+                                        std::string(e.name).find("Direction") == std::string::npos &&
+                                        std::string(e.name).rfind("on", 0) != 0;
+                    const bool taken = std::isfinite(n.v) && (!scaled || std::isfinite(n.v * scale));
+                    const std::string before = state();
+                    trace.clear();
+                    e.call(at, n.v);
+                    if (!taken) {
+                        EXPECT_EQ(state(), before) << row << ": a refused call changed something";
+                        EXPECT_EQ(trace.lines.size(), 1u) << row;
+                        continue;
+                    }
+                    ++accepted;
+                    EXPECT_TRUE(trace.lines.empty()) << row;
+                    EXPECT_EQ(e.check(at, n.v), "") << row;
+                }
+            }
+        }
+    }
+    Engine::SCALE = 1;
+    EXPECT_GT(accepted, 100);
 }
 
 TEST(EventMaster, QueuedEventsReachTheirListenersInOrder) {

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <sstream>
+#include <string>
 
 #include "physics/JointRegistry.h"
 #include "physics/RegionFixture.h"
@@ -120,6 +123,184 @@ TEST_F(JointTest, SlidingFromSceneDataAndRefusedValues) {
               nullptr);
     EXPECT_TRUE(traced(trace, "createSlidingJoint refused"));
     EXPECT_EQ(joints->size(), 1u);
+}
+
+// Every number of every joint kind, each in turn: a value that is no number,
+// none once it is the float Box2D keeps, or beyond what the joint can hold
+// (points beyond the physics range, speeds beyond its speeds, a negative
+// torque, force, damping or frequency, or a spring too stiff for a float)
+// is refused with a trace and changes nothing: no joint, the bodies where
+// and as fast as they were (a frequency or point beyond a float put both
+// bodies at NaN, untraced). An accepted one is kept as the float it
+// becomes, the largest float included, and the bodies stay numbers.
+TEST_F(JointTest, EveryNumberOfEveryJointKindIsRefusedWholeOrKeptExactly) {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    constexpr double FMAX = std::numeric_limits<float>::max();
+    constexpr double PLACE = 1e7;   // pixels: a body's reach
+    constexpr double SPEED = 1e6;   // physics units (or radians) per second
+    TraceRecorder trace;
+    b2Body* a = box(0, 0);
+    b2Body* b = box(5, 0);
+    auto state = [&] {
+        std::ostringstream out;
+        out.precision(9);
+        for (b2Body* body : {a, b})
+            out << body->GetPosition().x << ',' << body->GetPosition().y << ',' << body->GetAngle() << ','
+                << body->GetLinearVelocity().x << ',' << body->GetAngularVelocity() << ' ';
+        out << world.GetJointCount() << ' ' << joints->size() << ' ' << joints->nextJointID();
+        return out.str();
+    };
+    const double values[] = {NaN,  INF,  -INF, 1e300, -1e300, 3e9,  -3e9, FMAX, -FMAX, FMAX * 10,
+                             -0.0, 0.0,  1.5,  -2.5,  1e6,    -1e6, 1e7,  -1e7, 1e7 + 2, 2e6};
+    auto fits = [](double v) { return std::fabs(v) <= FMAX; };
+    // A point or axis is handed as floats: a double beyond one arrives as an infinity.
+    auto asFloat = [](double v) {
+        return std::fabs(v) > FMAX ? std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(v > 0 ? 1 : -1))
+                                   : static_cast<float>(v);
+    };
+    // What each kind of number takes.
+    auto place = [](double v) { return std::isfinite(v) && std::fabs(v) <= PLACE; };
+    auto angle = [&](double v) { return fits(v); };
+    auto pixels = [&](double v) { return fits(v / 10); };
+    auto turning = [](double v) { return std::isfinite(v) && std::fabs(v) <= SPEED; };
+    auto moving = [](double v) { return std::isfinite(v) && std::fabs(v / 10) <= SPEED; };
+    auto strength = [&](double v) { return fits(v) && v >= 0; };
+    // A spring of this frequency and damping ratio on the two boxes: Box2D's own numbers.
+    auto spring = [&](double frequency, double ratio) {
+        float k = 0, c = 0;
+        b2LinearStiffness(k, c, static_cast<float>(frequency), static_cast<float>(ratio), a, b);
+        return std::pair{k, c};
+    };
+    auto springs = [&](double frequency, double ratio) {
+        if (!strength(frequency) || !strength(ratio)) return false;
+        auto [k, c] = spring(frequency, ratio);
+        return std::isfinite(k) && std::isfinite(c);
+    };
+    struct Entry {
+        const char* name;
+        int arguments;
+        std::function<b2Joint*(int at, double v)> make;
+        std::function<bool(int at, double v)> taken;
+        std::function<std::string(b2Joint*, int at, double v)> check;
+    };
+    auto arg = [](int at, int i, double v, double otherwise) { return at == i ? v : otherwise; };
+    auto same = [](double got, double want, const char* what) {
+        return got == want ? std::string() : std::string(what) + " " + std::to_string(got) + " for " + std::to_string(want);
+    };
+    // A local point Box2D found again from the world point it became (the
+    // Part's way): as near as floats there allow.
+    auto near = [](double got, double want, const char* what) {
+        const double within = (std::fabs(want) + 10) * 4 * std::numeric_limits<float>::epsilon();
+        return std::fabs(got - want) <= within
+                   ? std::string()
+                   : std::string(what) + " " + std::to_string(got) + " for " + std::to_string(want);
+    };
+    const Entry entries[] = {
+        {"createStickJoint damping, frequency", 2,
+         [&](int at, double v) {
+             return joints->createStickJoint(a, b, -1, false, arg(at, 0, v, 0.5), arg(at, 1, v, 2));
+         },
+         [&](int at, double v) { return springs(arg(at, 1, v, 2), arg(at, 0, v, 0.5)); },
+         [&](b2Joint* j, int at, double v) {
+             auto [k, c] = spring(arg(at, 1, v, 2), arg(at, 0, v, 0.5));
+             auto* d = static_cast<b2DistanceJoint*>(j);
+             return same(d->GetStiffness(), k, "stiffness") + same(d->GetDamping(), c, "damping");
+         }},
+        {"createCustomStickJoint x1, y1, x2, y2", 4,
+         [&](int at, double v) {
+             return joints->createCustomStickJoint(a, arg(at, 0, v, 3), arg(at, 1, v, 4), b, arg(at, 2, v, -3),
+                                                   arg(at, 3, v, -4));
+         },
+         [&](int, double v) { return place(v); },
+         [&](b2Joint* j, int at, double v) {
+             auto* d = static_cast<b2DistanceJoint*>(j);
+             return near(d->GetLocalAnchorA().x, static_cast<float>(arg(at, 0, v, 3) / 10), "x1") +
+                    near(d->GetLocalAnchorA().y, static_cast<float>(arg(at, 1, v, 4) / 10), "y1") +
+                    near(d->GetLocalAnchorB().x, static_cast<float>(arg(at, 2, v, -3) / 10), "x2") +
+                    near(d->GetLocalAnchorB().y, static_cast<float>(arg(at, 3, v, -4) / 10), "y2");
+         }},
+        {"createHingeJoint point, lower, upper, torque, speed", 6,
+         [&](int at, double v) {
+             const b2Vec2 point(asFloat(arg(at, 0, v, 5)), asFloat(arg(at, 1, v, -5)));
+             // Each limit against the widest other, so that no pair needs ordering.
+             return joints->createHingeJoint(a, b, point, -1, false, true, true, arg(at, 2, v, -FMAX),
+                                             arg(at, 3, v, FMAX), arg(at, 4, v, 10), arg(at, 5, v, 1));
+         },
+         [&](int at, double v) {
+             // A point is a float of pixels before it is anything else.
+             if (at < 2) return fits(v) && place(static_cast<float>(v));
+             if (at < 4) return angle(v);
+             return at == 4 ? strength(v) : turning(v);
+         },
+         [&](b2Joint* j, int at, double v) {
+             auto* r = static_cast<b2RevoluteJoint*>(j);
+             return same(r->GetLocalAnchorA().x, static_cast<float>(static_cast<float>(arg(at, 0, v, 5)) / 10.0), "x") +
+                    same(r->GetLocalAnchorA().y, static_cast<float>(static_cast<float>(arg(at, 1, v, -5)) / 10.0), "y") +
+                    same(r->GetLowerLimit(), static_cast<float>(arg(at, 2, v, -FMAX)), "lower") +
+                    same(r->GetUpperLimit(), static_cast<float>(arg(at, 3, v, FMAX)), "upper") +
+                    same(r->GetMaxMotorTorque(), static_cast<float>(arg(at, 4, v, 10)), "torque") +
+                    same(r->GetMotorSpeed(), static_cast<float>(arg(at, 5, v, 1)), "speed");
+         }},
+        {"createSlidingJoint axis, lower, upper, force, speed", 6,
+         [&](int at, double v) {
+             const b2Vec2 axis(asFloat(arg(at, 0, v, 1)), asFloat(arg(at, 1, v, 0)));
+             return joints->createSlidingJoint(a, b, axis, -1, false, true, true, arg(at, 2, v, -FMAX * 10),
+                                               arg(at, 3, v, FMAX * 10), arg(at, 4, v, 10), arg(at, 5, v, 20));
+         },
+         [&](int at, double v) {
+             if (at < 2) return fits(v);  // any direction a float gives
+             if (at < 4) return pixels(v);
+             return at == 4 ? strength(v) : moving(v);
+         },
+         [&](b2Joint* j, int at, double v) {
+             auto* w = static_cast<b2WheelJoint*>(j);
+             const b2Vec2 axis = w->GetLocalAxisA();
+             std::string e = std::fabs(axis.Length() - 1) < 1e-6 ? "" : "the axis is not a unit";
+             if (at < 2 && v != 0 && fits(v))
+                 e += axis.x * static_cast<float>(arg(at, 0, v, 1)) + axis.y * static_cast<float>(arg(at, 1, v, 0)) > 0
+                          ? ""
+                          : " the axis turned";
+             return e + same(w->GetLowerLimit(), static_cast<float>(arg(at, 2, v, -FMAX * 10) / 10), "lower") +
+                    same(w->GetUpperLimit(), static_cast<float>(arg(at, 3, v, FMAX * 10) / 10), "upper") +
+                    same(w->GetMaxMotorTorque(), static_cast<float>(arg(at, 4, v, 10)), "force") +
+                    same(w->GetMotorSpeed(), static_cast<float>(arg(at, 5, v, 20) / 10), "speed");
+         }},
+    };
+    int accepted = 0;
+    for (const Entry& e : entries) {
+        for (int at = 0; at < e.arguments; ++at) {
+            for (double v : values) {
+                const std::string row = std::string(e.name) + " argument " + std::to_string(at) + " " + std::to_string(v);
+                const std::string before = state();
+                trace.clear();
+                b2Joint* j = e.make(at, v);
+                if (!e.taken(at, v)) {
+                    EXPECT_EQ(j, nullptr) << row;
+                    EXPECT_EQ(state(), before) << row << ": a refused call changed something";
+                    EXPECT_TRUE(traced(trace, "refused")) << row;
+                    run(3);
+                    EXPECT_TRUE(a->GetPosition().IsValid() && b->GetPosition().IsValid()) << row;
+                    continue;
+                }
+                ++accepted;
+                ASSERT_NE(j, nullptr) << row;
+                EXPECT_EQ(e.check(j, at, v), "") << row;
+                run(3);
+                EXPECT_TRUE(a->GetPosition().IsValid() && b->GetPosition().IsValid() &&
+                            a->GetLinearVelocity().IsValid() && b->GetLinearVelocity().IsValid())
+                    << row << ": the bodies left the numbers";
+                joints->destroyJoint(j);
+                // Back where they were, at rest, for the next row.
+                for (b2Body* body : {a, b}) {
+                    body->SetTransform(b2Vec2(body == a ? 0.0f : 5.0f, 0), 0);
+                    body->SetLinearVelocity(b2Vec2(0, 0));
+                    body->SetAngularVelocity(0);
+                }
+            }
+        }
+    }
+    EXPECT_GT(accepted, 80);
 }
 
 TEST_F(JointTest, HingeWithoutAPointSitsOnTheCentreOfMass) {
