@@ -68,8 +68,8 @@ int CollisionDispatch::sideGroup(const void* fixture, const Actor* actor) {
 
 CollisionDispatch::Sides CollisionDispatch::sidesOf(const Actor& actor, const Collision& event) {
     const Actor* other = static_cast<const Actor*>(event.otherActor);
-    return {actor.typeID, other ? other->typeID : -1, sideGroup(event.thisShape, &actor) + Engine::GROUP_OFFSET,
-            sideGroup(event.otherShape, other) + Engine::GROUP_OFFSET};
+    return {actor.typeID, other ? other->typeID : -1, Actor::groupKey(sideGroup(event.thisShape, &actor)),
+            Actor::groupKey(sideGroup(event.otherShape, other))};
 }
 
 void CollisionDispatch::handleCollision(Engine& engine, Actor& actor, Collision& event) {

@@ -21,8 +21,10 @@
 #include <limits>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -65,8 +67,8 @@ public:
     // Construction by name from Values converted to A...
     template <class... A>
     ClassInfo& constructor() {
-        record_->factory_ = [](Args args) -> std::unique_ptr<Object> {
-            return construct<A...>(args, std::index_sequence_for<A...>());
+        record_->factory_ = [name = record_->name()](Args args) -> std::unique_ptr<Object> {
+            return construct<A...>(args, std::index_sequence_for<A...>(), name);
         };
         return *this;
     }
@@ -88,10 +90,10 @@ public:
         f.name = std::move(name);
         f.displayName = std::move(displayName);
         f.get = [member](Object& o) -> Value { return Conv::to(static_cast<C&>(static_cast<T&>(o)).*member); };
+        f.number = numberKind<std::remove_cv_t<M>>();
         if constexpr (!std::is_const_v<M>)
             f.set = [member, name = f.name](Object& o, const Value& v) {
-                checkNumber<std::remove_cv_t<M>>(v, name);
-                static_cast<C&>(static_cast<T&>(o)).*member = Conv::from(v);
+                static_cast<C&>(static_cast<T&>(o)).*member = convert<std::remove_cv_t<M>>(v, name);
             };
         record_->addField(std::move(f));
         return *this;
@@ -109,6 +111,8 @@ public:
         };
         if constexpr (!std::is_same_v<Set, std::nullptr_t>) {
             f.set = [setter, name = f.name](Object& o, const Value& v) { setMember(static_cast<T&>(o), setter, v, name); };
+            if constexpr (std::is_member_function_pointer_v<Set>)
+                f.number = numberKind<std::remove_cvref_t<typename SetterArg<Set>::type>>();
         }
         record_->addField(std::move(f));
         return *this;
@@ -140,29 +144,36 @@ public:
 
 private:
     // The by-name entry of the engine's rule for numbers (utils/Numbers.h): a
-    // Float handed to a number parameter or field that is NaN, infinite, or
-    // beyond what the parameter's type holds (an Int's range, a float's) is
-    // refused with a text error naming the member, before anything is
-    // called or written (it was converted: NaN to 0, 3e9 to the largest Int,
-    // 1e300 to an infinite float).
+    // value handed to a number parameter or field, as an Int, a Float or
+    // text, is read as the number it stands for and refused with a text
+    // error naming the member when it is no number (NaN, infinite, text
+    // spelling none, a list...) or beyond what the parameter's type holds
+    // (an Int's range, both bounds valid; -1 for an unsigned; a float's
+    // largest), before anything is called or written. A valid one is taken
+    // exactly, a 64-bit field's whole range included.
     // The game's behaviour classes keep their attributes as the game writes
     // them (a NaN attribute is the game's own data, no number the engine
     // places, times or moves by): only the engine's classes are checked.
+    template <class X>
+    static std::optional<ClassRecord::NumberKind> numberKind() {
+        if constexpr (std::is_arithmetic_v<X> && !std::is_same_v<X, bool>) {
+            return ClassRecord::NumberKind{&numbers::fitsIn<X>, static_cast<double>(std::numeric_limits<X>::lowest()),
+                                           static_cast<double>(std::numeric_limits<X>::max()), std::is_integral_v<X>};
+        } else {
+            return std::nullopt;
+        }
+    }
+
     static bool engineClass() {
         static const bool engine = std::string_view(typeid(T).name()).starts_with("N7velmora");
         return engine;
     }
     template <class X>
-    static void checkNumber(const Value& v, const std::string& member) {
+    static X convert(const Value& v, const std::string& member) {
         if constexpr (std::is_arithmetic_v<X> && !std::is_same_v<X, bool>) {
-            if (!v.isFloat() || !engineClass()) return;
-            const double d = v.toFloat();
-            double most = numbers::ANY;
-            if constexpr (std::is_integral_v<X>) most = static_cast<double>(std::numeric_limits<X>::max());
-            if constexpr (std::is_same_v<X, float>) most = numbers::FLOAT;
-            if (numbers::usable(d, most)) return;
-            throw TextError(member + " refused: " + Value::formatFloat(d) + " is not a number it can take");
+            if (engineClass()) return numbers::numberFrom<X>(v, member);
         }
+        return ValueConvert<X>::from(v);
     }
 
     static const Value& argAt(Args args, const std::vector<Value>* defaults, std::size_t i, std::size_t arity) {
@@ -176,8 +187,11 @@ private:
     }
 
     template <class... A, std::size_t... I>
-    static std::unique_ptr<Object> construct(Args args, std::index_sequence<I...>) {
-        return std::make_unique<T>(ValueConvert<std::remove_cvref_t<A>>::from(argAt(args, nullptr, I, sizeof...(A)))...);
+    static std::unique_ptr<Object> construct([[maybe_unused]] Args args, std::index_sequence<I...>,
+                                             [[maybe_unused]] const std::string& name) {
+        [[maybe_unused]] std::tuple<std::remove_cvref_t<A>...> converted{
+            convert<std::remove_cvref_t<A>>(argAt(args, nullptr, I, sizeof...(A)), "new " + name)...};
+        return std::make_unique<T>(std::get<I>(std::move(converted))...);
     }
 
     // A setter is a member function taking the new value, or a callable
@@ -186,8 +200,7 @@ private:
     static void setMember(T& self, Set setter, const Value& v, const std::string& name) {
         if constexpr (std::is_member_function_pointer_v<Set>) {
             using Arg = typename SetterArg<Set>::type;
-            checkNumber<std::remove_cvref_t<Arg>>(v, name);
-            (self.*setter)(ValueConvert<std::remove_cvref_t<Arg>>::from(v));
+            (self.*setter)(convert<std::remove_cvref_t<Arg>>(v, name));
         } else {
             setter(self, v);
         }
@@ -207,6 +220,7 @@ private:
         ClassRecord::Method m;
         m.name = std::move(name);
         m.arity = sizeof...(A);
+        m.parameters = {numberKind<std::remove_cvref_t<A>>()...};
         m.invoke = [fn, defaults = std::move(defaults), name = m.name](Object& o, Args args) -> Value {
             return call<R, C, A...>(static_cast<C&>(static_cast<T&>(o)), fn, args, defaults,
                                     std::index_sequence_for<A...>(), name);
@@ -216,16 +230,17 @@ private:
     }
 
     template <class R, class C, class... A, class Fn, std::size_t... I>
-    static Value call(C& self, Fn fn, Args args, const std::vector<Value>& defaults, std::index_sequence<I...>,
-                      const std::string& name) {
-        constexpr std::size_t arity = sizeof...(A);
-        (checkNumber<std::remove_cvref_t<A>>(argAt(args, &defaults, I, arity), name), ...);
+    static Value call(C& self, Fn fn, [[maybe_unused]] Args args, [[maybe_unused]] const std::vector<Value>& defaults,
+                      std::index_sequence<I...>, [[maybe_unused]] const std::string& name) {
+        [[maybe_unused]] constexpr std::size_t arity = sizeof...(A);
+        // Every argument is converted (and checked) before the call.
+        [[maybe_unused]] std::tuple<std::remove_cvref_t<A>...> converted{
+            convert<std::remove_cvref_t<A>>(argAt(args, &defaults, I, arity), name)...};
         if constexpr (std::is_void_v<R>) {
-            (self.*fn)(ValueConvert<std::remove_cvref_t<A>>::from(argAt(args, &defaults, I, arity))...);
+            (self.*fn)(std::get<I>(std::move(converted))...);
             return Value();
         } else {
-            return ValueConvert<std::remove_cvref_t<R>>::to(
-                (self.*fn)(ValueConvert<std::remove_cvref_t<A>>::from(argAt(args, &defaults, I, arity))...));
+            return ValueConvert<std::remove_cvref_t<R>>::to((self.*fn)(std::get<I>(std::move(converted))...));
         }
     }
 

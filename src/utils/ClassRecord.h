@@ -28,16 +28,28 @@ namespace velmora {
 
 class ClassRecord {
 public:
+    // What a number field or parameter takes: its C++ type's range (the
+    // numbers of utils/Numbers.h's fitsIn) and whether it keeps whole
+    // numbers only. Callers and tests read it to know what must be taken.
+    struct NumberKind {
+        bool (*fits)(double) = nullptr;
+        double lowest = 0, highest = 0;
+        bool whole = false;
+    };
     struct Field {
         std::string name;
         std::string displayName;  // may be empty
         std::function<Value(Object&)> get;
         std::function<void(Object&, const Value&)> set;  // empty for a read-only field
+        std::optional<NumberKind> number;                 // a number field's kind (a data member or a setter's)
     };
     struct Method {
         std::string name;
         std::size_t arity = 0;  // declared parameters (missing trailing ones get defaults)
         std::function<Value(Object&, Args)> invoke;
+        // Each declared parameter's number kind (none: not a number, or a
+        // method written against the argument list).
+        std::vector<std::optional<NumberKind>> parameters;
     };
     using Factory = std::function<std::unique_ptr<Object>(Args)>;
     using InstanceTest = std::function<bool(const Object&)>;

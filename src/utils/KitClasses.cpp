@@ -14,6 +14,15 @@ template <class Key>
 Key keyOf(const Value& v) {
     return ValueConvert<Key>::from(v);
 }
+// An Int map's key by name is read as any Int parameter is (a Float
+// truncated, text the number it spells); one that is no number or beyond
+// the Int range names no key and is refused with a text error, rather
+// than read as key 0 or as the largest Int (which would answer another
+// key's entry and never ask the loader).
+template <>
+int keyOf<int>(const Value& v) {
+    return numbers::numberFrom<int>(v, "LazyIntMap key");
+}
 
 template <class Key>
 void registerLazyMap(const char* name, bool withIterator) {
@@ -38,9 +47,11 @@ void registerLazyMap(const char* name, bool withIterator) {
                 return Value::map(std::move(out));
             },
             [](M& m, const Value& v) {
-                m.map.clear();
-                if (const MapPtr& entries = v.asMap())
-                    for (const auto& [k, e] : *entries) m.map.insert_or_assign(keyOf<Key>(k), e);
+                // Read whole first: a refused key changes nothing.
+                decltype(m.map) entries;
+                if (const MapPtr& given = v.asMap())
+                    for (const auto& [k, e] : *given) entries.insert_or_assign(keyOf<Key>(k), e);
+                m.map = std::move(entries);
             })
         .property(
             "loader",

@@ -136,6 +136,21 @@ double Value::toFloat() const noexcept {
     }
 }
 
+std::optional<double> Value::number() const noexcept {
+    switch (v_.index()) {
+        case 0: return 0.0;
+        case 1: return std::get<1>(v_) ? 1.0 : 0.0;
+        case 2: return std::get<2>(v_);
+        case 3: return std::get<3>(v_);
+        case 4: {
+            double d = 0;
+            if (parseNumber(std::get<4>(v_), d)) return d;
+            return std::nullopt;
+        }
+        default: return type() == Type::Null ? std::optional<double>(0.0) : std::nullopt;
+    }
+}
+
 std::string Value::formatFloat(double d) {
     if (std::isnan(d)) return "NaN";
     if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -104,6 +105,12 @@ public:
     bool toBool() const noexcept;
     std::int32_t toInt() const noexcept;
     double toFloat() const noexcept;
+    // The number a value stands for, where it is handed as a number: an
+    // Int or Float itself, a Bool 0 or 1, null 0 (a missing number), a
+    // String the number its whole text spells ("nan" and "inf" spell NaN
+    // and infinity); nullopt for text that spells none, lists, maps,
+    // objects and functions (toFloat reads those as 0).
+    std::optional<double> number() const noexcept;
     std::string toString() const;
 
     // Direct access without conversion: an empty string or pointer when the

@@ -7,7 +7,9 @@
 // Supported: Value, bool, int (and other integers), double, float,
 // std::string, enums, ListPtr, MapPtr, FunctionPtr, ObjectRef, ValueList,
 // pointers to Object classes (weak in the Value) and Ref<T>.
+#include <cmath>
 #include <concepts>
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -34,7 +36,21 @@ struct ValueConvert<bool> {
 template <std::integral T>
     requires(!std::same_as<T, bool>)
 struct ValueConvert<T> {
-    static T from(const Value& v) { return static_cast<T>(v.toInt()); }
+    // An Int as it stands (narrower types keep its low bits, as a cast
+    // does); any other number truncated and clamped into T's own range, so
+    // that a 64-bit field takes more than an Int holds and no conversion
+    // leaves the type (the engine's classes refuse such values before:
+    // utils/Numbers.h).
+    static T from(const Value& v) {
+        if (v.isInt()) return static_cast<T>(v.toInt());
+        const double d = std::trunc(v.toFloat());
+        if (std::isnan(d)) return 0;
+        constexpr double lowest = static_cast<double>(std::numeric_limits<T>::min());
+        constexpr double above = 2.0 * static_cast<double>(std::numeric_limits<T>::max() / 2 + 1);
+        if (d < lowest) return std::numeric_limits<T>::min();
+        if (d >= above) return std::numeric_limits<T>::max();
+        return static_cast<T>(d);
+    }
     static Value to(T i) { return Value(i); }
 };
 

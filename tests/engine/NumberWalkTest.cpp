@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <fstream>
 #include <iostream>
 #include <functional>
@@ -61,6 +63,23 @@ bool engineClass(const ClassRecord& r) {
 }
 
 bool notANumber(double v) { return std::isnan(v) || std::isinf(v); }
+
+std::string entryExact(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%a", v);
+    return text;
+}
+
+// Fields whose setter keeps a number of its own making from the one given
+// (the number is taken, and what is kept is the setter's rule), each with why.
+const std::set<std::string>& settledFields() {
+    // A label keeps its scale and spacings within what it can lay out: the
+    // scale and the line spacing are sizes (their magnitude, at most 64 and
+    // 8192), padding and letter spacing within +-8192.
+    static const std::set<std::string> fields = {"Label.fontScale", "Label.lineSpacing", "Label.padding",
+                                                 "Label.letterSpacing"};
+    return fields;
+}
 
 class NumberWalkTest : public NumberScene {
 protected:
@@ -252,6 +271,228 @@ TEST_P(NumberWalkTest, EveryMethodAndFieldOfEveryEngineClassByName) {
     };
     for (const std::string& name : unreached) EXPECT_TRUE(notMadeHere.count(name)) << name << " is not walked";
     EXPECT_GE(classes, 10);
+}
+
+// A number handed by name: as a Float, an Int or text, and the number it
+// stands for (NaN for what spells none).
+struct NamedNumber {
+    std::string name;
+    Value value;
+    double number;
+};
+std::vector<NamedNumber> namedNumbers(const ClassRecord::NumberKind& kind) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    std::vector<NamedNumber> out;
+    for (double v : {nan, inf, -inf, 1e300, -1e300, 3e9, -3e9, -0.0, 1.5, -1.0, kind.lowest, kind.highest})
+        out.push_back({Value::formatFloat(v) + " as a Float", Value(v), v});
+    for (std::int32_t v : {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), -1, 0, 7})
+        out.push_back({std::to_string(v) + " as an Int", Value(v), static_cast<double>(v)});
+    for (const char* t : {"nan", "inf", "-inf", "3e9", "1e300", "-0", "-2147483648", "2147483647", "-1", "2.5"})
+        out.push_back({std::string("\"") + t + "\"", Value(std::string(t)), *Value(std::string(t)).number()});
+    out.push_back({"\"abc\"", Value(std::string("abc")), nan});
+    out.push_back({"a list", Value::list({Value(1.0)}), nan});
+    return out;
+}
+
+// Every field of an object by name, exactly, as text (what a refused
+// number must leave as it was).
+std::string fieldsOf(const ClassRecord& r, Object& o) {
+    std::string out;
+    for (const ClassRecord::Field* f : r.fields()) {
+        try {
+            const Value v = f->get(o);
+            out += f->name + "=" + (v.isFloat() ? entryExact(v.toFloat()) : v.toString()) + " ";
+        } catch (const TextError&) {
+        }
+    }
+    return out;
+}
+
+TEST_P(NumberWalkTest, EveryNumberByNameAsAFloatAnIntOrTextIsRefusedWholeOrKeptExactly) {
+    Region* first = engine().createBoxRegion(0, 0, 10, 10);
+    ASSERT_TRUE(first);
+    int rowsWalked = 0;
+    for (const ClassRecord* r : ClassRegistry::all()) {
+        if (!engineClass(*r)) continue;
+        for (const ClassRecord::Field* f : r->fields()) {
+            if (!f->set || !f->number) continue;
+            for (const NamedNumber& n : namedNumbers(*f->number)) {
+                auto in = instanceOf(*r);
+                if (!in) break;
+                Object* o = in->get();
+                const std::string what = r->name() + "." + f->name + " = " + n.name;
+                const std::string before = fieldsOf(*r, *o);
+                bool refused = false;
+                try {
+                    f->set(*o, n.value);
+                } catch (const TextError& e) {
+                    refused = std::string(e.what()).find(" refused: ") != std::string::npos;
+                    if (!refused) ADD_FAILURE() << what << " raised " << e.what();
+                }
+                ++rowsWalked;
+                const bool valid = f->number->fits(n.number);
+                if (!valid) {
+                    EXPECT_TRUE(refused) << what << " is not a number the field takes, but was taken";
+                    if (in->get()) {
+                        EXPECT_EQ(fieldsOf(*r, *in->get()), before) << what << " was refused but changed the object";
+                    }
+                } else {
+                    EXPECT_FALSE(refused) << what << " is a number the field takes, but was refused";
+                    const double want = f->number->whole ? std::trunc(n.number) + 0.0
+                                        : f->number->highest < 1e300 ? static_cast<double>(static_cast<float>(n.number))
+                                                                     : n.number;
+                    if (!refused && in->get() && !settledFields().count(r->name() + "." + f->name)) {
+                        const Value held = f->get(*in->get());
+                        EXPECT_EQ(entryExact(held.toFloat()), entryExact(want)) << what << " was kept as " << held.toString();
+                    }
+                }
+                if (in->done) in->done();
+            }
+        }
+        for (const ClassRecord::Method* m : r->methods()) {
+            for (std::size_t i = 0; i < m->parameters.size(); ++i) {
+                if (!m->parameters[i]) continue;
+                for (const NamedNumber& n : namedNumbers(*m->parameters[i])) {
+                    auto in = instanceOf(*r);
+                    if (!in) break;
+                    const std::string what = r->name() + "." + m->name + " argument " + std::to_string(i) + " " + n.name;
+                    std::vector<Value> args(m->arity, Value(1));
+                    args[i] = n.value;
+                    const std::string before = fieldsOf(*r, *in->get());
+                    bool refused = false;
+                    try {
+                        r->invoke(*in->get(), m->name, args);
+                    } catch (const TextError& e) {
+                        refused = std::string(e.what()).find(" refused: ") != std::string::npos;
+                    }
+                    ++rowsWalked;
+                    if (!m->parameters[i]->fits(n.number)) {
+                        EXPECT_TRUE(refused) << what << " is not a number the parameter takes, but was taken";
+                        if (in->get()) {
+                        EXPECT_EQ(fieldsOf(*r, *in->get()), before) << what << " was refused but changed the object";
+                    }
+                    }
+                    harness->frame(16);
+                    if (in->done) in->done();
+                }
+            }
+        }
+    }
+    std::cout << "[ walk     ] " << rowsWalked << " numbers by name\n";
+    EXPECT_GT(rowsWalked, 500);
+}
+
+// Numbers inside maps and lists handed by name (an actor's points, a
+// mask's and an event's rectangles, vertices, group lists, a body's
+// definition, an Int map's keys): one that is no number or beyond its type
+// is refused with a text error and the object keeps every field; the same
+// place with a plain number is taken.
+TEST_P(NumberWalkTest, NumbersInsideMapsAndListsByNameAreRefusedWhole) {
+    Actor* actor = spawn(100, 100);
+    ASSERT_TRUE(actor);
+    const ClassRecord* actorRecord = ClassRegistry::find("Actor");
+    ASSERT_TRUE(actorRecord);
+    auto point = [](Value x, Value y) { return Value::map(ValueMap{{Value("x"), x}, {Value("y"), y}}); };
+    auto rectangle = [](Value x) {
+        return Value::map(ValueMap{{Value("x"), x}, {Value("y"), Value(1)}, {Value("width"), Value(2)}, {Value("height"), Value(3)}});
+    };
+    struct Case {
+        std::string what;
+        std::function<void(Value)> hand;  // the bad (or plain) number placed inside
+        std::function<std::string()> state;
+        bool (*fits)(double) = &numbers::fitsIn<double>;  // what the place takes
+    };
+    auto actorFields = [&] { return fieldsOf(*actorRecord, *actor); };
+    const ClassRecord* maskRecord = ClassRegistry::find("Hitbox");
+    ASSERT_TRUE(maskRecord);
+    auto made = instanceOf(*maskRecord);
+    ASSERT_TRUE(made && made->get());
+    Object* hitbox = made->get();
+    std::unique_ptr<Object> intMap = ClassRegistry::create("LazyIntMap", std::vector<Value>{Value::map()});
+    ASSERT_TRUE(intMap);
+    int loaded = 0;
+    std::unique_ptr<Object> loading = ClassRegistry::create(
+        "LazyIntMap", std::vector<Value>{Value::map(ValueMap{{Value(0), Value("zero")}, {Value(2147483647), Value("most")}}),
+                                         Value::function([&](Args) { ++loaded; return Value("loaded"); })});
+    ASSERT_TRUE(loading);
+    const std::vector<Case> cases = {
+        {"Actor.lastScale {x}", [&](Value v) { actorRecord->setField(*actor, "lastScale", point(v, Value(1))); }, actorFields},
+        {"Actor.currOrigin {y}", [&](Value v) { actorRecord->setField(*actor, "currOrigin", point(Value(1), v)); }, actorFields},
+        {"Actor.originMap {idle: {x}}",
+         [&](Value v) {
+             actorRecord->setField(*actor, "originMap",
+                                   Value::map(ValueMap{{Value("a"), point(Value(1), Value(1))}, {Value("idle"), point(v, Value(1))}}));
+         },
+         actorFields},
+        {"Actor.addPolygonalShape vertex",
+         [&](Value v) {
+             actorRecord->invoke(*actor, "addPolygonalShape",
+                                 std::vector<Value>{Value::list({point(Value(0), Value(0)), point(v, Value(0)), point(Value(0), Value(1))})});
+         },
+         actorFields, &numbers::fitsIn<float>},
+        {"Actor.collideTypes group",
+         [&](Value v) { actorRecord->invoke(*actor, "collideTypes", std::vector<Value>{Value::list({Value(3), v})}); }, actorFields,
+         &numbers::fitsIn<int>},
+        {"Actor.initFromBody friction",
+         [&](Value v) { actorRecord->invoke(*actor, "initFromBody", std::vector<Value>{Value::map(ValueMap{{Value("friction"), v}})}); },
+         actorFields, &numbers::fitsIn<float>},
+        {"Hitbox.lastBounds {x}", [&](Value v) { maskRecord->setField(*hitbox, "lastBounds", rectangle(v)); },
+         [&] { return fieldsOf(*maskRecord, *hitbox); }},
+        {"Hitbox.collideTypes",
+         [&](Value v) { maskRecord->setField(*hitbox, "collideTypes", Value::list({Value(1), v})); },
+         [&] { return fieldsOf(*maskRecord, *hitbox); }, &numbers::fitsIn<int>},
+        {"LazyIntMap.set key", [&](Value v) { ClassRegistry::invoke(*intMap, "set", std::vector<Value>{v, Value("x")}); },
+         [&] { return ClassRegistry::get(*intMap, "map")->toString(); }, &numbers::fitsIn<int>},
+        {"LazyIntMap.map key", [&](Value v) { ClassRegistry::set(*intMap, "map", Value::map(ValueMap{{Value(1), Value("a")}, {v, Value("b")}})); },
+         [&] { return ClassRegistry::get(*intMap, "map")->toString(); }, &numbers::fitsIn<int>},
+    };
+    const std::vector<std::pair<std::string, Value>> bad = {
+        {"NaN", Value(std::numeric_limits<double>::quiet_NaN())}, {"inf", Value(std::numeric_limits<double>::infinity())},
+        {"3e9", Value(3e9)}, {"1e300", Value(1e300)}, {"\"nan\"", Value(std::string("nan"))},
+        {"\"3e9\"", Value(std::string("3e9"))}, {"\"abc\"", Value(std::string("abc"))}};
+    for (const Case& c : cases) {
+        for (const auto& [name, value] : bad) {
+            const std::string before = c.state();
+            bool refused = false;
+            try {
+                c.hand(value);
+            } catch (const TextError& e) {
+                refused = std::string(e.what()).find(" refused: ") != std::string::npos;
+            }
+            if (c.fits(value.number().value_or(std::numeric_limits<double>::quiet_NaN()))) continue;
+            EXPECT_TRUE(refused) << c.what << " = " << name << " was taken";
+            EXPECT_EQ(c.state(), before) << c.what << " = " << name << " was refused but changed the object";
+        }
+        EXPECT_NO_THROW(c.hand(Value(2))) << c.what << " refused a plain number";
+    }
+    // A key that is no Int never answers another key's entry: it is refused
+    // before the map or its loader is asked.
+    for (const Value& key : {Value(std::string("abc")), Value(3e9), Value(std::numeric_limits<double>::quiet_NaN())})
+        EXPECT_THROW(ClassRegistry::invoke(*loading, "get", std::vector<Value>{key}), TextError) << key.toString();
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(ClassRegistry::invoke(*loading, "get", std::vector<Value>{Value(std::string("5"))})->toString(), "loaded");
+    EXPECT_EQ(loaded, 1);
+}
+
+// Any Int is a group ID a caller may set by name: the smallest and the
+// largest ones are taken, and the steps after compute the group's keys
+// without overflowing (the sanitizers would stop the test).
+TEST_P(NumberWalkTest, AnyIntIsAGroupIdTheStepsCanKey) {
+    const ClassRecord* actorRecord = ClassRegistry::find("Actor");
+    ASSERT_TRUE(actorRecord);
+    for (int id : {std::numeric_limits<int>::max(), std::numeric_limits<int>::max() - Actor::GROUP_OFFSET + 1,
+                   std::numeric_limits<int>::min(), -1000}) {
+        Actor* a = spawn(100, 100);
+        Actor* b = spawn(100, 100);
+        ASSERT_TRUE(a && b);
+        ASSERT_NO_THROW(actorRecord->setField(*a, "groupID", Value(id)));
+        EXPECT_EQ(actorRecord->getField(*a, "groupID").toInt(), id);
+        for (int i = 0; i < 5; ++i) harness->frame(16);
+        engine().actors->removeActor(a);
+        engine().actors->removeActor(b);
+    }
+    EXPECT_EQ(Actor::groupKey(std::numeric_limits<int>::max()), std::numeric_limits<int>::min());
+    EXPECT_EQ(Actor::groupKey(3), 3 + Actor::GROUP_OFFSET);
 }
 
 // One operation of the script API: its name as the header declares it, the

@@ -70,8 +70,10 @@ const ClassRecord& BasicShader::record() {
                     const Value none;
                     const Value& duration = a.size() > 2 ? a[2] : none;
                     const Value& easing = a.size() > 3 ? a[3] : none;
-                    s.tweenProperty(a.size() > 0 ? a[0].toString() : "", a.size() > 1 ? a[1].toFloat() : 0,
-                                    duration.isNull() ? 1.0 : duration.toFloat(), easing.objectAs<EasingFunction>());
+                    const double to = a.size() > 1 ? numbers::numberFrom<double>(a[1], "tweenProperty argument 1") : 0;
+                    const double seconds =
+                        duration.isNull() ? 1.0 : numbers::numberFrom<double>(duration, "tweenProperty argument 2");
+                    s.tweenProperty(a.size() > 0 ? a[0].toString() : "", to, seconds, easing.objectAs<EasingFunction>());
                     return Value();
                 },
                 4)

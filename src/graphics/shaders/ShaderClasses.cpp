@@ -22,8 +22,11 @@ namespace velmora {
 namespace {
 
 // Argument i, or `missing` when it was not given (or is null).
+// One that is no number is refused with a text error naming it.
 double number(Args args, std::size_t i, double missing) {
-    return i < args.size() && !args[i].isNull() ? args[i].toFloat() : missing;
+    return i < args.size() && !args[i].isNull()
+               ? numbers::numberFrom<double>(args[i], "a shader's argument " + std::to_string(i))
+               : missing;
 }
 bool flag(Args args, std::size_t i, bool missing) {
     return i < args.size() && !args[i].isNull() ? args[i].toBool() : missing;

@@ -1,6 +1,7 @@
 #include "graphics/transitions/TransitionClasses.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -23,10 +24,24 @@ const Value& arg(Args args, std::size_t i) {
     return i < args.size() ? args[i] : null;
 }
 std::string text(Args args, std::size_t i) { return ValueConvert<std::string>::from(arg(args, i)); }
-double number(Args args, std::size_t i) { return arg(args, i).toFloat(); }
-int count(Args args, std::size_t i, int missing) { return arg(args, i).isNull() ? missing : arg(args, i).toInt(); }
+// Numbers by name follow the engine's rule: one that is no number, or
+// beyond the parameter's type, is refused with a text error naming it.
+double number(Args args, std::size_t i) {
+    return numbers::numberFrom<double>(arg(args, i), "a transition's argument " + std::to_string(i));
+}
+int count(Args args, std::size_t i, int missing) {
+    return arg(args, i).isNull() ? missing
+                                 : numbers::numberFrom<int>(arg(args, i), "a transition's argument " + std::to_string(i));
+}
+// A colour is 32 bits: an Int's bits (0xFF000000 is a negative Int), or a
+// number up to 0xFFFFFFFF.
 std::uint32_t colour(Args args, std::size_t i) {
-    return arg(args, i).isNull() ? 0xFF000000u : static_cast<std::uint32_t>(arg(args, i).toInt());
+    if (arg(args, i).isNull()) return 0xFF000000u;
+    const std::string what = "a transition's colour (argument " + std::to_string(i) + ")";
+    const auto bits = numbers::numberFrom<std::int64_t>(arg(args, i), what);
+    if (bits < std::numeric_limits<std::int32_t>::min() || bits > std::numeric_limits<std::uint32_t>::max())
+        throw TextError(what + " refused: " + std::to_string(bits) + " is not a 32-bit colour");
+    return static_cast<std::uint32_t>(bits);
 }
 
 const ClassRecord& transitionRecord() {

@@ -331,7 +331,7 @@ void Actor::innerUpdate(double elapsed, bool hudCheck) {
     }
 
     const int typeKey = typeID;
-    const int groupKey = groupID + GROUP_OFFSET;
+    const int groupKey = Actor::groupKey(groupID);
 
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && hasCollisionListeners(typeKey, groupKey)) {
         handleCollisions();
@@ -500,7 +500,7 @@ void Actor::checkScreenState() {
     Engine::invokeListeners(positionListeners, enteredScreen, exitedScreen, enteredScene, exitedScene);
     if (engine) {
         const auto& pos = Engine::dispatchPosition(5);
-        engine->typeGroupPositionListeners.dispatchAt(groupID + GROUP_OFFSET, false, pos, enteredScreen, exitedScreen,
+        engine->typeGroupPositionListeners.dispatchAt(Actor::groupKey(groupID), false, pos, enteredScreen, exitedScreen,
                                                       enteredScene, exitedScene);
         engine->typeGroupPositionListeners.dispatchAt(typeID, false, pos, enteredScreen, exitedScreen, enteredScene,
                                                       exitedScene);

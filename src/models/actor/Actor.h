@@ -14,6 +14,7 @@
 // (the registry's recycleActor) -> destroyed (destroy, at the end of the
 // step). The physics body is the physics subsystem's (ActorBody); without a
 // physics world a normal-physics actor has no body.
+#include <limits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -95,6 +96,14 @@ struct ActorArgs {
 class Actor : public platform::display::Sprite, public ActorBase, public CollisionActor {
 public:
     static constexpr int GROUP_OFFSET = 1000000;
+    // The listener key of a group: its ID + GROUP_OFFSET. An ID whose key
+    // would pass the largest Int (any Int is a group ID a caller may set)
+    // has the smallest Int, a key no listener of a group is filed under,
+    // instead of a sum that overflows.
+    static constexpr int groupKey(int groupID) {
+        return groupID > std::numeric_limits<int>::max() - GROUP_OFFSET ? std::numeric_limits<int>::min()
+                                                                          : groupID + GROUP_OFFSET;
+    }
     static constexpr double DEG_TO_RAD = 0.01745329251994278;
     static constexpr double RAD_TO_DEG = 57.29577951308402;
 

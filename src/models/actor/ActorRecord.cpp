@@ -29,8 +29,12 @@ namespace velmora {
 
 namespace {
 
-double numberAt(Args args, std::size_t i, double fallback) {
-    return i < args.size() && !args[i].isNull() ? args[i].toFloat() : fallback;
+// A number argument by name: a missing one takes its default; one that is
+// no number (NaN, infinite, text spelling none) is refused with a text
+// error naming the method, before the method does anything.
+double numberAt(Args args, std::size_t i, double fallback, std::string_view method) {
+    if (i >= args.size() || args[i].isNull()) return fallback;
+    return numbers::numberFrom<double>(args[i], std::string(method) + " argument " + std::to_string(i));
 }
 
 // An actor met by a mask query (every actor of a scene is an Actor).
@@ -41,27 +45,32 @@ Value actorValue(CollisionActor* found) {
 
 
 // Points (a position, a scale, an origin) reach scripts as maps {x, y};
-// writing one takes the map's x and y (a missing one reads 0).
+// writing one takes the map's x and y (a missing one reads 0; one that is
+// no number is refused, naming the member, and nothing is written).
 Value pointValue(const platform::display::Point& p) {
     return Value::map(ValueMap{{Value("x"), Value(p.x)}, {Value("y"), Value(p.y)}});
 }
-platform::display::Point pointFrom(const Value& v) {
+platform::display::Point pointFrom(const Value& v, std::string_view member) {
     platform::display::Point p;
     if (auto m = v.asMap()) {
-        p.x = m->get(Value("x")).toFloat();
-        p.y = m->get(Value("y")).toFloat();
+        p.x = numbers::numberFrom<double>(m->get(Value("x")), std::string(member) + ".x");
+        p.y = numbers::numberFrom<double>(m->get(Value("y")), std::string(member) + ".y");
     }
     return p;
 }
 
 // Shapes by name are lists of vertices {x, y} in physics units: the body
 // and its fixtures are Box2D's and no script value holds them.
-std::vector<b2Vec2> verticesFrom(const Value& v) {
+// A vertex is a float in Box2D: one beyond the largest float is refused.
+std::vector<b2Vec2> verticesFrom(const Value& v, std::string_view member) {
     std::vector<b2Vec2> out;
     if (auto l = v.asList())
         for (const Value& p : *l) {
-            const platform::display::Point q = pointFrom(p);
-            out.emplace_back(static_cast<float>(q.x), static_cast<float>(q.y));
+            const std::string at = std::string(member) + " vertex " + std::to_string(out.size());
+            const auto m = p.asMap();
+            const float x = numbers::numberFrom<float>(m ? m->get(Value("x")) : Value(), at + ".x");
+            const float y = numbers::numberFrom<float>(m ? m->get(Value("y")) : Value(), at + ".y");
+            out.emplace_back(x, y);
         }
     return out;
 }
@@ -71,8 +80,8 @@ Value verticesValue(const b2PolygonShape& polygon) {
         out.push_back(pointValue(platform::display::Point(polygon.m_vertices[i].x, polygon.m_vertices[i].y)));
     return Value::list(std::move(out));
 }
-std::optional<b2PolygonShape> polygonFrom(const Value& v, const std::string& who) {
-    std::vector<b2PolygonShape> pieces = ShapeFactory::polygon(verticesFrom(v), who);
+std::optional<b2PolygonShape> polygonFrom(const Value& v, const std::string& who, std::string_view method) {
+    std::vector<b2PolygonShape> pieces = ShapeFactory::polygon(verticesFrom(v, method), who);
     if (pieces.size() != 1) return std::nullopt;
     return pieces.front();
 }
@@ -96,9 +105,13 @@ std::vector<CollisionActor*> actorsFrom(const Value& v) {
 // are display objects, not script values.
 ActorLayer* layerFrom(Actor& a, const Value& v) {
     if (v.isNumber()) {
+        // An ID that is no number or beyond the Int range names no layer.
+        const std::optional<double> d = v.number();
+        if (!d || !numbers::fitsIn<int>(*d)) return nullptr;
+        const int id = static_cast<int>(std::trunc(*d));
         // The registry answers an unknown ID with its top layer: not the layer asked for.
-        ActorLayer* layer = a.actorRegistry ? a.actorRegistry->getLayerById(v.toInt()) : nullptr;
-        return layer && layer->getLayerID() == v.toInt() ? layer : nullptr;
+        ActorLayer* layer = a.actorRegistry ? a.actorRegistry->getLayerById(id) : nullptr;
+        return layer && layer->getLayerID() == id ? layer : nullptr;
     }
     if (v.isString() && a.engine)
         return dynamic_cast<Layer*>(a.engine->layers.getLayerByName(v.toString(), false));
@@ -128,10 +141,10 @@ template <std::size_t N, class F>
 ClassInfo<Actor>& tweenMethod(ClassInfo<Actor>& info, const char* name, const double (&defaults)[N], F call) {
     return info.rawMethod(
         name,
-        [defaults, call](Actor& a, Args args) -> Value {
+        [defaults, call, name](Actor& a, Args args) -> Value {
             double v[N];
-            for (std::size_t i = 0; i < N; ++i) v[i] = numberAt(args, i, defaults[i]);
-            call(a, v, numberAt(args, N, 1), easingAt(args, N + 1));
+            for (std::size_t i = 0; i < N; ++i) v[i] = numberAt(args, i, defaults[i], name);
+            call(a, v, numberAt(args, N, 1, name), easingAt(args, N + 1));
             return Value();
         },
         N + 2);
@@ -232,17 +245,17 @@ ClassInfo<Actor>& fields(ClassInfo<Actor>& info) {
         .field("type", &Actor::type)
         .field("sprite", &Actor::sprite)
         .property("lastScale", [](Actor& a) { return pointValue(a.lastScale); },
-                  [](Actor& a, const Value& v) { a.lastScale = pointFrom(v); })
+                  [](Actor& a, const Value& v) { a.lastScale = pointFrom(v, "lastScale"); })
         .property("currOrigin", [](Actor& a) { return pointValue(a.currOrigin); },
-                  [](Actor& a, const Value& v) { a.currOrigin = pointFrom(v); })
+                  [](Actor& a, const Value& v) { a.currOrigin = pointFrom(v, "currOrigin"); })
         .property("currOffset", [](Actor& a) { return pointValue(a.currOffset); },
-                  [](Actor& a, const Value& v) { a.currOffset = pointFrom(v); })
+                  [](Actor& a, const Value& v) { a.currOffset = pointFrom(v, "currOffset"); })
         .property("cacheAnchor", [](Actor& a) { return pointValue(a.cacheAnchor); },
-                  [](Actor& a, const Value& v) { a.cacheAnchor = pointFrom(v); })
+                  [](Actor& a, const Value& v) { a.cacheAnchor = pointFrom(v, "cacheAnchor"); })
         .property("transformPoint", [](Actor& a) { return pointValue(a.transformPoint); },
-                  [](Actor& a, const Value& v) { a.transformPoint = pointFrom(v); })
+                  [](Actor& a, const Value& v) { a.transformPoint = pointFrom(v, "transformPoint"); })
         .property("bodyScale", [](Actor& a) { return pointValue(a.bodyScale); },
-                  [](Actor& a, const Value& v) { a.bodyScale = pointFrom(v); })
+                  [](Actor& a, const Value& v) { a.bodyScale = pointFrom(v, "bodyScale"); })
         // The origins of the animations by name.
         .property("originMap",
                   [](Actor& a) {
@@ -251,9 +264,11 @@ ClassInfo<Actor>& fields(ClassInfo<Actor>& info) {
                       return Value(map);
                   },
                   [](Actor& a, const Value& v) {
-                      a.originMap.clear();
+                      // Read whole before the old map goes: a refused entry changes nothing.
+                      decltype(a.originMap) origins;
                       if (auto m = v.asMap())
-                          for (const auto& [k, x] : *m) a.originMap[k.toString()] = pointFrom(x);
+                          for (const auto& [k, x] : *m) origins[k.toString()] = pointFrom(x, "originMap." + k.toString());
+                      a.originMap = std::move(origins);
                   })
         .property("collidedList", [](Actor& a) { return actorList(a.collidedList); },
                   [](Actor& a, const Value& v) { a.collidedList = actorsFrom(v); })
@@ -431,9 +446,9 @@ ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
         .rawMethod(
             "collide",
             [](Actor& a, Args args) {
-                const auto group = scriptnumbers::toInt(numberAt(args, 0, 0), "collide", "the group");
+                const auto group = scriptnumbers::toInt(numberAt(args, 0, 0, "collide"), "collide", "the group");
                 if (!group) return Value();
-                return actorValue(a.collide(*group, numberAt(args, 1, a.realX), numberAt(args, 2, a.realY)));
+                return actorValue(a.collide(*group, numberAt(args, 1, a.realX, "collide"), numberAt(args, 2, a.realY, "collide")));
             },
             3)
         .rawMethod(
@@ -441,7 +456,7 @@ ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
             [](Actor& a, Args args) {
                 Actor* other = args.size() > 0 ? args[0].objectAs<Actor>() : nullptr;
                 if (!other) return Value();
-                return actorValue(a.collideWith(*other, numberAt(args, 1, a.realX), numberAt(args, 2, a.realY)));
+                return actorValue(a.collideWith(*other, numberAt(args, 1, a.realX, "collideWith"), numberAt(args, 2, a.realY, "collideWith")));
             },
             3)
         .rawMethod("getLastCollidedActor", [](Actor&, Args) { return actorValue(Actor::lastCollided); })
@@ -451,8 +466,9 @@ ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
                 std::vector<int> types;
                 if (args.size() > 0)
                     if (auto l = args[0].asList())
-                        for (const Value& t : *l) types.push_back(t.toInt());
-                return actorValue(a.collideTypes(types, numberAt(args, 1, a.realX), numberAt(args, 2, a.realY)));
+                        for (const Value& t : *l)
+                            types.push_back(numbers::numberFrom<int>(t, "collideTypes group " + std::to_string(types.size())));
+                return actorValue(a.collideTypes(types, numberAt(args, 1, a.realX, "collideTypes"), numberAt(args, 2, a.realY, "collideTypes")));
             },
             3)
         // Appends to the script's own list (shared by reference), in the group's order.
@@ -463,9 +479,9 @@ ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
                 if (!list) return Value();
                 std::vector<CollisionActor*> found = actorsFrom(Value(list));
                 const std::size_t known = found.size();
-                const auto group = scriptnumbers::toInt(numberAt(args, 0, 0), "collideInto", "the group");
+                const auto group = scriptnumbers::toInt(numberAt(args, 0, 0, "collideInto"), "collideInto", "the group");
                 if (!group) return Value();
-                a.collideInto(*group, numberAt(args, 1, a.realX), numberAt(args, 2, a.realY), found);
+                a.collideInto(*group, numberAt(args, 1, a.realX, "collideInto"), numberAt(args, 2, a.realY, "collideInto"), found);
                 for (std::size_t i = known; i < found.size(); ++i) list->push_back(actorValue(found[i]));
                 return Value();
             },
@@ -476,14 +492,15 @@ ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
         .rawMethod(
             "removeContact",
             [](Actor& a, Args args) {
-                if (args.size() > 0) a.removeContact(args[0].toInt());
+                if (args.size() > 0) a.removeContact(numbers::numberFrom<int>(args[0], "removeContact argument 0"));
                 return Value();
             },
             1)
         .rawMethod(
             "removeRegionContact",
             [](Actor& a, Args args) {
-                if (args.size() > 0) a.removeRegionContact(args[0].toInt());
+                if (args.size() > 0)
+                    a.removeRegionContact(numbers::numberFrom<int>(args[0], "removeRegionContact argument 0"));
                 return Value();
             },
             1)
@@ -514,7 +531,8 @@ ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
                 if (args.empty()) return Value();
                 std::optional<platform::display::BlendMode> mode =
                     args[0].isString() ? platform::display::blendModeFromName(args[0].toString())
-                                       : platform::display::blendModeFromInt(args[0].toInt());
+                                       : platform::display::blendModeFromInt(
+                                             numbers::numberFrom<int>(args[0], "setBlendMode argument 0"));
                 if (mode) a.setActorBlendMode(*mode);
                 return Value();
             },
@@ -540,21 +558,21 @@ ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
         .rawMethod(
             "addCircularShape",
             [](Actor& a, Args args) {
-                return Value(a.addCircularShape(numberAt(args, 0, 0), numberAt(args, 1, 0), numberAt(args, 2, 0)) !=
+                return Value(a.addCircularShape(numberAt(args, 0, 0, "addCircularShape"), numberAt(args, 1, 0, "addCircularShape"), numberAt(args, 2, 0, "addCircularShape")) !=
                              nullptr);
             },
             3)
         .rawMethod(
             "addRectangularShape",
             [](Actor& a, Args args) {
-                return Value(a.addRectangularShape(numberAt(args, 0, 0), numberAt(args, 1, 0), numberAt(args, 2, 0),
-                                                   numberAt(args, 3, 0)) != nullptr);
+                return Value(a.addRectangularShape(numberAt(args, 0, 0, "addRectangularShape"), numberAt(args, 1, 0, "addRectangularShape"), numberAt(args, 2, 0, "addRectangularShape"),
+                                                   numberAt(args, 3, 0, "addRectangularShape")) != nullptr);
             },
             4)
         .rawMethod(
             "addPolygonalShape",
             [](Actor& a, Args args) {
-                return Value(args.size() > 0 && a.addPolygonalShape(verticesFrom(args[0])) != nullptr);
+                return Value(args.size() > 0 && a.addPolygonalShape(verticesFrom(args[0], "addPolygonalShape")) != nullptr);
             },
             1)
         // Appends to the script's own list.
@@ -564,7 +582,7 @@ ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
                 ListPtr list = args.size() > 0 ? args[0].asList() : nullptr;
                 if (!list) return Value();
                 std::vector<b2Vec2> v;
-                a.addVertex(v, numberAt(args, 1, 0), numberAt(args, 2, 0));
+                a.addVertex(v, numberAt(args, 1, 0, "addVertex"), numberAt(args, 2, 0, "addVertex"));
                 list->push_back(pointValue(platform::display::Point(v.front().x, v.front().y)));
                 return Value();
             },
@@ -572,7 +590,7 @@ ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
         .rawMethod(
             "createBox",
             [](Actor& a, Args args) {
-                std::optional<b2PolygonShape> box = a.createBox(numberAt(args, 0, 0), numberAt(args, 1, 0));
+                std::optional<b2PolygonShape> box = a.createBox(numberAt(args, 0, 0, "createBox"), numberAt(args, 1, 0, "createBox"));
                 return box ? verticesValue(*box) : Value();
             },
             2)
@@ -580,7 +598,7 @@ ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
             "createFixture",
             [](Actor& a, Args args) {
                 std::optional<b2PolygonShape> polygon =
-                    args.size() > 0 ? polygonFrom(args[0], a.toString()) : std::nullopt;
+                    args.size() > 0 ? polygonFrom(args[0], a.toString(), "createFixture") : std::nullopt;
                 return Value(polygon && a.createFixture(*polygon) != nullptr);
             },
             1)
@@ -589,11 +607,11 @@ ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
             "scaleShape",
             [](Actor& a, Args args) {
                 ListPtr list = args.size() > 0 ? args[0].asList() : nullptr;
-                std::optional<b2PolygonShape> polygon = list ? polygonFrom(args[0], a.toString()) : std::nullopt;
+                std::optional<b2PolygonShape> polygon = list ? polygonFrom(args[0], a.toString(), "scaleShape") : std::nullopt;
                 if (!polygon) return Value(false);
-                const platform::display::Point c = args.size() > 1 ? pointFrom(args[1]) : platform::display::Point();
+                const platform::display::Point c = args.size() > 1 ? pointFrom(args[1], "scaleShape centre") : platform::display::Point();
                 if (!Actor::scaleShape(*polygon, b2Vec2(static_cast<float>(c.x), static_cast<float>(c.y)),
-                                       numberAt(args, 2, 1)))
+                                       numberAt(args, 2, 1, "scaleShape")))
                     return Value(false);
                 ListPtr scaled = verticesValue(*polygon).asList();
                 list->clear();
@@ -611,12 +629,15 @@ ClassInfo<Actor>& operations(ClassInfo<Actor>& info) {
                 if (!m) return Value();
                 BodyDef def;
                 const Value type = m->get(Value("type"));
-                def.type = type.isNull() ? b2_dynamicBody : static_cast<b2BodyType>(std::clamp(type.toInt(), 0, 2));
-                if (const Value g = m->get(Value("groupID")); !g.isNull()) def.groupID = g.toInt();
-                def.friction = static_cast<float>(m->get(Value("friction")).toFloat());
-                def.bounciness = static_cast<float>(m->get(Value("bounciness")).toFloat());
-                def.mass = static_cast<float>(m->get(Value("mass")).toFloat());
-                def.aMass = static_cast<float>(m->get(Value("aMass")).toFloat());
+                def.type = type.isNull() ? b2_dynamicBody
+                                         : static_cast<b2BodyType>(
+                                               std::clamp(numbers::numberFrom<int>(type, "initFromBody type"), 0, 2));
+                if (const Value g = m->get(Value("groupID")); !g.isNull())
+                    def.groupID = numbers::numberFrom<int>(g, "initFromBody groupID");
+                def.friction = numbers::numberFrom<float>(m->get(Value("friction")), "initFromBody friction");
+                def.bounciness = numbers::numberFrom<float>(m->get(Value("bounciness")), "initFromBody bounciness");
+                def.mass = numbers::numberFrom<float>(m->get(Value("mass")), "initFromBody mass");
+                def.aMass = numbers::numberFrom<float>(m->get(Value("aMass")), "initFromBody aMass");
                 def.ignoreGravity = m->get(Value("ignoreGravity")).toBool();
                 def.fixedRotation = m->get(Value("fixedRotation")).toBool();
                 def.bullet = m->get(Value("bullet")).toBool();
@@ -674,7 +695,7 @@ const ClassRecord& Actor::record() {
         info.rawMethod(
                 "getAllCollisionInfo",
                 [](Actor& a, Args args) {
-                    return Value::object(a.getAllCollisionInfo(numberAt(args, 0, 0), numberAt(args, 1, 0)));
+                    return Value::object(a.getAllCollisionInfo(numberAt(args, 0, 0, "getAllCollisionInfo"), numberAt(args, 1, 0, "getAllCollisionInfo")));
                 },
                 2)
             .rawMethod(
@@ -687,7 +708,7 @@ const ClassRecord& Actor::record() {
                                         ": it takes an event and an actor.");
                         return Value();
                     }
-                    a.fillCollisionInfo(*event, *other, numberAt(args, 2, 0), numberAt(args, 3, 0));
+                    a.fillCollisionInfo(*event, *other, numberAt(args, 2, 0, "fillCollisionInfo"), numberAt(args, 3, 0, "fillCollisionInfo"));
                     return Value();
                 },
                 4)

@@ -38,7 +38,9 @@ Value eventActorValue(CollisionActor* actor) {
     return a ? Value::object(a) : Value();
 }
 
-double pointArgAt(Args args, std::size_t i) { return i < args.size() ? args[i].toFloat() : 0; }
+double pointArgAt(Args args, std::size_t i) {
+    return i < args.size() ? numbers::numberFrom<double>(args[i], "a point's argument " + std::to_string(i)) : 0;
+}
 
 // A pooled object owned by the script's values; Back returns it to its pool.
 template <class T, void (*Back)(T*)>

@@ -32,9 +32,10 @@ Value maskOwnerValue(CollisionActor* actor) {
     return a ? Value::object(a) : Value();
 }
 
+// A missing entry reads 0; one that is no number is refused, naming it.
 double mapNumber(const Value& map, const char* key) {
     auto m = map.asMap();
-    return m ? m->get(Value(key)).toFloat() : 0.0;
+    return m ? numbers::numberFrom<double>(m->get(Value(key)), std::string("the point's ") + key) : 0.0;
 }
 
 // A point by name is a map {x, y}.
@@ -70,9 +71,12 @@ const ClassRecord& registerMask() {
                       return Value::list(std::move(out));
                   },
                   [](Mask& m, const Value& v) {
-                      m.collideTypes.clear();
+                      // Read whole first: a refused group changes nothing.
+                      std::vector<int> types;
                       if (auto l = v.asList())
-                          for (const Value& id : *l) m.collideTypes.push_back(id.toInt());
+                          for (const Value& id : *l)
+                              types.push_back(numbers::numberFrom<int>(id, "collideTypes " + std::to_string(types.size())));
+                      m.collideTypes = std::move(types);
                   })
         .property("_class", [](Mask& m) { return Value(std::string(m.className())); });
     maskTest<Mask, Mask>(info, "collide", &Mask::collide);
@@ -130,7 +134,8 @@ const ClassRecord& registerMasklist() {
         .rawMethod(
             "getMask",
             [](Masklist& l, Args args) {
-                return Value::object(l.getMask(args.empty() ? 0 : args[0].toInt()).get());
+                return Value::object(
+                    l.getMask(args.empty() ? 0 : numbers::numberFrom<int>(args[0], "getMask argument 0")).get());
             },
             1)
         .registerClass();

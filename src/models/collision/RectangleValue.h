@@ -1,7 +1,11 @@
 #pragma once
 // Rectangles by name (an event's bounds, a mask's last hit) are maps
-// {x, y, width, height}; a missing entry reads 0.
+// {x, y, width, height}; a missing entry reads 0, one that is no number is
+// refused with a text error naming it, before anything is written.
+#include <string>
+
 #include "platform/display/Rectangle.h"
+#include "utils/Numbers.h"
 #include "utils/Value.h"
 
 namespace velmora {
@@ -15,7 +19,9 @@ inline Value rectangleValue(const platform::display::Rectangle& r) {
 
 inline platform::display::Rectangle rectangleFrom(const Value& v) {
     auto m = v.asMap();
-    auto at = [&](const char* k) { return m ? m->get(Value(k)).toFloat() : 0.0; };
+    auto at = [&](const char* k) {
+        return m ? numbers::numberFrom<double>(m->get(Value(k)), std::string("the rectangle's ") + k) : 0.0;
+    };
     return platform::display::Rectangle(at("x"), at("y"), at("width"), at("height"));
 }
 
