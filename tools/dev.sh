@@ -16,7 +16,7 @@ packages=(
   cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libbox2d-dev libopenal-dev libvorbis-dev libpng-dev nlohmann-json3-dev libpugixml-dev
   libgl1-mesa-dri libegl-mesa0 libgles-dev libegl-dev xvfb xauth libx11-dev
-  libfreetype-dev fonts-dejavu-core librsvg2-bin python3 libcurl4-openssl-dev lld
+  libfreetype-dev fonts-dejavu-core librsvg2-bin python3 python3-clang-14 libcurl4-openssl-dev lld
   xdotool procps imagemagick xdg-utils git
 )
 # The peer frameworks of the sprite benchmark (bench/peers/), installed by its driver only:

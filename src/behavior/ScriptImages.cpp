@@ -83,9 +83,10 @@ Script::ImageFilter fixedFilter(const std::array<double, 20>& m) {
 
 // Attaching: out of its old parent first, then into the target at the
 // back or on top, placed at (x, y) and smoothed as the configuration says.
-bool prepareAttach(BitmapWrapper* img, double x, double y, const char* operation) {
+bool prepareAttach(BitmapWrapper* img, double x, double y, const char* operation, double position = 0) {
     if (!img) return false;
     if (!num::finite(x, operation, "x") || !num::finite(y, operation, "y")) return false;
+    if (!num::finite(position, operation, "the position in the drawing order")) return false;
     if (img->weak_from_this().expired()) {
         platform::trace(std::string(operation) + " refused: the image instance is not held by a shared pointer");
         return false;
@@ -479,7 +480,7 @@ void Script::bringImagetoFront(BitmapWrapper* img) {
 
 void Script::attachImageToActor(BitmapWrapper* img, Actor* actor, double x, double y, double position) {
     if (!actor || actor->destroyed) return;
-    if (!prepareAttach(img, x, y, "attachImageToActor")) return;
+    if (!prepareAttach(img, x, y, "attachImageToActor", position)) return;
     addTo(*actor, img, position);
     img->cacheParentAnchor = actor->cacheAnchor;
     place(img, x, y);
@@ -500,7 +501,7 @@ void Script::attachImageToHUD(BitmapWrapper* img, double x, double y) {
 
 void Script::attachImageToLayer(BitmapWrapper* img, RegularLayer* layer, double x, double y, double position) {
     if (!layer) return;
-    if (!prepareAttach(img, x, y, "attachImageToLayer")) return;
+    if (!prepareAttach(img, x, y, "attachImageToLayer", position)) return;
     addTo(*layer, img, position);
     place(img, x, y);
     if (auto* l = dynamic_cast<Layer*>(layer)) recordIn(l->attachedImages, img, true);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "behavior/Script.h"
+#include "behavior/ScriptNumbers.h"
 #include "engine/Engine.h"
 #include "io/Data.h"
 #include "models/resource/Font.h"
@@ -330,7 +331,8 @@ void Script::simpleTweet(const std::string& message, const std::string& url) {
 
 void Script::showAlert(const std::string&, const std::string&) {}
 
-void Script::vibrate(double) {}
+// A desktop does not vibrate; a time that is no number is told all the same.
+void Script::vibrate(double seconds) { scriptnumbers::finite(seconds, "vibrate", "the time"); }
 
 std::string Script::gameURL() { return ""; }
 

@@ -20,7 +20,13 @@ namespace num = scriptnumbers;
 
 namespace {
 
-Sound* clipOf(const Value& clip) { return clip.objectAs<Sound>(); }
+// A sound is given as its object: anything else (a number, text) names no
+// sound and is told, rather than playing nothing without a word.
+Sound* clipOf(const Value& clip) {
+    Sound* sound = clip.objectAs<Sound>();
+    if (!sound && !clip.isNull()) platform::trace("A sound was expected: " + clip.toString() + " is not one");
+    return sound;
+}
 
 // The channel of a script's channel number; null (traced) outside 0..31 or without an engine.
 SoundChannel* channelOf(double number, const char* operation) {
@@ -73,9 +79,10 @@ void startOnFreeChannel(Sound* clip, bool loop) {
 void startOnChannel(Sound* clip, double number, bool loop, const char* operation) {
     // Anything but a sound leaves the channel as it is: starting nothing
     // would stop its sound and leave it busy with a dead one.
-    if (!clip) return;
+    // The channel is read first: a channel number that is none is told
+    // whether or not a sound came with it.
     SoundChannel* channel = channelOf(number, operation);
-    if (!channel) return;
+    if (!channel || !clip) return;
     if (loop)
         channel->loopSound(clip);
     else

@@ -1,5 +1,7 @@
 #include "utils/Utils.h"
 
+#include "utils/Numbers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -157,12 +159,17 @@ Point Utils::getAnchorPoint(const DisplayObject& object) {
 
 // ---------------------------------------------------------------- camera, sound, time
 
-void Utils::setCamera(double x, double y) { state().camera = Point(x, y); }
+void Utils::setCamera(double x, double y) {
+    if (numbers::refusedPlace("setCamera", "", {x, y})) return;
+    state().camera = Point(x, y);
+}
 void Utils::resetCamera() { state().camera = Point(0, 0); }
 const Point& Utils::camera() { return state().camera; }
 
 double Utils::volume() { return state()._volume; }
 void Utils::setVolume(double v) {
+    // NaN would pass the clamp, and an infinite volume is none.
+    if (numbers::refused("setVolume", "", {v}, numbers::ANY, "the volume")) return;
     v = std::max(v, 0.0);
     if (v != state()._volume) {
         state()._volume = v;
@@ -172,6 +179,7 @@ void Utils::setVolume(double v) {
 
 double Utils::pan() { return state()._pan; }
 void Utils::setPan(double p) {
+    if (numbers::refused("setPan", "", {p}, numbers::ANY, "the pan")) return;
     p = std::clamp(p, -1.0, 1.0);
     if (p != state()._pan) {
         state()._pan = p;
@@ -190,6 +198,7 @@ double Utils::timeFlag() {
 }
 
 double Utils::setTime(double seconds) {
+    if (numbers::refused("setTime", "", {seconds}, numbers::ANY, "the time")) return state()._time;
     state()._time = seconds;
     return seconds;
 }

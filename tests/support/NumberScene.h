@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/ActorRegistry.h"
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "io/Data.h"

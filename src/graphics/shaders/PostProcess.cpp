@@ -18,6 +18,7 @@
 #include "io/Data.h"
 #include "models/resource/AssetSource.h"
 #include "platform/Trace.h"
+#include "utils/Numbers.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Event.h"
 #include "platform/display/RenderEvent.h"
@@ -264,6 +265,17 @@ void PostProcess::queue(const std::shared_ptr<UniformEntry>& entry) {
 }
 
 void PostProcess::setUniform(const std::string& name, const Value& value) {
+    // A uniform is a float (or a list of them): a value that stands for no
+    // float is refused before any slot is made or changed.
+    std::vector<double> given;
+    const ListPtr list = value.isList() ? value.asList() : nullptr;
+    if (list) {
+        for (const Value& v : *list) given.push_back(v.number().value_or(std::nan("")));
+    } else {
+        given.push_back(value.number().value_or(std::nan("")));
+    }
+    for (double v : given)
+        if (numbers::refusedAs<float>("setUniform", name, {v}, "the value")) return;
     std::shared_ptr<UniformEntry>& slot = uniforms[name];
     if (!slot) {
         int id = -1, capacity = 1;
@@ -283,15 +295,8 @@ void PostProcess::setUniform(const std::string& name, const Value& value) {
         slot->id = id;
         slot->capacity = capacity;
     }
-    if (value.isList()) {
-        slot->isArray = true;
-        slot->value.clear();
-        if (const ListPtr& list = value.asList())
-            for (const Value& v : *list) slot->value.push_back(v.toFloat());
-    } else {
-        slot->isArray = false;
-        slot->value.assign(1, value.toFloat());
-    }
+    slot->isArray = list != nullptr;
+    slot->value = std::move(given);
     queue(slot);
 }
 

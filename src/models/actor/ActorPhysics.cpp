@@ -17,6 +17,7 @@
 #include "physics/PhysicsWorld.h"
 #include "physics/ShapeFactory.h"
 #include "platform/Trace.h"
+#include "utils/Numbers.h"
 
 namespace velmora {
 
@@ -25,6 +26,18 @@ namespace {
 bool normal(const Actor& a) { return a.physicsMode == PhysicsMode::NORMAL_PHYSICS && a.body; }
 
 float phys(double pixels) { return static_cast<float>(pixels / Engine::physicsScale); }
+
+// A shape's numbers become floats of physics units: one that is no number,
+// or whose physics units pass the largest float, is refused with a trace in
+// either physics mode (an actor without a body takes no shape at all, but a
+// number that is none is told whatever the mode).
+bool refusedShape(const char* operation, const Actor& a, std::initializer_list<double> pixels) {
+    for (double v : pixels)
+        if (numbers::refusedAs<float>(operation, a.toString(), {std::isfinite(v) ? v / Engine::physicsScale : v},
+                                      "the shape's number (in physics units)"))
+            return true;
+    return false;
+}
 
 // A number the body's floats can hold.
 bool bodyNumber(double v) { return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max(); }
@@ -172,11 +185,12 @@ void Actor::handleCollisions() {
 double Actor::getMass() const { return normal(*this) && hasMassData ? md.mass : 0; }
 
 void Actor::setMass(double mass) {
-    if (!normal(*this) || !hasMassData) return;
+    // The number is told in either mode, before it is known whether a body takes it.
     if (!PhysicsWorld::usableMass(mass)) {
         platform::trace("setMass refused for " + toString() + ": not a finite number within the physics range");
         return;
     }
+    if (!normal(*this) || !hasMassData) return;
     md.mass = static_cast<float>(mass);
     body->SetMassData(&md);
 }
@@ -184,11 +198,11 @@ void Actor::setMass(double mass) {
 double Actor::getAngularMass() const { return normal(*this) && hasMassData ? md.I : 0; }
 
 void Actor::setAngularMass(double inertia) {
-    if (!normal(*this) || !hasMassData) return;
     if (!PhysicsWorld::usableMass(inertia)) {
         platform::trace("setAngularMass refused for " + toString() + ": not a finite number within the physics range");
         return;
     }
+    if (!normal(*this) || !hasMassData) return;
     md.I = static_cast<float>(inertia);
     body->SetMassData(&md);
 }
@@ -196,19 +210,19 @@ void Actor::setAngularMass(double inertia) {
 double Actor::getLinearDamping() const { return normal(*this) ? body->GetLinearDamping() : 0; }
 
 void Actor::setLinearDamping(double damping) {
-    if (!normal(*this)) return;
     // A negative damping divides by zero inside the solver.
     if (!bodyNumber(damping) || damping < 0)
         return platform::trace("setLinearDamping refused for " + toString() + ": not a finite number of 0 or more");
+    if (!normal(*this)) return;
     body->SetLinearDamping(static_cast<float>(damping));
 }
 
 double Actor::getAngularDamping() const { return normal(*this) ? body->GetAngularDamping() : 0; }
 
 void Actor::setAngularDamping(double damping) {
-    if (!normal(*this)) return;
     if (!bodyNumber(damping) || damping < 0)
         return platform::trace("setAngularDamping refused for " + toString() + ": not a finite number of 0 or more");
+    if (!normal(*this)) return;
     body->SetAngularDamping(static_cast<float>(damping));
 }
 
@@ -218,10 +232,10 @@ double Actor::getFriction() const {
 }
 
 void Actor::setFriction(double friction) {
-    if (!normal(*this)) return;
     // Box2D mixes two frictions by the square root of their product.
     if (!bodyNumber(friction) || friction < 0)
         return platform::trace("setFriction refused for " + toString() + ": not a finite number of 0 or more");
+    if (!normal(*this)) return;
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->SetFriction(static_cast<float>(friction));
 }
 
@@ -231,9 +245,9 @@ double Actor::getBounciness() const {
 }
 
 void Actor::setBounciness(double bounciness) {
-    if (!normal(*this)) return;
     if (!bodyNumber(bounciness) || bounciness < 0)
         return platform::trace("setBounciness refused for " + toString() + ": not a finite number of 0 or more");
+    if (!normal(*this)) return;
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->SetRestitution(static_cast<float>(bounciness));
 }
 
@@ -273,6 +287,7 @@ void Actor::disableRotation() {
 // ---------------------------------------------------------------- shapes
 
 b2Fixture* Actor::addCircularShape(double x, double y, double r) {
+    if (refusedShape("addCircularShape", *this, {x, y, r})) return nullptr;
     if (!normal(*this)) return nullptr;
     auto circle = ShapeFactory::circle(b2Vec2(phys(x), phys(y)), phys(r), toString());
     if (!circle) return nullptr;
@@ -280,6 +295,7 @@ b2Fixture* Actor::addCircularShape(double x, double y, double r) {
 }
 
 b2Fixture* Actor::addRectangularShape(double x, double y, double w, double h) {
+    if (refusedShape("addRectangularShape", *this, {x, y, w, h})) return nullptr;
     if (!normal(*this)) return nullptr;
     const float x0 = phys(x - std::floor(cacheWidth * 0.5) - currOffset.x);
     const float y0 = phys(y - std::floor(cacheHeight * 0.5) - currOffset.y);
@@ -299,6 +315,7 @@ b2Fixture* Actor::addPolygonalShape(const std::vector<b2Vec2>& vertices) {
 }
 
 void Actor::addVertex(std::vector<b2Vec2>& vertices, double x, double y) const {
+    if (refusedShape("addVertex", *this, {x, y})) return;
     vertices.emplace_back(phys(x - std::floor(cacheWidth * 0.5) - currOffset.x),
                           phys(y - std::floor(cacheHeight * 0.5) - currOffset.y));
 }
@@ -306,6 +323,7 @@ void Actor::addVertex(std::vector<b2Vec2>& vertices, double x, double y) const {
 b2Fixture* Actor::getLastCreatedFixture() const { return normal(*this) ? body->GetFixtureList() : nullptr; }
 
 void Actor::scaleBody(double scaleX, double scaleY) {
+    if (numbers::refused("scaleBody", toString(), {scaleX, scaleY}, numbers::FLOAT, "the scale")) return;
     if (normal(*this)) ActorBody::scaleBody(*this, scaleX, scaleY);
 }
 
@@ -342,6 +360,7 @@ b2Body* Actor::initBody(int group, bool isSensor, bool isStationary, bool isKine
 b2Fixture* Actor::createFixture(const b2Shape& shape) { return ActorBody::createFixture(*this, shape); }
 
 std::optional<b2PolygonShape> Actor::createBox(double width, double height) const {
+    if (refusedShape("createBox", *this, {width * 0.5, height * 0.5})) return std::nullopt;
     return ShapeFactory::box(phys(width * 0.5), phys(height * 0.5), b2Vec2(0, 0), 0, toString());
 }
 

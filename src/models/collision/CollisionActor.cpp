@@ -478,6 +478,7 @@ CollisionActor* CollisionActor::collideWith(CollisionActor& actor, double x, dou
 // ---- simple collision events
 
 Collision* CollisionActor::getAllCollisionInfo(double dx, double dy) {
+    if (numbers::refusedPlace("getAllCollisionInfo", collisionName(), {dx, dy})) return nullptr;
     if (listChecked >= static_cast<int>(collidedList.size())) return nullptr;
     Collision* result = nullptr;
     for (std::size_t i = static_cast<std::size_t>(listChecked); i < collidedList.size(); ++i) {
@@ -494,6 +495,7 @@ Collision* CollisionActor::getAllCollisionInfo(double dx, double dy) {
 }
 
 void CollisionActor::fillCollisionInfo(Collision& event, CollisionActor& other, double dx, double dy) {
+    if (numbers::refusedPlace("fillCollisionInfo", collisionName(), {dx, dy})) return;
     if (other.collisionIsRegion()) {
         other.regionAddActor(*this);
         return;

@@ -1,5 +1,6 @@
 #include "models/collision/Grid.h"
 
+#include <string>
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +23,11 @@ Grid::Grid(int width, int height, int tileWidth, int tileHeight, int x, int y) :
         throw TextError("Illegal Grid, sizes cannot be 0.");
     columns = width / tileWidth;
     rows = height / tileHeight;
+    // Every row is kept: a count of cells no memory holds is refused as an
+    // illegal size, rather than ending the process in the allocation.
+    if (columns > MAX_CELLS || rows > MAX_CELLS)
+        throw TextError("Illegal Grid, " + std::to_string(columns) + " x " + std::to_string(rows) +
+                        " cells are more than a grid holds.");
     tile_.setTo(0, 0, tileWidth, tileHeight);
     _width = width;
     _height = height;

@@ -13,6 +13,8 @@ class Pixelmask;
 class Grid : public Hitbox {
 public:
     // Any size of 0 is refused with the text error "Illegal Grid, sizes cannot be 0.".
+    // The most columns, and the most rows, a grid keeps.
+    static constexpr int MAX_CELLS = 1 << 24;
     Grid(int width, int height, int tileWidth, int tileHeight, int x = 0, int y = 0);
 
     // The cell operations take pixel positions instead of cell indices (only by-name writes set it).

@@ -10,6 +10,7 @@
 #include "platform/Trace.h"
 #include "platform/display/BitmapData.h"
 #include "utils/IntRange.h"
+#include "utils/Numbers.h"
 
 namespace velmora {
 
@@ -120,6 +121,12 @@ void BackgroundLayer::setImage(std::shared_ptr<platform::display::BitmapData> bi
 }
 
 void BackgroundLayer::setScrollFactor(double x, double y) {
+    if (!validScrollFactors(x, y)) {
+        platform::trace("setScrollFactor refused for background layer \"" + layerName + "\": factors (" +
+                        Value::formatFloat(x) + ", " + Value::formatFloat(y) + ") are not numbers within +-" +
+                        Value::formatFloat(MAX_SCROLL_FACTOR));
+        return;
+    }
     scrollFactorX = x;
     scrollFactorY = y;
     if (auto* s = dynamic_cast<ScrollingBitmap*>(bgChild.get())) {
@@ -129,7 +136,9 @@ void BackgroundLayer::setScrollFactor(double x, double y) {
     }
 }
 
+// A speed is pixels a step: any finite number (the picture wraps round).
 void BackgroundLayer::setScrollSpeed(double xSpeed, double ySpeed) {
+    if (numbers::refused("setScrollSpeed", layerName, {xSpeed, ySpeed}, numbers::ANY, "the speed")) return;
     if (auto* s = dynamic_cast<ScrollingBitmap*>(bgChild.get())) {
         s->xVelocity = xSpeed;
         s->yVelocity = ySpeed;

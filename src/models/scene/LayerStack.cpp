@@ -1,11 +1,18 @@
 #include "models/scene/LayerStack.h"
 
+#include <cmath>
+#include <optional>
+
+#include <cstdint>
+#include <limits>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
 
 #include "models/scene/TileLayer.h"
 #include "platform/Trace.h"
+#include "utils/Numbers.h"
 
 namespace velmora {
 
@@ -145,8 +152,22 @@ Layer* LayerStack::getLayerByOrder(int position) const {
 }
 
 RegularLayer* LayerStack::getLayer(int kind, const Value& reference) const {
-    if (kind == 0) return getLayerById(parseLeadingInt(reference.toString()).value_or(0));
-    return getLayerByName(reference.toString());
+    if (kind != 0) return getLayerByName(reference.toString());
+    // An ID given as a number (or text spelling one) is an Int: one that is
+    // no number or beyond the Int range names no layer. Other text is read
+    // from its leading integer; text without one names no layer either
+    // (rather than layer 0, which it did not name).
+    std::optional<int> id;
+    if (const std::optional<double> n = reference.number()) {
+        if (numbers::fitsIn<int>(*n)) id = static_cast<int>(std::trunc(*n));
+    } else {
+        id = parseLeadingInt(reference.toString());
+    }
+    if (!id) {
+        platform::trace("getLayer refused: " + reference.toString() + " is not a layer ID");
+        return nullptr;
+    }
+    return getLayerById(*id);
 }
 
 ActorLayer* LayerStack::actorLayerById(int ID) {
@@ -245,6 +266,12 @@ void LayerStack::refreshLayers() {
 
 void LayerStack::setLayerScrollFactor(RegularLayer& layer, double x, std::optional<double> y) {
     const double fy = y.value_or(x);
+    if (!RegularLayer::validScrollFactors(x, fy)) {
+        platform::trace("setScrollFactor refused for layer \"" + layer.layerName + "\": factors (" +
+                        Value::formatFloat(x) + ", " + Value::formatFloat(fy) + ") are not numbers within +-" +
+                        Value::formatFloat(RegularLayer::MAX_SCROLL_FACTOR));
+        return;
+    }
     // A scrolling background keeps its own parallax in step.
     if (auto* b = dynamic_cast<BackgroundLayer*>(&layer)) return b->setScrollFactor(x, fy);
     layer.scrollFactorX = x;
@@ -255,12 +282,18 @@ void LayerStack::setScrollFactor(int ID, double x, std::optional<double> y) {
     if (RegularLayer* layer = getLayerById(ID)) setLayerScrollFactor(*layer, x, y);
 }
 
+// The orders are walked in 64 bits, so that a walk from either end of the
+// Int range stops there instead of overflowing; a step of 0 goes nowhere
+// (it would find the same layer again and again).
 Layer* LayerStack::nextInteractive(int order, int direction) const {
-    for (int o = order + direction;; o += direction) {
-        auto it = layersToDraw.find(o);
+    if (direction == 0) return nullptr;
+    constexpr std::int64_t lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    for (std::int64_t o = std::int64_t{order} + direction; o >= lowest && o <= highest; o += direction) {
+        auto it = layersToDraw.find(static_cast<int>(o));
         if (it == layersToDraw.end()) return nullptr;
         if (auto* l = dynamic_cast<Layer*>(it->second)) return l;
     }
+    return nullptr;
 }
 
 void LayerStack::placeLayers(double cameraX, double cameraY) {

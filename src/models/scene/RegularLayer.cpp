@@ -15,8 +15,8 @@ RegularLayer::RegularLayer(int ID_, std::string layerName_, int order_, double s
 }
 
 void RegularLayer::fadeTo(double alpha_, int durationMs, const EasingFunction* easing) {
-    if (std::isnan(alpha_)) {
-        platform::trace("Layer " + layerName + ": fade to an alpha that is not a number refused");
+    if (!std::isfinite(alpha_)) {
+        platform::trace("Layer " + layerName + ": fade to an alpha that is not a finite number refused");
         return;
     }
     if (!alphaTween) {

@@ -2,9 +2,11 @@
 
 #include "models/scene/Autotile.h"
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "engine/Config.h"
+#include "platform/Trace.h"
 #include "engine/Engine.h"
 
 #include "models/GameModel.h"
@@ -36,6 +38,16 @@ TileLayer::TileLayer(int layerID, int tileWidth, int tileHeight, int numCols, in
       tileHeight(tileHeight),
       numRows(numRows < 0 ? 0 : numRows),
       numCols(numCols < 0 ? 0 : numCols) {
+    // Every cell is kept: a size no memory holds (any Int is a count a
+    // caller may hand) is refused with a trace and the layer has no cells,
+    // rather than ending the process in the allocation.
+    if (std::int64_t{this->numRows} > MAX_CELLS || std::int64_t{this->numCols} > MAX_CELLS ||
+        std::int64_t{this->numRows} * this->numCols > MAX_CELLS) {
+        platform::trace("TileLayer " + std::to_string(layerID) + " refused: " + std::to_string(numCols) + " x " +
+                        std::to_string(numRows) + " cells are more than a tile layer holds (" +
+                        std::to_string(MAX_CELLS) + ")");
+        this->numRows = this->numCols = 0;
+    }
     clear();
 }
 
@@ -118,6 +130,9 @@ void TileLayer::updateAutotile(int row, int col) {
 }
 
 void TileLayer::updateAutotilesNear(int row, int col) {
+    // Only a cell next to the layer has neighbours in it (and a place at
+    // either end of the Int range has no neighbour to count to).
+    if (row < -1 || row > numRows || col < -1 || col > numCols) return;
     for (int r = row - 1; r <= row + 1; ++r)
         for (int c = col - 1; c <= col + 1; ++c)
             if (inside(r, c)) updateAutotile(r, c);

@@ -32,6 +32,8 @@ class Tile;
 class TileLayer : public platform::display::Sprite, public EngineScaleUpdateListener {
 public:
     // tileWidth and tileHeight are the scene's tile size in scene pixels.
+    // The most cells (rows times columns, and either alone) a layer keeps.
+    static constexpr std::int64_t MAX_CELLS = std::int64_t{1} << 24;
     TileLayer(int layerID, int tileWidth, int tileHeight, int numCols, int numRows);
     // A layer of that scene, at the scene's tile size.
     TileLayer(int layerID, const Scene& scene, int numCols, int numRows);

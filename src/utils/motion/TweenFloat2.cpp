@@ -1,9 +1,12 @@
 #include "utils/motion/TweenFloat2.h"
 
+#include "utils/Numbers.h"
+
 namespace velmora {
 
 TweenFloat2& TweenFloat2::tween(double start1, double end1, double start2, double end2, const EasingFunction* curve,
                                 int durationMs) {
+    if (numbers::refused("tween", "", {start1, end1, start2, end2}, numbers::ANY, "the value")) return *this;
     startValue1 = start1;
     endValue1 = end1;
     value1 = start1;
