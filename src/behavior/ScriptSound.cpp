@@ -20,13 +20,7 @@ namespace num = scriptnumbers;
 
 namespace {
 
-// A sound is given as its object: anything else (a number, text) names no
-// sound and is told, rather than playing nothing without a word.
-Sound* clipOf(const Value& clip) {
-    Sound* sound = clip.objectAs<Sound>();
-    if (!sound && !clip.isNull()) platform::trace("A sound was expected: " + clip.toString() + " is not one");
-    return sound;
-}
+Sound* clipOf(const Value& clip) { return clip.objectAs<Sound>(); }
 
 // The channel of a script's channel number; null (traced) outside 0..31 or without an engine.
 SoundChannel* channelOf(double number, const char* operation) {

@@ -66,6 +66,9 @@ const std::vector<LeftOutEntries>& leftOutOfTheWalk() {
         {R"(^velmora::Script::(isKeyDown|isKeyPressed|isKeyReleased|simulateKeyPress|simulateKeyRelease|)"
          R"(getTilesetIDByName)\()",
          "a control or a tileset named by its text: no number is taken"},
+        {R"(^velmora::Script::(playSound|loopSound|getSoundLength)\(const velmora::Value)",
+         "a sound given as its object: anything else plays nothing (and says nothing, as the sound tests ask); no "
+         "number is taken"},
         // The engine's own clock and events.
         {R"(^velmora::(Engine::(update|postUpdate|begin|loadScene|dispatchPosition|onKeyDown|soundFinished|)"
          R"(seedRandom)|Actor::(update|innerUpdate|internalUpdate|addContact|addRegionContact|refusedSpeeds|)"

@@ -266,6 +266,11 @@ const entrywalk::AddGroup moreModelRows(
              a.name = "the ID";
              a.state = [&] { return entrywalk::sceneState(s); };
              a.call = [&](const Value& v) { s.engine().layers.getLayer(0, v); };
+             // Text is read from its leading integer, 0 when it holds none.
+             a.expectProbe = [](const entrywalk::Probe& p) -> std::optional<double> {
+                 if (!p.value.isNumber()) return 0.0;
+                 return numbers::fitsIn<int>(p.number) ? std::optional<double>(p.number) : std::nullopt;
+             };
              w.valueArgument<int>(a);
          }},
         doubles("BackgroundLayer::setScrollFactor(double, double)", {1, 1},

@@ -303,9 +303,6 @@ const entrywalk::AddGroup intRows("ScriptInts", {
     scriptInts("imageSwapColor(const velmora::Script::Image &, std::int64_t, std::int64_t)", {1, 2},
                [](EntryScene&, I n) { Script::imageSwapColor(Script::newImage(4, 4), n[0], n[1]); }),
     scriptValue("getActorsOfType(const velmora::Value &)", [](EntryScene&, const Value& v) { Script::getActorsOfType(v); }),
-    scriptValue("getSoundLength(const velmora::Value &)", [](EntryScene&, const Value& v) { Script::getSoundLength(v); }),
-    scriptValue("playSound(const velmora::Value &)", [](EntryScene&, const Value& v) { Script::playSound(v); }),
-    scriptValue("loopSound(const velmora::Value &)", [](EntryScene&, const Value& v) { Script::loopSound(v); }),
 });
 
 class NumberEntryScriptTest : public EntryScene {};

@@ -47,6 +47,7 @@
 #include "physics/Region.h"
 #include "support/NumberScene.h"
 #include "utils/ClassRecord.h"
+#include "utils/Numbers.h"
 #include "utils/ClassRegistry.h"
 #include "utils/TextError.h"
 #include "utils/TimedTask.h"

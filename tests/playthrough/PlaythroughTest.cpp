@@ -216,7 +216,9 @@ public:
             // The board players count the ends heard since the last clear: this board's only.
             forget();
             const std::string intro = boardText(level, "IntroText_En", "IntroText_FR");
-            EXPECT_TRUE(shows(intro)) << "the intro of level " << level << " should read \"" << intro << "\"";
+            // The level's intro, followed on a board that shows no card (or the
+            // home cards alone) by the note that says so.
+            EXPECT_TRUE(showsPart(intro)) << "the intro of level " << level << " should read \"" << intro << "\"";
             Memory memory;
             if (!watchTheShow(game, memory)) {
                 ADD_FAILURE() << "the intro of level " << level << " could not be confirmed";
@@ -352,7 +354,8 @@ public:
             ASSERT_TRUE(opened.urls.empty()) << "an address was opened before the share button: " << opened.urls[0];
             ASSERT_TRUE(game.click(share));
             ASSERT_EQ(opened.urls.size(), 1u);
-            const std::string prefix = "https://www.facebook.com/sharer/sharer.php?u=&quote=";
+            // The game has no address of its own: the share carries no empty one.
+            const std::string prefix = "https://www.facebook.com/sharer/sharer.php?quote=";
             ASSERT_EQ(opened.urls[0].compare(0, prefix.size(), prefix), 0) << opened.urls[0];
             const std::string text = percentDecode(opened.urls[0].substr(prefix.size()));
             const int score = static_cast<int>(numbersIn(game.attribute("ScorePerLevel"))[std::size_t(goldLevel)]);

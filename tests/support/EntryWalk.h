@@ -118,6 +118,9 @@ struct Argument {
     std::function<double()> stored;            // what the entry kept of it (none: state alone)
     std::function<std::optional<double>(double)> expect = nullptr;  // the row's own rule (none: the type's)
     std::function<void()> prepare = nullptr;   // before each value: a fresh object to hand it to
+    // For a Value parameter: the row's own rule by the probe (text and
+    // numbers may be read apart); none: expect, else the type's.
+    std::function<std::optional<double>(const struct Probe&)> expectProbe = nullptr;
 };
 
 // The walk's record of one entry's rows.
@@ -138,6 +141,7 @@ public:
     void valueArgument(const Argument<Value>& a) {
         for (const Probe& p : valueProbesOf<T>()) {
             Argument<T> typed{a.name, a.state, nullptr, a.stored, a.expect, a.prepare};
+            if (a.expectProbe) typed.expect = [&](double) { return a.expectProbe(p); };
             one<T>(typed, p, [&] { a.call(p.value); });
         }
     }

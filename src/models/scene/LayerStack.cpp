@@ -153,21 +153,19 @@ Layer* LayerStack::getLayerByOrder(int position) const {
 
 RegularLayer* LayerStack::getLayer(int kind, const Value& reference) const {
     if (kind != 0) return getLayerByName(reference.toString());
-    // An ID given as a number (or text spelling one) is an Int: one that is
-    // no number or beyond the Int range names no layer. Other text is read
-    // from its leading integer; text without one names no layer either
-    // (rather than layer 0, which it did not name).
-    std::optional<int> id;
-    if (const std::optional<double> n = reference.number()) {
-        if (numbers::fitsIn<int>(*n)) id = static_cast<int>(std::trunc(*n));
-    } else {
-        id = parseLeadingInt(reference.toString());
+    // An ID given as a number is an Int: one that is no number or beyond
+    // the Int range names no layer (its text, "NaN" or "3e+09", would read
+    // as layer 0 or 3). Text is read from its leading integer, 0 when it
+    // holds none.
+    if (reference.isNumber()) {
+        const double n = reference.toFloat();
+        if (!numbers::fitsIn<int>(n)) {
+            platform::trace("getLayer refused: " + reference.toString() + " is not a layer ID");
+            return nullptr;
+        }
+        return getLayerById(static_cast<int>(std::trunc(n)));
     }
-    if (!id) {
-        platform::trace("getLayer refused: " + reference.toString() + " is not a layer ID");
-        return nullptr;
-    }
-    return getLayerById(*id);
+    return getLayerById(parseLeadingInt(reference.toString()).value_or(0));
 }
 
 ActorLayer* LayerStack::actorLayerById(int ID) {
