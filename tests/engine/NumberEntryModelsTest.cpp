@@ -49,16 +49,12 @@ namespace {
 using entrywalk::EntryScene;
 using entrywalk::Row;
 using entrywalk::Walk;
+using entrywalk::doubles;
+using entrywalk::ints;
+using entrywalk::scene;
 using N = std::vector<double>;
 using I = const std::vector<int>&;
 
-Row ints(std::string entry, N plain, std::function<std::string(EntryScene&)> state,
-         std::function<void(EntryScene&, I)> call,
-         std::function<std::optional<double>(std::size_t, double)> expect = nullptr) {
-    return {"velmora::" + entry, [=](EntryScene& s, Walk& w) {
-                w.numbers<int>(plain, [&] { return state(s); }, [&](I n) { call(s, n); }, nullptr, expect);
-            }};
-}
 // Sizes are positive; an index of an empty list names nothing.
 std::optional<double> positiveSizes(std::size_t i, double v) {
     return i < 4 && v <= 0 ? std::nullopt : std::optional<double>(v);
@@ -70,17 +66,7 @@ std::optional<double> gridSizes(std::size_t i, double v) {
     return positiveSizes(i, v);
 }
 std::optional<double> noIndex(std::size_t, double) { return std::nullopt; }
-Row doubles(std::string entry, N plain, std::function<std::string(EntryScene&)> state,
-            std::function<void(EntryScene&, const N&)> call, std::function<N(EntryScene&)> stored = nullptr,
-            std::function<std::optional<double>(std::size_t, double)> expect = nullptr) {
-    return {"velmora::" + entry, [=](EntryScene& s, Walk& w) {
-                w.numbers<double>(
-                    plain, [&] { return state(s); }, [&](const N& n) { call(s, n); },
-                    stored ? std::function<N()>([&] { return stored(s); }) : nullptr, expect);
-            }};
-}
 
-std::string scene(EntryScene& s) { return entrywalk::sceneState(s); }
 
 // One grid and one box the rows share (what they hold is their state).
 Grid& grid() {

@@ -361,10 +361,9 @@ public:
             const int score = static_cast<int>(numbersIn(game.attribute("ScorePerLevel"))[std::size_t(goldLevel)]);
             EXPECT_EQ(text.rfind("lvl " + std::to_string(int(goldLevel)) + " - " + std::to_string(score) + "pt - ", 0), 0u)
                 << text;
-            // The shared text spells the title in capitals (ASCII letters only).
-            std::string shouted = game::decodeEscapes(quote);
-            for (char& ch : shouted)
-                if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+            // The shared text spells the title in the screen's capitals (accented
+            // letters too, as an upper-case label shows them).
+            const std::string shouted = Label::upperCase(game::decodeEscapes(quote));
             EXPECT_NE(text.find("\"" + shouted + "\""), std::string::npos) << text;
         }
         game.moveTo(20, 470);

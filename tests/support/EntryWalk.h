@@ -262,6 +262,35 @@ struct AddGroup {
     AddGroup(std::string name, std::vector<Row> rows) { groups().push_back({std::move(name), std::move(rows)}); }
 };
 
+// The running scene as text (what most rows compare).
+inline std::string scene(EntryScene& s) { return sceneState(s); }
+
+// A row of an engine entry ("velmora::" + entry) whose numbers are doubles:
+// `plain` are the numbers of an accepted call, `state` what it may change,
+// `stored` what it keeps of each number (none: the state alone is checked),
+// `expect` the entry's own rule for an accepted number.
+inline Row doubles(std::string entry, std::vector<double> plain, std::function<std::string(EntryScene&)> state,
+                   std::function<void(EntryScene&, const std::vector<double>&)> call,
+                   std::function<std::vector<double>(EntryScene&)> stored = nullptr,
+                   std::function<std::optional<double>(std::size_t, double)> expect = nullptr) {
+    return {"velmora::" + entry, [=](EntryScene& s, Walk& w) {
+                w.numbers<double>(
+                    plain, [&] { return state(s); }, [&](const std::vector<double>& n) { call(s, n); },
+                    stored ? std::function<std::vector<double>()>([&] { return stored(s); }) : nullptr, expect);
+            }};
+}
+// The same for an entry whose numbers are Ints: every Int is valid unless
+// `expect` says otherwise, so each is taken or answered without a step
+// that overflows.
+inline Row ints(std::string entry, std::vector<double> plain, std::function<std::string(EntryScene&)> state,
+                std::function<void(EntryScene&, const std::vector<int>&)> call,
+                std::function<std::optional<double>(std::size_t, double)> expect = nullptr) {
+    return {"velmora::" + entry, [=](EntryScene& s, Walk& w) {
+                w.numbers<int>(plain, [&] { return state(s); }, [&](const std::vector<int>& n) { call(s, n); }, nullptr,
+                               expect);
+            }};
+}
+
 // Runs a group's rows, each entry on the scene as the group found it.
 inline void runGroup(EntryScene& scene, const std::string& name) {
     int rows = 0, entries = 0;
