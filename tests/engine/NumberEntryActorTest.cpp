@@ -54,11 +54,8 @@ Row actor(std::string entry, N plain, std::function<void(Actor&, const N&)> call
 Row engine(std::string entry, N plain, std::function<void(EntryScene&, const N&)> call,
            std::function<N(EntryScene&)> stored = nullptr,
            std::function<std::optional<double>(std::size_t, double)> expect = nullptr) {
-    return {entry, [=](EntryScene& s, Walk& w) {
-                w.numbers<double>(
-                    plain, [&] { return entrywalk::sceneState(s); }, [&](const N& n) { call(s, n); },
-                    stored ? std::function<N()>([&] { return stored(s); }) : nullptr, expect);
-            }};
+    return entrywalk::doubles(entry.substr(std::string("velmora::").size()), std::move(plain), entrywalk::scene,
+                              std::move(call), std::move(stored), std::move(expect));
 }
 
 // A row of an entry whose numbers are Ints: every Int is valid, its bounds

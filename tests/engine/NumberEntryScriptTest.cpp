@@ -38,11 +38,8 @@ using N = std::vector<double>;
 Row script(std::string entry, N plain, std::function<void(EntryScene&, const N&)> call,
            std::function<N(EntryScene&)> stored = nullptr,
            std::function<std::optional<double>(std::size_t, double)> expect = nullptr) {
-    return {"velmora::Script::" + entry, [=](EntryScene& s, Walk& w) {
-                w.numbers<double>(
-                    plain, [&] { return entrywalk::sceneState(s); }, [&](const N& n) { call(s, n); },
-                    stored ? std::function<N()>([&] { return stored(s); }) : nullptr, expect);
-            }};
+    return entrywalk::doubles("Script::" + entry, std::move(plain), entrywalk::scene, std::move(call),
+                              std::move(stored), std::move(expect));
 }
 
 RegularLayer* topLayer(EntryScene& s) { return dynamic_cast<RegularLayer*>(s.engine().layers.topLayer); }
