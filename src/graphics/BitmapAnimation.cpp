@@ -1,9 +1,12 @@
 #include "graphics/BitmapAnimation.h"
 
+#include <string>
+
 #include "engine/Config.h"
 #include "engine/Engine.h"
 #include "graphics/G.h"
 #include "models/resource/Animation.h"
+#include "platform/Trace.h"
 #include "platform/display/BitmapData.h"
 
 namespace velmora {
@@ -101,6 +104,12 @@ void BitmapAnimation::setFrameDurations(int time) {
 }
 
 void BitmapAnimation::setFrameDuration(int frame, int time) {
+    // A frame the animation lacks is told before the durations are copied.
+    if (frame < 0 || frame >= static_cast<int>(durations_->size())) {
+        platform::trace("BitmapAnimation.setFrameDuration refused: frame " + std::to_string(frame) + " of " +
+                        std::to_string(durations_->size()));
+        return;
+    }
     if (!individualDurations_) {
         ownDurations_ = *durations_;
         durations_ = &ownDurations_;

@@ -23,6 +23,7 @@ public:
     void update(double elapsedTime) override;
     int getCurrentFrame() const override { return frameIndex_; }
     int getNumFrames() const override { return numFrames_; }
+    // A frame outside the animation shows the first.
     void setFrame(int frame) override;
     bool isFinished() const override { return finished_; }
     void activate() override {}
@@ -31,6 +32,7 @@ public:
     void draw(G& g, double x, double y, double angle, double alpha) override;
     const std::vector<int>& getFrameDurations() const override { return *durations_; }
     void setFrameDurations(int time) override;
+    // A frame outside the animation is traced and changes nothing.
     void setFrameDuration(int frame, int time) override;
     std::shared_ptr<platform::display::BitmapData> getCurrentImage() const override;
 

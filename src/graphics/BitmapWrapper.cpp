@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "graphics/BitmapTweenProperties.h"
+#include "utils/Numbers.h"
 
 namespace velmora {
 
@@ -19,21 +20,31 @@ bool BitmapWrapper::set_smoothing(bool value) {
     return value;
 }
 
+// A place that is no number, or none once scaled and moved, is refused
+// before the image or its sprite moves; the answer is the place kept.
 double BitmapWrapper::set_imgX(double x) {
+    if (numbers::refusedPlace("BitmapWrapper.imgX", "", {x, (offsetX + x) * Engine::SCALE - cacheParentAnchor.x}))
+        return imgX_;
     setX((offsetX + x) * Engine::SCALE - cacheParentAnchor.x);
     imgX_ = x;
     return x;
 }
 
 double BitmapWrapper::set_imgY(double y) {
+    if (numbers::refusedPlace("BitmapWrapper.imgY", "", {y, (offsetY + y) * Engine::SCALE - cacheParentAnchor.y}))
+        return imgY_;
     setY((offsetY + y) * Engine::SCALE - cacheParentAnchor.y);
     imgY_ = y;
     return y;
 }
 
 void BitmapWrapper::setOrigin(double x, double y) {
-    setX(this->x() + (x - offsetX) * Engine::SCALE);
-    setY(this->y() + (y - offsetY) * Engine::SCALE);
+    const double spriteX = this->x() + (x - offsetX) * Engine::SCALE;
+    const double spriteY = this->y() + (y - offsetY) * Engine::SCALE;
+    if (numbers::refusedPlace("BitmapWrapper.setOrigin", "", {x, y, spriteX, spriteY, -x * Engine::SCALE, -y * Engine::SCALE}))
+        return;
+    setX(spriteX);
+    setY(spriteY);
     offsetX = x;
     offsetY = y;
     img->setX(-x * Engine::SCALE);

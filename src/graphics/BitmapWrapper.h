@@ -38,10 +38,14 @@ public:
     bool set_smoothing(bool value);
     double get_imgX() const { return imgX_; }
     double get_imgY() const { return imgY_; }
-    // Places the sprite: (offset + value) * SCALE - anchor.
+    // Places the sprite: (offset + value) * SCALE - anchor. A place that is
+    // no number, or none once placed, is traced and refused (the answer is
+    // the place kept).
     double set_imgX(double x);
     double set_imgY(double y);
-    // Moves the origin without moving the image on screen; imgX and imgY stay.
+    // Moves the origin without moving the image on screen; imgX and imgY
+    // stay. An origin that is no number, or none once scaled, is traced and
+    // refused.
     void setOrigin(double x, double y);
     // Made on first use and kept for the instance's life.
     BitmapTweenProperties& get_tweenProps();

@@ -6,7 +6,10 @@
 
 #include "graphics/ARGB.h"
 #include "graphics/ColorRounding.h"
+#include "platform/Trace.h"
 #include "platform/display/ColorMatrixFilter.h"
+#include "utils/Numbers.h"
+#include "utils/Value.h"
 
 namespace velmora {
 
@@ -63,12 +66,21 @@ Values product(const Values& t, const Values& m) {
     return out;
 }
 
+// An index outside 0..19 names no entry: told, never read or written.
+bool noEntry(const char* operation, int i) {
+    if (i >= 0 && i < 20) return false;
+    platform::trace(std::string("ColorMatrix.") + operation + " refused: entry " + std::to_string(i) +
+                    " is not one of 0..19");
+    return true;
+}
+
 }  // namespace
 
-double ColorMatrix::get(int i) const { return i >= 0 && i < 20 ? this->*ENTRIES[i] : 0; }
+double ColorMatrix::get(int i) const { return noEntry("get", i) ? 0 : this->*ENTRIES[i]; }
 
 void ColorMatrix::set(int i, double v) {
-    if (i >= 0 && i < 20) this->*ENTRIES[i] = v;
+    if (noEntry("set", i) || numbers::refused("ColorMatrix.set", "", {v}, numbers::ANY, "the value")) return;
+    this->*ENTRIES[i] = v;
 }
 
 Values ColorMatrix::values() const {
@@ -77,27 +89,40 @@ Values ColorMatrix::values() const {
     return v;
 }
 
-ColorMatrix& ColorMatrix::combine(const Values& m) { return replace(product(values(), m)); }
+ColorMatrix& ColorMatrix::combine(const char* operation, const Values& m) {
+    return replace(operation, product(values(), m));
+}
 
-ColorMatrix& ColorMatrix::replace(const Values& m) {
+// Every operation ends here: a matrix holding a value that is no number
+// (from an argument that is none, or from finite arguments whose product
+// overflows a double) would turn every colour it filters into nothing, so
+// the operation is refused whole and the matrix stays as it was.
+ColorMatrix& ColorMatrix::replace(const char* operation, const Values& m) {
+    for (double v : m)
+        if (!std::isfinite(v)) {
+            platform::trace(std::string("ColorMatrix.") + operation + " refused: the matrix would hold " +
+                            Value::formatFloat(v) + ", not a finite number");
+            return *this;
+        }
     for (int i = 0; i < 20; ++i) this->*ENTRIES[i] = m[static_cast<std::size_t>(i)];
     return *this;
 }
 
 // ---------------------------------------------------------------- combining
 
-ColorMatrix& ColorMatrix::mul(const std::vector<double>& v) { return combine(fromList(v)); }
+ColorMatrix& ColorMatrix::mul(const std::vector<double>& v) { return combine("mul", fromList(v)); }
 
 ColorMatrix& ColorMatrix::adjustBrightness(double v) { return adjustBrightnessRGB(v, v, v); }
 
 ColorMatrix& ColorMatrix::adjustBrightnessRGB(double r, double g, double b) {
-    return combine(Rows().row(R, 1, 0, 0, 0, 255 * r).row(G, 0, 1, 0, 0, 255 * g).row(B, 0, 0, 1, 0, 255 * b).v);
+    return combine("adjustBrightnessRGB",
+                   Rows().row(R, 1, 0, 0, 0, 255 * r).row(G, 0, 1, 0, 0, 255 * g).row(B, 0, 0, 1, 0, 255 * b).v);
 }
 
 ColorMatrix& ColorMatrix::adjustContrast(double v) { return adjustContrastRGB(v, v, v); }
 
 ColorMatrix& ColorMatrix::adjustContrastRGB(double r, double g, double b) {
-    return combine(Rows()
+    return combine("adjustContrastRGB", Rows()
                        .row(R, 1 + r, 0, 0, 0, 128 * (1 - (1 + r)))
                        .row(G, 0, 1 + g, 0, 0, 128 * (1 - (1 + g)))
                        .row(B, 0, 0, 1 + b, 0, 128 * (1 - (1 + b)))
@@ -105,18 +130,18 @@ ColorMatrix& ColorMatrix::adjustContrastRGB(double r, double g, double b) {
 }
 
 ColorMatrix& ColorMatrix::adjustAlphaContrast(double v) {
-    return combine(Rows().row(A, 0, 0, 0, 1 + v, 128 * (1 - (1 + v))).v);
+    return combine("adjustAlphaContrast", Rows().row(A, 0, 0, 0, 1 + v, 128 * (1 - (1 + v))).v);
 }
 
 ColorMatrix& ColorMatrix::adjustSaturation(double s) {
     const double lr = LUMA_R * (1 - s), lg = LUMA_G * (1 - s), lb = LUMA_B * (1 - s);
-    return combine(Rows().rgb(R, lr + s, lg, lb).rgb(G, lr, lg + s, lb).rgb(B, lr, lg, lb + s).v);
+    return combine("adjustSaturation", Rows().rgb(R, lr + s, lg, lb).rgb(G, lr, lg + s, lb).rgb(B, lr, lg, lb + s).v);
 }
 
 ColorMatrix& ColorMatrix::adjustHue(double degrees) {
     const double a = degrees * DEG_TO_RAD, c = std::cos(a), s = std::sin(a);
     const double lr = LUMA_R, lg = LUMA_G, lb = LUMA_B;
-    return combine(Rows()
+    return combine("adjustHue", Rows()
                        .rgb(R, lr + c * (1 - lr) - s * lr, lg - c * lg - s * lg, lb - c * lb + s * (1 - lb))
                        .rgb(G, lr - c * lr + 0.143 * s, lg + c * (1 - lg) + 0.140 * s, lb - c * lb - 0.283 * s)
                        .rgb(B, lr - c * lr - s * (1 - lr), lg - c * lg + s * lg, lb + c * (1 - lb) + s * lb)
@@ -126,7 +151,7 @@ ColorMatrix& ColorMatrix::adjustHue(double degrees) {
 ColorMatrix& ColorMatrix::colorize(std::int32_t rgb, double amount) {
     const double r = ((rgb >> 16) & 0xFF) / 255.0, g = ((rgb >> 8) & 0xFF) / 255.0, b = (rgb & 0xFF) / 255.0;
     const double inv = 1 - amount, lr = LUMA_R, lg = LUMA_G, lb = LUMA_B;
-    return combine(Rows()
+    return combine("colorize", Rows()
                        .rgb(R, amount * r * lr + inv, amount * r * lg, amount * r * lb)
                        .rgb(G, amount * g * lr, amount * g * lg + inv, amount * g * lb)
                        .rgb(B, amount * b * lr, amount * b * lg, amount * b * lb + inv)
@@ -136,21 +161,21 @@ ColorMatrix& ColorMatrix::colorize(std::int32_t rgb, double amount) {
 ColorMatrix& ColorMatrix::desaturate() { return average(LUMA_R, LUMA_G, LUMA_B); }
 
 ColorMatrix& ColorMatrix::average(double r, double g, double b) {
-    return combine(Rows().rgb(R, r, g, b).rgb(G, r, g, b).rgb(B, r, g, b).v);
+    return combine("average", Rows().rgb(R, r, g, b).rgb(G, r, g, b).rgb(B, r, g, b).v);
 }
 
 ColorMatrix& ColorMatrix::invert() {
-    return combine(Rows().row(R, -1, 0, 0, 0, 255).row(G, 0, -1, 0, 0, 255).row(B, 0, 0, -1, 0, 255).v);
+    return combine("invert", Rows().row(R, -1, 0, 0, 0, 255).row(G, 0, -1, 0, 0, 255).row(B, 0, 0, -1, 0, 255).v);
 }
 
-ColorMatrix& ColorMatrix::invertAlpha() { return combine(Rows().row(A, 0, 0, 0, -1, 255).v); }
+ColorMatrix& ColorMatrix::invertAlpha() { return combine("invertAlpha", Rows().row(A, 0, 0, 0, -1, 255).v); }
 
 ColorMatrix& ColorMatrix::luminance2Alpha() { return rgb2Alpha(LUMA_R, LUMA_G, LUMA_B); }
 
 ColorMatrix& ColorMatrix::averageRGB2Alpha() { return rgb2Alpha(INV3, INV3, INV3); }
 
 ColorMatrix& ColorMatrix::rgb2Alpha(double r, double g, double b) {
-    return combine(Rows()
+    return combine("rgb2Alpha", Rows()
                        .row(R, 0, 0, 0, 0, 255)
                        .row(G, 0, 0, 0, 0, 255)
                        .row(B, 0, 0, 0, 0, 255)
@@ -161,7 +186,8 @@ ColorMatrix& ColorMatrix::rgb2Alpha(double r, double g, double b) {
 ColorMatrix& ColorMatrix::setAlpha(double a) { return setMultiplicators(1, 1, 1, a); }
 
 ColorMatrix& ColorMatrix::setMultiplicators(double r, double g, double b, double a) {
-    return combine(Rows().row(R, r, 0, 0, 0, 0).row(G, 0, g, 0, 0, 0).row(B, 0, 0, b, 0, 0).row(A, 0, 0, 0, a, 0).v);
+    return combine("setMultiplicators",
+                   Rows().row(R, r, 0, 0, 0, 0).row(G, 0, g, 0, 0, 0).row(B, 0, 0, b, 0, 0).row(A, 0, 0, 0, a, 0).v);
 }
 
 ColorMatrix& ColorMatrix::setChannels(int r, int g, int b, int a) {
@@ -173,16 +199,16 @@ ColorMatrix& ColorMatrix::setChannels(int r, int g, int b, int a) {
         const double w = n > 0 ? 1.0 / n : 0;
         rows.row(out, (m & 1) ? w : 0, (m & 2) ? w : 0, (m & 4) ? w : 0, (m & 8) ? w : 0, 0);
     }
-    return combine(rows.v);
+    return combine("setChannels", rows.v);
 }
 
 ColorMatrix& ColorMatrix::threshold(double t, double factor) {
     const double r = factor * LUMA_R, g = factor * LUMA_G, b = factor * LUMA_B, off = -factor * t;
-    return combine(Rows().row(R, r, g, b, 0, off).row(G, r, g, b, 0, off).row(B, r, g, b, 0, off).v);
+    return combine("threshold", Rows().row(R, r, g, b, 0, off).row(G, r, g, b, 0, off).row(B, r, g, b, 0, off).v);
 }
 
 ColorMatrix& ColorMatrix::thresholdAlpha(double t, double factor) {
-    return combine(Rows().row(A, 0, 0, 0, factor, -factor * t).v);
+    return combine("thresholdAlpha", Rows().row(A, 0, 0, 0, factor, -factor * t).v);
 }
 
 ColorMatrix& ColorMatrix::applyColorDeficiency(ColorDeficiencyTypes type) {
@@ -215,33 +241,33 @@ ColorMatrix& ColorMatrix::applyColorDeficiency(ColorDeficiencyTypes type) {
         default:
             return *this;
     }
-    return combine(rows.v);
+    return combine("applyColorDeficiency", rows.v);
 }
 
 // ---------------------------------------------------------------- replacing
 
-ColorMatrix& ColorMatrix::identity() { return replace(IDENTITY); }
+ColorMatrix& ColorMatrix::identity() { return replace("identity", IDENTITY); }
 
-ColorMatrix& ColorMatrix::set(const std::vector<double>& v) { return replace(fromList(v)); }
+ColorMatrix& ColorMatrix::set(const std::vector<double>& v) { return replace("set", fromList(v)); }
 
 ColorMatrix& ColorMatrix::rotateRed(double degrees) {
     const double c = std::cos(degrees * DEG_TO_RAD);
-    return replace(Rows().rgb(G, 0, c, -c).rgb(B, 0, c, c).v);
+    return replace("rotateRed", Rows().rgb(G, 0, c, -c).rgb(B, 0, c, c).v);
 }
 
 ColorMatrix& ColorMatrix::rotateGreen(double degrees) {
     const double c = std::cos(degrees * DEG_TO_RAD);
-    return replace(Rows().rgb(R, c, 0, c).rgb(B, -c, 0, c).v);
+    return replace("rotateGreen", Rows().rgb(R, c, 0, c).rgb(B, -c, 0, c).v);
 }
 
 ColorMatrix& ColorMatrix::rotateBlue(double degrees) {
     const double c = std::cos(degrees * DEG_TO_RAD);
-    return replace(Rows().rgb(R, c, -c, 0).rgb(G, c, c, 0).v);
+    return replace("rotateBlue", Rows().rgb(R, c, -c, 0).rgb(G, c, c, 0).v);
 }
 
-ColorMatrix& ColorMatrix::shearRed(double a, double b) { return replace(Rows().rgb(R, 1, a, b).v); }
-ColorMatrix& ColorMatrix::shearGreen(double a, double b) { return replace(Rows().rgb(G, a, 1, b).v); }
-ColorMatrix& ColorMatrix::shearBlue(double a, double b) { return replace(Rows().rgb(B, a, b, 1).v); }
+ColorMatrix& ColorMatrix::shearRed(double a, double b) { return replace("shearRed", Rows().rgb(R, 1, a, b).v); }
+ColorMatrix& ColorMatrix::shearGreen(double a, double b) { return replace("shearGreen", Rows().rgb(G, a, 1, b).v); }
+ColorMatrix& ColorMatrix::shearBlue(double a, double b) { return replace("shearBlue", Rows().rgb(B, a, b, 1).v); }
 
 void ColorMatrix::initHue() {
     if (hueInitialized) return;
@@ -258,8 +284,10 @@ void ColorMatrix::initHue() {
 
 ColorMatrix& ColorMatrix::rotateHue(double degrees) {
     initHue();
-    rotateBlue(degrees);
-    return combine(postHue->values());
+    // The blue rotation and the hue's second turn as one replacement: a
+    // refused angle leaves the matrix as it was, not half turned.
+    const double c = std::cos(degrees * DEG_TO_RAD);
+    return replace("rotateHue", product(Rows().rgb(R, c, -c, 0).rgb(G, c, c, 0).v, postHue->values()));
 }
 
 ColorMatrix& ColorMatrix::clearChannels(bool red, bool green, bool blue, bool alpha) {
@@ -268,7 +296,7 @@ ColorMatrix& ColorMatrix::clearChannels(bool red, bool green, bool blue, bool al
     for (int r = 0; r < 4; ++r)
         if (clear[r])
             for (int k = 0; k < 5; ++k) v[static_cast<std::size_t>(r * 5 + k)] = 0;
-    return replace(v);
+    return replace("clearChannels", v);
 }
 
 // ---------------------------------------------------------------- reading and applying
@@ -312,7 +340,7 @@ ARGB& ColorMatrix::applyMatrix(const ARGB& in, ARGB& out) const {
 }
 
 ColorMatrix& ColorMatrix::mulMatrixMatrix(const ColorMatrix& m1, const ColorMatrix& m2, ColorMatrix& result) {
-    return result.replace(product(m1.values(), m2.values()));
+    return result.replace("mulMatrixMatrix", product(m1.values(), m2.values()));
 }
 
 ColorMatrix& ColorMatrix::blendMatrixMatrix(const ColorMatrix& m1, const ColorMatrix& m2, ColorMatrix& result,
@@ -320,7 +348,7 @@ ColorMatrix& ColorMatrix::blendMatrixMatrix(const ColorMatrix& m1, const ColorMa
     const Values a = m1.values(), b = m2.values();
     Values out{};
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = a[i] * (1 - t) + b[i] * t;
-    return result.replace(out);
+    return result.replace("blendMatrixMatrix", out);
 }
 
 std::string ColorMatrix::toString() const {

@@ -7,7 +7,10 @@
 // that acts on the colour first; the stored offsets do not carry over (they
 // are replaced by the operation's offsets seen through the stored
 // coefficients). Replacing operations overwrite all 20 entries. Every
-// operation returns the matrix so that calls chain.
+// operation returns the matrix so that calls chain. An operation whose
+// matrix would hold a value that is no number (an argument that is none, or
+// finite ones whose result overflows a double) is refused with a trace and
+// changes nothing.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -56,7 +59,7 @@ public:
 
     using Values = std::array<double, 20>;
 
-    // Entry i (0..19) in row order.
+    // Entry i (0..19) in row order; another index is traced (get answers 0).
     double get(int i) const;
     void set(int i, double v);
     Values values() const;
@@ -127,8 +130,8 @@ public:
     std::string toString() const override;
 
 private:
-    ColorMatrix& combine(const Values& m);
-    ColorMatrix& replace(const Values& m);
+    ColorMatrix& combine(const char* operation, const Values& m);
+    ColorMatrix& replace(const char* operation, const Values& m);
 };
 
 }  // namespace velmora

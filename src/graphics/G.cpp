@@ -34,6 +34,19 @@ bool finite(std::initializer_list<double> values, const char* operation) {
     return true;
 }
 
+// Finite values can still overflow once scaled and moved (a place near the
+// largest double at an asset scale of 2): what would reach the graphics, or
+// the pen, as no number is refused the same way, before anything changes.
+bool placed(std::initializer_list<double> values, const char* operation) {
+    for (double v : values)
+        if (!std::isfinite(v)) {
+            platform::trace(std::string("G.") + operation +
+                            ": a coordinate, size or radius is beyond a double once scaled; nothing drawn or moved");
+            return false;
+        }
+    return true;
+}
+
 std::uint32_t rgb(int colour) { return static_cast<std::uint32_t>(colour) & 0xFFFFFFu; }
 
 // Opacity in 1/255 steps: the cache key and the rendered image agree.
@@ -71,16 +84,20 @@ platform::display::Point G::actorOrigin(const Actor& a) const {
 
 void G::translate(double dx, double dy) {
     if (!finite({dx, dy}, "translate")) return;
-    x += scaleX * dx;
-    y += scaleY * dy;
+    const double nx = x + scaleX * dx, ny = y + scaleY * dy;
+    if (!placed({nx, ny}, "translate")) return;
+    x = nx;
+    y = ny;
 }
 
 void G::moveTo(double px, double py) {
     if (!finite({px, py}, "moveTo")) return;
     platform::display::Point origin;
     if (drawActor && actor) origin = actorOrigin(*actor);
-    x = origin.x + scaleX * px;
-    y = origin.y + scaleY * py;
+    const double nx = origin.x + scaleX * px, ny = origin.y + scaleY * py;
+    if (!placed({nx, ny}, "moveTo")) return;
+    x = nx;
+    y = ny;
     // A freshly set translation holds no camera shift to remove later.
     polyShifted_ = rawShifted_ = false;
 }
@@ -167,9 +184,11 @@ void G::endGraphics() {
 void G::drawLine(double x1, double y1, double x2, double y2) {
     if (!graphics || !finite({x1, y1, x2, y2}, "drawLine")) return;
     const double ox = cameraShifts() ? x - Engine::cameraX : x, oy = cameraShifts() ? y - Engine::cameraY : y;
+    const double ax = ox + scaleX * x1, ay = oy + scaleY * y1, bx = ox + scaleX * x2, by = oy + scaleY * y2;
+    if (!placed({ax, ay, bx, by}, "drawLine")) return;
     strokeStyle();
-    graphics->moveTo(ox + scaleX * x1, oy + scaleY * y1);
-    graphics->lineTo(ox + scaleX * x2, oy + scaleY * y2);
+    graphics->moveTo(ax, ay);
+    graphics->lineTo(bx, by);
     clearStroke();
 }
 
@@ -178,15 +197,19 @@ void G::fillPixel(double px, double py) {
     const double ox = cameraShifts() ? x - Engine::cameraX : x, oy = cameraShifts() ? y - Engine::cameraY : y;
     // The asset scale, truncated, on its own: one scene pixel of the image.
     const double side = std::trunc(Engine::SCALE);
+    const double left = ox + std::trunc(Engine::SCALE * px), top = oy + std::trunc(Engine::SCALE * py);
+    if (!placed({left, top, left + side, top + side}, "fillPixel")) return;
     graphics->lineStyle();
     graphics->beginFill(rgb(fillColor), opacity());
-    graphics->drawRect(ox + std::trunc(Engine::SCALE * px), oy + std::trunc(Engine::SCALE * py), side, side);
+    graphics->drawRect(left, top, side, side);
     graphics->endFill();
 }
 
 void G::drawRect(double px, double py, double w, double h) {
     if (!graphics || !finite({px, py, w, h}, "drawRect")) return;
     const double ox = cameraShifts() ? x - Engine::cameraX : x, oy = cameraShifts() ? y - Engine::cameraY : y;
+    const double left = ox + scaleX * px, top = oy + scaleY * py;
+    if (!placed({left, top, left + scaleX * w, top + scaleY * h}, "drawRect")) return;
     strokeStyle();
     graphics->drawRect(ox + scaleX * px, oy + scaleY * py, scaleX * w, scaleY * h);
     clearStroke();
@@ -195,6 +218,8 @@ void G::drawRect(double px, double py, double w, double h) {
 void G::fillRect(double px, double py, double w, double h) {
     if (!graphics || !finite({px, py, w, h}, "fillRect")) return;
     const double ox = cameraShifts() ? x - Engine::cameraX : x, oy = cameraShifts() ? y - Engine::cameraY : y;
+    const double left = ox + scaleX * px, top = oy + scaleY * py;
+    if (!placed({left, top, left + scaleX * w, top + scaleY * h}, "fillRect")) return;
     strokeStyle();
     graphics->beginFill(rgb(fillColor), opacity());
     graphics->drawRect(ox + scaleX * px, oy + scaleY * py, scaleX * w, scaleY * h);
@@ -205,6 +230,8 @@ void G::fillRect(double px, double py, double w, double h) {
 void G::drawRoundRect(double px, double py, double w, double h, double r) {
     if (!graphics || !finite({px, py, w, h, r}, "drawRoundRect")) return;
     const double ox = cameraShifts() ? x - Engine::cameraX : x, oy = cameraShifts() ? y - Engine::cameraY : y;
+    const double left = ox + scaleX * px, top = oy + scaleY * py;
+    if (!placed({left, top, left + scaleX * w, top + scaleY * h}, "drawRoundRect")) return;
     strokeStyle();
     graphics->drawRoundRect(ox + scaleX * px, oy + scaleY * py, scaleX * w, scaleY * h, r, r);
     clearStroke();
@@ -213,6 +240,8 @@ void G::drawRoundRect(double px, double py, double w, double h, double r) {
 void G::fillRoundRect(double px, double py, double w, double h, double r) {
     if (!graphics || !finite({px, py, w, h, r}, "fillRoundRect")) return;
     const double ox = cameraShifts() ? x - Engine::cameraX : x, oy = cameraShifts() ? y - Engine::cameraY : y;
+    const double left = ox + scaleX * px, top = oy + scaleY * py;
+    if (!placed({left, top, left + scaleX * w, top + scaleY * h}, "fillRoundRect")) return;
     strokeStyle();
     graphics->beginFill(rgb(fillColor), opacity());
     graphics->drawRoundRect(ox + scaleX * px, oy + scaleY * py, scaleX * w, scaleY * h, r, r);
@@ -223,6 +252,8 @@ void G::fillRoundRect(double px, double py, double w, double h, double r) {
 void G::drawCircle(double cx, double cy, double r) {
     if (!graphics || !finite({cx, cy, r}, "drawCircle")) return;
     const double ox = cameraShifts() ? x - Engine::cameraX : x, oy = cameraShifts() ? y - Engine::cameraY : y;
+    const double ex = ox + scaleX * cx, ey = oy + scaleY * cy, er = std::fabs(scaleX * r);
+    if (!placed({ex - er, ex + er, ey - er, ey + er}, "drawCircle")) return;
     strokeStyle();
     graphics->drawCircle(ox + scaleX * cx, oy + scaleY * cy, scaleX * r);
     clearStroke();
@@ -231,6 +262,8 @@ void G::drawCircle(double cx, double cy, double r) {
 void G::fillCircle(double cx, double cy, double r) {
     if (!graphics || !finite({cx, cy, r}, "fillCircle")) return;
     const double ox = cameraShifts() ? x - Engine::cameraX : x, oy = cameraShifts() ? y - Engine::cameraY : y;
+    const double ex = ox + scaleX * cx, ey = oy + scaleY * cy, er = std::fabs(scaleX * r);
+    if (!placed({ex - er, ex + er, ey - er, ey + er}, "fillCircle")) return;
     strokeStyle();
     graphics->beginFill(rgb(fillColor), opacity());
     graphics->drawCircle(ox + scaleX * cx, oy + scaleY * cy, scaleX * r);
@@ -260,6 +293,7 @@ void G::beginFillPolygon() {
 void G::addPointToPolygon(double px, double py) {
     if (!graphics || !finite({px, py}, "addPointToPolygon")) return;
     const double qx = scaleX * px, qy = scaleY * py;
+    if (!placed({x + qx, y + qy}, "addPointToPolygon")) return;
     if (pointCounter == 0) {
         firstX = qx;
         firstY = qy;
@@ -321,6 +355,7 @@ void G::drawImage(const std::shared_ptr<BitmapData>& img, double px, double py, 
         posX -= Engine::cameraX;
         posY -= Engine::cameraY;
     }
+    if (!placed({posX, posY, posX + img->width(), posY + img->height()}, "drawImage")) return;
     // The opacity goes with the fill: no faded copy of the image is made.
     if (angle == 0)
         fillImage(img, posX, posY, 0, true, false);
@@ -365,6 +400,7 @@ void G::drawString(std::string_view s, double px, double py) {
         posX -= Engine::cameraX;
         posY -= Engine::cameraY;
     }
+    if (!placed({posX, posY}, "drawString")) return;
 
     keyInto(key_, s, f, alpha);
     const std::shared_ptr<BitmapData>* image = nullptr;

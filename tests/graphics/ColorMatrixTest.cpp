@@ -302,7 +302,7 @@ TEST(ColorMatrix, ApplyMatrixRoundsAndClampsEachChannel) {
     EXPECT_DOUBLE_EQ(in.b, 0);
     EXPECT_DOUBLE_EQ(in.a, 255);  // huge values saturate
     ColorMatrix nan;
-    nan.set({std::nan("")});
+    nan.m11 = std::nan("");  // the operations refuse it; a field written directly holds it
     ARGB n(1, 1, 1, 1);
     nan.applyMatrix(n, n);
     EXPECT_DOUBLE_EQ(n.r, 0);

@@ -11,6 +11,10 @@
 
 #include <pugixml.hpp>
 
+#include "platform/Trace.h"
+#include "platform/display/Tileset.h"
+#include "utils/Numbers.h"
+
 namespace velmora {
 
 namespace {
@@ -149,8 +153,11 @@ void BitmapFont::setGlyph(int code, platform::display::Rectangle rect, int tileI
     if (_tileset) _tileset->addRect(rect);
     _glyphs[code] = FontSymbol{xoffset, yoffset, xadvance, tileID};
     ++_num_letters;
-    int h = static_cast<int>(std::floor(rect.height)) + yoffset;
-    if (h > _maxHeight) _maxHeight = h;
+    // In doubles, the tallest saturated at the largest Int: any offset a
+    // caller gives is an Int, and the sum with the height may not be one.
+    const double h = std::floor(rect.height) + yoffset;
+    constexpr double tallest = std::numeric_limits<int>::max();
+    if (h > _maxHeight) _maxHeight = static_cast<int>(std::min(h, tallest));
 }
 
 BitmapFont& BitmapFont::loadPixelizer(const platform::display::BitmapData& strip, std::string_view letters) {
@@ -201,8 +208,36 @@ std::shared_ptr<platform::display::BitmapData> BitmapFont::prepareBitmapData(
     return copy;
 }
 
+bool BitmapFont::refusedPlaces(const char* operation, std::string_view text, double alpha, double x, double y,
+                               int letterSpacing, double fontScale) const {
+    if (numbers::refused(operation, "", {alpha, x, y, fontScale}, numbers::ANY, "the opacity, place or scale"))
+        return true;
+    // Finite arguments can still place a glyph beyond a double (a place near
+    // the largest double, a huge scale): the whole line is refused first,
+    // so that no glyph of it is drawn.
+    bool placeable = true;
+    double penX = x;
+    walk(text, [&](int code, size_t) {
+        const FontSymbol* g = glyph(code);
+        if (!g) return;
+        const double left = penX + g->xoffset * fontScale, top = y + g->yoffset * fontScale;
+        double w = 0, h = 0;
+        if (_tileset)
+            if (const platform::display::Rectangle* r = _tileset->getRect(g->tileID)) {
+                w = r->width * fontScale;
+                h = r->height * fontScale;
+            }
+        penX += g->xadvance * fontScale + letterSpacing;
+        if (!numbers::allUsable({left, top, left + w, top + h, penX})) placeable = false;
+    });
+    if (placeable) return false;
+    platform::trace(std::string(operation) + " refused: a glyph would stand beyond a double at this place and scale");
+    return true;
+}
+
 void BitmapFont::render(platform::display::Tilemap& tilemap, std::string_view text, double alpha, double x, double y,
                         int letterSpacing, double fontScale) const {
+    if (refusedPlaces("BitmapFont.render", text, alpha, x, y, letterSpacing, fontScale)) return;
     double penX = x;
     walk(text, [&](int code, size_t) {
         const FontSymbol* g = glyph(code);
@@ -236,9 +271,13 @@ std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
 
 void BitmapFont::renderToImg(platform::display::BitmapData& image, std::string_view text, std::uint32_t colour,
                              double alpha, double x, double y, int letterSpacing, double fontScale, bool useColor) const {
-    if (!_tileset || !_tileset->bitmapData() || !_tileset->bitmapData()->readable() || !image.readable()) return;
-    if (!std::isfinite(alpha) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(fontScale) || fontScale <= 0)
+    if (refusedPlaces("BitmapFont.renderToImg", text, alpha, x, y, letterSpacing, fontScale)) return;
+    if (fontScale <= 0) {
+        platform::trace("BitmapFont.renderToImg refused: a font scale of " + Value::formatFloat(fontScale) +
+                        " draws no glyph");
         return;
+    }
+    if (!_tileset || !_tileset->bitmapData() || !_tileset->bitmapData()->readable() || !image.readable()) return;
     alpha = std::clamp(alpha, 0.0, 1.0);
     const platform::display::BitmapData& page = *_tileset->bitmapData();
     const int W = image.width(), H = image.height();
@@ -285,6 +324,7 @@ const FontSymbol* BitmapFont::glyph(int code) const {
 }
 
 int BitmapFont::getTextWidth(std::string_view text, int letterSpacing, double fontScale) const {
+    if (numbers::refused("BitmapFont.getTextWidth", "", {fontScale}, numbers::ANY, "the scale")) return 0;
     double sum = 0;
     walk(text, [&](int code, size_t) {
         if (const FontSymbol* g = glyph(code)) sum += g->xadvance;

@@ -45,7 +45,10 @@ public:
     // with the background made transparent.
     std::shared_ptr<platform::display::BitmapData> prepareBitmapData(const platform::display::BitmapData& strip,
                                                                      std::vector<platform::display::Rectangle>& rects);
-    // Lays out one line of text as tiles from (x, y): one tile per visible glyph.
+    // Lays out one line of text as tiles from (x, y): one tile per visible
+    // glyph. An opacity, place or scale that is no number, or a line whose
+    // glyphs would stand beyond a double, is traced and lays out nothing
+    // (renderToImg's too, which also draws nothing at a scale of 0 or less).
     void render(platform::display::Tilemap& tilemap, std::string_view text, double alpha, double x, double y,
                 int letterSpacing, double fontScale) const;
 
@@ -57,7 +60,8 @@ public:
                      double x, double y, int letterSpacing, double fontScale, bool useColor = true) const;
 
     // Width in pixels: advances times fontScale, rounded, plus letterSpacing
-    // between characters ("~xHHHH" escapes stand for one character).
+    // between characters ("~xHHHH" escapes stand for one character),
+    // saturated to the Int range; 0, traced, for a scale that is no number.
     int getTextWidth(std::string_view text, int letterSpacing = 0, double fontScale = 1) const;
     int getFontHeight() const { return _maxHeight; }
     int numLetters() const { return _num_letters; }
@@ -91,6 +95,9 @@ public:
     static void resetStatics();
 
 private:
+    // Traces and answers true when the arguments, or the glyphs they place, are no number.
+    bool refusedPlaces(const char* operation, std::string_view text, double alpha, double x, double y,
+                       int letterSpacing, double fontScale) const;
     // Calls f(code, rawLength) for each character of the text, escapes resolved.
     template <class F>
     static void walk(std::string_view text, F f);

@@ -20,6 +20,8 @@
 #include "models/resource/Font.h"
 #include "platform/Trace.h"
 #include "platform/display/ColorMatrixFilter.h"
+#include "utils/Numbers.h"
+#include "utils/Value.h"
 
 namespace velmora {
 
@@ -234,8 +236,9 @@ void Label::set_letterSpacing(int value) {
 }
 
 void Label::set_fontScale(double value) {
-    if (std::isnan(value)) {
-        platform::trace("Label: a font scale that is not a number is refused");
+    // An infinite scale is no scale either: refused, not taken as the largest.
+    if (!std::isfinite(value)) {
+        platform::trace("Label: a font scale that is not a number (" + Value::formatFloat(value) + ") is refused");
         return;
     }
     value = std::min(std::fabs(value), MAX_FONT_SCALE);
@@ -258,12 +261,16 @@ void Label::set_autoUpperCase(bool value) {
     updateBitmapData();
 }
 
+// A place that is no number, or none once scaled, is refused before the
+// label or its display position changes.
 void Label::set_labelX(double value) {
+    if (numbers::refusedPlace("Label.labelX", "", {value, Engine::SCALE * value})) return;
     setX(Engine::SCALE * value);
     labelX = value;
 }
 
 void Label::set_labelY(double value) {
+    if (numbers::refusedPlace("Label.labelY", "", {value, Engine::SCALE * value})) return;
     setY(Engine::SCALE * value);
     labelY = value;
 }
@@ -278,6 +285,7 @@ void Label::setWidth(int value) {
 }
 
 void Label::setAlpha(double value) {
+    if (numbers::refused("Label.setAlpha", "", {value}, numbers::ANY, "the opacity")) return;
     if (value == _alpha) return;
     _alpha = value;
     _pendingTextChange = true;

@@ -79,14 +79,14 @@ public:
     int get_alignment() const { return _alignment; }
     void set_alignment(int value);
     int get_padding() const { return _padding; }
-    void set_padding(int value);
+    void set_padding(int value);  // at most MAX_SIZE either way
     int get_lineSpacing() const { return _lineSpacing; }
     void set_lineSpacing(int value);  // stores the absolute value, at most MAX_SIZE
     int get_letterSpacing() const { return _letterSpacing; }
-    void set_letterSpacing(int value);
+    void set_letterSpacing(int value);  // at most MAX_SIZE either way
     double get_fontScale() const { return _fontScale; }
     // Stores the absolute value, at most MAX_FONT_SCALE; a value that is not
-    // a number is traced and refused.
+    // a number (NaN or infinite) is traced and refused.
     void set_fontScale(double value);
     bool get_autoUpperCase() const { return _autoUpperCase; }
     void set_autoUpperCase(bool value);
@@ -96,6 +96,8 @@ public:
     void set_fixedWidth(bool value);
     bool get_multiLine() const { return _multiLine; }
     void set_multiLine(bool value);
+    // The place in scene pixels; one that is no number, or none at the
+    // asset scale, is traced and refused.
     double get_labelX() const { return labelX; }
     void set_labelX(double value);
     double get_labelY() const { return labelY; }
@@ -112,7 +114,8 @@ public:
         requires(!std::same_as<T, int>)
     void setWidth(T) = delete;
     int getFieldWidth() const { return _fieldWidth; }
-    // The opacity of the text and the background (not the display alpha).
+    // The opacity of the text and the background (not the display alpha);
+    // a value that is no number is traced and refused.
     void setAlpha(double value);
     double getAlpha() const { return _alpha; }
 

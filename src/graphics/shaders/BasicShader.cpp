@@ -4,6 +4,7 @@
 #include "graphics/shaders/PostProcess.h"
 #include "platform/Trace.h"
 #include "utils/ClassInfo.h"
+#include "utils/Numbers.h"
 #include "utils/motion/EasingFunction.h"
 
 namespace velmora {
@@ -50,6 +51,8 @@ void BasicShader::tweenProperty(const std::string& name, double target, double d
 }
 
 void BasicShader::setTimeScale(double value) {
+    // The pass's clock would become no number, and every uniform time with it.
+    if (numbers::refused("BasicShader.setTimeScale", "", {value}, numbers::ANY, "the time scale")) return;
     if (model) model->timeScale = value;
 }
 

@@ -55,6 +55,13 @@ void GLUtil::uploadTexture(platform::display::BitmapData& image, bool disposeSof
 void GLUtil::disposeSoftwareBuffer(platform::display::BitmapData& image) { image.disposeSoftwareBuffer(); }
 
 std::shared_ptr<platform::display::BitmapData> GLUtil::createNewTexture(int size) {
+    // A side no GPU holds would ask for more memory than any machine has.
+    const int limit = textureLimit() > 0 ? textureLimit() : MAX_TEXTURE_SIDE;
+    if (size > limit) {
+        platform::trace("GLUtil.createNewTexture refused: a side of " + std::to_string(size) + " pixels is beyond " +
+                        std::to_string(limit));
+        return nullptr;
+    }
     auto image = std::make_shared<platform::display::BitmapData>(std::max(size, 1), std::max(size, 1), true, 0);
     uploadTexture(*image, true);
     return image;

@@ -54,7 +54,11 @@ public:
     static void uploadTexture(platform::display::BitmapData& image, bool disposeSoftwareBuffer);
     // Releases the image's memory copy: it keeps only its GPU copy.
     static void disposeSoftwareBuffer(platform::display::BitmapData& image);
-    // A size x size image that lives on the GPU only (on the CPU without a renderer).
+    // The largest texture side taken while the GL's own limit is unknown.
+    static constexpr int MAX_TEXTURE_SIDE = 16384;
+    // A size x size image that lives on the GPU only (on the CPU without a
+    // renderer); a size below 1 is 1. A side beyond the GL's limit (or
+    // MAX_TEXTURE_SIDE) is traced and answers null.
     static std::shared_ptr<platform::display::BitmapData> createNewTexture(int size);
     // Drops the image's GPU copy; its version changes (an image without its
     // memory copy is no longer drawn).

@@ -307,6 +307,11 @@ double PostProcess::getUniform(const std::string& name) const {
 }
 
 void PostProcess::tweenUniform(const std::string& name, double target, double duration, const EasingFunction* easing) {
+    // A target no float holds, or a duration that is no number, is refused
+    // before a tween is made or restarted.
+    if (numbers::refusedAs<float>("tweenUniform", name, {target}, "the target") ||
+        numbers::refused("tweenUniform", name, {duration}, numbers::ANY, "the duration"))
+        return;
     auto it = uniforms.find(name);
     if (it == uniforms.end()) return;
     std::unique_ptr<TweenFloat>& tween = uniformTweens[name];
@@ -322,8 +327,8 @@ void PostProcess::tweenUniform(const std::string& name, double target, double du
             }
         });
     }
-    // Seconds to whole milliseconds, inside the Int range (a NaN is 0).
-    const double ms = std::isfinite(duration * 1000) ? std::clamp(duration * 1000, 0.0, 2147483647.0) : 0.0;
+    // Seconds to whole milliseconds, inside the Int range (beyond a double in ms: the longest).
+    const double ms = std::clamp(duration * 1000, 0.0, 2147483647.0);
     tween->tween(getUniform(name), target, easing, static_cast<int>(ms));
 }
 

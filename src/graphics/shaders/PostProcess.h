@@ -88,7 +88,10 @@ public:
     void setUniform(const std::string& name, const Value& value);
     // The uniform's value (an array's first element); -1 when it was never set.
     double getUniform(const std::string& name) const;
-    // Tweens a uniform that was set from its value to target over duration seconds.
+    // Tweens a uniform that was set from its value to target over duration
+    // seconds (a negative duration is 0, one beyond the Int range of
+    // milliseconds the longest); a target no float holds, or a duration that
+    // is no number, is traced and changes nothing.
     void tweenUniform(const std::string& name, double target, double duration = 1,
                       const EasingFunction* easing = nullptr);
 

@@ -55,7 +55,11 @@ void PixelizeTransition::draw(platform::display::Graphics*) {
 void PixelizeTransition::pixelate(const platform::display::BitmapData& from, platform::display::BitmapData& to, int p) {
     const int w = std::min(from.width(), to.width());
     const int h = std::min(from.height(), to.height());
-    if (p < 1 || w < 1 || h < 1 || !from.readable() || !to.readable()) return;
+    if (p < 1) {
+        platform::trace("PixelizeTransition.pixelate refused: a block of " + std::to_string(p) + " pixels");
+        return;
+    }
+    if (w < 1 || h < 1 || !from.readable() || !to.readable()) return;
     const double size = p;
     c = static_cast<int>(std::ceil(w / size));
     r = static_cast<int>(std::ceil(h / size));

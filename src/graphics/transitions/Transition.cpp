@@ -3,10 +3,15 @@
 #include <cmath>
 #include <limits>
 
+#include "utils/Numbers.h"
+
 namespace velmora {
 
 Transition::Transition(double seconds) : duration(seconds) {
-    if (seconds == 0) active = complete = true;
+    // A duration that is no number would never compare equal to 0 and
+    // leave a bare transition running for ever: it is told and ends at once.
+    if (numbers::refused("Transition", "", {seconds}, numbers::ANY, "the duration")) duration = 0;
+    if (duration == 0) active = complete = true;
 }
 
 Transition::~Transition() = default;

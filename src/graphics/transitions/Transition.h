@@ -6,7 +6,8 @@
 // nothing: the engine uses bare transitions when a change asks for no effect.
 //
 // Duration 0 makes a transition active and complete at once. A bare
-// transition of another duration never completes by itself.
+// transition of another duration never completes by itself. A duration that
+// is no number (NaN, infinite) is traced and made 0.
 #include <string>
 
 #include "utils/Object.h"

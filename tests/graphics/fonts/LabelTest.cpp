@@ -270,8 +270,8 @@ TEST_F(LabelTest, ExtremeScalesSpacingsAndWidthsStayBounded) {
     label.set_fontScale(std::nan(""));
     EXPECT_EQ(label.get_fontScale(), 1);
     EXPECT_TRUE(trace.contains("font scale that is not a number"));
-    label.set_fontScale(std::numeric_limits<double>::infinity());
-    EXPECT_EQ(label.get_fontScale(), Label::MAX_FONT_SCALE);
+    label.set_fontScale(std::numeric_limits<double>::infinity());  // no scale: refused, not the largest
+    EXPECT_EQ(label.get_fontScale(), 1);
     label.set_fontScale(-1e300);
     EXPECT_EQ(label.get_fontScale(), Label::MAX_FONT_SCALE);
     label.set_fontScale(2);
