@@ -45,7 +45,7 @@ const std::vector<LeftOutEntries>& leftOutOfTheWalk() {
         // Arithmetic that keeps nothing.
         {R"(^velmora::(Universal::getDesiredScale\(|EasingFunction::(apply|calculate)\(|Utils::(angle|approach|clamp|colorLerp|convertColor|direction|distance|distanceRectPoint|)"
          R"(distanceRects|distanceSquared|frames|getBlue|getColorRGB|getGreen|getRed|lerp|scale|scaleClamp|sign)\(|)"
-         R"(Mathematics::|colorint::|intrange::|ColorRounding|RGB::|ARGB::|PolyDecompBayazit::|Actor::groupKey\(|)"
+         R"(Mathematics::|colorint::|intrange::|ColorRounding|RGB::|ARGB::|G::toARGB\(|PolyDecompBayazit::|Actor::groupKey\(|)"
          R"((Engine|Script)::(toPhysicalUnits|toPixelUnits)\(|Script::dynamicTileKey\())",
          "arithmetic that keeps nothing: a number that is no number in gives one out, which the entry it is then "
          "handed to refuses"},
@@ -104,6 +104,9 @@ const std::vector<LeftOutEntries>& leftOutOfTheWalk() {
         {R"(^velmora::Script::(addBackground|createDynamicTile|drawTextOnImage)\()",
          "need a background, a tile's shapes or a font resource the walk's scene lacks; their places, orders and "
          "sizes take the same conversions as addTileLayer's, setTileAt's and drawImageOnImage's, walked"},
+        {R"(^velmora::Scale::Scale\()",
+         "the asset scales are the five shared instances Scale names; the engine takes a scale only by its name "
+         "(Scale::fromString) and never reads one a caller made"},
         {R"(^velmora::SimpleCollisionTable::at\()",
          "an index into a table its caller walks by the table's size, as a standard container's operator[]"},
         {R"(^velmora::rectangleFrom\()", "a rectangle read by name: walked by NumberWalkTest's maps and lists"},
@@ -112,7 +115,7 @@ const std::vector<LeftOutEntries>& leftOutOfTheWalk() {
          "game lacks loads the first scene (the scene lifecycle's tests)"},
         // Still to walk: entries whose rows are not written yet. Each header
         // leaves this list as its rows come in.
-        {R"(\t(graphics|input|physics|models/sound|utils/TimedTask(List)?\.h)|)"
+        {R"(\t(input|physics|models/sound|utils/TimedTask(List)?\.h)|)"
          R"(^velmora::(Script::(runLater|runPeriodically)\())",
          "not walked yet: rows still to be written"},
     };
