@@ -115,9 +115,10 @@ const std::vector<LeftOutEntries>& leftOutOfTheWalk() {
          "game lacks loads the first scene (the scene lifecycle's tests)"},
         // Still to walk: entries whose rows are not written yet. Each header
         // leaves this list as its rows come in.
-        {R"(\t(input|physics|models/sound|utils/TimedTask(List)?\.h)|)"
-         R"(^velmora::(Script::(runLater|runPeriodically)\())",
-         "not walked yet: rows still to be written"},
+        {R"(\tphysics/)", "not walked yet: regions, terrain, joints and the physics world"},
+        {R"(\tinput/)", "not walked yet: input and the on-screen joystick"},
+        {R"(\t(models/sound/|utils/TimedTask(List)?\.h)|^velmora::Script::(runLater|runPeriodically)\()",
+         "not walked yet: sound channels and timed tasks"},
     };
     return out;
 }
