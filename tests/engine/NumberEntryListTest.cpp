@@ -41,7 +41,8 @@ const std::vector<LeftOutEntries>& leftOutOfTheWalk() {
          "a data member, or a record of them (a contact point): no code runs when a caller writes it (the entries "
          "that set it are walked)"},
         // The rule itself.
-        {R"(^velmora::(numbers|scriptnumbers)::)", "the number rule itself (tests/engine/NumberRuleTest.cpp)"},
+        {R"(^velmora::(numbers|scriptnumbers)::|^velmora::TimedTaskList::toMilliseconds\()",
+         "the number rule itself (tests/engine/NumberRuleTest.cpp; a task's milliseconds in the task tests)"},
         // Arithmetic that keeps nothing.
         {R"(^velmora::(Universal::getDesiredScale\(|EasingFunction::(apply|calculate)\(|Utils::(angle|approach|clamp|colorLerp|convertColor|direction|distance|distanceRectPoint|)"
          R"(distanceRects|distanceSquared|frames|getBlue|getColorRGB|getGreen|getRed|lerp|scale|scaleClamp|sign)\(|)"
@@ -77,7 +78,7 @@ const std::vector<LeftOutEntries>& leftOutOfTheWalk() {
          "its contact listener and by the platform's events, never with a game's number"},
         // Made by the data loader.
         {R"(^velmora::(ActorType::ActorType|Animation::Animation|Sprite::Sprite|Font::Font|Atlas::Atlas|)"
-         R"(Tileset::Tileset|Tile::Tile|AutotileFormat::AutotileFormat|Scene::Scene|Scene::readRawLayers?|)"
+         R"(Tileset::Tileset|Tile::Tile|Sound::Sound|AutotileFormat::AutotileFormat|Scene::Scene|Scene::readRawLayers?|)"
          R"(ImageBackground::ImageBackground|ScrollingBackground::ScrollingBackground|ColorBackground::ColorBackground|)"
          R"(GradientBackground::GradientBackground|Group::Group|Behavior::Behavior|Resource::Resource|)"
          R"(Layer::Layer|RegularLayer::RegularLayer|BackgroundLayer::BackgroundLayer|Attribute::parseID|RandomSeed::choose|)"
@@ -117,8 +118,6 @@ const std::vector<LeftOutEntries>& leftOutOfTheWalk() {
         // leaves this list as its rows come in.
         {R"(\tphysics/)", "not walked yet: regions, terrain, joints and the physics world"},
         {R"(\tinput/)", "not walked yet: input and the on-screen joystick"},
-        {R"(\t(models/sound/|utils/TimedTask(List)?\.h)|^velmora::Script::(runLater|runPeriodically)\()",
-         "not walked yet: sound channels and timed tasks"},
     };
     return out;
 }
