@@ -104,6 +104,34 @@ std::optional<double> placeInLoop(std::size_t, double v) {
 }
 double placeOf(const SoundChannel& c) { return c.currentSound ? c.currentSound->position() : -1; }
 
+// A row of a clip's own start, once or looping: each value starts it on the
+// output, stopped before the next value.
+Row clipRow(std::string entry, bool loop) {
+    return {"velmora::" + entry, [=](EntryScene& s, Walk& w) {
+                auto clip = aClip();
+                std::shared_ptr<platform::media::SoundChannel> played;
+                auto start = [&](int channelNum, double place) {
+                    played = loop ? clip->loop(channelNum, place) : clip->play(channelNum, place);
+                };
+                auto state = [&] {
+                    return entrywalk::state({static_cast<double>(platform::media::AudioSystem::playingCount()),
+                                             clip->volume}) +
+                           entrywalk::sceneState(s);
+                };
+                auto stop = [&] {
+                    if (played) played->stop();
+                    played.reset();
+                };
+                // The channel's number is the caller's label: any Int plays.
+                w.argument<int>({"channelNum", state, [&](int n) { start(n, 10); },
+                                 [&] { return played ? 0.0 : -1.0; }, [](double) { return 0.0; }, stop});
+                w.argument<double>({"position", state, [&](double v) { start(1, v); },
+                                    [&] { return played ? played->position() : -1; },
+                                    [loop](double v) { return loop ? placeInLoop(0, v) : placeInClip(0, v); }, stop});
+                stop();
+            }};
+}
+
 // A fade's length: seconds, negative ones none, at most the longest Int of
 // milliseconds in whole seconds, truncated to whole milliseconds; a fade
 // under 1 ms ends at once (its tween lasts the 1 ms it is kept as).
@@ -191,39 +219,8 @@ const entrywalk::AddGroup soundRows(
         channelRow("SoundChannel::loopSound(velmora::Sound *, double)", {0},
                    [](SoundChannel& c, Sound& clip, const N& n) { c.loopSound(&clip, n[0]); },
                    [](SoundChannel& c) { return N{placeOf(c)}; }, placeInLoop),
-        {"velmora::Sound::play(int, double, const platform::media::SoundTransform *)",
-         [](EntryScene& s, Walk& w) {
-             auto clip = aClip();
-             std::shared_ptr<platform::media::SoundChannel> played;
-             auto state = [&] { return entrywalk::state({static_cast<double>(platform::media::AudioSystem::playingCount()), clip->volume}) + entrywalk::sceneState(s); };
-             auto stop = [&] {
-                 if (played) played->stop();
-                 played.reset();
-             };
-             // The channel's number is the caller's label: any Int plays.
-             w.argument<int>({"channelNum", state, [&](int n) { played = clip->play(n, 10); },
-                              [&] { return played ? 0.0 : -1.0; }, [](double) { return 0.0; }, stop});
-             w.argument<double>({"position", state, [&](double v) { played = clip->play(1, v); },
-                                 [&] { return played ? played->position() : -1; },
-                                 [](double v) { return placeInClip(0, v); }, stop});
-             stop();
-         }},
-        {"velmora::Sound::loop(int, double, const platform::media::SoundTransform *)",
-         [](EntryScene& s, Walk& w) {
-             auto clip = aClip();
-             std::shared_ptr<platform::media::SoundChannel> played;
-             auto state = [&] { return entrywalk::state({static_cast<double>(platform::media::AudioSystem::playingCount()), clip->volume}) + entrywalk::sceneState(s); };
-             auto stop = [&] {
-                 if (played) played->stop();
-                 played.reset();
-             };
-             w.argument<int>({"channelNum", state, [&](int n) { played = clip->loop(n, 10); },
-                              [&] { return played ? 0.0 : -1.0; }, [](double) { return 0.0; }, stop});
-             w.argument<double>({"position", state, [&](double v) { played = clip->loop(1, v); },
-                                 [&] { return played ? played->position() : -1; },
-                                 [](double v) { return placeInLoop(0, v); }, stop});
-             stop();
-         }},
+        clipRow("Sound::play(int, double, const platform::media::SoundTransform *)", false),
+        clipRow("Sound::loop(int, double, const platform::media::SoundTransform *)", true),
         // the engine makes its channels by number; any Int names one
         {"velmora::SoundChannel::SoundChannel(int, velmora::SoundChannel::FinishedListener)",
          [](EntryScene& s, Walk& w) {
