@@ -19,6 +19,7 @@
 #include "physics/RegionShapes.h"
 #include "physics/ShapeFactory.h"
 #include "platform/Trace.h"
+#include "utils/NextID.h"
 #include "utils/Numbers.h"
 
 namespace velmora {
@@ -213,7 +214,7 @@ void JointRegistry::destroyJoint(b2Joint* joint) {
 
 int JointRegistry::nextJointID() {
     pruneDead();
-    return joints_.empty() ? 0 : std::max(-1, joints_.rbegin()->first) + 1;
+    return nextFreeID(joints_, -1);
 }
 
 std::size_t JointRegistry::size() {

@@ -12,6 +12,7 @@
 #include "physics/RegionShapes.h"
 #include "physics/ShapeFactory.h"
 #include "platform/Trace.h"
+#include "utils/NextID.h"
 #include "utils/Numbers.h"
 
 namespace velmora {
@@ -20,7 +21,7 @@ namespace {
 
 template <class T>
 int nextID(const std::map<int, std::shared_ptr<T>>& table) {
-    return table.empty() ? 0 : std::max(-1, table.rbegin()->first) + 1;
+    return nextFreeID(table, -1);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // RegionRegistry: the engine's tables of the running scene's regions and
 // terrain regions, by ID. It makes them from the scene's definitions and on
-// script request, hands out IDs (one more than the largest in use), looks
-// them up, removes them, and updates every region once per step.
+// script request, hands out IDs (one more than the largest in use; past
+// the top of the Int range the smallest free one from 0), looks them up,
+// removes them, and updates every region once per step.
 //
 // It owns the regions and terrain it holds. A removed one is destroyed at
 // once (body and listeners go) but freed only at the next region update or

@@ -1,6 +1,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -301,6 +302,21 @@ TEST_F(JointTest, EveryNumberOfEveryJointKindIsRefusedWholeOrKeptExactly) {
         }
     }
     EXPECT_GT(accepted, 80);
+}
+
+// A caller or the scene's data may give a joint any Int ID: past the top of
+// the range, a joint asking for a fresh ID gets the smallest free one from 0.
+TEST_F(JointTest, FreshJointIDsAfterTheTopOfTheIntRangeAreTheSmallestFree) {
+    b2Body* a = box(0, 0);
+    b2Body* b = box(5, 0);
+    b2Joint* top = joints->createStickJoint(a, b, INT_MAX);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(joints->getJointID(top), INT_MAX);
+    ASSERT_TRUE(joints->createStickJoint(a, b, 1));
+    EXPECT_EQ(joints->getJointID(joints->createStickJoint(a, b)), 0);
+    EXPECT_EQ(joints->getJointID(joints->createHingeJoint(a, b)), 2);
+    EXPECT_EQ(joints->nextJointID(), 3);
+    EXPECT_EQ(joints->getJoint(INT_MAX), top);
 }
 
 TEST_F(JointTest, HingeWithoutAPointSitsOnTheCentreOfMass) {

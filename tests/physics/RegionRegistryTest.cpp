@@ -1,6 +1,8 @@
 #include <box2d/b2_polygon_shape.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "models/actor/Group.h"
 #include "physics/RegionFixture.h"
 
@@ -34,6 +36,25 @@ TEST_F(RegionRegistryTest, ScriptRegionsNumberAfterTheLargestID) {
     regions->removeRegion(42);  // names nothing
     EXPECT_EQ(regions->getRegion(0), nullptr);
     EXPECT_EQ(regions->getRegion(5)->getName(), "R5");
+}
+
+// A scene's data may give a region or terrain any Int ID: past the top of
+// the range, a script's new one gets the smallest free ID from 0.
+TEST_F(RegionRegistryTest, ScriptRegionsAfterTheTopOfTheIntRangeTakeTheSmallestFreeID) {
+    physicsWorld();
+    regions->loadRegions({{0, boxDef(0, 0, 0, 10, 10)}, {INT_MAX, boxDef(INT_MAX, 50, 50, 10, 10)}});
+    EXPECT_EQ(regions->createBoxRegion(0, 0, 10, 10)->ID, 1);
+    EXPECT_EQ(regions->nextRegionID(), 2);
+    TerrainDef t;
+    t.ID = INT_MAX;
+    b2PolygonShape box;
+    box.SetAsBox(1, 1);
+    t.shapes.emplace_back(box);
+    regions->loadTerrainRegions({{INT_MAX, t}});
+    EXPECT_EQ(regions->createBoxTerrainRegion(0, 0, 10, 10)->ID, 0);
+    EXPECT_EQ(regions->nextTerrainRegionID(), 1);
+    EXPECT_EQ(regions->getRegion(INT_MAX)->ID, INT_MAX);
+    EXPECT_EQ(regions->getTerrainRegion(INT_MAX)->ID, INT_MAX);
 }
 
 TEST_F(RegionRegistryTest, SceneRegionsAreCentredOnTheirBoxWithPhysics) {

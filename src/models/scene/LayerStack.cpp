@@ -12,6 +12,7 @@
 
 #include "models/scene/TileLayer.h"
 #include "platform/Trace.h"
+#include "utils/NextID.h"
 #include "utils/Numbers.h"
 
 namespace velmora {
@@ -189,7 +190,7 @@ int LayerStack::getOrderOfLayer(const RegularLayer* layer) {
     return layer->order;
 }
 
-int LayerStack::getNextLayerID() const { return layers.empty() ? 0 : layers.rbegin()->first + 1; }
+int LayerStack::getNextLayerID() const { return nextFreeID(layers); }
 
 int LayerStack::getNumberOfLayers() const { return master ? master->numChildren() : 0; }
 

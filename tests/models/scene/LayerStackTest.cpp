@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,16 @@ TEST(LayerStackTest, SceneWithoutLayersGetsTheDefaultLayer) {
     EXPECT_EQ(d, s.stack.bottomLayer);
     EXPECT_EQ(d->tiles->numCols, 10);
     EXPECT_EQ(d->tiles->numRows, 7);
+}
+
+// A scene's data may give a layer any Int ID: past the top of the range, a
+// new layer gets the smallest free ID from 0 (one more has no Int).
+TEST(LayerStackTest, NextLayerIDAfterTheTopOfTheIntRangeIsTheSmallestFree) {
+    Stack s;
+    s.init({interactive(0, 0), interactive(1, 1), interactive(INT_MAX, 2)});
+    EXPECT_EQ(s.stack.getNextLayerID(), 2);
+    s.init({interactive(-5, 0)});
+    EXPECT_EQ(s.stack.getNextLayerID(), -4);  // one more than the largest, negative or not
 }
 
 TEST(LayerStackTest, LookUpsFallBackToTheTopLayerWithATrace) {
