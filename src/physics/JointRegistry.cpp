@@ -299,12 +299,7 @@ b2RevoluteJoint* JointRegistry::createHingeJoint(b2Body* one, b2Body* two, std::
                                                  bool collide, bool limit, bool motor, double lower, double upper,
                                                  double torque, double speed) {
     if (!usable(one, "createHingeJoint")) return nullptr;
-    if (!two) two = groundBody();
-    if (!usable(two, "createHingeJoint")) return nullptr;
-    if (one == two) {
-        platform::trace("createHingeJoint refused: a body cannot be joined to itself");
-        return nullptr;
-    }
+    // The numbers before the ground: a refused joint leaves the world as it was.
     JointNumbers n{"createHingeJoint"};
     if (point) {
         n.place("the point's x", point->x);
@@ -315,6 +310,12 @@ b2RevoluteJoint* JointRegistry::createHingeJoint(b2Body* one, b2Body* two, std::
     n.strength("the motor's torque", torque);
     n.speed("the motor's speed", speed);
     if (n.refused) return nullptr;
+    if (!two) two = groundBody();
+    if (!usable(two, "createHingeJoint")) return nullptr;
+    if (one == two) {
+        platform::trace("createHingeJoint refused: a body cannot be joined to itself");
+        return nullptr;
+    }
     order(lower, upper, "createHingeJoint");
     // The point is in pixels; without one the hinge sits on body one's centre of mass.
     const b2Vec2 anchor = point ? b2Vec2(toPhysical(point->x), toPhysical(point->y)) : one->GetLocalCenter();
@@ -341,12 +342,7 @@ b2WheelJoint* JointRegistry::createSlidingJoint(b2Body* one, b2Body* two, std::o
                                                     int jointID, bool collide, bool limit, bool motor, double lower,
                                                     double upper, double force, double speed) {
     if (!usable(one, "createSlidingJoint")) return nullptr;
-    if (!two) two = groundBody();
-    if (!usable(two, "createSlidingJoint")) return nullptr;
-    if (one == two) {
-        platform::trace("createSlidingJoint refused: a body cannot be joined to itself");
-        return nullptr;
-    }
+    // The numbers before the ground: a refused joint leaves the world as it was.
     JointNumbers n{"createSlidingJoint"};
     if (axis) {
         n.fits("the axis's x", axis->x);
@@ -357,6 +353,12 @@ b2WheelJoint* JointRegistry::createSlidingJoint(b2Body* one, b2Body* two, std::o
     n.strength("the motor's force", force);
     n.speed("the motor's speed (physics units)", speed / Engine::physicsScale);
     if (n.refused) return nullptr;
+    if (!two) two = groundBody();
+    if (!usable(two, "createSlidingJoint")) return nullptr;
+    if (one == two) {
+        platform::trace("createSlidingJoint refused: a body cannot be joined to itself");
+        return nullptr;
+    }
     order(lower, upper, "createSlidingJoint");
     b2Vec2 unit = axis.value_or(b2Vec2(1, 0));
     if (!normalise(unit)) {

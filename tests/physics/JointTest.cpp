@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -302,6 +303,39 @@ TEST_F(JointTest, EveryNumberOfEveryJointKindIsRefusedWholeOrKeptExactly) {
         }
     }
     EXPECT_GT(accepted, 80);
+}
+
+// A joint to the world's ground makes the ground body on first use: a
+// joint refused for its numbers must not, or the refusal changed the world.
+TEST_F(JointTest, AJointToTheGroundRefusedForItsNumbersMakesNoGround) {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    TraceRecorder trace;
+    b2Body* a = box(0, 0);
+    const int bodies = world.GetBodyCount();
+    const struct {
+        const char* name;
+        std::function<b2Joint*()> make;
+    } refused[] = {
+        {"hinge, lower angle", [&] { return joints->createHingeJoint(a, nullptr, std::nullopt, -1, false, true, false, NaN, 1); }},
+        {"hinge, point", [&] { return joints->createHingeJoint(a, nullptr, b2Vec2(1e30f, 0)); }},
+        {"hinge, torque", [&] { return joints->createHingeJoint(a, nullptr, std::nullopt, -1, false, false, true, 0, 0, -1, 1); }},
+        {"sliding, upper limit", [&] { return joints->createSlidingJoint(a, nullptr, std::nullopt, -1, false, true, false, 0, 1e300); }},
+        {"sliding, axis", [&] { return joints->createSlidingJoint(a, nullptr, b2Vec2(std::nanf(""), 1)); }},
+        {"sliding, speed", [&] { return joints->createSlidingJoint(a, nullptr, std::nullopt, -1, false, false, true, 0, 0, 1, 1e300); }},
+    };
+    for (const auto& r : refused) {
+        // A fresh table each time: none finds the ground another one made.
+        joints = std::make_unique<JointRegistry>(registry);
+        joints->setWorld(&world);
+        trace.lines.clear();
+        EXPECT_EQ(r.make(), nullptr) << r.name;
+        EXPECT_EQ(world.GetBodyCount(), bodies) << r.name << " made a body";
+        EXPECT_FALSE(trace.lines.empty()) << r.name << " was refused untold";
+    }
+    ASSERT_TRUE(joints->createHingeJoint(a, nullptr));
+    EXPECT_EQ(world.GetBodyCount(), bodies + 1);  // the ground, once taken
+    ASSERT_TRUE(joints->createSlidingJoint(a, nullptr));
+    EXPECT_EQ(world.GetBodyCount(), bodies + 1);
 }
 
 // A caller or the scene's data may give a joint any Int ID: past the top of
