@@ -190,6 +190,13 @@ std::vector<b2Vec2> ShapeFactory::cleanOutline(std::span<const b2Vec2> points) {
 
 std::vector<std::vector<b2Vec2>> ShapeFactory::convexPieces(std::span<const b2Vec2> outline, int maxVertices) {
     std::vector<std::vector<b2Vec2>> result;
+    // A triangle is the smallest convex piece: below 3 there is no split
+    // that keeps to the bound (the triangles would exceed it).
+    if (maxVertices < 3) {
+        platform::trace("convexPieces refused: pieces of at most " + std::to_string(maxVertices) +
+                        " vertices, fewer than a triangle's 3");
+        return result;
+    }
     std::vector<b2Vec2> whole(outline.begin(), outline.end());
     if (static_cast<int>(whole.size()) <= maxVertices && strictlyConvex(whole)) {
         result.push_back(whole);

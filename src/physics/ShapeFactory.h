@@ -43,7 +43,8 @@ public:
     static std::vector<b2Vec2> cleanOutline(std::span<const b2Vec2> points);
 
     // Splits a cleaned counter-clockwise outline into convex pieces of at
-    // most `maxVertices` vertices. Empty when the outline is not simple.
+    // most `maxVertices` vertices. Empty when the outline is not simple, and
+    // (traced) for a `maxVertices` below 3: no convex piece has fewer.
     static std::vector<std::vector<b2Vec2>> convexPieces(std::span<const b2Vec2> outline,
                                                          int maxVertices = b2_maxPolygonVertices);
 

@@ -1,6 +1,7 @@
 #include "physics/ShapeFactory.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <random>
 #include <string>
@@ -200,4 +201,29 @@ TEST(ShapeFactoryTest, CirclesBoxesAndEdgesAreValidated) {
     EXPECT_TRUE(one->m_oneSided);
     for (const char* name : {"zero circle", "negative circle", "nan circle", "flat box", "point edge"})
         EXPECT_TRUE(trace.contains(std::string("Shape refused (") + name + ")")) << name;
+}
+
+// Pieces of at most maxVertices vertices: a triangle is the smallest convex
+// piece, so a bound below 3 is refused (told, no pieces), never answered
+// with pieces larger than it allows.
+TEST(ShapeFactoryTest, ConvexPiecesKeepToTheirBoundAndRefuseOneBelowATriangle) {
+    const b2Vec2 square[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int most : {2, 1, 0, -1, INT_MIN}) {
+        TraceCapture trace;
+        EXPECT_TRUE(ShapeFactory::convexPieces(square, most).empty()) << most;
+        EXPECT_TRUE(trace.contains("convexPieces refused")) << most;
+    }
+    struct Case {
+        int most;
+        std::size_t pieces, largest;
+    };
+    for (Case c : {Case{3, 2, 3}, Case{4, 1, 4}, Case{INT_MAX, 1, 4}}) {
+        TraceCapture trace;
+        const auto pieces = ShapeFactory::convexPieces(square, c.most);
+        EXPECT_EQ(pieces.size(), c.pieces) << c.most;
+        std::size_t largest = 0;
+        for (const auto& p : pieces) largest = std::max(largest, p.size());
+        EXPECT_EQ(largest, c.largest) << c.most;
+        EXPECT_TRUE(trace.lines.empty()) << c.most;
+    }
 }
