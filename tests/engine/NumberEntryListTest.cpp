@@ -116,7 +116,20 @@ const std::vector<LeftOutEntries>& leftOutOfTheWalk() {
          "game lacks loads the first scene (the scene lifecycle's tests)"},
         // Still to walk: entries whose rows are not written yet. Each header
         // leaves this list as its rows come in.
-        {R"(\tphysics/)", "not walked yet: regions, terrain, joints and the physics world"},
+        // The physics side's helpers behind the walked entries.
+        {R"(^velmora::ActorBody::)",
+         "an actor's body side, called only by the actor's own entries (Actor::initBody and scaleBody, and "
+         "switchAnimation's refit with the origin the data files give an animation), which check their numbers first"},
+        {R"(^velmora::RegionShapes::(createBody|resize)\()",
+         "a region's or terrain's body and fixtures, made and resized only by Region and Terrain (their setup and "
+         "setRegionSize) once the place and size were taken: walked through RegionRegistry's create* and setRegionSize"},
+        {R"(^velmora::RegionShapes::refused(Place|BoxSize|Side|Radius)\()",
+         "the number rule of regions and terrain itself: it answers whether a place or size is refused, for every "
+         "region and terrain entry (walked)"},
+        {R"(^velmora::PhysicsWorld::(massSafe|usableMass)\()",
+         "questions that keep nothing: whether the solver handles a mass, or a body's shapes with one more of that "
+         "density; the entries that set masses and add shapes refuse on the answer (Actor::setMass, setAngularMass, "
+         "createFixture, walked)"},
         {R"(\tinput/)", "not walked yet: input and the on-screen joystick"},
     };
     return out;
