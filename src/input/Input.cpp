@@ -22,6 +22,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Multitouch.h"
 #include "platform/ui/SwipeGesture.h"
+#include "utils/Numbers.h"
 #include "utils/Utils.h"
 
 namespace velmora {
@@ -688,6 +689,9 @@ void Input::onFocusLost() {
 }
 
 void Input::onSwipe(double dx, double dy) {
+    // An extent that is no number has no direction (NaN compares false and
+    // would read as a swipe right): refused, told, no swipe waits.
+    if (numbers::refused("onSwipe", "", {dx, dy}, numbers::ANY, "the extent")) return;
     if (std::fabs(dy) >= std::fabs(dx))
         _swipeDirection = dy <= 0 ? 2 : 3;
     else
@@ -822,6 +826,11 @@ std::shared_ptr<Control> owning(Control* control) {
 }  // namespace
 
 void Input::controlPressed(Control* control, double pressure) {
+    // A pressure that is no number would be kept and handed back to the game
+    // (getButtonPressure): refused, told, the control left as it was.
+    if (numbers::refused("controlPressed", control ? "the control \"" + control->name + "\"" : std::string(),
+                         {pressure}, numbers::ANY, "the pressure"))
+        return;
     if (!control) return;
     if (control->down) {
         control->pressure = pressure;
@@ -1018,6 +1027,8 @@ void Input::onJoyButtonUp(JoystickState& state, int button) {
 void Input::onJoyBallMove(JoystickState&, int, double, double) {}
 
 void Input::joyPress(const std::string& id, double pressure) {
+    // Refused before its control or the any-gamepad listeners hear of it.
+    if (numbers::refused("joyPress", "\"" + id + "\"", {pressure}, numbers::ANY, "the pressure")) return;
     auto it = _joyControlMap.find(id);
     if (it != _joyControlMap.end()) controlPressed(it->second.get(), pressure);
     runEngineList(&Engine::whenAnyGamepadPressedListeners, id);

@@ -158,7 +158,8 @@ public:
     static void onTouchBegin(const platform::display::TouchEvent& event);
     static void onTouchMove(const platform::display::TouchEvent& event);
     static void onTouchEnd(const platform::display::TouchEvent& event);
-    // dx, dy: the swipe's extent, y growing downwards.
+    // dx, dy: the swipe's extent, y growing downwards (refused, traced, when
+    // either is no number).
     static void onSwipe(double dx, double dy);
     // The window lost the focus (the engine's onFocusLost). Every device
     // alike: what was made before the loss is heard, whatever its stamp
@@ -181,6 +182,8 @@ public:
     static std::vector<int>* getKeys(const std::string& name);
     static void simulateKeyPress(const std::string& name);
     static void simulateKeyRelease(const std::string& name);
+    // A pressure that is no number (NaN, infinite) is refused with a trace
+    // and changes nothing, here and in joyPress.
     static void controlPressed(Control* control, double pressure);
     static void controlReleased(Control* control);
     static void controlStateUpdated(Control* control);

@@ -66,6 +66,14 @@ void Joystick::addJoystick(int id, double x, double y, int type, double regionX,
                            double regionHeight, bool hide) {
     // Refused before the joystick of that id is replaced.
     if (refused("addJoystick", id, {x, y, regionX, regionY, regionWidth, regionHeight}, true)) return;
+    // A type of neither kind would make a joystick that shows where it is
+    // pressed in an empty region no entry can set (setTouchRegionForRJ acts
+    // on the one kind only): refused, told.
+    if (type != fixedCenter && type != showWherePressed) {
+        platform::trace("addJoystick refused for on-screen joystick " + std::to_string(id) + ": the type " +
+                        std::to_string(type) + " is neither fixedCenter (0) nor showWherePressed (1)");
+        return;
+    }
     if (get(id)) removeJoystick(id);
     auto j = std::make_unique<Joystick>();
     j->start();

@@ -8,6 +8,7 @@
 // Every number an entry takes (places, regions, radii, directions, alphas,
 // the input entries' stage pixels) is refused with a trace when it is no
 // number, or none once times the asset scale; the call then changes nothing.
+// So is a joystick type of neither kind.
 //
 // Class-level state (the joysticks by id): reset by resetStatics.
 #include <map>

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
 #include "support/EngineHarness.h"
+#include "support/TraceRecorder.h"
 
 namespace velmora {
 namespace {
@@ -1113,6 +1115,61 @@ TEST_F(InputTest, TouchSwipesAndTheWheel) {
     h.frame(10);
     EXPECT_EQ(Input::mouseWheelDelta, 0);
     EXPECT_TRUE(Input::mouseWheel);
+}
+
+// A pressure handed to a control (from code, or by a controller input
+// mapped to it or to nothing) or a swipe's extent that is no number is
+// refused with a trace and changes nothing: the control is not pressed and
+// keeps its pressure, neither its listeners nor the any-gamepad listeners
+// run, no swipe waits. A number is taken as given.
+TEST_F(InputTest, APressureOrASwipeThatIsNoNumberIsRefusedAndTold) {
+    h.frame(11);
+    Input::define("action1", {90});
+    Input::mapJoystickButton("3", "action1");
+    Edges& edges = watch("action1");
+    h.engine().keyPollOccurred = true;  // the listeners would run at once
+    std::vector<std::string> pads;
+    h.engine().whenAnyGamepadPressedListeners.add(
+        [&pads](const std::string& id, ListenerList<std::string>&) { pads.push_back(id); });
+    Control* action = Input::_controlMap.at("action1").get();
+    const struct {
+        const char* entry;
+        std::function<void(double)> call;
+    } entries[] = {
+        {"controlPressed", [action](double v) { Input::controlPressed(action, v); }},
+        {"joyPress of a mapped input", [](double v) { Input::joyPress("3", v); }},
+        {"joyPress of an unmapped input", [](double v) { Input::joyPress("7", v); }},
+        {"onSwipe across", [](double v) { Input::onSwipe(v, 1); }},
+        {"onSwipe down", [](double v) { Input::onSwipe(1, v); }},
+    };
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    testing::TraceRecorder trace;
+    for (const auto& e : entries) {
+        for (double v : {std::numeric_limits<double>::quiet_NaN(), INF, -INF}) {
+            trace.clear();
+            e.call(v);
+            const std::string row = std::string(e.entry) + " " + std::to_string(v);
+            EXPECT_FALSE(action->down || action->pressed) << row;
+            EXPECT_EQ(action->pressure, 0) << row;
+            EXPECT_TRUE(Input::_controlsToReset.empty()) << row;
+            EXPECT_TRUE(edges.empty()) << row;
+            EXPECT_TRUE(pads.empty()) << row;
+            EXPECT_EQ(Input::_swipeDirection, -1) << row;
+            ASSERT_EQ(trace.lines.size(), 1u) << row;
+            EXPECT_NE(trace.lines[0].text.find("refused"), std::string::npos) << trace.lines[0].text;
+        }
+    }
+    trace.clear();
+    Input::joyPress("3", 0.75);
+    EXPECT_TRUE(Input::check("action1"));
+    EXPECT_EQ(Input::getButtonPressure("action1"), 0.75);
+    EXPECT_EQ(pads, std::vector<std::string>{"3"});
+    EXPECT_EQ(edges, (Edges{{true, false}}));
+    Input::controlPressed(action, 1e300);  // held: the pressure alone follows
+    EXPECT_EQ(Input::getButtonPressure("action1"), 1e300);
+    Input::onSwipe(-5, 2);
+    EXPECT_EQ(Input::_swipeDirection, 0);
+    EXPECT_TRUE(trace.lines.empty());
 }
 
 TEST_F(InputTest, EnableSubscribesOncePerResetCycle) {

@@ -2,6 +2,7 @@
 // and the native-extension event queue.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -295,6 +296,28 @@ TEST_F(JoystickTest, EveryNumberEntryRefusesWholeOrKeepsExactlyWhatItIsGiven) {
     }
     Engine::SCALE = 1;
     EXPECT_GT(accepted, 100);
+}
+
+// A type of neither kind is refused with a trace before the joystick of
+// that id is replaced; the two kinds are taken.
+TEST_F(JoystickTest, AJoystickTypeOfNeitherKindIsRefused) {
+    Joystick::addJoystick(1, 200, 200);
+    Joystick* before = Joystick::get(1);
+    testing::TraceRecorder trace;
+    for (int type : {-1, 2, INT_MIN, INT_MAX}) {
+        trace.clear();
+        Joystick::addJoystick(1, 100, 100, type, 0, 0, 320, 240);
+        Joystick::addJoystick(4, 100, 100, type, 0, 0, 320, 240);
+        EXPECT_EQ(Joystick::get(1), before) << type;
+        EXPECT_EQ(Joystick::get(1)->joystickType, Joystick::fixedCenter) << type;
+        EXPECT_DOUBLE_EQ(Joystick::getJoystickCenter(1, true), 200) << type;
+        EXPECT_EQ(Joystick::get(4), nullptr) << type;
+        ASSERT_EQ(trace.lines.size(), 2u) << type;
+        EXPECT_EQ(trace.lines[0].text, "addJoystick refused for on-screen joystick 1: the type " +
+                                           std::to_string(type) + " is neither fixedCenter (0) nor showWherePressed (1)");
+    }
+    Joystick::addJoystick(4, 100, 100, Joystick::showWherePressed, 0, 0, 320, 240);
+    EXPECT_DOUBLE_EQ(Joystick::getTouchRegionPropertyForRJ(4, 3), 320);
 }
 
 TEST(EventMaster, QueuedEventsReachTheirListenersInOrder) {
