@@ -102,6 +102,10 @@ const std::vector<LeftOutEntries>& leftOutOfTheWalk() {
          R"(TileLayer::TileLayer\(int, const velmora::Scene))",
          "the engine's own frame and drawing: called by its frame loop with its own clock, by the renderer and "
          "by Box2D's debug drawing, never with a game's number"},
+        {R"(^velmora::Input::onJoy(AxisMove|BallMove|ButtonDown|ButtonUp|HatMove|Disconnected)\()",
+         "a connected controller's own handlers: bound by onJoystickConnected to the device's state and called "
+         "with the device's numbers (axis values the platform scales into -1..1 from its 16-bit readings, the "
+         "button, hat and ball numbers and the device id it reports), never with a game's"},
         {R"(^velmora::Script::(addBackground|createDynamicTile|drawTextOnImage)\()",
          "need a background, a tile's shapes or a font resource the walk's scene lacks; their places, orders and "
          "sizes take the same conversions as addTileLayer's, setTileAt's and drawImageOnImage's, walked"},
@@ -114,8 +118,6 @@ const std::vector<LeftOutEntries>& leftOutOfTheWalk() {
         {R"(^velmora::(Engine|Script)::switchScene\()",
          "changes the scene under the walk; its ID takes the same Int conversion as getActor's, and a scene the "
          "game lacks loads the first scene (the scene lifecycle's tests)"},
-        // Still to walk: entries whose rows are not written yet. Each header
-        // leaves this list as its rows come in.
         // The physics side's helpers behind the walked entries.
         {R"(^velmora::ActorBody::)",
          "an actor's body side, called only by the actor's own entries (Actor::initBody and scaleBody, and "
@@ -130,7 +132,6 @@ const std::vector<LeftOutEntries>& leftOutOfTheWalk() {
          "questions that keep nothing: whether the solver handles a mass, or a body's shapes with one more of that "
          "density; the entries that set masses and add shapes refuse on the answer (Actor::setMass, setAngularMass, "
          "createFixture, walked)"},
-        {R"(\tinput/)", "not walked yet: input and the on-screen joystick"},
     };
     return out;
 }
