@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -132,6 +133,16 @@ void ActorRegistry::pauseActors(bool on) {
 void ActorRegistry::reloadAnimations(int spriteID, int subID) {
     for (Actor* actor : live_)
         if (actor->sprite && actor->sprite->ID == spriteID) actor->reloadAnimationGraphics(subID);
+}
+
+// One more than the highest ID seen. A scene's data may place an actor at
+// the largest Int, where one more has no Int (it overflowed): then the
+// smallest ID from 0 that no live actor has.
+int ActorRegistry::freshID() {
+    if (nextID < std::numeric_limits<int>::max()) return ++nextID;
+    int id = 0;
+    while (allActors.count(id)) ++id;
+    return id;
 }
 
 void ActorRegistry::clearScene() {
@@ -373,7 +384,7 @@ std::shared_ptr<Actor> ActorRegistry::createActor(const ActorInstance& ai) {
         if (Group* g = getGroup(ai.groupID)) g->addChild(actor.get());
 
     if (ai.elementID == FRESH_ID) {
-        actor->ID = ++nextID;
+        actor->ID = freshID();
     } else {
         nextID = std::max(nextID, ai.elementID);
     }

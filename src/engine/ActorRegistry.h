@@ -145,6 +145,8 @@ public:
     void drawActors(G& g);
 
 private:
+    // The ID of an actor made fresh (see freshID in the source).
+    int freshID();
     void runCreationListeners(Actor& actor);
 
     void enterLive(Actor& actor);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,17 @@ TEST_F(ActorRegistryTest, FreshIDsFollowTheHighestSeen) {
     EXPECT_EQ(card().ID, 41);
     EXPECT_NE(registry->getActor(7), nullptr);
     EXPECT_EQ(registry->getActor(7)->getName(), "Card");
+}
+
+// A scene may place an actor at any Int ID, the largest too: the next fresh
+// actors still get IDs no live actor has (one more overflowed).
+TEST_F(ActorRegistryTest, FreshIDsAfterAPlacedActorAtTheLargestIntAreTheSmallestFree) {
+    const int top = std::numeric_limits<int>::max();
+    registry->loadActors(scene({placed(top, 1, 0), placed(0, 1, 1), placed(2, 1, 2)}));
+    EXPECT_EQ(card().ID, 1);
+    EXPECT_EQ(card().ID, 3);
+    EXPECT_NE(registry->getActor(top), nullptr);
+    EXPECT_NE(registry->getActor(0), nullptr);
 }
 
 TEST_F(ActorRegistryTest, PlacedActorsStartAfterTheLoadWithTheirCreatedListeners) {
