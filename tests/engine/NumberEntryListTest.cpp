@@ -164,8 +164,6 @@ TEST(NumberEntryListTest, EveryPublicEntryTakingANumberIsWalkedOrLeftOutWithWhy)
         const bool isWalked = walked.count(entry) > 0;
         bool out = false;
         for (std::size_t i = 0; i < patterns.size(); ++i) {
-            const bool stillToWalk = std::string(leftOutOfTheWalk()[i].why).rfind("not walked yet", 0) == 0;
-            if (isWalked && stillToWalk) continue;
             if (std::regex_search(line, patterns[i])) {
                 ++used[i];
                 out = true;
