@@ -634,6 +634,33 @@ Row createCustomStickJoint() {
 
 // A hinge or sliding joint to the world's ground (no second body): a
 // refused one must not even make the ground.
+// The rows of a joint kind of several numbers: each value makes the joint
+// from the plain Values with that one changed (`with`), reads back what the
+// joint kept (`kept`, NONE when none was made) and expects the joint's own
+// rule where the scene has a world (`rule`: without one every value is refused).
+template <class Joint, class Values>
+struct JointArguments {
+    bool world;
+    std::shared_ptr<Joint*> made;
+    std::function<void(const Values&)> make;
+
+    auto with() const {
+        return [make = make](auto set) {
+            return [make, set](auto v) {
+                Values values;
+                set(values, v);
+                make(values);
+            };
+        };
+    }
+    auto rule() const {
+        return [world = world](Expect r) -> Expect { return world ? r : refusedAll(); };
+    }
+    auto kept() const {
+        return [made = made](auto read) { return [made, read]() -> double { return *made ? read(**made) : NONE; }; };
+    }
+};
+
 Row createHingeJoint() {
     return {"velmora::JointRegistry::createHingeJoint(b2Body *, b2Body *, std::optional<b2Vec2>, int, bool, bool, bool, "
             "double, double, double, double)",
@@ -646,23 +673,13 @@ Row createHingeJoint() {
                     float px = 2;
                     double lower = -1, upper = 1, torque = 5, speed = 3;
                 };
-                auto make = [&s, p, made](const Values& v) {
+                const JointArguments<b2RevoluteJoint, Values> args{world, made, [&s, p, made](const Values& v) {
                     *made = s.engine().joints->createHingeJoint(p->a(), nullptr, b2Vec2(v.px, 0), v.id, false, true,
                                                                 true, v.lower, v.upper, v.torque, v.speed);
-                };
-                auto with = [&](auto set) {
-                    return [&, set](auto v) {
-                        Values values;
-                        set(values, v);
-                        make(values);
-                    };
-                };
-                auto rule = [world](std::function<std::optional<double>(double)> r) -> Expect {
-                    return world ? Expect(r) : refusedAll();
-                };
-                auto kept = [&](auto read) {
-                    return [&, read]() -> double { return *made ? read(**made) : NONE; };
-                };
+                }};
+                const auto with = args.with();
+                const auto rule = args.rule();
+                const auto kept = args.kept();
                 // Limits given the wrong way round are swapped (told).
                 w.argument<double>(arg<double>(
                     "lower angle", s, with([](Values& x, double v) { x.lower = v; }),
@@ -709,23 +726,13 @@ Row createSlidingJoint() {
                     int id = -1;
                     double lower = -10, upper = 10, force = 5, speed = 30;
                 };
-                auto make = [&s, p, made](const Values& v) {
+                const JointArguments<b2WheelJoint, Values> args{world, made, [&s, p, made](const Values& v) {
                     *made = s.engine().joints->createSlidingJoint(p->a(), nullptr, std::nullopt, v.id, false, true, true,
                                                                   v.lower, v.upper, v.force, v.speed);
-                };
-                auto with = [&](auto set) {
-                    return [&, set](auto v) {
-                        Values values;
-                        set(values, v);
-                        make(values);
-                    };
-                };
-                auto rule = [world](std::function<std::optional<double>(double)> r) -> Expect {
-                    return world ? Expect(r) : refusedAll();
-                };
-                auto kept = [&](auto read) {
-                    return [&, read]() -> double { return *made ? read(**made) : NONE; };
-                };
+                }};
+                const auto with = args.with();
+                const auto rule = args.rule();
+                const auto kept = args.kept();
                 // Limits and speeds in pixels, kept in physics units; limits
                 // the wrong way round are swapped (told).
                 w.argument<double>(arg<double>(
