@@ -634,7 +634,9 @@ public:
     static std::string getTileDataForCollision(const Collision* event, const CollisionPoint* point);
     // Normal physics: an invisible stationary terrain actor with these
     // shapes (physics units, from the cell's top-left corner) stands for a
-    // solid tile, kept in Engine::dynamicTiles under dynamicTileKey.
+    // solid tile, kept in Engine::dynamicTiles under dynamicTileKey. Refused
+    // with a trace, nothing made, without a physics world, at a place beyond
+    // the physics range or one that is no number, and for a side under a pixel.
     static void createDynamicTile(const std::vector<std::shared_ptr<const b2Shape>>& shapes, double x, double y,
                                   int layerID, double width, double height);
     static std::string dynamicTileKey(double x, double y, int layerID);

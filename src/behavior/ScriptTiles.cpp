@@ -32,6 +32,7 @@
 #include "physics/PhysicsWorld.h"
 #include "physics/ShapeFactory.h"
 #include "platform/Trace.h"
+#include "utils/Numbers.h"
 #include "utils/TextError.h"
 
 namespace velmora {
@@ -367,7 +368,24 @@ void Script::createDynamicTile(const std::vector<std::shared_ptr<const b2Shape>>
                                int layerID, double width, double height) {
     Engine* e = Script::running("createDynamicTile");
     if (!e) return;
+    // A tile's actor stands for its collision in a physics world: without
+    // one it had no body, no mask and no place (an invisible actor at the
+    // origin that nothing met).
+    if (Engine::NO_PHYSICS || !e->world) {
+        platform::trace("createDynamicTile refused: the scene has no physics world");
+        return;
+    }
     if (!num::finite(x, "createDynamicTile", "x") || !num::finite(y, "createDynamicTile", "y")) return;
+    // The tile's body sits at (x, y): beyond the physics range Box2D's
+    // results turn to NaN, and the body refused the place after the tile was
+    // made and filed under it (at the origin). Refused before anything is made.
+    const double range = static_cast<double>(ShapeFactory::MAX_EXTENT) * Engine::physicsScale;
+    if (!numbers::usable(x, range) || !numbers::usable(y, range)) {
+        platform::trace("createDynamicTile refused: the place (" + Value::formatFloat(x) + ", " +
+                        Value::formatFloat(y) + ") is not within the physics range of " + Value::formatFloat(range) +
+                        " pixels");
+        return;
+    }
     if (!(width >= 1 && height >= 1 && std::isfinite(width) && std::isfinite(height))) {
         platform::trace("createDynamicTile refused: a tile of " + Value::formatFloat(width) + " x " +
                         Value::formatFloat(height) + " pixels");

@@ -31,6 +31,7 @@
 #include "models/scene/Tile.h"
 #include "models/scene/TileLayer.h"
 #include "models/scene/Tileset.h"
+#include "physics/ShapeFactory.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"
 #include "support/DataInMemory.h"
@@ -255,6 +256,41 @@ TEST_P(ScriptDynamicTilesTest, DynamicTilesOfNoSizeAreRefused) {
     engine().switchScene(1);
     harness->run(100, 16);
     EXPECT_TRUE(engine().dynamicTiles.empty());
+}
+
+// A dynamic tile's actor is its body: made in a physics world only, and only
+// where the body can sit (within the physics range); otherwise refused, told,
+// and nothing made or filed (it was made at the origin, filed under the
+// place given, or with no physics an invisible actor with no body or place).
+TEST_P(ScriptTilesTest, ADynamicTileIsMadeOnlyWhereItsBodyCanSit) {
+    auto box = std::make_shared<b2PolygonShape>();
+    box->SetAsBox(1, 1);
+    const double range = static_cast<double>(ShapeFactory::MAX_EXTENT) * Engine::physicsScale;
+    const struct {
+        const char* name;
+        double x, y;
+        bool within;
+    } rows[] = {{"beyond on x", 3e9, 0, false},
+                {"beyond on y", 0, -range * 1.1, false},
+                {"the largest double", std::numeric_limits<double>::max(), 0, false},
+                {"at a cell", 64, 32, true},
+                {"at the range's edge", range, -range, true}};
+    for (const auto& r : rows) {
+        harness->trace.clear();
+        Script::createDynamicTile({box}, r.x, r.y, 0, 32, 32);
+        const bool made = normalPhysics() && r.within;
+        ASSERT_EQ(engine().dynamicTiles.size(), made ? 1u : 0u) << r.name;
+        if (made) {
+            const b2Body* body = engine().dynamicTiles.begin()->second->body;
+            ASSERT_NE(body, nullptr) << r.name;
+            EXPECT_EQ(body->GetPosition().x, static_cast<float>(r.x / Engine::physicsScale)) << r.name;
+            EXPECT_EQ(body->GetPosition().y, static_cast<float>(r.y / Engine::physicsScale)) << r.name;
+            engine().removeDynamicTile(engine().dynamicTiles.begin()->first);
+        } else {
+            EXPECT_TRUE(traced(normalPhysics() ? "is not within the physics range" : "the scene has no physics world"))
+                << r.name;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- layers and backgrounds

@@ -5,6 +5,9 @@
 // it.
 #include <gtest/gtest.h>
 
+#include <box2d/b2_body.h>
+#include <box2d/b2_polygon_shape.h>
+
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -20,6 +23,7 @@
 #include "models/scene/LayerStack.h"
 #include "models/scene/RegularLayer.h"
 #include "models/sound/SoundChannel.h"
+#include "physics/ShapeFactory.h"
 #include "platform/display/BitmapData.h"
 #include "support/EntryWalk.h"
 #include "utils/TimedTask.h"
@@ -48,6 +52,65 @@ Actor* anActor(EntryScene& s) {
     return live.empty() ? s.spawn(200, 200) : live.front();
 }
 std::shared_ptr<BitmapWrapper> anImage() { return std::make_shared<BitmapWrapper>(nullptr); }
+// A tile actor made of a collision shape, in a physics world only: each
+// value makes one at a cell of the top layer (the one before it removed),
+// whose body sits at the place given, within the physics range; a side is at
+// least a pixel. The state is the scene's and every dynamic tile's key and
+// body.
+Row dynamicTile() {
+    return {"velmora::Script::createDynamicTile(const std::vector<std::shared_ptr<const b2Shape>> &, double, double, "
+            "int, double, double)",
+            [](EntryScene& s, Walk& w) {
+                auto box = std::make_shared<b2PolygonShape>();
+                box->SetAsBox(0.5f, 0.5f);
+                const std::vector<std::shared_ptr<const b2Shape>> shapes{box};
+                const bool world = s.normalPhysics();
+                auto body = [&]() -> b2Body* {
+                    auto& tiles = s.engine().dynamicTiles;
+                    return tiles.empty() || !tiles.begin()->second ? nullptr : tiles.begin()->second->body;
+                };
+                auto state = [&] {
+                    std::string out = entrywalk::sceneState(s);
+                    for (const auto& [key, tile] : s.engine().dynamicTiles)
+                        out += key + " " +
+                               (tile->body ? entrywalk::state({tile->body->GetPosition().x, tile->body->GetPosition().y})
+                                           : std::string("no body")) +
+                               "\n";
+                    return out;
+                };
+                auto clear = [&] {
+                    while (!s.engine().dynamicTiles.empty())
+                        s.engine().removeDynamicTile(s.engine().dynamicTiles.begin()->first);
+                };
+                auto make = [&](double x, double y, int layer, double wd, double h) {
+                    Script::createDynamicTile(shapes, x, y, layer, wd, h);
+                };
+                const double range = static_cast<double>(ShapeFactory::MAX_EXTENT) * Engine::physicsScale;
+                // The body keeps a place as a float of physics units.
+                auto place = [world, range](double v) -> std::optional<double> {
+                    if (!world || !numbers::usable(v, range)) return std::nullopt;
+                    return static_cast<float>(v / Engine::physicsScale);
+                };
+                auto side = [world](double v) -> std::optional<double> {
+                    return world && v >= 1 && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+                };
+                auto bodyX = [&] { return body() ? static_cast<double>(body()->GetPosition().x) : -1.0; };
+                auto bodyY = [&] { return body() ? static_cast<double>(body()->GetPosition().y) : -1.0; };
+                w.argument<double>({"x", state, [&](double v) { make(v, 32, s.topLayerID(), 16, 16); }, bodyX, place,
+                                    clear});
+                w.argument<double>({"y", state, [&](double v) { make(32, v, s.topLayerID(), 16, 16); }, bodyY, place,
+                                    clear});
+                w.argument<double>({"width", state, [&](double v) { make(32, 32, s.topLayerID(), v, 16); }, nullptr,
+                                    side, clear});
+                w.argument<double>({"height", state, [&](double v) { make(32, 32, s.topLayerID(), 16, v); }, nullptr,
+                                    side, clear});
+                // Any layer ID names the cell (a layer the scene lacks holds no actor).
+                w.argument<int>({"layerID", state, [&](int id) { make(32, 32, id, 16, 16); }, nullptr,
+                                 [world](double v) { return world ? std::optional<double>(v) : std::nullopt; }, clear});
+                clear();
+            }};
+}
+
 const entrywalk::AddGroup scriptRows("Script", {
     // actors
     script("createActor(velmora::ActorType *, double, double, double)", {10, 10, 0},
@@ -230,6 +293,7 @@ const entrywalk::AddGroup scriptRows("Script", {
     script("addBackgroundFromImage(const velmora::Script::Image &, bool, const std::string &, double)", {5},
            [](EntryScene&, const N& n) { Script::addBackgroundFromImage(Script::newImage(8, 8), false, "Walk", n[0]); }),
     script("addTileLayer(const std::string &, double)", {5}, [](EntryScene&, const N& n) { Script::addTileLayer("Walk tiles", n[0]); }),
+    dynamicTile(),
     script("setTileAt(double, double, velmora::RegularLayer *, double, double)", {1, 1, 1, 1},
            [](EntryScene& s, const N& n) { Script::setTileAt(n[0], n[1], topLayer(s), n[2], n[3]); }),
     script("tileExistsAt(double, double, velmora::RegularLayer *)", {1, 1},

@@ -511,7 +511,7 @@ const std::map<std::string, std::string>& leftOut() {
         {"switchScene", "changes the scene under the walk; its ID takes the same Int conversion as getActor's"},
         {"drawTextOnImage", "needs a font resource; its place takes the same conversion as drawImageOnImage's"},
         {"addBackground", "needs a background resource; its order takes the same conversion as addTileLayer's"},
-        {"createDynamicTile", "needs physics shapes of a tile; its place and size as setTileAt's cells"},
+        {"createDynamicTile", "takes physics shapes, not values: walked from C++ by the entry walk"},
     };
     return out;
 }
