@@ -106,9 +106,6 @@ const std::vector<LeftOutEntries>& leftOutOfTheWalk() {
          "a connected controller's own handlers: bound by onJoystickConnected to the device's state and called "
          "with the device's numbers (axis values the platform scales into -1..1 from its 16-bit readings, the "
          "button, hat and ball numbers and the device id it reports), never with a game's"},
-        {R"(^velmora::Script::(addBackground|drawTextOnImage)\()",
-         "need a background, a tile's shapes or a font resource the walk's scene lacks; their places, orders and "
-         "sizes take the same conversions as addTileLayer's, setTileAt's and drawImageOnImage's, walked"},
         {R"(^velmora::Scale::Scale\()",
          "the asset scales are the five shared instances Scale names; the engine takes a scale only by its name "
          "(Scale::fromString) and never reads one a caller made"},

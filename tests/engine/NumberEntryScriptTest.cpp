@@ -18,13 +18,19 @@
 #include "engine/ActorRegistry.h"
 #include "engine/Engine.h"
 #include "graphics/BitmapWrapper.h"
+#include "graphics/fonts/BitmapFont.h"
+#include "graphics/fonts/DefaultFontGenerator.h"
 #include "input/Input.h"
+#include "io/Data.h"
+#include "models/background/ImageBackground.h"
+#include "models/resource/Font.h"
 #include "models/scene/Layer.h"
 #include "models/scene/LayerStack.h"
 #include "models/scene/RegularLayer.h"
 #include "models/sound/SoundChannel.h"
 #include "physics/ShapeFactory.h"
 #include "platform/display/BitmapData.h"
+#include "support/DataInMemory.h"
 #include "support/EntryWalk.h"
 #include "utils/TimedTask.h"
 
@@ -108,6 +114,47 @@ Row dynamicTile() {
                 w.argument<int>({"layerID", state, [&](int id) { make(32, 32, id, 16, 16); }, nullptr,
                                  [world](double v) { return world ? std::optional<double>(v) : std::nullopt; }, clear});
                 clear();
+            }};
+}
+
+// Text drawn on one image with the built-in font: the state is the scene
+// and the image's pixels (a refused place draws nothing).
+Row textOnImage() {
+    return {"velmora::Script::drawTextOnImage(const velmora::Script::Image &, const velmora::Value &, double, double, "
+            "velmora::Font *)",
+            [](EntryScene& s, Walk& w) {
+                DefaultFontGenerator::generateAndStoreDefaultFont();
+                const std::shared_ptr<BitmapFont> before = Font::defaultFont;
+                Font::defaultFont = BitmapFont::fetch("default");
+                const Script::Image image = Script::newImage(64, 16);
+                auto state = [&] {
+                    std::string out = entrywalk::sceneState(s);
+                    for (int y = 0; y < 16; ++y)
+                        for (int x = 0; x < 64; ++x) out += std::to_string(image->getPixel32(x, y)) + ",";
+                    return out;
+                };
+                w.numbers<double>({2, 2}, state,
+                                  [&](const N& n) { Script::drawTextOnImage(image, Value(std::string("AB")), n[0], n[1], nullptr); },
+                                  nullptr, nullptr, [&] { Script::clearImage(image); });
+                Font::defaultFont = before;
+            }};
+}
+
+// A background layer added from a resource of the game data: the state is
+// the scene and how many layers it shows.
+ImageBackground& walkBackground() {
+    static ImageBackground background(9100, -1, "Walk background", {}, 1, 1, false);
+    return background;
+}
+Row backgroundLayer() {
+    return {"velmora::Script::addBackground(const std::string &, const std::string &, double)",
+            [](EntryScene& s, Walk& w) {
+                Data::get().resourceMap.set("Walk background", lent(walkBackground()));
+                auto state = [&] {
+                    return entrywalk::sceneState(s) + std::to_string(s.engine().master->numChildren());
+                };
+                w.numbers<double>({5}, state,
+                                  [&](const N& n) { Script::addBackground("Walk background", "Walk", n[0]); });
             }};
 }
 
@@ -294,6 +341,8 @@ const entrywalk::AddGroup scriptRows("Script", {
            [](EntryScene&, const N& n) { Script::addBackgroundFromImage(Script::newImage(8, 8), false, "Walk", n[0]); }),
     script("addTileLayer(const std::string &, double)", {5}, [](EntryScene&, const N& n) { Script::addTileLayer("Walk tiles", n[0]); }),
     dynamicTile(),
+    textOnImage(),
+    backgroundLayer(),
     script("setTileAt(double, double, velmora::RegularLayer *, double, double)", {1, 1, 1, 1},
            [](EntryScene& s, const N& n) { Script::setTileAt(n[0], n[1], topLayer(s), n[2], n[3]); }),
     script("tileExistsAt(double, double, velmora::RegularLayer *)", {1, 1},
