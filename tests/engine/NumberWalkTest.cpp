@@ -509,8 +509,8 @@ struct ScriptOp {
 const std::map<std::string, std::string>& leftOut() {
     static const std::map<std::string, std::string> out = {
         {"switchScene", "changes the scene under the walk; its ID takes the same Int conversion as getActor's"},
-        {"drawTextOnImage", "needs a font resource; its place takes the same conversion as drawImageOnImage's"},
-        {"addBackground", "needs a background resource; its order takes the same conversion as addTileLayer's"},
+        {"drawTextOnImage", "needs a font resource: walked from C++ by the entry walk, with the built-in font"},
+        {"addBackground", "needs a background resource: walked from C++ by the entry walk, with one of its own"},
         {"createDynamicTile", "takes physics shapes, not values: walked from C++ by the entry walk"},
     };
     return out;
