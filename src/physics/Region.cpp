@@ -155,21 +155,7 @@ void Region::regionRemoveActor(CollisionActor& actor) { removeActor(dynamic_cast
 // ---------------------------------------------------------------- size and place
 
 void Region::setRegionSize(double width, double height) {
-    // Both numbers before anything changes: a circle uses only the width
-    // for its shape but keeps the height as its own.
-    if (isCircle ? RegionShapes::refusedRadius("setRegionSize", toString(), width / 2) ||
-                       RegionShapes::refusedSide("setRegionSize", toString(), "the height", height)
-                 : RegionShapes::refusedBoxSize("setRegionSize", toString(), width, height))
-        return;
-    // The top-left corner stays: the centre of the new size must be a place
-    // its body can take, or the shape would change and the move be refused.
-    if (body) {
-        const double left = body->GetPosition().x * Engine::physicsScale - regionWidth / 2;
-        const double top = body->GetPosition().y * Engine::physicsScale - regionHeight / 2;
-        if (RegionShapes::refusedPlace("setRegionSize", toString(), left, top, true, left + width / 2,
-                                       top + height / 2))
-            return;
-    }
+    if (RegionShapes::refusedResize(*this, isCircle, regionWidth, regionHeight, width, height)) return;
     if (!RegionShapes::resize(*this, isCircle, width, height, SENSORS, "region")) return;
     // The top-left corner, unrounded, from the centre and the old size.
     const double left = body->GetPosition().x * Engine::physicsScale - regionWidth / 2;

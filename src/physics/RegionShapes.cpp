@@ -273,4 +273,20 @@ int Bounds::pixelHeight() const {
     return empty ? 0 : static_cast<int>(std::floor(std::fabs(maxY - minY) * Engine::physicsScale + 0.5));
 }
 
+bool refusedResize(const Actor& owner, bool circle, double oldWidth, double oldHeight, double width, double height) {
+    const std::string subject = owner.toString();
+    // Both numbers before anything changes: a circle uses only the width
+    // for its shape but keeps the height as its own.
+    if (circle ? refusedRadius("setRegionSize", subject, width / 2) ||
+                     refusedSide("setRegionSize", subject, "the height", height)
+               : refusedBoxSize("setRegionSize", subject, width, height))
+        return true;
+    // The top-left corner stays: the centre of the new size must be a place
+    // its body can take, or the shape would change and the move be refused.
+    if (!owner.body) return false;
+    const double left = owner.body->GetPosition().x * Engine::physicsScale - oldWidth / 2;
+    const double top = owner.body->GetPosition().y * Engine::physicsScale - oldHeight / 2;
+    return refusedPlace("setRegionSize", subject, left, top, true, left + width / 2, top + height / 2);
+}
+
 }  // namespace velmora::RegionShapes

@@ -89,6 +89,12 @@ bool refusedBoxSize(std::string_view operation, std::string_view subject, double
 // One side (`what`: "the height") on the box rule.
 bool refusedSide(std::string_view operation, std::string_view subject, std::string_view what, double value);
 bool refusedRadius(std::string_view operation, std::string_view subject, double radius);
+// A new size for a region or terrain (setRegionSize), checked whole before
+// anything changes: a circle's radius and height, or a box's sides, on the
+// rules above, and with a body the centre that its kept top-left corner
+// gives the new size (from its old size, oldWidth x oldHeight) within the
+// physics range. True when refused.
+bool refusedResize(const Actor& owner, bool circle, double oldWidth, double oldHeight, double width, double height);
 
 // The size (pixels) addShapes gives a body of this one shape, computed
 // before the body exists; nullopt (traced by the factory) when the shape

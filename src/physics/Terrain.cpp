@@ -53,21 +53,7 @@ void Terrain::setup(b2World& world, double x, double y, const std::vector<Region
 }
 
 void Terrain::setRegionSize(double width, double height) {
-    // Both numbers before anything changes: a circle uses only the width
-    // for its shape but keeps the height as its own.
-    if (isCircle ? RegionShapes::refusedRadius("setRegionSize", toString(), width / 2) ||
-                       RegionShapes::refusedSide("setRegionSize", toString(), "the height", height)
-                 : RegionShapes::refusedBoxSize("setRegionSize", toString(), width, height))
-        return;
-    // The top-left corner stays: the centre of the new size must be a place
-    // its body can take, or the shape would change and the move be refused.
-    if (body) {
-        const double left = body->GetPosition().x * Engine::physicsScale - regionWidth / 2;
-        const double top = body->GetPosition().y * Engine::physicsScale - regionHeight / 2;
-        if (RegionShapes::refusedPlace("setRegionSize", toString(), left, top, true, left + width / 2,
-                                       top + height / 2))
-            return;
-    }
+    if (RegionShapes::refusedResize(*this, isCircle, regionWidth, regionHeight, width, height)) return;
     // Still solid and in its own group: a resized floor must go on carrying actors.
     if (!RegionShapes::resize(*this, isCircle, width, height, {.sensor = false, .groupID = groupID}, "terrain region")) return;
     // The top-left corner from the centre and the old size: a terrain's own

@@ -122,7 +122,7 @@ const std::vector<LeftOutEntries>& leftOutOfTheWalk() {
         {R"(^velmora::RegionShapes::(createBody|resize)\()",
          "a region's or terrain's body and fixtures, made and resized only by Region and Terrain (their setup and "
          "setRegionSize) once the place and size were taken: walked through RegionRegistry's create* and setRegionSize"},
-        {R"(^velmora::RegionShapes::refused(Place|BoxSize|Side|Radius)\()",
+        {R"(^velmora::RegionShapes::refused(Place|BoxSize|Side|Radius|Resize)\()",
          "the number rule of regions and terrain itself: it answers whether a place or size is refused, for every "
          "region and terrain entry (walked)"},
         {R"(^velmora::PhysicsWorld::(massSafe|usableMass)\()",
