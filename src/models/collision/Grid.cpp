@@ -1,8 +1,8 @@
 #include "models/collision/Grid.h"
 
-#include <string>
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "models/collision/CollisionActor.h"
 #include "models/collision/Pixelmask.h"

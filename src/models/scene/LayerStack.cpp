@@ -1,14 +1,12 @@
 #include "models/scene/LayerStack.h"
 
-#include <cmath>
-#include <optional>
-
-#include <cstdint>
-#include <limits>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "models/scene/TileLayer.h"
 #include "platform/Trace.h"
